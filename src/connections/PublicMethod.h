@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// Settings of the two servers, connection strings, the current account sets and the id
+// service. Free functions, as every database step of the program builds its own short-lived
+// connection from these.
+namespace connections {
+
+// ---- current account sets (empty = none) ----------------------------------------------
+extern QString varDBName;     // database of the chosen Vexa account set
+extern QString varZTName;     // display name of the chosen Vexa account set
+extern QString varDBT3Name;   // "UFDATA_" + account + "_" + year
+extern QString varZTT3Name;   // display name of the linked T3 account set
+extern QString varZTT3Code;   // T3 account id
+extern QString varZTT3iYear;  // T3 fiscal year as text
+void clearCurrentAccountSets();
+
+// ---- files beside the program ---------------------------------------------------------
+// Folder of the program ending with the separator: the executable's folder, or the folder
+// named by VEXA_IMPORT_HOME.
+QString GetApplicationPath();
+
+inline const QString kVexaSettingsFile = QStringLiteral("ConfDBIni.ini");
+inline const QString kT3SettingsFile = QStringLiteral("ConfDBT3Ini.ini");
+inline const QString kSystemSettingsFile = QStringLiteral("SysTem.ini");
+
+// The stored settings of one server, password deciphered. A stored password whose header
+// does not decode raises core::VexaError with the conversion error text.
+void ReadDBConfig(QString& SQLIP, QString& SQLSa, QString& SQLPass);
+void ReadDBT3Config(QString& SQLIP, QString& SQLSa, QString& SQLPass);
+// 0 = T3 file, 1 = Vexa file; true when SYS/ConetOk reads "1".
+bool ReadDBConnetOk(int iType);
+// Writes one key of a settings file beside the program; failures are swallowed.
+void SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+                const QString& FileValue);
+void SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+                  const QString& FileValue);
+
+// ---- connection strings ---------------------------------------------------------------
+// OLE DB form: Provider, Password, Persist Security Info, User ID, Initial Catalog,
+// Data Source, each value quoted when it needs to be.
+QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
+                  const QString& DBName);
+// The inverse: property names (as written) to values, in a case-insensitive lookup.
+struct ConStrProperties {
+    QMap<QString, QString> values; // keys lower-cased
+    QString value(const QString& key) const { return values.value(key.toLower()); }
+    bool contains(const QString& key) const { return values.contains(key.toLower()); }
+};
+ConStrProperties ParseConStr(const QString& conStr);
+// Quotes one value for a connection string when it holds ; = quotes or edge blanks.
+QString QuoteConStrValue(const QString& value);
+
+// ---- database services (need the database layer) --------------------------------------
+// True when a login to master of that server succeeds; never raises.
+bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass);
+bool TestConDBfig();
+bool TestConDBT3fig();
+// Next id through P_GetSysID on the chosen Vexa account set; errors propagate.
+int GetSysID(const QString& TableName);
+
+// Connection strings for the chosen account sets, built from the stored settings.
+QString VexaConStr(const QString& dbName); // Vexa server, that database
+QString T3ConStr(const QString& dbName);   // T3 server, that database
+
+// ---- passwords in the ANSI code page ---------------------------------------------------
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+
+} // namespace connections

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace core {
+
+// The four progress events of one import pass. The window turns them into its progress
+// bar, creeping timer and summary line; each call also lets it process pending events.
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    virtual void buildStarted() = 0;            // staged rows are about to be built
+    virtual void rowBuilt() = 0;                // one more grid row done
+    virtual void applyStarted() = 0;            // the server starts applying the batch
+    virtual void applyFinished(int okCount) = 0; // the server is done; rows imported
+};
+
+// For callers that do not show progress.
+class NullImportProgress : public ImportProgress {
+public:
+    void buildStarted() override {}
+    void rowBuilt() override {}
+    void applyStarted() override {}
+    void applyFinished(int) override {}
+};
+
+} // namespace core

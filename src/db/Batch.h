@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace db {
+
+// An ordered list of steps sent as one exchange. Atomic by default.
+class Batch {
+public:
+    struct Step {
+        enum class Kind { Sql, Call } kind;
+        QString text;      // SQL text, or the procedure name for a call
+        QVariantList args; // call arguments (texts are quoted, numbers written as numbers)
+    };
+
+    Batch& sql(const QString& text)
+    {
+        m_steps.push_back({Step::Kind::Sql, text, {}});
+        return *this;
+    }
+    Batch& call(const QString& procedure, const QVariantList& args)
+    {
+        m_steps.push_back({Step::Kind::Call, procedure, args});
+        return *this;
+    }
+    Batch& setAtomic(bool atomic)
+    {
+        m_atomic = atomic;
+        return *this;
+    }
+    bool atomic() const { return m_atomic; }
+    bool isEmpty() const { return m_steps.empty(); }
+    const std::vector<Step>& steps() const { return m_steps; }
+
+private:
+    std::vector<Step> m_steps;
+    bool m_atomic = true;
+};
+
+} // namespace db

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+#include "db/Batch.h"
+#include "db/Dialect.h"
+#include "db/Quote.h"
+
+namespace db {
+
+// Rows of one result set with named columns.
+class QueryResult {
+public:
+    QStringList columns;
+    std::vector<QVariantList> rows;
+
+    int rowCount() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.empty(); }
+    // First column of that name, without regard to letter case; -1 when missing.
+    int columnIndex(const QString& name) const;
+    QVariant value(int row, const QString& column) const;
+    QVariant value(int row, int column) const;
+    // The value as text; a null value gives an empty text.
+    QString text(int row, const QString& column) const;
+};
+
+enum class Backend { SqlServer, Embedded };
+
+// One database of one server, opened for one step and released at its end (RAII).
+// Every failure raises core::VexaError with the server's own message.
+class Connection {
+public:
+    // Opens from the text of GetConStr: "Data Source" chooses the backend
+    // ("embedded:<folder>" or a SQL Server address), "Initial Catalog" the database.
+    static std::unique_ptr<Connection> open(const QString& conStr);
+
+    virtual ~Connection() = default;
+    virtual Backend backend() const = 0;
+    virtual const Dialect& dialect() const = 0;
+    virtual QString databaseName() const = 0;
+
+    // Runs one statement text (it may hold several statements on SQL Server) and returns
+    // its first result set (empty when it has none).
+    virtual QueryResult query(const QString& sql) = 0;
+    // Runs statements that return nothing the caller needs.
+    virtual void exec(const QString& sql) = 0;
+    // Runs a batch as one exchange; atomic batches commit as a whole or not at all.
+    virtual void execute(const Batch& batch) = 0;
+    // Calls a procedure with positional arguments; returns its first result set.
+    virtual QueryResult call(const QString& procedure, const QVariantList& args) = 0;
+    // Names of the user tables of the database (not views).
+    virtual QStringList userTables() = 0;
+    // Whether a user table of that name exists (case-insensitive; views do not count).
+    bool hasTable(const QString& name);
+};
+
+} // namespace db

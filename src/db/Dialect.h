@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// The statement forms that SQL Server and the embedded server do not share. Everything
+// else is written once in the form both accept.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    // A condition true when the user table exists, e.g. for IF/CASE/WHERE use.
+    virtual QString tableExistsCondition(const QString& table) const = 0;
+    // Empties a table.
+    virtual QString truncate(const QString& table) const = 0;
+    // An expression giving the current date and time as text yyyy-MM-dd HH:mm:ss.
+    virtual QString nowText() const = 0;
+    // An expression giving the number of days from a to b (both date expressions).
+    virtual QString dayDiff(const QString& a, const QString& b) const = 0;
+    // Concatenation of text expressions.
+    virtual QString concat(const QStringList& parts) const = 0;
+    // A name in another database, e.g. UFSystem.dbo.UA_Period or UFSystem.UA_Period.
+    virtual QString crossDatabase(const QString& database, const QString& table) const = 0;
+    // "SELECT <columns> FROM ..." limited to n rows: the whole statement from its parts.
+    virtual QString selectTop(int n, const QString& columns, const QString& rest) const = 0;
+    // A cast of an expression to an integer / to text.
+    virtual QString toInt(const QString& expr) const = 0;
+    virtual QString toText(const QString& expr) const = 0;
+};
+
+} // namespace db
