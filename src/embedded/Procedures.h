@@ -1,0 +1,39 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "db/Connection.h"
+
+// Server-side procedures of the embedded server, written in C++ and called by name from
+// batches and calls, as SQL Server would call its stored procedures.
+namespace embedded {
+
+// What a procedure sees of the connection that called it. Statements run on the same
+// SQLite connection, inside the caller's transaction when there is one.
+class ProcedureContext {
+public:
+    virtual ~ProcedureContext() = default;
+    virtual db::QueryResult query(const QString& sql) = 0;
+    virtual void exec(const QString& sql) = 0;
+    // The open connection itself, for prepared statements with bound values.
+    virtual QSqlDatabase& database() = 0;
+    virtual QString databaseName() const = 0;  // e.g. the account set's database name
+    virtual QString serverFolder() const = 0;  // the embedded server's folder
+};
+
+// A procedure returns its result set (empty when it has none); it raises core::VexaError
+// with a server-style message on failure.
+using Procedure = std::function<db::QueryResult(ProcedureContext& ctx, const QVariantList& args)>;
+
+// Names compare without regard to letter case.
+void registerProcedure(const QString& name, Procedure procedure);
+const Procedure* findProcedure(const QString& name);
+
+// Registers every procedure the embedded server offers. Each procedure's file provides a
+// register function that is called from here (explicit calls, since a static library would
+// drop objects that only register themselves).
+void registerBuiltinProcedures();
+
+} // namespace embedded
