@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace connections {
+
+// A settings file in the Windows profile format: [section] headers and key=value lines,
+// section and key names compared without regard to letter case, no escaping. Writing a key
+// keeps every other line as it was. Read as UTF-8 when the bytes are valid UTF-8, else as
+// GB18030 (files written by the Windows build are in the ANSI code page).
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return m_path; }
+    bool exists() const { return m_exists; }
+
+    // The value with surrounding blanks removed (and one pair of matching quotes, as the
+    // Windows profile functions do); the fallback when the section or key is missing.
+    QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
+    // The value as a decimal integer; the fallback when missing or not a number.
+    int readInteger(const QString& section, const QString& key, int fallback) const;
+    // An integer stored flag: 0 is false, any other number true; otherwise the fallback.
+    bool readBool(const QString& section, const QString& key, bool fallback) const;
+    bool hasKey(const QString& section, const QString& key) const;
+
+    // Sets a key in memory (adding the section or the key where needed).
+    void writeString(const QString& section, const QString& key, const QString& value);
+    // Writes the file; with ownerOnly it is readable and writable by its owner only.
+    // Returns false when the file cannot be written.
+    bool save(bool ownerOnly = false) const;
+
+    // Decodes settings-file bytes: UTF-8 when valid (a BOM is dropped), else GB18030.
+    static QString decode(const QByteArray& bytes);
+    // Bytes in the system code page: UTF-8 on Linux, the ANSI code page on Windows.
+    static QByteArray encode(const QString& text);
+
+private:
+    int findSection(const QString& section) const;     // line of the header, -1 if none
+    int findKey(int sectionLine, const QString& key) const; // line of the key, -1 if none
+
+    QString m_path;
+    bool m_exists = false;
+    QStringList m_lines;
+};
+
+} // namespace connections

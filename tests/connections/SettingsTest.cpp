@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QStringEncoder>
+
+#include "TestHome.h"
+#include "connections/Encrypt.h"
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+
+using namespace connections;
+
+TEST(Settings, MissingFilesGiveTheDefaults)
+{
+    TestHome home;
+    QString ip, sa, pass = QStringLiteral("x");
+    ReadDBConfig(ip, sa, pass);
+    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sa, QStringLiteral("sa"));
+    EXPECT_TRUE(pass.isEmpty());
+    ReadDBT3Config(ip, sa, pass);
+    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(ReadDBConnetOk(0));
+    EXPECT_FALSE(ReadDBConnetOk(1));
+    EXPECT_FALSE(ReadDBConnetOk(2));
+}
+
+TEST(Settings, BlankStoredPasswordsAreNoPassword)
+{
+    TestHome home;
+    for (const QByteArray& value : {QByteArray(""), QByteArray("   ")}) {
+        home.write(kVexaSettingsFile, "[SYS]\nSQLIP=db1\\inst\nSQLSa=admin\nSQLPass=" + value + "\n");
+        QString ip, sa, pass = QStringLiteral("x");
+        ReadDBConfig(ip, sa, pass);
+        EXPECT_EQ(ip, QStringLiteral("db1\\inst"));
+        EXPECT_EQ(sa, QStringLiteral("admin"));
+        EXPECT_TRUE(pass.isEmpty());
+    }
+}
+
+TEST(Settings, SavedKeysReadBackAndKeepOtherLines)
+{
+    TestHome home;
+    home.write(kT3SettingsFile, "; written by hand\n[sys]\nsqlip=old\nOther=keep me\n\n[Extra]\nA=1\n");
+    SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), QStringLiteral("10.0.0.5,1433"));
+    SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(QStringLiteral("密码"))));
+    SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
+    QString ip, sa, pass;
+    ReadDBT3Config(ip, sa, pass);
+    EXPECT_EQ(ip, QStringLiteral("10.0.0.5,1433"));
+    EXPECT_EQ(sa, QStringLiteral("sa"));
+    EXPECT_EQ(pass, QStringLiteral("密码"));
+    EXPECT_TRUE(ReadDBConnetOk(0));
+    EXPECT_FALSE(ReadDBConnetOk(1));
+    const QString text = QString::fromUtf8(home.read(kT3SettingsFile));
+    EXPECT_TRUE(text.contains(QStringLiteral("; written by hand")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Other=keep me")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[Extra]\nA=1")));
+    EXPECT_EQ(text.count(QStringLiteral("SQLIP"), Qt::CaseInsensitive), 1);
+}
+
+TEST(Settings, FilesHoldingAPasswordAreOwnerOnly)
+{
+    TestHome home;
+    SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD("pw"));
+    const auto perms = QFileInfo(home.file(kVexaSettingsFile)).permissions();
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+TEST(Settings, UnwritableFolderIsSwallowed)
+{
+    TestHome home;
+    qputenv("VEXA_IMPORT_HOME", "/proc/definitely/not/writable");
+    EXPECT_NO_THROW(SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), QStringLiteral("x")));
+}
+
+TEST(Settings, DamagedPasswordRaisesTheConversionErrorAndDamagedFilesGiveDefaults)
+{
+    TestHome home;
+    home.write(kVexaSettingsFile, "[SYS]\nSQLPass=12ab\n");
+    QString ip, sa, pass;
+    EXPECT_THROW(ReadDBConfig(ip, sa, pass), core::VexaError);
+
+    home.write(kVexaSettingsFile, QByteArray("\x00\xff\xfe garbage \x01\x02[[[=\n", 20));
+    EXPECT_NO_THROW(ReadDBConfig(ip, sa, pass));
+    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sa, QStringLiteral("sa"));
+}
+
+TEST(IniFileTest, ReadsGb18030AndIgnoresCase)
+{
+    TestHome home;
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    const QByteArray bytes = gbk.encode(QStringLiteral("[Rule]\n新准则=4222\n  Flag = 0 \n"));
+    home.write(QStringLiteral("AccountRule.ini"), bytes);
+    const IniFile ini(home.file(QStringLiteral("AccountRule.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("rule"), QStringLiteral("新准则")), QStringLiteral("4222"));
+    EXPECT_FALSE(ini.readBool(QStringLiteral("RULE"), QStringLiteral("flag"), true));
+    EXPECT_TRUE(ini.readBool(QStringLiteral("RULE"), QStringLiteral("missing"), true));
+}
+
+TEST(IniFileTest, IntegerFlagsFollowTheProfileRules)
+{
+    TestHome home;
+    home.write(QStringLiteral("SysTem.ini"), "[UI]\nA=0\nB=2\nC=-1\nD=abc\nE=\n");
+    const IniFile ini(home.file(QStringLiteral("SysTem.ini")));
+    struct Case {
+        const char* key;
+        bool fallback;
+        bool expect;
+    };
+    for (const Case& c : {Case{"A", true, false}, Case{"B", false, true}, Case{"C", false, true},
+                          Case{"D", true, true}, Case{"D", false, false}, Case{"E", true, true}, Case{"Z", true, true}})
+        EXPECT_EQ(ini.readBool(QStringLiteral("ui"), QString::fromLatin1(c.key), c.fallback), c.expect) << c.key;
+}
