@@ -1,0 +1,94 @@
+#include "cli/ChosenAccounts.h"
+
+#include "cli/Verb.h"
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+
+namespace cli {
+
+namespace {
+const QString kSection = QStringLiteral("Chosen");
+
+struct Key {
+    const char* name;
+    QString* global;
+};
+
+std::vector<Key> keys()
+{
+    using namespace connections;
+    return {{"DBName", &varDBName},       {"ZTName", &varZTName},       {"DBT3Name", &varDBT3Name},
+            {"ZTT3Name", &varZTT3Name},   {"ZTT3Code", &varZTT3Code},   {"ZTT3iYear", &varZTT3iYear}};
+}
+} // namespace
+
+QString chosenAccountSetsFile()
+{
+    return connections::GetApplicationPath() + QStringLiteral("vexa-import.ini");
+}
+
+void saveChosenAccountSets()
+{
+    connections::IniFile ini(chosenAccountSetsFile());
+    for (const Key& k : keys())
+        ini.writeString(kSection, QString::fromLatin1(k.name), *k.global);
+    if (!ini.save(true))
+        throw core::VexaError(QStringLiteral("无法写入文件[%1]，账套选择未保存。").arg(chosenAccountSetsFile()));
+}
+
+void restoreChosenAccountSets()
+{
+    const connections::IniFile ini(chosenAccountSetsFile());
+    for (const Key& k : keys())
+        *k.global = ini.readString(kSection, QString::fromLatin1(k.name));
+}
+
+connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name)
+{
+    using namespace connections;
+    const std::vector<TZTEntry> list = IniZTList(server);
+    const TZTEntry* found = findZTEntry(list, name);
+    for (size_t i = 0; !found && i < list.size(); ++i) {
+        const TZTEntry& e = list[i];
+        if (e.ZTName.isEmpty())
+            continue;
+        if (e.DBName.compare(name, Qt::CaseInsensitive) == 0
+            || (server == ZTServer::T3 && e.cAcc_Id + QLatin1Char('_') + e.iYear == name))
+            found = &e;
+    }
+    const bool vexa = server == ZTServer::Vexa;
+    if (!found || name.trimmed().isEmpty())
+        throw core::VexaError(vexa ? QStringLiteral("Vexa账套服务器上没有账套[%1]。").arg(name)
+                                   : QStringLiteral("T3账套服务器上没有账套[%1]。").arg(name));
+    const TZTEntry entry = *found;
+    if (vexa && vexaVersionCoding(entry.DBName) < kLowestVersionCoding)
+        throw core::VexaError(kVersionTooLow, QStringLiteral("提示"));
+    chooseZTEntry(server, list, entry.ZTName);
+    return entry;
+}
+
+void chooseAccountSets(const QStringList& args)
+{
+    restoreChosenAccountSets();
+    const QString vexa = option(args, QStringLiteral("--account"));
+    if (!vexa.isEmpty())
+        useAccountSet(connections::ZTServer::Vexa, vexa);
+    const QString t3 = option(args, QStringLiteral("--t3"));
+    if (!t3.isEmpty())
+        useAccountSet(connections::ZTServer::T3, t3);
+}
+
+void requireVexaAccountSet()
+{
+    if (connections::varZTName.isEmpty())
+        throw core::VexaError(QStringLiteral("请先选择需要导入的账套!（vexa-import use vexa 账套名）"), QStringLiteral("提示"));
+}
+
+void requireT3AccountSet()
+{
+    if (connections::varZTT3Name.trimmed().isEmpty())
+        throw core::VexaError(QStringLiteral("请先选择需要导入的T3账套!（vexa-import use t3 账套名）"), QStringLiteral("提示"));
+}
+
+} // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "connections/AccountSetList.h"
+
+// The command line has no dialog that stays open between runs, so the account sets chosen
+// with `vexa-import use` are kept in a small file beside the program (vexa-import.ini) and
+// restored by every verb that works on an account set.
+namespace cli {
+
+QString chosenAccountSetsFile();
+
+// Writes the current-account-set globals to the file (readable by its owner only).
+void saveChosenAccountSets();
+// Sets the globals from the file; a missing file leaves them empty.
+void restoreChosenAccountSets();
+
+// Chooses an account set of the configured server by its display name, its database name
+// or (T3) "account_year", as confirming it in the server dialog does: a Vexa account set must
+// pass the version check. Sets the globals (not the file) and returns the entry. Raises
+// core::VexaError when the name is not listed or the version is too low.
+connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name);
+
+// For verbs: restores the stored choice, then applies `--account NAME` and `--t3 NAME` when
+// given (for this run only).
+void chooseAccountSets(const QStringList& args);
+
+// Raise core::VexaError with the window's request when nothing is chosen.
+void requireVexaAccountSet();
+void requireT3AccountSet();
+
+} // namespace cli
