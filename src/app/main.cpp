@@ -1,7 +1,158 @@
-#include <QApplication>
+#include <QCommandLineParser>
+#include <QPixmap>
+#include <QSize>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/TfrmMain.h"
+#include "app/VexaApplication.h"
+#include "core/Prompter.h"
+
+namespace {
+
+void printLine(FILE* to, const QString& text)
+{
+    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), to);
+    std::fflush(to);
+}
+
+// The options of the screenshot mode. Each is applied in its stage, in the order of the
+// table: Prepare before any navigation (account sets, settings), Navigate for the tab and
+// the item, Finish for what is done on the page reached (opening a file on it, ...).
+enum class Stage { Prepare, Navigate, Finish };
+
+struct ScreenshotOption {
+    QString name;      // the option without its leading "--"
+    QString valueName; // shown in the usage text
+    QString help;
+    Stage stage;
+    // Returns false with a reason when the option cannot be applied.
+    std::function<bool(TfrmMain& window, const QString& value, QString& error)> apply;
+};
+
+const std::vector<ScreenshotOption>& screenshotOptions()
+{
+    static const std::vector<ScreenshotOption> options{
+        {QStringLiteral("tab"), QStringLiteral("T3|Vexa"), QStringLiteral("选择导航页签"), Stage::Navigate,
+         [](TfrmMain& w, const QString& value, QString& error) {
+             QString caption = value;
+             if (value.compare(QStringLiteral("T3"), Qt::CaseInsensitive) == 0)
+                 caption = TfrmMain::kT3Tab;
+             else if (value.compare(QStringLiteral("Vexa"), Qt::CaseInsensitive) == 0)
+                 caption = TfrmMain::kPublicTab;
+             if (w.selectTab(caption))
+                 return true;
+             error = QStringLiteral("没有可选的导航页签：%1").arg(value);
+             return false;
+         }},
+        {QStringLiteral("item"), QStringLiteral("CAPTION"), QStringLiteral("点击当前页签中的导航项"),
+         Stage::Navigate,
+         [](TfrmMain& w, const QString& value, QString& error) {
+             if (w.clickItem(value))
+                 return true;
+             error = QStringLiteral("当前页签中没有导航项：%1").arg(value);
+             return false;
+         }},
+    };
+    return options;
+}
+
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return {};
+    bool okW = false, okH = false;
+    const int w = parts[0].toInt(&okW);
+    const int h = parts[1].toInt(&okH);
+    return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+// Renders the window as a person would see it after the chosen steps and writes it as PNG.
+// Message boxes are printed instead of shown, so the mode runs without anybody at the screen.
+int runScreenshot(QCommandLineParser& parser)
+{
+    core::StdoutPrompter prompter;
+    VexaApplication::setErrorPrompter(&prompter);
+    struct Reset {
+        ~Reset() { VexaApplication::setErrorPrompter(nullptr); }
+    } reset;
+    TfrmMain window(&prompter);
+
+    QSize size(1100, 900);
+    if (parser.isSet(QStringLiteral("size"))) {
+        size = parseSize(parser.value(QStringLiteral("size")));
+        if (!size.isValid()) {
+            printLine(stderr, QStringLiteral("窗口大小应写成 宽x高，例如 1100x900"));
+            return 2;
+        }
+    }
+    window.resize(size);
+    window.show();
+    QCoreApplication::processEvents();
+
+    for (Stage stage : {Stage::Prepare, Stage::Navigate, Stage::Finish}) {
+        for (const ScreenshotOption& opt : screenshotOptions()) {
+            if (opt.stage != stage || !parser.isSet(opt.name))
+                continue;
+            QString error;
+            bool ok = false;
+            window.guarded([&] { ok = opt.apply(window, parser.value(opt.name), error); });
+            if (!ok) {
+                if (!error.isEmpty())
+                    printLine(stderr, error);
+                return 2;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+
+    const QString file = parser.value(QStringLiteral("screenshot"));
+    if (!window.grab().save(file, "PNG")) {
+        printLine(stderr, QStringLiteral("无法写入截图文件：%1").arg(file));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    VexaApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vexa-excel-import"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
+    app::applyProductLook(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(TfrmMain::kCaption);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("显示窗口后写入PNG截图并退出"),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("截图时的窗口大小，默认1100x900"),
+                      QStringLiteral("WxH")});
+    for (const ScreenshotOption& opt : screenshotOptions())
+        parser.addOption({opt.name, opt.help + QStringLiteral("（截图模式）"), opt.valueName});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printLine(stderr, parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    if (parser.isSet(QStringLiteral("screenshot")))
+        return runScreenshot(parser);
+
+    TfrmMain window;
+    VexaApplication::setErrorPrompter(&window.prompter());
+    window.show();
+    const int rc = app.exec();
+    VexaApplication::setErrorPrompter(nullptr);
+    return rc;
 }

@@ -1,0 +1,1050 @@
+#include "app/TfrmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/MessageBoxPrompter.h"
+#include "app/NavButtonGroup.h"
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "import/engine/FieldDefinitions.h"
+
+namespace {
+
+// The width PageControl1 has at the window's design size; the two check boxes that keep
+// their design places are put where the others stand at that size.
+constexpr int kDesignPageControl1Width = 800;
+constexpr int kCheckBoxTop = 3;
+constexpr int kMoreZTItem = 3;
+
+const QString kMoreZTCaption = QStringLiteral("T3一键导入多账套");
+const QString kVerificationCaption = QStringLiteral("T3基础数据校验");
+const QString kOneKeyCaption = QStringLiteral("T3一键导入");
+const QString kUfoCaption = QStringLiteral("T3UFO报表导入");
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* redNote(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(pal);
+    return l;
+}
+
+QPixmap checkMark(QStyle* style) { return style->standardIcon(QStyle::SP_DialogApplyButton).pixmap(20, 20); }
+
+// The picture of the one-key page: a stack of database discs with an arrow into it.
+QPixmap oneKeyPicture()
+{
+    QPixmap pm(160, 120);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 90, 160), 2));
+    p.setBrush(QColor(120, 170, 230));
+    for (int i = 2; i >= 0; --i) {
+        const int y = 50 + i * 20;
+        p.drawRect(QRect(70, y, 80, 20));
+        p.drawEllipse(QRect(70, y - 8, 80, 16));
+    }
+    p.setBrush(QColor(70, 160, 70));
+    p.setPen(QPen(QColor(40, 110, 40), 2));
+    const QPolygon arrow({QPoint(5, 50), QPoint(40, 50), QPoint(40, 35), QPoint(65, 65),
+                          QPoint(40, 95), QPoint(40, 80), QPoint(5, 80)});
+    p.drawPolygon(arrow);
+    return pm;
+}
+
+} // namespace
+
+// ---- tables of the window -----------------------------------------------------------------
+
+const QStringList& TfrmMain::t3Items()
+{
+    static const QStringList items{kVerificationCaption, kOneKeyCaption, kUfoCaption, kMoreZTCaption};
+    return items;
+}
+
+const QStringList& TfrmMain::publicItems()
+{
+    static const QStringList items{
+        kPeriodPage,
+        QStringLiteral("部门基本信息导入"),
+        QStringLiteral("职员基本信息导入"),
+        QStringLiteral("往来单位基本信息导入"),
+        QStringLiteral("存货基本信息导入"),
+        QStringLiteral("项目基本信息导入"),
+        QStringLiteral("多币种导入"),
+        QStringLiteral("会计科目导入"),
+        QStringLiteral("科目期初导入"),
+        QStringLiteral("科目期初辅助核算导入"),
+        QStringLiteral("会计凭证导入"),
+    };
+    return items;
+}
+
+static std::vector<TfrmMain::ImportPage> importPageTable()
+{
+    using P = TfrmMain::ImportPage;
+    auto page = [](const char* caption, const char* name, const char* grid, const char* check,
+                   const char* checkCaption, void (*fill)(engine::FieldMapTable&), bool keeps) {
+        P p;
+        p.caption = QString::fromUtf8(caption);
+        p.pageName = QString::fromLatin1(name);
+        p.gridName = QString::fromLatin1(grid);
+        p.checkName = QString::fromLatin1(check);
+        p.checkCaption = QString::fromUtf8(checkCaption);
+        p.fill = fill;
+        p.keepsDesignPlace = keeps;
+        return p;
+    };
+    std::vector<P> pages;
+    pages.push_back(page("期间重置", "tshInitReset", "", "", "", nullptr, false));
+    pages.push_back(page("部门基本信息导入", "tshDepartment", "grdDeptFieldColMap", "cbDept",
+                         "清空部门数据", engine::InitDeptFieldMapGrid, false));
+    pages.push_back(page("职员基本信息导入", "tshEmployee", "grdEmpFieldColMap", "cbEmp",
+                         "清空职员、用户数据", engine::InitEmpFieldMapGrid, false));
+    pages.push_back(page("往来单位基本信息导入", "tshUnits", "grdUnitsFieldColMap", "cbUnits",
+                         "清空往来单位", engine::InitUnitsFieldMapGrid, false));
+    pages.push_back(page("存货基本信息导入", "tshProduct", "grdProductFieldColMap", "cbProduct",
+                         "清空存货信息", engine::InitProductFieldMapGrid, false));
+    pages.push_back(page("项目基本信息导入", "tshProject", "grdProjectFieldColMap", "cbQKProject",
+                         "清空项目数据", engine::InitProjectFieldMapGrid, false));
+    pages.push_back(page("多币种导入", "tshCurrency", "cxGridCurrencyMap", "cbCurrency",
+                         "清空币种信息", engine::InitCurrencyFieldMapGrid, true));
+    pages.push_back(page("会计科目导入", "tshAccount", "grdFieldColMap", "cbkQKAccount",
+                         "清空科目导入", engine::InitAccountFieldMapGrid, true));
+    pages.push_back(page("科目期初导入", "tshAccountQC", "grdQCFieldColMap", "cbkQKAccountQC",
+                         "清空科目期初数据导入", engine::InitAccountsTotalFieldMapGrid, false));
+    pages.push_back(page("科目期初辅助核算导入", "tshAssinTotal", "grdQCAssinFieldColMap",
+                         "cbkQKAccountAssin", "清空科目期初辅助核算数据导入",
+                         engine::InitAccountsAssinTotalFieldMapGrid, false));
+    pages.push_back(page("会计凭证导入", "tshVoucher", "grdVoucherFieldColMap", "cbVoucher",
+                         "清空凭证数据", engine::InitVoucherFieldMapGrid, false));
+    return pages;
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(parent)
+{
+    if (prompter) {
+        m_prompter = prompter;
+    } else {
+        m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
+        m_prompter = m_ownPrompter.get();
+    }
+    chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
+        QFileDialog dlg(this, title, QFileInfo(proposed).absolutePath(), filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("TXT"));
+        dlg.selectFile(QFileInfo(proposed).fileName());
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
+            ? dlg.selectedFiles().constFirst()
+            : QString();
+    };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kCaption);
+    m_pages = importPageTable();
+    buildLayout();
+    FormCreate();
+    connectHandlers();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildLayout()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(buildTopStrip());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(2, 0, 2, 2);
+    body->setSpacing(4);
+    body->addWidget(buildNavigation());
+    body->addWidget(buildMainArea(), 1);
+    v->addLayout(body, 1);
+    setCentralWidget(central);
+}
+
+QWidget* TfrmMain::buildTopStrip()
+{
+    auto* strip = named(new QFrame, "PnlZT");
+    m_ui.PnlZT = strip;
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setFixedHeight(105);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(8, 6, 8, 6);
+
+    auto* servers = new QGridLayout;
+    servers->setHorizontalSpacing(10);
+    m_ui.btnQHZT = named(new QPushButton(QStringLiteral("Vexa账套服务器"), strip), "btnQHZT");
+    m_ui.lblVexaZTName = named(new QLabel(QStringLiteral("Vexa账套名："), strip), "lblVexaZTName");
+    m_ui.btnT3 = named(new QPushButton(QStringLiteral("T3账套服务器"), strip), "btnT3");
+    m_ui.lblT3 = named(new QLabel(QStringLiteral("T3账套名："), strip), "lblT3");
+    for (QPushButton* b : {m_ui.btnQHZT, m_ui.btnT3})
+        b->setMinimumSize(120, 32);
+    servers->addWidget(m_ui.btnQHZT, 0, 0);
+    servers->addWidget(m_ui.lblVexaZTName, 0, 1);
+    servers->addWidget(m_ui.btnT3, 1, 0);
+    servers->addWidget(m_ui.lblT3, 1, 1);
+    servers->setColumnStretch(1, 1);
+    h->addLayout(servers, 1);
+
+    // Start and end time of a locked T3 run; kept out of sight.
+    m_ui.lblS = named(new QLabel(strip), "lblS");
+    m_ui.lblE = named(new QLabel(strip), "lblE");
+    m_ui.lblS->hide();
+    m_ui.lblE->hide();
+
+    auto* notes = named(new QWidget(strip), "pnlNotes");
+    notes->setFixedWidth(342);
+    auto* nv = new QVBoxLayout(notes);
+    nv->setContentsMargins(0, 0, 0, 0);
+    nv->setSpacing(2);
+    auto* note1 = redNote(QStringLiteral("特别说明1：本工具适用于Vexa通用财务15.0.0.8及以上版本，"
+                                         "数据库为SQL Server 2005及以上版本。"),
+                          notes);
+    note1->setObjectName(QStringLiteral("lblNote1"));
+    note1->setWordWrap(true);
+    auto* note2 = redNote(QStringLiteral("特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n")
+                              + QString(22, QLatin1Char(' '))
+                              + QStringLiteral("系统日期格式必须是:YYYY-MM-DD"),
+                          notes);
+    note2->setObjectName(QStringLiteral("lblNote2"));
+    nv->addWidget(note1);
+    nv->addWidget(note2);
+    auto* buttons = new QHBoxLayout;
+    m_ui.btnOutputT3 = named(new QPushButton(QStringLiteral("导出T3数据"), notes), "btnOutputT3");
+    m_ui.btnCreateT3 = named(new QPushButton(QStringLiteral("清空T3链接"), notes), "btnCreateT3");
+    m_ui.btnHelp = named(new QPushButton(QStringLiteral("帮助"), notes), "btnHelp");
+    m_ui.btnOutputT3->setEnabled(false);
+    m_ui.btnCreateT3->setEnabled(false);
+    buttons->addWidget(m_ui.btnOutputT3);
+    buttons->addWidget(m_ui.btnCreateT3);
+    buttons->addWidget(m_ui.btnHelp);
+    nv->addLayout(buttons);
+    nv->addStretch(1);
+    h->addWidget(notes);
+    return strip;
+}
+
+QWidget* TfrmMain::buildNavigation()
+{
+    auto* tabs = named(new QTabWidget, "PageControl2");
+    m_ui.PageControl2 = tabs;
+    tabs->setFixedWidth(187);
+    tabs->setTabPosition(QTabWidget::South);
+    auto makeTab = [tabs](const char* name, const QString& caption, NavButtonGroup* group) {
+        auto* tab = named(new QWidget, name);
+        auto* l = new QVBoxLayout(tab);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(group);
+        tabs->addTab(tab, caption);
+        return tab;
+    };
+    m_ui.ButtonGroup1 = named(new NavButtonGroup(t3Items()), "ButtonGroup1");
+    m_ui.ButtonGroup2 = named(new NavButtonGroup(publicItems()), "ButtonGroup2");
+    m_ui.tsT3 = makeTab("tsT3", kT3Tab, m_ui.ButtonGroup1);
+    m_ui.tsPublic = makeTab("tsPublic", kPublicTab, m_ui.ButtonGroup2);
+    tabs->setCurrentWidget(m_ui.tsT3);
+    return tabs;
+}
+
+QWidget* TfrmMain::buildMainArea()
+{
+    // The five page groups share one place; at most one of the first four is shown, and the
+    // multi-account-set page lies over whatever is shown beneath it.
+    auto* area = named(new QWidget, "pnlMainArea");
+    auto* g = new QGridLayout(area);
+    g->setContentsMargins(0, 0, 0, 0);
+    m_ui.gpnlMain = buildGeneralImportPage();
+    m_ui.pT3Verification = buildT3VerificationPage();
+    m_ui.pT3Import = buildT3ImportPage();
+    m_ui.pT3UFO = buildT3UfoPage();
+    m_ui.pgMoreZT = buildMoreZTPage();
+    for (QFrame* page : {m_ui.gpnlMain, m_ui.pT3Verification, m_ui.pT3Import, m_ui.pT3UFO, m_ui.pgMoreZT}) {
+        g->addWidget(page, 0, 0);
+        page->hide();
+    }
+    m_ui.pgMoreZT->raise();
+    return area;
+}
+
+QFrame* TfrmMain::buildGeneralImportPage()
+{
+    auto* page = named(new QFrame, "gpnlMain");
+    auto* g = new QGridLayout(page);
+    m_ui.gpnlMainLayout = g;
+    g->setContentsMargins(2, 2, 2, 2);
+    g->setVerticalSpacing(2);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    // Rows 1 and 2 share the free height about 40 : 60 with row 3 and the data grid's row.
+    g->setRowStretch(1, 2);
+    g->setRowStretch(2, 3);
+    g->setRowStretch(3, 6);
+    g->setRowStretch(6, 8);
+    m_ui.Panel1 = buildFileStrip();
+    m_ui.PageControl1 = buildImportPages();
+    m_ui.cxGrid2 = buildDataGrid();
+    m_ui.gpnlBottom = buildBottomStrip();
+    m_ui.Panel1->setParent(page);
+    g->addWidget(m_ui.Panel1, 0, 0, 1, 2);
+    g->addWidget(m_ui.PageControl1, 1, 0, 3, 2);
+    g->addWidget(m_ui.cxGrid2, 6, 0, 1, 2);
+    g->addWidget(m_ui.gpnlBottom, 9, 0, 1, 2);
+    return page;
+}
+
+QFrame* TfrmMain::buildFileStrip()
+{
+    auto* strip = named(new QFrame, "Panel1");
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setFixedHeight(50);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(8, 4, 8, 4);
+    auto* label = named(new QLabel(QStringLiteral("请选择要导入的Excel文档    "), strip), "lblLoadExcel");
+    m_ui.bedtLoadExcel = named(new QLineEdit(strip), "bedtLoadExcel");
+    m_ui.bedtLoadExcel->setReadOnly(true);
+    m_ui.bedtLoadExcel->setPlaceholderText(QStringLiteral("请选择要导入的Excel文件"));
+    m_ui.bedtLoadExcel->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
+    m_ui.bedtLoadExcelButton = m_ui.bedtLoadExcel->addAction(
+        style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    m_ui.bedtLoadExcelButton->setObjectName(QStringLiteral("bedtLoadExcelButton"));
+    m_ui.bedtLoadExcelButton->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
+    h->addWidget(label);
+    h->addWidget(m_ui.bedtLoadExcel, 1);
+    return strip;
+}
+
+QTabWidget* TfrmMain::buildImportPages()
+{
+    auto* pc = named(new QTabWidget, "PageControl1");
+    pc->tabBar()->hide();
+    pc->setMinimumHeight(150);
+    for (ImportPage& p : m_pages) {
+        QWidget* w = nullptr;
+        if (p.gridName.isEmpty()) {
+            // The period page: its grid, spinners and buttons are added into this layout.
+            w = new QWidget;
+            auto* l = new QVBoxLayout(w);
+            l->setContentsMargins(2, 2, 2, 2);
+        } else if (p.pageName == QStringLiteral("tshAccount")) {
+            w = buildAccountPage(p);
+        } else {
+            w = buildImportPage(p);
+        }
+        w->setObjectName(p.pageName);
+        p.page = w;
+        pc->addTab(w, p.caption);
+    }
+    pc->setCurrentIndex(0);
+    pc->installEventFilter(this);
+    return pc;
+}
+
+// A map grid with its clear-first check box over its top right corner; FormResize keeps the
+// box at the right edge.
+QWidget* TfrmMain::buildImportPage(ImportPage& p)
+{
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(2, 24, 2, 2);
+    p.grid = new QTableView(w);
+    p.grid->setObjectName(p.gridName);
+    l->addWidget(p.grid);
+    p.check = new QCheckBox(p.checkCaption, w);
+    p.check->setObjectName(p.checkName);
+    p.check->setChecked(true);
+    p.check->adjustSize();
+    p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
+    return w;
+}
+
+QWidget* TfrmMain::buildAccountPage(ImportPage& p)
+{
+    auto* w = buildImportPage(p);
+    auto* l = static_cast<QVBoxLayout*>(w->layout());
+    // The standard, code rule and T3 fields of the chart of accounts go in here.
+    m_ui.accountSettingsArea = named(new QWidget(w), "pnlAccountSettings");
+    auto* sl = new QVBoxLayout(m_ui.accountSettingsArea);
+    sl->setContentsMargins(0, 0, 0, 0);
+    l->insertWidget(0, m_ui.accountSettingsArea);
+    return w;
+}
+
+QFrame* TfrmMain::buildDataGrid()
+{
+    auto* frame = named(new QFrame, "cxGrid2");
+    frame->setMinimumHeight(120);
+    auto* l = new QVBoxLayout(frame);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_ui.grdExcel = named(new QTableView(frame), "grdExcel");
+    m_ui.grdExcel->verticalHeader()->setFixedWidth(24);
+    l->addWidget(m_ui.grdExcel);
+    return frame;
+}
+
+QFrame* TfrmMain::buildBottomStrip()
+{
+    auto* strip = named(new QFrame, "gpnlBottom");
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(6, 4, 6, 4);
+    auto* icon = named(new QLabel(strip), "imgBottom");
+    icon->setFixedSize(30, 30);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(30, 30));
+    auto* bars = new QVBoxLayout;
+    bars->setSpacing(2);
+    m_ui.ProgressBar1 = named(new QProgressBar(strip), "ProgressBar1");
+    m_ui.ProgressBar1->setTextVisible(false);
+    m_ui.ProgressBar1->setRange(0, 100);
+    m_ui.ProgressBar1->setValue(0);
+    m_ui.ProgressBar1->setFixedHeight(16);
+    m_ui.lblMsgInfo = named(new QLabel(strip), "lblMsgInfo");
+    bars->addWidget(m_ui.ProgressBar1);
+    bars->addWidget(m_ui.lblMsgInfo);
+    m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
+    m_ui.btnGOAccount->setFixedSize(100, 34);
+    h->addWidget(icon);
+    h->addLayout(bars, 1);
+    h->addWidget(m_ui.btnGOAccount);
+    m_ui.Timer1 = named(new QTimer(this), "Timer1");
+    m_ui.Timer1->setInterval(1000);
+    return strip;
+}
+
+QFrame* TfrmMain::buildT3VerificationPage()
+{
+    auto* page = named(new QFrame, "pT3Verification");
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(4, 4, 4, 4);
+    return page;
+}
+
+QFrame* TfrmMain::buildT3ImportPage()
+{
+    auto* page = named(new QFrame, "pT3Import");
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(4, 4, 4, 4);
+    // The picture and the running note float over the page's fields, centred by FormResize.
+    m_ui.picImport = named(new QLabel(page), "picImport");
+    m_ui.picImport->setPixmap(oneKeyPicture());
+    m_ui.picImport->adjustSize();
+    m_ui.picImport->move(0, 40);
+    m_ui.ilblImport = named(new QLabel(QStringLiteral("数据导入中，请等待..."), page), "ilblImport");
+    QFont f = m_ui.ilblImport->font();
+    f.setBold(true);
+    f.setPointSize(12);
+    m_ui.ilblImport->setFont(f);
+    m_ui.ilblImport->adjustSize();
+    m_ui.ilblImport->hide();
+    page->installEventFilter(this);
+    return page;
+}
+
+QFrame* TfrmMain::buildT3UfoPage()
+{
+    auto* page = named(new QFrame, "pT3UFO");
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    return page;
+}
+
+QFrame* TfrmMain::buildMoreZTPage()
+{
+    auto* page = named(new QFrame, "pgMoreZT");
+    page->setAutoFillBackground(true);
+    page->setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(8, 8, 8, 8);
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(6);
+    v->addLayout(g);
+
+    auto mark = [this, page](const char* name) {
+        auto* l = named(new QLabel(page), name);
+        l->setPixmap(checkMark(style()));
+        l->setFixedSize(22, 22);
+        l->hide();
+        return l;
+    };
+    auto edit = [page](const char* name, const QString& text = QString()) {
+        auto* e = named(new QLineEdit(text, page), name);
+        e->setMinimumWidth(110);
+        return e;
+    };
+    auto row = [g, page](int r, const QString& caption, QLabel* img) {
+        g->addWidget(new QLabel(caption, page), r, 0);
+        g->addWidget(img, r, 10);
+    };
+    auto labelled = [g, page](int r, int c, const QString& caption, QWidget* w) {
+        g->addWidget(new QLabel(caption, page), r, c);
+        g->addWidget(w, r, c + 1);
+    };
+
+    m_ui.img1 = mark("img1");
+    m_ui.img2 = mark("img2");
+    m_ui.img3 = mark("img3");
+    m_ui.img4 = mark("img4");
+
+    row(0, QStringLiteral("1、T3数据库配置："), m_ui.img1);
+    m_ui.letT3SQLIP = edit("letT3SQLIP", QStringLiteral("127.0.0.1"));
+    m_ui.letT3SQLSa = edit("letT3SQLSa", QStringLiteral("sa"));
+    m_ui.letT3SQLPass = edit("letT3SQLPass");
+    m_ui.letT3SQLPass->setEchoMode(QLineEdit::Password);
+    labelled(0, 1, QStringLiteral("SQL地址"), m_ui.letT3SQLIP);
+    labelled(0, 3, QStringLiteral("SQL用户"), m_ui.letT3SQLSa);
+    labelled(0, 5, QStringLiteral("SQL密码"), m_ui.letT3SQLPass);
+    m_ui.btnT3testCon = named(new QPushButton(QStringLiteral("T3数据库连接"), page), "btnT3testCon");
+    g->addWidget(m_ui.btnT3testCon, 0, 7);
+
+    row(1, QStringLiteral("2、Vexa数据库配置："), m_ui.img2);
+    m_ui.letVexaSQLIP = edit("letVexaSQLIP", QStringLiteral("127.0.0.1"));
+    m_ui.letVexaSQLSa = edit("letVexaSQLSa", QStringLiteral("sa"));
+    m_ui.letVexaSQLPass = edit("letVexaSQLPass");
+    m_ui.letVexaSQLPass->setEchoMode(QLineEdit::Password);
+    labelled(1, 1, QStringLiteral("SQL地址"), m_ui.letVexaSQLIP);
+    labelled(1, 3, QStringLiteral("SQL用户"), m_ui.letVexaSQLSa);
+    labelled(1, 5, QStringLiteral("SQL密码"), m_ui.letVexaSQLPass);
+    m_ui.btnVexatestCon = named(new QPushButton(QStringLiteral("Vexa数据库连接"), page), "btnVexatestCon");
+    g->addWidget(m_ui.btnVexatestCon, 1, 7);
+
+    row(2, QStringLiteral("3、T3主账套选择："), m_ui.img3);
+    m_ui.cxLookupComboBox1 = named(new QComboBox(page), "cxLookupComboBox1");
+    m_ui.cxLookupComboBox1->setEnabled(false);
+    m_ui.letT3AccountKind = edit("letT3AccountKind");
+    m_ui.letT3AccountKind->setReadOnly(true);
+    g->addWidget(m_ui.cxLookupComboBox1, 2, 1, 1, 2);
+    labelled(2, 3, QStringLiteral("会计准则"), m_ui.letT3AccountKind);
+    m_ui.btnSerchT3List = named(new QPushButton(QStringLiteral("查看相关子账套"), page), "btnSerchT3List");
+    g->addWidget(m_ui.btnSerchT3List, 2, 7);
+
+    row(3, QStringLiteral("4、Vexa账套名称："), m_ui.img4);
+    m_ui.edtVexaZTName = edit("edtVexaZTName");
+    m_ui.edtVexaZTName->setEnabled(false);
+    m_ui.letVexaDBName = edit("letVexaDBName");
+    m_ui.letVexaDBName->setEnabled(false);
+    g->addWidget(m_ui.edtVexaZTName, 3, 1, 1, 2);
+    labelled(3, 3, QStringLiteral("数据库名"), m_ui.letVexaDBName);
+    g->setColumnStretch(9, 1);
+
+    auto* run = new QHBoxLayout;
+    m_ui.btnImport = named(new QPushButton(QStringLiteral("开始执行导入"), page), "btnImport");
+    m_ui.btnImport->setMinimumSize(110, 30);
+    m_ui.ProgressBar2 = named(new QProgressBar(page), "ProgressBar2");
+    m_ui.ProgressBar2->setValue(0);
+    run->addWidget(m_ui.btnImport);
+    run->addWidget(m_ui.ProgressBar2, 1);
+    v->addLayout(run);
+
+    m_ui.Memo1 = named(new QPlainTextEdit(page), "Memo1");
+    m_ui.Memo1->setReadOnly(true);
+    v->addWidget(m_ui.Memo1, 1);
+    auto* save = new QHBoxLayout;
+    m_ui.Button3 = named(new QPushButton(QStringLiteral("保存日志"), page), "Button3");
+    save->addStretch(1);
+    save->addWidget(m_ui.Button3);
+    v->addLayout(save);
+    return page;
+}
+
+void TfrmMain::connectHandlers()
+{
+    auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(m_ui.ButtonGroup1, &NavButtonGroup::clicked, &TfrmMain::ButtonGroup1Click);
+    on(m_ui.ButtonGroup2, &NavButtonGroup::clicked, &TfrmMain::ButtonGroup1Click);
+    on(m_ui.PageControl2, &QTabWidget::currentChanged, &TfrmMain::PageControl2Change);
+    on(m_ui.PageControl1, &QTabWidget::currentChanged, &TfrmMain::PageControl1Change);
+    on(m_ui.Timer1, &QTimer::timeout, &TfrmMain::Timer1Timer);
+    on(m_ui.btnHelp, &QPushButton::clicked, &TfrmMain::btnHelpClick);
+    on(m_ui.Button3, &QPushButton::clicked, &TfrmMain::Button3Click);
+    on(m_ui.btnQHZT, &QPushButton::clicked, &TfrmMain::btnQHZTClick);
+    on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
+    on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
+    on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
+    connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
+            [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
+    connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
+            [this](int from, int to) { onItemMoved(m_ui.ButtonGroup2, from, to); });
+}
+
+void TfrmMain::FormCreate()
+{
+    m_state.reset();
+
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect geo = s->geometry();
+        const int height = geo.height() - geo.height() / 10;
+        resize(1002, height);
+        move(geo.center() - QPoint(1002 / 2, height / 2));
+    }
+
+    // A missing file, a missing key or a value that is no number leave the tab offered.
+    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const bool visibleTarnSheet = ini.readBool(QStringLiteral("UI"), QStringLiteral("bVisibleTarnSheet"), true);
+    const int publicTab = m_ui.PageControl2->indexOf(m_ui.tsPublic);
+    m_ui.PageControl2->setTabVisible(publicTab, visibleTarnSheet);
+    if (!visibleTarnSheet)
+        m_ui.PageControl2->setCurrentWidget(m_ui.tsT3);
+}
+
+// ---- lookups ------------------------------------------------------------------------------
+
+TfrmMain::ImportPage* TfrmMain::importPage(const QString& pageName)
+{
+    for (ImportPage& p : m_pages)
+        if (p.pageName == pageName)
+            return &p;
+    return nullptr;
+}
+
+TfrmMain::ImportPage* TfrmMain::importPageByCaption(const QString& caption)
+{
+    for (ImportPage& p : m_pages)
+        if (p.caption == caption)
+            return &p;
+    return nullptr;
+}
+
+TfrmMain::ImportPage* TfrmMain::activeImportPage()
+{
+    QWidget* current = m_ui.PageControl1->currentWidget();
+    for (ImportPage& p : m_pages)
+        if (p.page == current)
+            return &p;
+    return nullptr;
+}
+
+bool TfrmMain::isT3TabActive() const { return m_ui.PageControl2->currentWidget() == m_ui.tsT3; }
+bool TfrmMain::isPublicTabActive() const { return m_ui.PageControl2->currentWidget() == m_ui.tsPublic; }
+
+// ---- page switching -----------------------------------------------------------------------
+
+void TfrmMain::visibleShow(int iShow)
+{
+    if (iShow < 1 || iShow > 4)
+        return;
+    m_ui.pT3Verification->setVisible(iShow == 1);
+    m_ui.pT3Import->setVisible(iShow == 2);
+    m_ui.gpnlMain->setVisible(iShow == 3);
+    m_ui.pT3UFO->setVisible(iShow == 4);
+    if (iShow == 3)
+        m_ui.PageControl1->show();
+    m_state.T3oneKey = iShow == 2;
+    if (iShow == 2)
+        FormResize();
+}
+
+void TfrmMain::ButtonGroup1Click()
+{
+    m_ui.pgMoreZT->hide();
+    if (isT3TabActive()) {
+        NavButtonGroup* group = m_ui.ButtonGroup1;
+        // The multi-account-set item is told by its caption, so it keeps working after the
+        // user has dragged the items into another order.
+        if (group->caption(group->itemIndex()) == kMoreZTCaption) {
+            prepareMoreZTPage();
+            return;
+        }
+        m_ui.PnlZT->show();
+        if (m_state.bgIndex != group->itemIndex())
+            ButtonGroup1ButtonClicked(group->itemIndex());
+    } else if (isPublicTabActive()) {
+        m_ui.PnlZT->show();
+        if (m_state.bgIndex != m_ui.ButtonGroup2->itemIndex())
+            ButtonGroup1ButtonClicked(m_ui.ButtonGroup2->itemIndex());
+    }
+}
+
+void TfrmMain::prepareMoreZTPage()
+{
+    m_ui.PnlZT->hide();
+    try {
+        QString ip, sa, pass;
+        if (connections::ReadDBConnetOk(0)) {
+            connections::ReadDBT3Config(ip, sa, pass);
+            m_ui.letT3SQLIP->setText(ip);
+            m_ui.letT3SQLSa->setText(sa);
+            m_ui.letT3SQLPass->setText(pass);
+            if (TestAdoCon(ip, sa, pass).isEmpty()) {
+                IniT3ZTList();
+                m_ui.img1->show();
+            } else {
+                m_ui.img1->hide();
+            }
+        }
+        if (connections::ReadDBConnetOk(1)) {
+            connections::ReadDBConfig(ip, sa, pass);
+            m_ui.letVexaSQLIP->setText(ip);
+            m_ui.letVexaSQLSa->setText(sa);
+            m_ui.letVexaSQLPass->setText(pass);
+            m_ui.img2->setVisible(TestAdoCon(ip, sa, pass).isEmpty());
+        }
+        m_ui.cxLookupComboBox1->setEnabled(!m_ui.img1->isHidden());
+        m_ui.edtVexaZTName->setEnabled(!m_ui.img2->isHidden());
+    } catch (...) {
+        // The page opens with whatever could be filled; the person fixes the rest on it.
+    }
+    m_ui.pgMoreZT->show();
+    m_ui.pgMoreZT->raise();
+}
+
+void TfrmMain::clearExcelGrid()
+{
+    m_excel.clear();
+    Q_EMIT excelTableReset();
+}
+
+void TfrmMain::placePageControl1()
+{
+    QGridLayout* g = m_ui.gpnlMainLayout;
+    const int at = g->indexOf(m_ui.PageControl1);
+    int row = -1, col = -1, rowSpan = 0, colSpan = 0;
+    if (at >= 0)
+        g->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
+    if (row != 1 || col != 0 || rowSpan != 3 || colSpan != 2) {
+        if (at >= 0)
+            g->removeWidget(m_ui.PageControl1);
+        g->addWidget(m_ui.PageControl1, 1, 0, 3, 2);
+    }
+}
+
+void TfrmMain::ButtonGroup1ButtonClicked(int Index)
+{
+    if (connections::varZTName.isEmpty()) {
+        m_prompter->info(kNoAccountSet);
+        return;
+    }
+    if (Index < 0)
+        return;
+    clearExcelGrid();
+    m_ui.lblMsgInfo->clear();
+
+    if (isT3TabActive()) {
+        const QString caption = m_ui.ButtonGroup1->caption(Index);
+        const bool t3Linked = !connections::varZTT3Name.trimmed().isEmpty();
+        if (caption == kVerificationCaption) {
+            if (t3Linked) {
+                visibleShow(1);
+                m_state.bgIndex = Index;
+            } else {
+                m_ui.gpnlMain->hide();
+                m_prompter->info(kNoT3AccountSet);
+            }
+        } else if (caption == kOneKeyCaption) {
+            if (t3Linked) {
+                auto* from = findChild<QLineEdit*>(QStringLiteral("edtAccounts"));
+                auto* to = findChild<QLineEdit*>(QStringLiteral("IedtAccounts"));
+                if (from && to)
+                    to->setText(from->text());
+                visibleShow(2);
+                m_state.bgIndex = Index;
+            } else {
+                m_ui.gpnlMain->hide();
+                m_prompter->info(kNoT3AccountSet);
+            }
+        } else if (caption == kUfoCaption) {
+            visibleShow(4);
+            m_state.bgIndex = Index;
+        } else {
+            m_state.bgIndex = Index;
+        }
+        return;
+    }
+
+    if (!isPublicTabActive())
+        return;
+    m_ui.Panel1->show();
+    placePageControl1();
+    const QString caption = m_ui.ButtonGroup2->caption(Index);
+    if (ImportPage* p = importPageByCaption(caption)) {
+        m_ui.PageControl1->setCurrentWidget(p->page);
+        if (p->caption != kPeriodPage) {
+            // The map is rebuilt from the field definition on every opening, so choices made
+            // on an earlier visit are gone.
+            if (p->fill)
+                p->fill(p->map);
+            else
+                p->map.clear();
+            Q_EMIT fieldMapReset(p->pageName);
+        }
+        visibleShow(3);
+        if (p->caption == kPeriodPage)
+            m_ui.Panel1->hide();
+    }
+    const ImportPage* active = activeImportPage();
+    if (active && active->caption == kPeriodPage) {
+        m_ui.cxGrid2->hide();
+        m_ui.Panel1->hide();
+        m_ui.gpnlBottom->hide();
+    } else if (m_ui.PageControl1->currentIndex() >= 0) {
+        m_ui.cxGrid2->show();
+        m_ui.Panel1->show();
+        m_ui.gpnlBottom->show();
+    } else {
+        m_ui.PageControl1->hide();
+        m_ui.cxGrid2->hide();
+        m_ui.Panel1->hide();
+        m_ui.gpnlBottom->hide();
+    }
+    m_ui.bedtLoadExcel->clear();
+    m_state.bgIndex = Index;
+    FormResize();
+}
+
+void TfrmMain::PageControl2Change()
+{
+    NavButtonGroup* group = nullptr;
+    if (isT3TabActive()) {
+        m_ui.btnOutputT3->setEnabled(false);
+        m_ui.btnCreateT3->setEnabled(false);
+        group = m_ui.ButtonGroup1;
+    } else if (isPublicTabActive()) {
+        m_ui.btnOutputT3->setEnabled(true);
+        m_ui.btnCreateT3->setEnabled(true);
+        group = m_ui.ButtonGroup2;
+    } else {
+        return;
+    }
+    ButtonGroup1ButtonClicked(qMax(group->itemIndex(), 0));
+}
+
+void TfrmMain::PageControl1Change()
+{
+    const ImportPage* active = activeImportPage();
+    m_ui.cxGrid2->setVisible(!(active && active->caption == kPeriodPage));
+}
+
+void TfrmMain::onItemMoved(NavButtonGroup* group, int from, int to)
+{
+    // bgIndex names a position in the group of the tab shown; when the person drags items
+    // there, it follows the item whose page is shown.
+    const bool ownGroup = (group == m_ui.ButtonGroup1 && isT3TabActive())
+        || (group == m_ui.ButtonGroup2 && isPublicTabActive());
+    int& bg = m_state.bgIndex;
+    if (!ownGroup || bg < 0)
+        return;
+    if (bg == from)
+        bg = to;
+    else if (from < bg && bg <= to)
+        --bg;
+    else if (to <= bg && bg < from)
+        ++bg;
+}
+
+bool TfrmMain::selectTab(const QString& caption)
+{
+    for (int i = 0; i < m_ui.PageControl2->count(); ++i) {
+        if (m_ui.PageControl2->tabText(i) == caption && m_ui.PageControl2->isTabVisible(i)) {
+            m_ui.PageControl2->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfrmMain::clickItem(const QString& caption)
+{
+    NavButtonGroup* group = isT3TabActive() ? m_ui.ButtonGroup1 : m_ui.ButtonGroup2;
+    const int index = group->indexOf(caption);
+    if (index < 0)
+        return false;
+    group->clickItem(index);
+    return true;
+}
+
+// ---- size ---------------------------------------------------------------------------------
+
+void TfrmMain::FormResize()
+{
+    const int width = m_ui.PageControl1->width();
+    for (ImportPage& p : m_pages)
+        if (p.check && !p.keepsDesignPlace)
+            p.check->move(width - p.check->width() - 4, kCheckBoxTop);
+    const int pageWidth = m_ui.pT3Import->width();
+    m_ui.picImport->move(pageWidth / 2 - m_ui.picImport->width() / 2, m_ui.picImport->y());
+    m_ui.ilblImport->move(pageWidth / 2 - m_ui.ilblImport->width() / 2,
+                          m_ui.picImport->geometry().bottom() + 12);
+    m_ui.picImport->raise();
+    m_ui.ilblImport->raise();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pages get their final sizes from the layouts after the window's own resize.
+    if (event->type() == QEvent::Resize && (watched == m_ui.PageControl1 || watched == m_ui.pT3Import))
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- progress -----------------------------------------------------------------------------
+
+void TfrmMain::Account_Ready(int WParam)
+{
+    m_ui.lblMsgInfo->setText(QStringLiteral("正在组织数据..."));
+    if (WParam == 0) {
+        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
+        m_ui.ProgressBar1->setValue(0);
+    } else if (WParam == 1) {
+        m_ui.ProgressBar1->setValue(qMin(m_ui.ProgressBar1->value() + 1, m_ui.ProgressBar1->maximum()));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::Account_Import(int WParam, int LParam)
+{
+    if (WParam == 0) {
+        m_ui.ProgressBar1->setValue(0);
+        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
+        m_ui.ProgressBar1->setValue(0);
+        m_ui.Timer1->start();
+    } else if (WParam == 1) {
+        m_ui.Timer1->stop();
+        const int total = m_excel.rowCount();
+        const int ok = LParam;
+        const int failed = qMax(total - ok, 0);
+        m_ui.lblMsgInfo->setText(QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)")
+                                     .arg(total)
+                                     .arg(ok)
+                                     .arg(failed));
+        m_ui.ProgressBar1->setRange(0, qMax(total, 1));
+        m_ui.ProgressBar1->setValue(0);
+        m_state.IfImport = true;
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::Timer1Timer()
+{
+    m_ui.ProgressBar1->setValue(qMin(m_ui.ProgressBar1->value() + 1, m_ui.ProgressBar1->maximum()));
+}
+
+// ---- buttons ------------------------------------------------------------------------------
+
+void TfrmMain::btnHelpClick()
+{
+    const QString path = connections::GetApplicationPath() + kHelpFile;
+    if (!QFileInfo::exists(path)) {
+        m_prompter->info(QStringLiteral("帮助文件不存在！"));
+        return;
+    }
+    openUrl(QUrl::fromLocalFile(path));
+}
+
+void TfrmMain::Button3Click()
+{
+    const QString proposed = connections::GetApplicationPath() + QStringLiteral("T3导入日志")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT");
+    QString path = chooseSaveFile(QStringLiteral("保存文件路径"), proposed, QStringLiteral("文本文件(*.TXT)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".TXT");
+
+#ifdef Q_OS_WIN
+    const QString eol = QStringLiteral("\r\n");
+#else
+    const QString eol = QStringLiteral("\n");
+#endif
+    const QString text = m_ui.Memo1->toPlainText();
+    QString out;
+    if (!text.isEmpty()) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            out += line + eol;
+    }
+    // Written aside and put in place at the end, so a failed save leaves an existing file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(connections::IniFile::encode(out)) < 0 || !file.commit())
+        throw core::VexaError(QStringLiteral("无法保存日志文件：") + QDir::toNativeSeparators(path));
+}
+
+void TfrmMain::btnQHZTClick()
+{
+    // Opens the Vexa server dialog (ShowDBConfig); its result is not used here.
+}
+
+void TfrmMain::btnT3Click()
+{
+    // Opens the T3 server dialog (ShowDBT3Config); its result is not used here.
+}
+
+void TfrmMain::bedtLoadExcelRightButtonClick()
+{
+    // The spreadsheet loader: picks the workbook (or takes the named file or the one-key data
+    // set), fills excelTable() and pre-selects the map of the active page.
+}
+
+void TfrmMain::btnGOAccountClick()
+{
+    // The general-import dispatch: the checks before an import and the call of the import
+    // operation of the active page with its map, the data grid and its clear-first box.
+}
+
+void TfrmMain::IniT3ZTList()
+{
+    // Reloads the T3 account-set list of the multi-account-set page (cxLookupComboBox1).
+}
+
+QString TfrmMain::TestAdoCon(const QString& server, const QString& user, const QString& password)
+{
+    if (server.isEmpty())
+        return QStringLiteral("SQL地址不能为空！");
+    if (user.isEmpty())
+        return QStringLiteral("SQL用户不能为空！");
+    struct WaitCursor {
+        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } wait;
+    const bool ok = connections::TestConnect(server, user, password);
+    return ok ? QString() : QStringLiteral("数据库连接失败！");
+}

@@ -1,0 +1,232 @@
+#pragma once
+#include <QMainWindow>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Guard.h"
+#include "core/ImportProgress.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "import/engine/FieldMap.h"
+#include "sheet/DataTable.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QVBoxLayout;
+class NavButtonGroup;
+
+// The main window: the top strip with the two account-set servers, the navigation column
+// with its two tabs, and the five page groups of the main area. It owns the shared state,
+// the data grid's table and one field-map table per import page, and turns the import
+// progress events into its progress bar and summary line.
+class TfrmMain : public QMainWindow, public core::ImportProgress {
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Vexa通用财务版Excel导入工具【15.0.1.8】");
+    static inline const QString kT3Tab = QStringLiteral("T3专用导入");
+    static inline const QString kPublicTab = QStringLiteral("Vexa通用导入");
+    static inline const QString kPeriodPage = QStringLiteral("期间重置");
+    static inline const QString kNoAccountSet = QStringLiteral("请先选择需要导入的账套!");
+    static inline const QString kNoT3AccountSet = QStringLiteral("请先选择需要导入的T3账套!");
+    static inline const QString kHelpFile = QStringLiteral("Excel导入帮助.CHM");
+
+    static const QStringList& t3Items();     // ButtonGroup1, in design order
+    static const QStringList& publicItems(); // ButtonGroup2, in design order
+
+    // One page of PageControl1. The period page has no map grid, check box or table content.
+    struct ImportPage {
+        QString caption;      // its navigation item
+        QString pageName;     // tsh...
+        QString gridName;     // its map grid, empty for the period page
+        QString checkName;    // its clear-first check box
+        QString checkCaption;
+        void (*fill)(engine::FieldMapTable&) = nullptr;
+        bool keepsDesignPlace = false; // check box not moved by FormResize
+        QWidget* page = nullptr;
+        QTableView* grid = nullptr;
+        QCheckBox* check = nullptr;
+        engine::FieldMapTable map;
+    };
+
+    // The named controls, each carrying its name as object name too.
+    struct Controls {
+        // top strip
+        QFrame* PnlZT = nullptr;
+        QPushButton* btnQHZT = nullptr;
+        QLabel* lblVexaZTName = nullptr;
+        QPushButton* btnT3 = nullptr;
+        QLabel* lblT3 = nullptr;
+        QPushButton* btnOutputT3 = nullptr;
+        QPushButton* btnCreateT3 = nullptr;
+        QPushButton* btnHelp = nullptr;
+        QLabel* lblS = nullptr;
+        QLabel* lblE = nullptr;
+        // navigation
+        QTabWidget* PageControl2 = nullptr;
+        QWidget* tsT3 = nullptr;
+        QWidget* tsPublic = nullptr;
+        NavButtonGroup* ButtonGroup1 = nullptr;
+        NavButtonGroup* ButtonGroup2 = nullptr;
+        // general-import page
+        QFrame* gpnlMain = nullptr;
+        QGridLayout* gpnlMainLayout = nullptr;
+        QFrame* Panel1 = nullptr;
+        QLineEdit* bedtLoadExcel = nullptr;
+        QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
+        QTabWidget* PageControl1 = nullptr;
+        QWidget* accountSettingsArea = nullptr; // tshAccount: the rows above its map grid
+        QFrame* cxGrid2 = nullptr;
+        QTableView* grdExcel = nullptr;
+        QFrame* gpnlBottom = nullptr;
+        QProgressBar* ProgressBar1 = nullptr;
+        QLabel* lblMsgInfo = nullptr;
+        QPushButton* btnGOAccount = nullptr;
+        QTimer* Timer1 = nullptr;
+        // T3 pages
+        QFrame* pT3Verification = nullptr;
+        QFrame* pT3Import = nullptr;
+        QLabel* picImport = nullptr;
+        QLabel* ilblImport = nullptr;
+        QFrame* pT3UFO = nullptr;
+        // multi-account-set page
+        QFrame* pgMoreZT = nullptr;
+        QLineEdit* letT3SQLIP = nullptr;
+        QLineEdit* letT3SQLSa = nullptr;
+        QLineEdit* letT3SQLPass = nullptr;
+        QPushButton* btnT3testCon = nullptr;
+        QLabel* img1 = nullptr;
+        QLineEdit* letVexaSQLIP = nullptr;
+        QLineEdit* letVexaSQLSa = nullptr;
+        QLineEdit* letVexaSQLPass = nullptr;
+        QPushButton* btnVexatestCon = nullptr;
+        QLabel* img2 = nullptr;
+        QComboBox* cxLookupComboBox1 = nullptr;
+        QLineEdit* letT3AccountKind = nullptr;
+        QPushButton* btnSerchT3List = nullptr;
+        QLabel* img3 = nullptr;
+        QLineEdit* edtVexaZTName = nullptr;
+        QLineEdit* letVexaDBName = nullptr;
+        QLabel* img4 = nullptr;
+        QPushButton* btnImport = nullptr;
+        QProgressBar* ProgressBar2 = nullptr;
+        QPlainTextEdit* Memo1 = nullptr;
+        QPushButton* Button3 = nullptr;
+    };
+
+    // Without a prompter the window shows message boxes.
+    explicit TfrmMain(core::Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    core::Prompter& prompter() { return *m_prompter; }
+    core::TMainState& state() { return m_state; }
+    const core::TMainState& state() const { return m_state; }
+    sheet::DataTable& excelTable() { return m_excel; }
+    const Controls& ui() const { return m_ui; }
+
+    std::vector<ImportPage>& importPages() { return m_pages; }
+    ImportPage* importPage(const QString& pageName);
+    ImportPage* importPageByCaption(const QString& caption);
+    ImportPage* activeImportPage(); // the active page of PageControl1
+
+    // Runs an event handler and shows what it throws in the error box.
+    template <class Fn>
+    bool guarded(Fn&& fn)
+    {
+        return app::guarded(*m_prompter, std::forward<Fn>(fn));
+    }
+
+    // ---- operations of the window --------------------------------------------------------
+    void visibleShow(int iShow);
+    void ButtonGroup1ButtonClicked(int Index);
+    void ButtonGroup1Click();
+    void PageControl2Change();
+    void PageControl1Change();
+    void FormResize();
+    void Account_Ready(int WParam);
+    void Account_Import(int WParam, int LParam);
+    void Timer1Timer();
+    void btnHelpClick();
+    void Button3Click();
+    void btnQHZTClick();
+    void btnT3Click();
+    void bedtLoadExcelRightButtonClick();
+    void btnGOAccountClick();
+    void picImportClick() {}
+    void vlblProjectClick() {}
+    // Empty when a login to the server's master database succeeds, else the reason.
+    QString TestAdoCon(const QString& server, const QString& user, const QString& password);
+    void IniT3ZTList();
+
+    // Navigation by the visible texts, as a person does it (used by the screenshot mode).
+    bool selectTab(const QString& caption);
+    bool clickItem(const QString& caption);
+
+    // ---- progress events of an import run ------------------------------------------------
+    void buildStarted() override { Account_Ready(0); }
+    void rowBuilt() override { Account_Ready(1); }
+    void applyStarted() override { Account_Import(0, 1); }
+    void applyFinished(int okCount) override { Account_Import(1, okCount); }
+
+    // ---- the front end's own choices, replaceable by tests -------------------------------
+    // Asks for a file to save to; empty when cancelled.
+    std::function<QString(const QString& title, const QString& proposedPath, const QString& filter)>
+        chooseSaveFile;
+    // Opens a document with the desktop's program for it.
+    std::function<bool(const QUrl&)> openUrl;
+
+Q_SIGNALS:
+    // grdExcel's table was emptied (rows and columns).
+    void excelTableReset();
+    // The map table of that page was rebuilt from its field definition.
+    void fieldMapReset(const QString& pageName);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildLayout();
+    QWidget* buildTopStrip();
+    QWidget* buildNavigation();
+    QWidget* buildMainArea();
+    QFrame* buildGeneralImportPage();
+    QFrame* buildFileStrip();
+    QTabWidget* buildImportPages();
+    QWidget* buildImportPage(ImportPage& p);
+    QWidget* buildAccountPage(ImportPage& p);
+    QFrame* buildDataGrid();
+    QFrame* buildBottomStrip();
+    QFrame* buildT3VerificationPage();
+    QFrame* buildT3ImportPage();
+    QFrame* buildT3UfoPage();
+    QFrame* buildMoreZTPage();
+    void connectHandlers();
+
+    bool isT3TabActive() const;
+    bool isPublicTabActive() const;
+    void placePageControl1();
+    void prepareMoreZTPage();
+    void clearExcelGrid();
+    void onItemMoved(NavButtonGroup* group, int from, int to);
+
+    std::unique_ptr<core::Prompter> m_ownPrompter;
+    core::Prompter* m_prompter = nullptr;
+    core::TMainState m_state;
+    sheet::DataTable m_excel;
+    std::vector<ImportPage> m_pages;
+    Controls m_ui;
+};

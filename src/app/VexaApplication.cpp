@@ -1,0 +1,75 @@
+#include "app/VexaApplication.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "app/Guard.h"
+#include "core/Prompter.h"
+
+namespace {
+core::Prompter* g_errorPrompter = nullptr;
+
+class StderrPrompter : public core::Prompter {
+public:
+    void info(const QString& text, const QString& title) override { print(title, text); }
+    void error(const QString& text, const QString& title) override { print(title, text); }
+    bool ask(const QString& text, const QString& title) override
+    {
+        print(title, text);
+        return false;
+    }
+
+private:
+    static void print(const QString& title, const QString& text)
+    {
+        const QByteArray b = (title + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    }
+};
+} // namespace
+
+VexaApplication::VexaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool VexaApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    StderrPrompter fallback;
+    core::Prompter& prompter = g_errorPrompter ? *g_errorPrompter : fallback;
+    app::guarded(prompter, [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void VexaApplication::setErrorPrompter(core::Prompter* prompter) { g_errorPrompter = prompter; }
+
+namespace app {
+
+QFont productFont()
+{
+    // Tahoma carries no Chinese glyphs; the CJK faces behind it in the list give them, and on
+    // machines without Tahoma the first CJK face found serves for everything.
+    QStringList families{QStringLiteral("Tahoma")};
+    const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei"),
+                          QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("Source Han Sans SC")};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& f : cjk)
+        if (installed.contains(f, Qt::CaseInsensitive))
+            families << f;
+    if (!installed.contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive) && families.size() > 1)
+        families.removeFirst();
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSize(8);
+    return font;
+}
+
+void applyProductLook(QApplication& app)
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    app.setFont(productFont());
+}
+
+} // namespace app
