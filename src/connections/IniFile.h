@@ -23,6 +23,8 @@ public:
     // An integer stored flag: 0 is false, any other number true; otherwise the fallback.
     bool readBool(const QString& section, const QString& key, bool fallback) const;
     bool hasKey(const QString& section, const QString& key) const;
+    // Whether the file has a section of that name (it may hold no keys).
+    bool hasSection(const QString& section) const { return findSection(section) >= 0; }
 
     // Sets a key in memory (adding the section or the key where needed).
     void writeString(const QString& section, const QString& key, const QString& value);

@@ -1,0 +1,158 @@
+// vexa-import link vexa|t3 — what "链接数据库" does in the server dialogs: test the login,
+// store it (password enciphered) and list the account sets of the server.
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+#include "cli/Verb.h"
+#include "connections/AccountSetList.h"
+#include "connections/Encrypt.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+
+namespace {
+
+bool stdinIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stdin));
+#else
+    return isatty(STDIN_FILENO);
+#endif
+}
+
+// Echo of the terminal off while the password is typed, restored on every exit.
+class NoEcho {
+public:
+    NoEcho()
+    {
+#ifdef _WIN32
+        m_handle = GetStdHandle(STD_INPUT_HANDLE);
+        m_ok = GetConsoleMode(m_handle, &m_mode);
+        if (m_ok)
+            SetConsoleMode(m_handle, m_mode & ~ENABLE_ECHO_INPUT);
+#else
+        m_ok = tcgetattr(STDIN_FILENO, &m_saved) == 0;
+        if (m_ok) {
+            termios t = m_saved;
+            t.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &t);
+        }
+#endif
+    }
+    ~NoEcho()
+    {
+#ifdef _WIN32
+        if (m_ok)
+            SetConsoleMode(m_handle, m_mode);
+#else
+        if (m_ok)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+#endif
+    }
+    NoEcho(const NoEcho&) = delete;
+    NoEcho& operator=(const NoEcho&) = delete;
+
+private:
+    bool m_ok = false;
+#ifdef _WIN32
+    HANDLE m_handle;
+    DWORD m_mode = 0;
+#else
+    termios m_saved{};
+#endif
+};
+
+QString readLine()
+{
+    QByteArray line;
+    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
+        line.append(char(c));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// The password comes from standard input (one line) or, on a terminal, from a prompt
+// without echo; never from the argument list, where other users of the machine can read it.
+QString readPassword()
+{
+    if (!stdinIsTerminal())
+        return readLine();
+    std::fputs("SQL密码：", stderr);
+    std::fflush(stderr);
+    QString pass;
+    {
+        NoEcho noEcho;
+        pass = readLine();
+    }
+    std::fputs("\n", stderr);
+    return pass;
+}
+
+void printList(connections::ZTServer server)
+{
+    const std::vector<connections::TZTEntry> list = connections::IniZTList(server);
+    cli::out(QStringLiteral("选择账套：（共%1个）").arg(list.size()));
+    for (const auto& e : list)
+        cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
+}
+
+int runLink(const QStringList& args)
+{
+    const QStringList pos = cli::positional(args, {QStringLiteral("--server"), QStringLiteral("--user")});
+    if (pos.size() != 1 || (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3"))) {
+        cli::err(QStringLiteral("用法: vexa-import link vexa|t3 [--server 地址] [--user 用户]（密码从标准输入读取）"));
+        return 2;
+    }
+    if (args.contains(QStringLiteral("--password")) || args.contains(QStringLiteral("--pass"))) {
+        cli::err(QStringLiteral("密码不能写在命令行上，请从标准输入输入密码。"));
+        return 2;
+    }
+    const bool vexa = pos[0] == QStringLiteral("vexa");
+    QString storedIp, storedSa, storedPass;
+    try {
+        if (vexa)
+            connections::ReadDBConfig(storedIp, storedSa, storedPass);
+        else
+            connections::ReadDBT3Config(storedIp, storedSa, storedPass);
+    } catch (const core::VexaError&) {
+        // An unreadable stored password does not matter here: a new one is being given.
+    }
+    const QString ip = cli::option(args, QStringLiteral("--server"), storedIp);
+    const QString sa = cli::option(args, QStringLiteral("--user"), storedSa);
+    if (ip.trimmed().isEmpty()) {
+        cli::err(QStringLiteral("SQL服务器地址不能为空！"));
+        return 2;
+    }
+    if (sa.trimmed().isEmpty()) {
+        cli::err(QStringLiteral("SQL用户不能为空！"));
+        return 2;
+    }
+    const QString pass = readPassword();
+    if (!connections::TestConnect(ip, sa, pass)) {
+        cli::err(QStringLiteral("数据库连接失败！"));
+        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        return 1;
+    }
+    const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
+    const auto save = vexa ? &connections::SaveConfig : &connections::SaveT3Config;
+    save(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), ip);
+    save(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), sa);
+    save(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass)));
+    cli::out(QStringLiteral("数据库连接成功！"));
+    cli::out(vexa ? QStringLiteral("Vexa账套数据库已经链接。") : QStringLiteral("T3账套数据库已经链接。"));
+    printList(vexa ? connections::ZTServer::Vexa : connections::ZTServer::T3);
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("link"), QStringLiteral("link vexa|t3 [--server ADDRESS] [--user LOGIN]"),
+              QStringLiteral("测试并保存服务器登录（密码从标准输入或无回显提示读取），列出服务器上的账套"), runLink);

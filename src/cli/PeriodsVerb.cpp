@@ -1,0 +1,102 @@
+// vexa-import periods show|reset|append — the page "期间重置" of the window.
+#include <QFile>
+#include <QRegularExpression>
+
+#include "cli/ChosenAccounts.h"
+#include "cli/Verb.h"
+#include "connections/AccountPeriods.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+
+namespace {
+
+using connections::TPeriodRow;
+
+// A calendar file: one period a line, "期间,开始日期,结束日期" (comma, semicolon or tab); a
+// first line that does not start with a number is a header.
+std::vector<TPeriodRow> readCalendarFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw core::VexaError(QStringLiteral("无法打开期间文件[%1]。").arg(path));
+    const QString text = QString::fromUtf8(f.readAll());
+    std::vector<TPeriodRow> rows;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(QRegularExpression(QStringLiteral("[,;\t，]")));
+        bool numeric = false;
+        parts.value(0).trimmed().toInt(&numeric);
+        if (rows.empty() && !numeric && i == 0)
+            continue; // header
+        if (parts.size() < 3)
+            throw core::VexaError(
+                QStringLiteral("期间文件第%1行应有三项：期间,开始日期,结束日期。").arg(i + 1));
+        rows.push_back({parts[0].trimmed(), parts[1].trimmed(), parts[2].trimmed()});
+    }
+    return rows;
+}
+
+void printRows(const std::vector<TPeriodRow>& rows)
+{
+    cli::out(QStringLiteral("期间\t开始日期\t结束日期\t天数"));
+    for (const TPeriodRow& r : rows) {
+        const QDate b = QDate::fromString(r.BeginDate, connections::kDateFormat);
+        const QDate e = QDate::fromString(r.EndDate, connections::kDateFormat);
+        const QString days = b.isValid() && e.isValid() ? QString::number(connections::periodDays(b, e)) : QString();
+        cli::out(QStringLiteral("%1\t%2\t%3\t%4").arg(r.PeriodNO, r.BeginDate, r.EndDate, days));
+    }
+}
+
+int usage()
+{
+    cli::err(QStringLiteral("用法: vexa-import periods show|reset|append [--year 年度] [--period 启用期间] [--file 期间文件] [--account 账套名]"));
+    return 2;
+}
+
+int runPeriods(const QStringList& args)
+{
+    const QStringList valued = {QStringLiteral("--year"), QStringLiteral("--period"), QStringLiteral("--file"),
+                                QStringLiteral("--account"), QStringLiteral("--t3")};
+    const QStringList pos = cli::positional(args, valued);
+    if (pos.size() != 1)
+        return usage();
+    const QString what = pos[0];
+    if (what != QStringLiteral("show") && what != QStringLiteral("reset") && what != QStringLiteral("append"))
+        return usage();
+
+    cli::chooseAccountSets(args);
+    cli::requireVexaAccountSet();
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod();
+    const QString year = cli::option(args, QStringLiteral("--year"), p.YearNO);
+    const QString period = cli::option(args, QStringLiteral("--period"), p.PeriodNO);
+    const QString file = cli::option(args, QStringLiteral("--file"));
+    const std::vector<TPeriodRow> rows = file.isEmpty() ? connections::InitPeriodList(year) : readCalendarFile(file);
+
+    if (what == QStringLiteral("show")) {
+        cli::out(QStringLiteral("Vexa账套名：%1").arg(connections::varZTName));
+        cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind));
+        cli::out(QStringLiteral("%1年的期间：").arg(year));
+        printRows(rows);
+        return 0;
+    }
+    if (what == QStringLiteral("reset")) {
+        connections::ResetPeriods(year, period, rows);
+        printRows(rows);
+        cli::out(connections::kResetDone);
+        return 0;
+    }
+    connections::AppendPeriods(year, rows);
+    printRows(rows);
+    cli::out(connections::kAppendDone);
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("periods"),
+              QStringLiteral("periods show|reset|append [--year Y] [--period P] [--file CALENDAR] [--account NAME]"),
+              QStringLiteral("显示、重置或追加所选Vexa账套的会计期间（不给期间文件时为该年已有期间或十二个自然月）"),
+              runPeriods);

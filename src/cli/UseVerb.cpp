@@ -1,0 +1,84 @@
+// vexa-import use vexa|t3 NAME — choosing an account set, as confirming it in a server dialog
+// does; the choice is kept for later runs.
+#include "cli/ChosenAccounts.h"
+#include "cli/Verb.h"
+#include "connections/AccountPeriods.h"
+#include "connections/PublicMethod.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "t3/T3Inspection.h"
+
+namespace {
+
+void printChosen()
+{
+    using namespace connections;
+    cli::out(QStringLiteral("Vexa账套名：%1%2").arg(varZTName, varDBName.isEmpty() ? QString() : QStringLiteral("（%1）").arg(varDBName)));
+    cli::out(QStringLiteral("T3账套名：%1%2").arg(varZTT3Name, varDBT3Name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(varDBT3Name)));
+}
+
+void printList(connections::ZTServer server)
+{
+    const std::vector<connections::TZTEntry> list = connections::IniZTList(server);
+    cli::out(QStringLiteral("选择账套：（共%1个）").arg(list.size()));
+    for (const auto& e : list)
+        cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
+}
+
+int runUse(const QStringList& args)
+{
+    using namespace connections;
+    const QStringList pos = cli::positional(args);
+    cli::restoreChosenAccountSets();
+    if (pos.isEmpty()) {
+        printChosen();
+        return 0;
+    }
+    if (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3")) {
+        cli::err(QStringLiteral("用法: vexa-import use vexa|t3 [账套名|数据库名] [--clear]"));
+        return 2;
+    }
+    const ZTServer server = pos[0] == QStringLiteral("vexa") ? ZTServer::Vexa : ZTServer::T3;
+    if (cli::flag(args, QStringLiteral("--clear"))) {
+        if (server == ZTServer::Vexa) {
+            varDBName.clear();
+            varZTName.clear();
+        } else {
+            varDBT3Name.clear();
+            varZTT3Name.clear();
+            varZTT3Code.clear();
+            varZTT3iYear.clear();
+        }
+        cli::saveChosenAccountSets();
+        printChosen();
+        return 0;
+    }
+    if (pos.size() < 2) {
+        printList(server);
+        printChosen();
+        return 0;
+    }
+    const QString name = pos.mid(1).join(QLatin1Char(' '));
+    cli::useAccountSet(server, name);
+    cli::saveChosenAccountSets();
+    printChosen();
+    if (server == ZTServer::Vexa) {
+        const TVexaYearPeriod p = ReadVexaYearPeriod();
+        cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3  编码规则：%4").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind, p.VexaCodeRule));
+    } else {
+        core::TMainState state;
+        core::StdoutPrompter prompter;
+        const t3::TT3ZTInfo info = t3::IniT3ZTInfo(state, prompter);
+        cli::out(QStringLiteral("会计准则：%1").arg(info.AccountKind));
+        cli::out(QStringLiteral("编码层级：%1").arg(info.CodeRules));
+        cli::out(QStringLiteral("科目类别：%1").arg(info.AccountType));
+        cli::out(QStringLiteral("准则配置：%1").arg(info.AccountTypeStr));
+        cli::out(QStringLiteral("会计年度：%1  启用期间：%2").arg(info.T3iYear, info.T3PeriodNo));
+    }
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("use"), QStringLiteral("use [vexa|t3 [NAME] [--clear]]"),
+              QStringLiteral("选择后续命令使用的Vexa账套或T3账套（按账套名或数据库名）；不带账套名时列出账套"), runUse);

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "core/MainState.h"
+#include "core/Prompter.h"
+
+// Reading the particulars of the linked T3 account set (connections::varDBT3Name,
+// varZTT3Code, varZTT3iYear): its accounting standard, code rule, category order and
+// configuration, and its first period.
+namespace t3 {
+
+// What IniT3ZTInfo found. The window copies it into the one-key page and the chart page.
+struct TT3ZTInfo {
+    QString AccountKind;    // UA_Account.cTradeKind
+    QString CodeRules;      // AccInformation AA/cGradeLevel without commas: 4,2,2,2 -> 4222
+    QString CodePosition;   // from the chart: "资产:1;负债:2;…"
+    QString CodeType;       // template from the chart: "资产=;负债=;…"
+    QString AccountType;    // the category order chosen (IedtT3CodePosition)
+    QString AccountTypeStr; // the category configuration chosen (IedtAccounts)
+    bool IfAccountKind = false;
+    QString T3iYear;
+    QString T3PeriodNo;
+};
+
+// A standard whose categories the program knows.
+struct TT3Standard {
+    QString name;
+    QString accountType;    // category order, "资产;负债;…"
+    QString accountTypeStr; // category configuration, "资产=0;负债=1;…"
+};
+const std::vector<TT3Standard>& builtinT3Standards();
+
+inline const QString kAccountRuleFile = QStringLiteral("AccountRule.ini");
+inline const QString kUnlistedStandard = QStringLiteral(
+    "Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致，请联系服务人员进行数据导入！");
+
+// Reads the linked T3 account set and sets T3AccountKind, T3iYear, T3PeriodNo and
+// IfAccountKind in the state. An unlisted standard is told through the prompter unless
+// state.T3Check is set. Database errors raise core::VexaError.
+TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter);
+
+} // namespace t3
