@@ -1,0 +1,785 @@
+#include "embedded/ExcelInPutData.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <deque>
+#include <memory>
+
+#include "core/VexaError.h"
+
+namespace embedded {
+
+// ---- statement and reference list -----------------------------------------------------
+
+int RowInsert::columnIndex(const QString& column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+namespace {
+
+class Scanner {
+public:
+    explicit Scanner(const QString& text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek(qsizetype ahead = 0) const
+    {
+        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
+    }
+    void skipSpace()
+    {
+        while (!atEnd() && (m_text.at(m_pos).isSpace() || m_text.at(m_pos) == QLatin1Char(';')))
+            ++m_pos;
+    }
+    bool keyword(QLatin1StringView word)
+    {
+        skipSpace();
+        if (m_text.mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        const QChar after = peek(word.size());
+        if (after.isLetterOrNumber() || after == QLatin1Char('_'))
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+    bool take(QChar c)
+    {
+        skipSpace();
+        if (peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    // A name as written: plain, [bracketed] or "quoted", optionally owner-qualified (dbo.X).
+    QString name()
+    {
+        skipSpace();
+        QString part;
+        for (;;) {
+            part.clear();
+            if (peek() == QLatin1Char('[')) {
+                ++m_pos;
+                while (!atEnd()) {
+                    if (peek() == QLatin1Char(']')) {
+                        if (peek(1) == QLatin1Char(']')) {
+                            part += QLatin1Char(']');
+                            m_pos += 2;
+                            continue;
+                        }
+                        ++m_pos;
+                        break;
+                    }
+                    part += m_text.at(m_pos++);
+                }
+            } else if (peek() == QLatin1Char('"')) {
+                ++m_pos;
+                while (!atEnd() && peek() != QLatin1Char('"'))
+                    part += m_text.at(m_pos++);
+                ++m_pos;
+            } else {
+                while (!atEnd()) {
+                    const QChar c = peek();
+                    if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#')
+                        || c == QLatin1Char('$'))
+                        part += m_text.at(m_pos++);
+                    else
+                        break;
+                }
+            }
+            if (peek() == QLatin1Char('.')) {
+                ++m_pos;
+                continue; // the owner or database part; the last part is the name
+            }
+            return part;
+        }
+    }
+    // One item of a value list up to the top-level comma or closing parenthesis.
+    std::optional<RowInsert::Value> value()
+    {
+        using Kind = RowInsert::Value::Kind;
+        skipSpace();
+        RowInsert::Value v;
+        const qsizetype start = m_pos;
+        if (peek() == QLatin1Char('\'') || ((peek() == QLatin1Char('N') || peek() == QLatin1Char('n'))
+                                            && peek(1) == QLatin1Char('\''))) {
+            if (peek() != QLatin1Char('\''))
+                ++m_pos;
+            ++m_pos;
+            QString content;
+            bool closed = false;
+            while (!atEnd()) {
+                const QChar c = m_text.at(m_pos++);
+                if (c == QLatin1Char('\'')) {
+                    if (peek() == QLatin1Char('\'')) {
+                        content += QLatin1Char('\'');
+                        ++m_pos;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                content += c;
+            }
+            if (!closed)
+                return std::nullopt;
+            skipSpace();
+            if (peek() == QLatin1Char(',') || peek() == QLatin1Char(')')) {
+                v.kind = Kind::Text;
+                v.text = content;
+                return v;
+            }
+            m_pos = start; // a literal inside a longer expression
+        } else if (peek() == QLatin1Char('@')) {
+            const qsizetype close = m_text.indexOf(QLatin1Char('@'), m_pos + 1);
+            if (close > m_pos + 1) {
+                const QString name = m_text.mid(m_pos + 1, close - m_pos - 1);
+                m_pos = close + 1;
+                skipSpace();
+                if (peek() == QLatin1Char(',') || peek() == QLatin1Char(')')) {
+                    v.kind = Kind::Placeholder;
+                    v.text = name;
+                    return v;
+                }
+            }
+            m_pos = start;
+        }
+        // An expression: up to the top-level separator, minding parentheses and literals.
+        int depth = 0;
+        while (!atEnd()) {
+            const QChar c = peek();
+            if (c == QLatin1Char('\'')) {
+                ++m_pos;
+                while (!atEnd()) {
+                    if (m_text.at(m_pos++) == QLatin1Char('\'')) {
+                        if (peek() == QLatin1Char('\'')) {
+                            ++m_pos;
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                continue;
+            }
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')')) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == QLatin1Char(',') && depth == 0)
+                break;
+            ++m_pos;
+        }
+        if (atEnd())
+            return std::nullopt;
+        v.text = m_text.mid(start, m_pos - start).trimmed();
+        if (v.text.isEmpty())
+            return std::nullopt;
+        bool number = false;
+        v.text.toDouble(&number);
+        if (number && !v.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            v.kind = Kind::Number;
+        else if (v.text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            v.kind = Kind::Null;
+        else
+            v.kind = Kind::Expression;
+        return v;
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+std::optional<RowInsert> parseRowInsert(const QString& statement)
+{
+    Scanner s(statement);
+    if (!s.keyword(QLatin1String("insert")))
+        return std::nullopt;
+    s.keyword(QLatin1String("into"));
+    RowInsert row;
+    row.table = s.name();
+    if (row.table.isEmpty() || !s.take(QLatin1Char('(')))
+        return std::nullopt;
+    for (;;) {
+        const QString column = s.name();
+        if (column.isEmpty())
+            return std::nullopt;
+        row.columns << column;
+        if (s.take(QLatin1Char(',')))
+            continue;
+        if (s.take(QLatin1Char(')')))
+            break;
+        return std::nullopt;
+    }
+    if (!s.keyword(QLatin1String("values")) || !s.take(QLatin1Char('(')))
+        return std::nullopt;
+    for (;;) {
+        auto v = s.value();
+        if (!v)
+            return std::nullopt;
+        row.values.push_back(std::move(*v));
+        if (s.take(QLatin1Char(',')))
+            continue;
+        if (s.take(QLatin1Char(')')))
+            break;
+        return std::nullopt;
+    }
+    s.skipSpace();
+    if (!s.atEnd() || row.values.size() != size_t(row.columns.size()))
+        return std::nullopt;
+    return row;
+}
+
+QHash<QString, QString> parseReferences(const QString& list, const QStringList& names)
+{
+    QHash<QString, QString> known;
+    for (const QString& n : names)
+        known.insert(n.toLower(), n);
+
+    struct Start {
+        qsizetype at;   // position of the entry's first '@'
+        qsizetype body; // position after "@name@="
+        QString name;   // lower-cased
+    };
+    std::vector<Start> starts;
+    qsizetype p = 0;
+    while (p < list.size()) {
+        if (list.at(p) == QLatin1Char('@')) {
+            const qsizetype close = list.indexOf(QLatin1Char('@'), p + 1);
+            if (close > p && close + 1 < list.size() && list.at(close + 1) == QLatin1Char('=')) {
+                const QString name = list.mid(p + 1, close - p - 1).toLower();
+                if (known.contains(name))
+                    starts.push_back({p, close + 2, name});
+            }
+        }
+        const qsizetype bar = list.indexOf(QLatin1Char('|'), p);
+        if (bar < 0)
+            break;
+        p = bar + 1;
+    }
+
+    QHash<QString, QString> values;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : list.size();
+        if (end > starts[i].body && list.at(end - 1) == QLatin1Char('|'))
+            --end; // the entry's own closing bar
+        if (!values.contains(starts[i].name))
+            values.insert(starts[i].name, list.mid(starts[i].body, end - starts[i].body));
+    }
+    return values;
+}
+
+// ---- rows and rules -------------------------------------------------------------------
+
+int ApplyRow::columnIndex(const QString& column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ApplyRow::value(const QString& column) const
+{
+    const int i = columnIndex(column);
+    return i < 0 ? QVariant() : values[i];
+}
+
+void ApplyRow::set(const QString& column, const QVariant& value)
+{
+    const int i = columnIndex(column);
+    if (i >= 0) {
+        values[i] = value;
+        isExpression[size_t(i)] = false;
+        return;
+    }
+    columns << column;
+    values << value;
+    isExpression.push_back(false);
+}
+
+namespace {
+
+QHash<QString, TableRules>& tableRules()
+{
+    static QHash<QString, TableRules> all;
+    return all;
+}
+
+[[noreturn]] void fail(const QString& what, const QSqlError& error)
+{
+    throw core::VexaError(what + QStringLiteral("：") + error.text());
+}
+
+} // namespace
+
+void registerTableRules(const QString& table, TableRules rules)
+{
+    tableRules().insert(table.toUpper(), std::move(rules));
+}
+
+const TableRules* findTableRules(const QString& table)
+{
+    const auto it = tableRules().constFind(table.toUpper());
+    return it == tableRules().constEnd() ? nullptr : &it.value();
+}
+
+// ---- the run of one call --------------------------------------------------------------
+
+ApplyRun::ApplyRun(ProcedureContext& ctx) : m_ctx(ctx) {}
+ApplyRun::~ApplyRun() = default;
+
+bool ApplyRun::hasColumn(const QString& table, const QString& column)
+{
+    const QString key = table.toUpper();
+    auto it = m_columns.find(key);
+    if (it == m_columns.end()) {
+        QStringList names;
+        const QSqlRecord record = database().record(table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toUpper();
+        it = m_columns.insert(key, names);
+    }
+    return it.value().contains(column.toUpper());
+}
+
+qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
+{
+    const QString key = table.toUpper();
+    auto it = m_ids.find(key);
+    if (it == m_ids.end()) {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name=?"));
+        q.addBindValue(key);
+        if (!q.exec())
+            fail(QStringLiteral("读取编号失败"), q.lastError());
+        Counter c;
+        c.stored = -1; // no row yet
+        qlonglong last = 0;
+        if (q.next()) {
+            last = q.value(0).toLongLong();
+            c.stored = last;
+        }
+        // Ids already in the table are never handed out again, whatever the counter says.
+        QSqlQuery m(database());
+        if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)) && m.next())
+            last = std::max(last, m.value(0).toLongLong());
+        c.next = last + 1;
+        it = m_ids.insert(key, c);
+    }
+    return it.value().next++;
+}
+
+void ApplyRun::storeIds()
+{
+    for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {
+        const qlonglong last = it.value().next - 1;
+        if (last == it.value().stored)
+            continue;
+        QSqlQuery q(database());
+        if (it.value().stored < 0) {
+            q.prepare(QStringLiteral("INSERT INTO BuildID(Class_Name,ClassCurID) VALUES(?,?)"));
+            q.addBindValue(it.key());
+            q.addBindValue(last);
+        } else {
+            q.prepare(QStringLiteral("UPDATE BuildID SET ClassCurID=? WHERE Class_Name=?"));
+            q.addBindValue(last);
+            q.addBindValue(it.key());
+        }
+        if (!q.exec())
+            fail(QStringLiteral("保存编号失败"), q.lastError());
+        it.value().stored = last;
+    }
+}
+
+static QString systemSetting(QSqlDatabase& db, const char* fullId)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID=?"));
+    q.addBindValue(QString::fromLatin1(fullId));
+    if (q.exec() && q.next())
+        return q.value(0).toString().trimmed();
+    return {};
+}
+
+QString ApplyRun::yearNo()
+{
+    if (!m_year)
+        m_year = systemSetting(database(), "0005000003");
+    return *m_year;
+}
+
+QString ApplyRun::periodNo()
+{
+    if (!m_period)
+        m_period = systemSetting(database(), "0005000005");
+    return *m_period;
+}
+
+void ApplyRun::provide(const QString& key) { provided << key; }
+
+// ---- the procedure --------------------------------------------------------------------
+
+namespace {
+
+const QString kSuccess = QStringLiteral("成功");
+
+struct Staged {
+    qlonglong rowid = 0;
+    QString statement;
+    QString references;
+    std::optional<RowInsert> parsed;
+    QString verdict;
+    QString waitReason;
+};
+
+class Apply {
+public:
+    explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()) {}
+
+    void run(qlonglong key)
+    {
+        exec(QStringLiteral("SAVEPOINT excel_input_data"));
+        try {
+            load(key);
+            m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
+            m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
+            m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
+            m_verdict = prepared(QStringLiteral(
+                "UPDATE T_ExcelInPutTemTable SET Result=?,bApplied=1 WHERE rowid=?"));
+
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                process(i);
+                drainProvided();
+            }
+            // Rows still waiting for a record that never came keep the reason they waited for.
+            for (auto& [waitKey, waiting] : m_waiting)
+                for (size_t i : waiting)
+                    finish(i, m_rows[i].waitReason);
+            m_waiting.clear();
+
+            for (const QString& table : m_tables)
+                if (const TableRules* rules = findTableRules(table); rules && rules->finished)
+                    rules->finished(m_run);
+            m_run.storeIds();
+        } catch (...) {
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK TO excel_input_data"));
+            QSqlQuery(m_db).exec(QStringLiteral("RELEASE excel_input_data"));
+            throw;
+        }
+        exec(QStringLiteral("RELEASE excel_input_data"));
+    }
+
+private:
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            fail(QStringLiteral("P_ExcelInPutData"), q.lastError());
+    }
+
+    std::shared_ptr<QSqlQuery> prepared(const QString& sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return it.value();
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            fail(QStringLiteral("P_ExcelInPutData"), q->lastError());
+        m_statements.insert(sql, q);
+        return q;
+    }
+
+    void load(qlonglong key)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT rowid,InserSQL,rferValueSQL,Result FROM T_ExcelInPutTemTable "
+            "WHERE KeyID=? AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
+        q.addBindValue(key);
+        if (!q.exec())
+            fail(QStringLiteral("P_ExcelInPutData"), q.lastError());
+        while (q.next()) {
+            Staged s;
+            s.rowid = q.value(0).toLongLong();
+            s.statement = q.value(1).toString();
+            s.references = q.value(2).toString();
+            s.verdict = q.value(3).toString();
+            m_rows.push_back(std::move(s));
+        }
+    }
+
+    void finish(size_t i, const QString& verdict)
+    {
+        m_verdict->bindValue(0, verdict);
+        m_verdict->bindValue(1, m_rows[i].rowid);
+        if (!m_verdict->exec())
+            fail(QStringLiteral("P_ExcelInPutData"), m_verdict->lastError());
+    }
+
+    void drainProvided()
+    {
+        while (!m_run.provided.isEmpty()) {
+            const QString key = m_run.provided.takeFirst();
+            auto it = m_waiting.find(key);
+            if (it == m_waiting.end())
+                continue;
+            std::vector<size_t> ready = std::move(it->second);
+            m_waiting.erase(it);
+            for (size_t i : ready)
+                process(i);
+        }
+    }
+
+    void process(size_t i)
+    {
+        Staged& s = m_rows[i];
+        // A row that failed in an earlier pass keeps that verdict.
+        if (!s.verdict.isEmpty() && s.verdict != kSuccess) {
+            finish(i, s.verdict);
+            return;
+        }
+        if (!s.parsed) {
+            s.parsed = parseRowInsert(s.statement);
+            if (!s.parsed) {
+                finish(i, QStringLiteral("导入语句无法识别"));
+                return;
+            }
+        }
+        const RowInsert& insert = *s.parsed;
+        const TableRules* rules = findTableRules(insert.table);
+        if (!m_tables.contains(insert.table.toUpper()))
+            m_tables << insert.table.toUpper();
+
+        QStringList names;
+        for (const auto& v : insert.values)
+            if (v.kind == RowInsert::Value::Kind::Placeholder)
+                names << v.text;
+        if (rules)
+            names << rules->referenceNames;
+
+        ApplyRow row;
+        row.table = insert.table;
+        row.columns = insert.columns;
+        row.references = parseReferences(s.references, names);
+        row.values.reserve(insert.columns.size());
+        row.isExpression.assign(insert.values.size(), false);
+
+        int ownId = -1; // position of the table's own placeholder, filled last
+        for (size_t v = 0; v < insert.values.size(); ++v) {
+            const RowInsert::Value& value = insert.values[v];
+            switch (value.kind) {
+            case RowInsert::Value::Kind::Text:
+                row.values << value.text;
+                break;
+            case RowInsert::Value::Kind::Number:
+                if (value.text.contains(QLatin1Char('.')))
+                    row.values << value.text.toDouble();
+                else
+                    row.values << value.text.toLongLong();
+                break;
+            case RowInsert::Value::Kind::Null:
+                row.values << QVariant();
+                break;
+            case RowInsert::Value::Kind::Expression:
+                row.values << value.text;
+                row.isExpression[v] = true;
+                break;
+            case RowInsert::Value::Kind::Placeholder: {
+                const QString& name = value.text;
+                if (name.compare(insert.table, Qt::CaseInsensitive) == 0) {
+                    ownId = int(v);
+                    row.values << QVariant();
+                } else if (name.compare(QLatin1String("YearNO"), Qt::CaseInsensitive) == 0) {
+                    row.values << m_run.yearNo();
+                } else if (name.compare(QLatin1String("PeriodNO"), Qt::CaseInsensitive) == 0) {
+                    row.values << m_run.periodNo();
+                } else {
+                    const Resolver* resolver = nullptr;
+                    if (rules) {
+                        const auto r = rules->resolvers.constFind(name.toLower());
+                        if (r != rules->resolvers.constEnd())
+                            resolver = &r.value();
+                    }
+                    if (!resolver) {
+                        finish(i, QStringLiteral("无法识别的占位符[@%1@]").arg(name));
+                        return;
+                    }
+                    const Resolution res = (*resolver)(m_run, row, row.references.value(name.toLower()));
+                    if (!settle(i, res))
+                        return;
+                    row.values << res.value;
+                }
+                break;
+            }
+            }
+        }
+        if (rules && rules->check && !settle(i, rules->check(m_run, row)))
+            return;
+        if (ownId >= 0) {
+            row.newId = m_run.newId(insert.table, insert.columns[ownId]);
+            row.values[ownId] = row.newId;
+        }
+        write(i, row, rules);
+    }
+
+    // False when the row goes no further now: rejected (verdict written) or waiting.
+    bool settle(size_t i, const Resolution& res)
+    {
+        switch (res.kind) {
+        case Resolution::Kind::Value:
+            return true;
+        case Resolution::Kind::Reject:
+            finish(i, res.reason);
+            return false;
+        case Resolution::Kind::Wait:
+            m_rows[i].waitReason = res.reason;
+            m_waiting[res.waitFor].push_back(i);
+            return false;
+        }
+        return false;
+    }
+
+    void write(size_t i, const ApplyRow& row, const TableRules* rules)
+    {
+        QString sql = QStringLiteral("INSERT INTO ") + row.table + QLatin1Char('(')
+            + row.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
+        for (int v = 0; v < row.values.size(); ++v) {
+            if (v)
+                sql += QLatin1Char(',');
+            sql += row.isExpression[size_t(v)] ? row.values[v].toString() : QStringLiteral("?");
+        }
+        sql += QLatin1Char(')');
+
+        if (!m_savepoint->exec())
+            fail(QStringLiteral("P_ExcelInPutData"), m_savepoint->lastError());
+        QString verdict = kSuccess;
+        try {
+            const std::shared_ptr<QSqlQuery> insert = prepared(sql);
+            int bind = 0;
+            for (int v = 0; v < row.values.size(); ++v)
+                if (!row.isExpression[size_t(v)])
+                    insert->bindValue(bind++, row.values[v]);
+            if (!insert->exec())
+                throw core::VexaError(QStringLiteral("写入失败：") + insert->lastError().databaseText());
+            if (rules && rules->written)
+                rules->written(m_run, row);
+        } catch (const core::VexaError& e) {
+            verdict = e.message();
+            m_run.provided.clear(); // nothing of this row exists after the rollback
+            if (!m_rollback->exec())
+                fail(QStringLiteral("P_ExcelInPutData"), m_rollback->lastError());
+        }
+        if (!m_release->exec())
+            fail(QStringLiteral("P_ExcelInPutData"), m_release->lastError());
+        finish(i, verdict);
+    }
+
+    ApplyRun m_run;
+    QSqlDatabase& m_db;
+    std::vector<Staged> m_rows;
+    std::map<QString, std::vector<size_t>> m_waiting;
+    QStringList m_tables;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::shared_ptr<QSqlQuery> m_savepoint, m_release, m_rollback, m_verdict;
+};
+
+db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)
+{
+    if (args.size() < 2)
+        throw core::VexaError(QStringLiteral("过程 P_ExcelInPutData 需要参数 @TableName、@KeyID。"));
+    bool ok = false;
+    const qlonglong key = args[1].toLongLong(&ok);
+    if (!ok)
+        throw core::VexaError(QStringLiteral("过程 P_ExcelInPutData 的参数 @KeyID 不是整数。"));
+    Apply(ctx).run(key);
+    return {};
+}
+
+// ---- departments ----------------------------------------------------------------------
+
+struct DeptEntry {
+    qlonglong id = 0;
+    int layer = 1;
+};
+
+struct DeptCodes {
+    bool loaded = false;
+    QHash<QString, DeptEntry> byCode;
+};
+
+// The departments of the account set by code, read once per call and kept up to date as
+// rows are written.
+QHash<QString, DeptEntry>& deptCodes(ApplyRun& run)
+{
+    DeptCodes& codes = run.cache<DeptCodes>(QStringLiteral("Department.codes"));
+    if (!codes.loaded) {
+        codes.loaded = true;
+        const bool hasLayer = run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer"));
+        QSqlQuery q(run.database());
+        q.setForwardOnly(true);
+        if (!q.exec(hasLayer ? QStringLiteral("SELECT s_ID,u_Code,s_Layer FROM Department")
+                             : QStringLiteral("SELECT s_ID,u_Code FROM Department")))
+            fail(QStringLiteral("读取部门失败"), q.lastError());
+        while (q.next())
+            codes.byCode.insert(q.value(1).toString(),
+                                {q.value(0).toLongLong(), hasLayer ? std::max(1, q.value(2).toInt()) : 1});
+    }
+    return codes.byCode;
+}
+
+QString deptKey(const QString& code) { return QStringLiteral("Department\x1f") + code; }
+
+TableRules departmentRules()
+{
+    TableRules rules;
+    rules.resolvers.insert(QStringLiteral("s_parentid"), [](ApplyRun& run, ApplyRow& row, const QString& raw) {
+        const QString code = raw.trimmed();
+        if (code.isEmpty())
+            return Resolution::of(QStringLiteral("00000"));
+        const auto& codes = deptCodes(run);
+        const auto it = codes.constFind(code);
+        if (it == codes.constEnd())
+            return Resolution::wait(deptKey(code), QStringLiteral("上级编码[%1]不存在").arg(code));
+        row.notes.insert(QStringLiteral("layer"), it->layer + 1);
+        return Resolution::of(QString::number(it->id));
+    });
+    rules.check = [](ApplyRun& run, ApplyRow& row) {
+        const QString code = row.value(QStringLiteral("u_Code")).toString();
+        if (code.trimmed().isEmpty())
+            return Resolution::reject(QStringLiteral("部门编码不能为空"));
+        if (deptCodes(run).contains(code))
+            return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
+        const int layer = row.notes.value(QStringLiteral("layer"), 1).toInt();
+        row.notes.insert(QStringLiteral("layer"), layer);
+        if (run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer")))
+            row.set(QStringLiteral("s_Layer"), layer);
+        return Resolution::of({});
+    };
+    rules.written = [](ApplyRun& run, const ApplyRow& row) {
+        const QString code = row.value(QStringLiteral("u_Code")).toString();
+        deptCodes(run).insert(code, {row.newId, row.notes.value(QStringLiteral("layer"), 1).toInt()});
+        run.provide(deptKey(code));
+    };
+    return rules;
+}
+
+} // namespace
+
+void registerExcelInPutData()
+{
+    registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
+    registerTableRules(QStringLiteral("Department"), departmentRules());
+}
+
+} // namespace embedded

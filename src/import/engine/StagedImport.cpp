@@ -1,0 +1,339 @@
+#include "import/engine/StagedImport.h"
+
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Quote.h"
+
+namespace engine {
+
+QString trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
+QString importSummary(int total, int ok)
+{
+    const int failed = total - ok < 0 ? 0 : total - ok;
+    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(total).arg(ok).arg(failed);
+}
+
+// ---- RowStatement ---------------------------------------------------------------------
+
+void RowStatement::add(const QString& column, const QString& valueSql)
+{
+    m_columns += column;
+    m_columns += QLatin1Char(',');
+    m_values += valueSql;
+    m_values += QLatin1Char(',');
+}
+
+void RowStatement::addText(const QString& column, const QString& text)
+{
+    add(column, db::quoted(text));
+}
+
+void RowStatement::addPlaceholder(const QString& column, const QString& name, const QString& raw)
+{
+    add(column, QLatin1Char('@') + name + QLatin1Char('@'));
+    addReference(name, raw);
+}
+
+void RowStatement::addReference(const QString& name, const QString& raw)
+{
+    m_references += QLatin1Char('@');
+    m_references += name;
+    m_references += QStringLiteral("@=");
+    m_references += raw;
+    m_references += QLatin1Char('|');
+}
+
+static QString withoutTrailingComma(const QString& list)
+{
+    return list.endsWith(QLatin1Char(',')) ? list.left(list.size() - 1) : list;
+}
+
+QString RowStatement::columnList() const { return withoutTrailingComma(m_columns); }
+QString RowStatement::valueList() const { return withoutTrailingComma(m_values); }
+
+QString RowStatement::statement(const QString& table) const
+{
+    return QStringLiteral(" Insert into ") + table + QLatin1Char('(') + columnList()
+        + QStringLiteral(")  Values(") + valueList() + QLatin1Char(')');
+}
+
+// ---- field rules ----------------------------------------------------------------------
+
+QString FieldValue::cell(const QString& dbField) const
+{
+    const int col = map.columnOf(dbField);
+    return col < 0 ? QString() : trimmed(data.cell(row, col));
+}
+
+FieldRules& FieldRules::on(const QString& field, FieldRule rule)
+{
+    m_rules.insert(field.toLower(), std::move(rule));
+    return *this;
+}
+
+FieldRules& FieldRules::on(std::initializer_list<QString> fields, const FieldRule& rule)
+{
+    for (const QString& f : fields)
+        on(f, rule);
+    return *this;
+}
+
+FieldRules& FieldRules::otherwise(FieldRule rule)
+{
+    m_fallback = std::move(rule);
+    return *this;
+}
+
+void FieldRules::apply(RowStatement& row, const FieldValue& value) const
+{
+    const auto it = m_rules.constFind(value.field.toLower());
+    if (it != m_rules.constEnd()) {
+        it.value()(row, value);
+        return;
+    }
+    if (m_fallback) {
+        m_fallback(row, value);
+        return;
+    }
+    if (!value.field.isEmpty())
+        row.addText(value.field, value.value);
+}
+
+namespace rules {
+
+FieldRule generic()
+{
+    return [](RowStatement& row, const FieldValue& v) {
+        if (!v.field.isEmpty())
+            row.addText(v.field, v.value);
+    };
+}
+
+FieldRule textAs(const QString& column)
+{
+    return [column](RowStatement& row, const FieldValue& v) { row.addText(column, v.value); };
+}
+
+FieldRule skip()
+{
+    return [](RowStatement&, const FieldValue&) {};
+}
+
+FieldRule parentCode(const QString& column)
+{
+    return [column](RowStatement& row, const FieldValue& v) {
+        if (v.value.isEmpty())
+            row.addText(column, kTopLevelParent);
+        else
+            row.addPlaceholder(column, column, v.value);
+    };
+}
+
+FieldRule lookup(const QString& column, const QString& placeholder)
+{
+    const QString name = placeholder.isEmpty() ? column : placeholder;
+    return [column, name](RowStatement& row, const FieldValue& v) {
+        row.addPlaceholder(column, name, v.value);
+    };
+}
+
+FieldRule amount()
+{
+    return [](RowStatement& row, const FieldValue& v) {
+        QString text = v.value;
+        text.remove(QLatin1Char(','));
+        row.addText(v.field, text.isEmpty() ? QStringLiteral("0") : text);
+    };
+}
+
+} // namespace rules
+
+std::function<QString(const db::Dialect&)> clearWith(const QString& statement)
+{
+    return [statement](const db::Dialect&) { return statement; };
+}
+
+std::function<QString(const db::Dialect&)> truncateFirst(const QString& table)
+{
+    return [table](const db::Dialect& dialect) { return dialect.truncate(table); };
+}
+
+// ---- texts of the protocol ------------------------------------------------------------
+
+QString stagingInsert(int key, int record, const QString& statement, const QString& references,
+                      const QString& result)
+{
+    QString s;
+    s.reserve(statement.size() + references.size() + result.size() + 120);
+    if (result.isEmpty())
+        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) ");
+    else
+        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) ");
+    s += QStringLiteral(" Values(");
+    s += QString::number(key);
+    s += QLatin1Char(',');
+    s += QString::number(record);
+    s += QLatin1Char(',');
+    s += db::quoted(statement);
+    s += QLatin1Char(',');
+    s += db::quoted(references);
+    if (!result.isEmpty()) {
+        s += QLatin1Char(',');
+        s += db::quoted(result);
+    }
+    s += QLatin1Char(')');
+    return s;
+}
+
+db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect)
+{
+    db::Batch batch;
+    if (rows.isEmpty())
+        return batch;
+    if (clear && pass.clearFirst) {
+        const QString statement = pass.clearFirst(dialect);
+        if (!statement.trimmed().isEmpty())
+            batch.sql(statement);
+    }
+    for (const QString& s : pass.leadingStatements)
+        batch.sql(s);
+    for (const QString& s : rows.inserts)
+        batch.sql(s);
+    batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
+    return batch;
+}
+
+// ---- one run --------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<db::Connection> connectChosenAccountSet()
+{
+    return db::Connection::open(connections::VexaConStr(connections::varDBName));
+}
+
+int takeBatchKey() { return connections::GetSysID(kStagingTable); }
+
+} // namespace
+
+StagedImport::StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                           core::ImportProgress& progress)
+    : StagedImport(buildFieldMap(agrdMap, agrdData), agrdData, bQKAccount, progress)
+{
+}
+
+StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
+                           core::ImportProgress& progress)
+    : nextKey(takeBatchKey)
+    , connect(connectChosenAccountSet)
+    , m_map(std::move(map))
+    , m_data(agrdData)
+    , m_clear(bQKAccount)
+    , m_progress(progress)
+{
+}
+
+int StagedImport::run(const std::vector<Pass>& passes)
+{
+    start();
+    for (const Pass& pass : passes)
+        runPass(pass);
+    return m_okCount;
+}
+
+void StagedImport::start() { m_progress.buildStarted(); }
+
+void StagedImport::runPass(const Pass& pass)
+{
+    const StagedRows rows = build(pass);
+    m_progress.applyStarted();
+    if (rows.isEmpty())
+        return;
+    send(pass, rows);
+}
+
+StagedRows StagedImport::build(const Pass& pass)
+{
+    StagedRows rows;
+    const int count = m_data.rowCount();
+    for (int i = 0; i < count; ++i) {
+        if (trimmed(m_data.cell(i, 1)).isEmpty())
+            continue;
+        if (pass.accepts && !pass.accepts(m_data, i))
+            continue;
+
+        const RowStatement row = buildRow(pass, i);
+        if (rows.inserts.isEmpty())
+            rows.key = nextKey();
+        rows.inserts << stagingInsert(rows.key, i, row.statement(pass.table), row.references(),
+                                      m_data.result(i));
+        m_progress.rowBuilt();
+    }
+    return rows;
+}
+
+RowStatement StagedImport::buildRow(const Pass& pass, int i) const
+{
+    RowStatement row;
+    const int fixed = int(std::min(pass.fixedColumns.size(), pass.fixedValues.size()));
+    for (int f = 0; f < fixed; ++f)
+        row.add(pass.fixedColumns[f], pass.fixedValues[f]);
+    for (const auto& [field, column] : m_map.szMap) {
+        const QString value = trimmed(m_data.cell(i, column));
+        pass.rules.apply(row, FieldValue{m_data, m_map, i, field, value});
+    }
+    return row;
+}
+
+void StagedImport::send(const Pass& pass, const StagedRows& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const std::unique_ptr<db::Connection> connection = connect();
+    connection->execute(passBatch(pass, rows, m_clear, connection->dialect()));
+    if (pass.afterApply)
+        pass.afterApply(*connection, rows.key);
+
+    const QString key = QString::number(rows.key);
+    const db::QueryResult verdicts = connection->query(
+        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID")
+            .arg(key));
+    if (pass.showVerdicts) {
+        const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
+        const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
+        const int last = m_data.rowCount() - 1;
+        for (int r = 0; r < verdicts.rowCount(); ++r) {
+            const QVariant recordValue = verdicts.value(r, recordCol);
+            const QVariant resultValue = verdicts.value(r, resultCol);
+            const QString result = resultValue.isNull() ? QString() : resultValue.toString();
+            bool ok = false;
+            const qlonglong record = recordValue.toLongLong(&ok);
+            // A verdict whose record lies beyond the grid is counted but has no row to show on.
+            if (ok && record >= 0 && record <= last)
+                m_data.setResult(int(record), result);
+            if (result == kSuccess)
+                ++m_okCount;
+        }
+    }
+
+    connection->exec(pass.finishStatement
+                         ? pass.finishStatement(rows.key)
+                         : QStringLiteral("delete from T_ExcelInPutTemTable where keyID=") + key);
+    if (pass.showVerdicts)
+        m_progress.applyFinished(m_okCount);
+}
+
+} // namespace engine

@@ -1,0 +1,197 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/ImportProgress.h"
+#include "db/Batch.h"
+#include "import/engine/FieldMap.h"
+#include "sheet/DataTable.h"
+
+namespace db {
+class Connection;
+class Dialect;
+} // namespace db
+
+// The staged import shared by every import kind: each sheet row becomes one INSERT statement
+// with placeholders for what only the server knows, staged with its raw values in
+// T_ExcelInPutTemTable; one batch per pass carries the rows and the call of P_ExcelInPutData,
+// and the verdicts come back into the result column of the data grid.
+namespace engine {
+
+inline const QString kStagingTable = QStringLiteral("T_ExcelInPutTemTable");
+inline const QString kApplyProcedure = QStringLiteral("P_ExcelInPutData");
+inline const QString kSuccess = QStringLiteral("成功");
+// Parent of a top-level record.
+inline const QString kTopLevelParent = QStringLiteral("00000");
+
+// Removes characters up to and including the space (control characters and blanks) at both
+// ends; other white space, such as the ideographic space, stays.
+QString trimmed(const QString& text);
+
+// "导入完成(总计：…行;成功导入：…行;失败：…行)"; failures are never negative, since a kind
+// that applies a row twice can count more successes than rows.
+QString importSummary(int total, int ok);
+
+// The column list, value list and reference list of one row statement as they grow.
+class RowStatement {
+public:
+    // A column and its value, the value already SQL text (a number, a literal, a placeholder).
+    void add(const QString& column, const QString& valueSql);
+    // A column whose value is the text as a quoted literal.
+    void addText(const QString& column, const QString& text);
+    // A column whose value the server looks up: "@name@" in the statement and the entry
+    // "@name@=raw|" in the reference list.
+    void addPlaceholder(const QString& column, const QString& name, const QString& raw);
+    // Only the reference entry.
+    void addReference(const QString& name, const QString& raw);
+
+    // " Insert into T(c1,c2)  Values(v1,v2)".
+    QString statement(const QString& table) const;
+    // The reference list ("@name@=raw|" per entry, empty when there is none).
+    const QString& references() const { return m_references; }
+    QString columnList() const;
+    QString valueList() const;
+
+private:
+    QString m_columns; // each item followed by a comma, as the lists are built
+    QString m_values;
+    QString m_references;
+};
+
+// What a field rule sees of the row it works on.
+struct FieldValue {
+    const sheet::DataTable& data;
+    const FieldMap& map;
+    int row;
+    const QString& field; // the database field name, as the map spells it
+    const QString& value; // the cell text, trimmed
+    // The trimmed text of another mapped field in the same row; empty when it is not mapped.
+    QString cell(const QString& dbField) const;
+};
+
+using FieldRule = std::function<void(RowStatement&, const FieldValue&)>;
+
+// The rules of one pass by database field name (compared without regard to letter case).
+// A field that no rule names follows the generic rule unless the pass sets another fallback.
+class FieldRules {
+public:
+    FieldRules& on(const QString& field, FieldRule rule);
+    FieldRules& on(std::initializer_list<QString> fields, const FieldRule& rule);
+    FieldRules& otherwise(FieldRule rule);
+    void apply(RowStatement& row, const FieldValue& value) const;
+
+private:
+    QHash<QString, FieldRule> m_rules; // keys lower-cased
+    FieldRule m_fallback;
+};
+
+// Rules more than one kind uses.
+namespace rules {
+// The field's name as the column, the value as a quoted literal (nothing for an empty name).
+FieldRule generic();
+// The value as a quoted literal under another column.
+FieldRule textAs(const QString& column);
+// The field contributes nothing.
+FieldRule skip();
+// An empty cell gives the top-level marker '00000'; otherwise "@s_ParentID@" (the column's
+// name) with the parent code in the reference list.
+FieldRule parentCode(const QString& column = QStringLiteral("s_ParentID"));
+// Always "@name@" with the value in the reference list, also when it is empty.
+FieldRule lookup(const QString& column, const QString& placeholder = {});
+// An amount: every "," removed, "0" when empty, as a quoted literal.
+FieldRule amount();
+} // namespace rules
+
+// One pass of an import: everything a kind states about it.
+struct Pass {
+    QString table;             // target of the row statements
+    QStringList fixedColumns;  // the leading columns of every row statement ...
+    QStringList fixedValues;   // ... and their values (SQL text)
+    FieldRules rules;
+    // A further condition for a row to be staged, beyond a non-blank first sheet column.
+    std::function<bool(const sheet::DataTable& data, int row)> accepts;
+    // The statement that heads the batch when the clear flag is set; none when empty.
+    std::function<QString(const db::Dialect&)> clearFirst;
+    // Statements after the clear-first and before the staging inserts (sent only with rows).
+    QStringList leadingStatements;
+    // The table argument of the apply call; the pass's table when not set.
+    std::optional<QString> applyTable;
+    int applyMode = 1;
+    // False: the verdicts are neither written into the grid nor counted, and the pass sends no
+    // end event.
+    bool showVerdicts = true;
+    // Runs after the batch, before the read-back (a second application, for instance).
+    std::function<void(db::Connection& connection, int key)> afterApply;
+    // Replaces the plain delete of the staging rows; it must delete them itself.
+    std::function<QString(int key)> finishStatement;
+};
+
+// A clear-first statement that does not depend on the server.
+std::function<QString(const db::Dialect&)> clearWith(const QString& statement);
+// Empties the table in the server's own way.
+std::function<QString(const db::Dialect&)> truncateFirst(const QString& table);
+
+// The staging insert of one row: the form with Result when the row's result cell holds text.
+QString stagingInsert(int key, int record, const QString& statement, const QString& references,
+                      const QString& result);
+
+// The rows one pass stages.
+struct StagedRows {
+    int key = 0;         // batch key; 0 while nothing is staged
+    QStringList inserts; // staging inserts, in grid order
+    bool isEmpty() const { return inserts.isEmpty(); }
+};
+
+// The batch of one pass: clear-first (with the flag), leading statements, staging inserts,
+// the apply call. Atomic, so a failure part-way leaves the account set as it was.
+db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect);
+
+// One run of an import over the data grid.
+class StagedImport {
+public:
+    // Runs the map step (its errors are raised before anything else happens).
+    StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                 core::ImportProgress& progress);
+    // With a map already made.
+    StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
+                 core::ImportProgress& progress);
+
+    // The whole run: the start event, then each pass in order. Returns the success count.
+    int run(const std::vector<Pass>& passes);
+
+    // Its parts, for kinds that do more between passes.
+    void start();
+    void runPass(const Pass& pass);
+    // Builds the rows of a pass (one row event per staged row); takes the batch key when the
+    // first row is staged, so a pass without rows needs no server at all.
+    StagedRows build(const Pass& pass);
+    // The row statement of one grid row under a pass (filters not applied).
+    RowStatement buildRow(const Pass& pass, int row) const;
+    // Sends a built pass and reads the verdicts back.
+    void send(const Pass& pass, const StagedRows& rows);
+
+    int okCount() const { return m_okCount; }
+    const FieldMap& fieldMap() const { return m_map; }
+    sheet::DataTable& data() { return m_data; }
+    bool clear() const { return m_clear; }
+
+    // Where batch keys come from and where batches go: by default GetSysID and the chosen
+    // account set (connections::varDBName on the stored Vexa server).
+    std::function<int()> nextKey;
+    std::function<std::unique_ptr<db::Connection>()> connect;
+
+private:
+    FieldMap m_map;
+    sheet::DataTable& m_data;
+    bool m_clear;
+    core::ImportProgress& m_progress;
+    int m_okCount = 0;
+};
+
+} // namespace engine
