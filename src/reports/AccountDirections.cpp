@@ -1,0 +1,38 @@
+#include <memory>
+
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Connection.h"
+#include "reports/T3Formula.h"
+
+namespace reports {
+
+DirectionLookup accountDirectionLookup(const QString& conStr)
+{
+    auto connection = std::make_shared<std::unique_ptr<db::Connection>>();
+    return [conStr, connection](const QString& code) -> QString {
+        if (!*connection)
+            *connection = db::Connection::open(conStr);
+        const db::QueryResult r = (*connection)->query(
+            QStringLiteral("SELECT AccountDirection FROM T_Accounts_Use WHERE AccountCode=")
+            + db::quoted(code));
+        if (r.isEmpty())
+            return {};
+        return directionLetter(r.value(0, 0));
+    };
+}
+
+DirectionLookup chosenAccountSetDirections()
+{
+    auto lookup = std::make_shared<DirectionLookup>();
+    return [lookup](const QString& code) -> QString {
+        if (!*lookup) {
+            if (connections::varDBName.trimmed().isEmpty())
+                throw core::VexaError(QStringLiteral("请先选择需要导入的账套!"));
+            *lookup = accountDirectionLookup(connections::VexaConStr(connections::varDBName));
+        }
+        return (*lookup)(code);
+    };
+}
+
+} // namespace reports
