@@ -31,6 +31,10 @@
 #include <QVBoxLayout>
 
 #include "app/MessageBoxPrompter.h"
+#include "app/dialogs/ShowDBConfig.h"
+#include "app/pages/AccountSettings.h"
+#include "app/pages/InitResetPage.h"
+#include "app/pages/T3ImportFields.h"
 #include "app/NavButtonGroup.h"
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -370,6 +374,8 @@ QTabWidget* TfrmMain::buildImportPages()
             w = new QWidget;
             auto* l = new QVBoxLayout(w);
             l->setContentsMargins(2, 2, 2, 2);
+            m_ui.InitResetPage = new app::InitResetPage(*m_prompter, w);
+            l->addWidget(m_ui.InitResetPage);
         } else if (p.pageName == QStringLiteral("tshAccount")) {
             w = buildAccountPage(p);
         } else {
@@ -410,6 +416,8 @@ QWidget* TfrmMain::buildAccountPage(ImportPage& p)
     m_ui.accountSettingsArea = named(new QWidget(w), "pnlAccountSettings");
     auto* sl = new QVBoxLayout(m_ui.accountSettingsArea);
     sl->setContentsMargins(0, 0, 0, 0);
+    m_ui.AccountSettings = new app::AccountSettings(m_ui.accountSettingsArea);
+    sl->addWidget(m_ui.AccountSettings);
     l->insertWidget(0, m_ui.accountSettingsArea);
     return w;
 }
@@ -468,6 +476,9 @@ QFrame* TfrmMain::buildT3ImportPage()
     auto* page = named(new QFrame, "pT3Import");
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(4, 4, 4, 4);
+    m_ui.T3ImportFields = new app::T3ImportFields(page);
+    l->addWidget(m_ui.T3ImportFields);
+    l->addStretch(1);
     // The picture and the running note float over the page's fields, centred by FormResize.
     m_ui.picImport = named(new QLabel(page), "picImport");
     m_ui.picImport->setPixmap(oneKeyPicture());
@@ -1010,12 +1021,24 @@ void TfrmMain::Button3Click()
 
 void TfrmMain::btnQHZTClick()
 {
-    // Opens the Vexa server dialog (ShowDBConfig); its result is not used here.
+    // The dialog's result is not used here: confirming already did its work.
+    app::ShowDBConfig(this, {m_prompter, &m_state, m_ui.lblVexaZTName, [this] { IniYearPeriod(); }});
 }
 
 void TfrmMain::btnT3Click()
 {
-    // Opens the T3 server dialog (ShowDBT3Config); its result is not used here.
+    app::ShowDBT3Config(this, {m_prompter, &m_state, m_ui.lblT3, [this] { IniT3ZTInfo(); }});
+}
+
+void TfrmMain::IniYearPeriod()
+{
+    m_ui.InitResetPage->IniYearPeriod(m_state, m_ui.AccountSettings);
+}
+
+void TfrmMain::IniT3ZTInfo()
+{
+    const t3::TT3ZTInfo info = t3::IniT3ZTInfo(m_state, *m_prompter);
+    app::showT3ZTInfo(info, m_state.T3oneKey, *m_ui.T3ImportFields, *m_ui.AccountSettings);
 }
 
 void TfrmMain::bedtLoadExcelRightButtonClick()

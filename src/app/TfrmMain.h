@@ -27,6 +27,11 @@ class QTableView;
 class QTimer;
 class QVBoxLayout;
 class NavButtonGroup;
+namespace app {
+class AccountSettings;
+class InitResetPage;
+class T3ImportFields;
+} // namespace app
 
 // The main window: the top strip with the two account-set servers, the navigation column
 // with its two tabs, and the five page groups of the main area. It owns the shared state,
@@ -88,6 +93,8 @@ public:
         QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
         QTabWidget* PageControl1 = nullptr;
         QWidget* accountSettingsArea = nullptr; // tshAccount: the rows above its map grid
+        app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
+        app::InitResetPage* InitResetPage = nullptr;     // the content of tshInitReset
         QFrame* cxGrid2 = nullptr;
         QTableView* grdExcel = nullptr;
         QFrame* gpnlBottom = nullptr;
@@ -100,6 +107,7 @@ public:
         QFrame* pT3Import = nullptr;
         QLabel* picImport = nullptr;
         QLabel* ilblImport = nullptr;
+        app::T3ImportFields* T3ImportFields = nullptr; // IedtT3AccountKind, IedtT3CodeRules, …
         QFrame* pT3UFO = nullptr;
         // multi-account-set page
         QFrame* pgMoreZT = nullptr;
@@ -162,6 +170,11 @@ public:
     void Button3Click();
     void btnQHZTClick();
     void btnT3Click();
+    // Loads the chosen Vexa account set's year, first period and standard (the period page,
+    // the chart page's settings rows, the state); raises core::VexaError on database errors.
+    void IniYearPeriod();
+    // Reads the linked T3 account set into the one-key page, the chart page and the state.
+    void IniT3ZTInfo();
     void bedtLoadExcelRightButtonClick();
     void btnGOAccountClick();
     void picImportClick() {}
