@@ -1,0 +1,20 @@
+#include "import/engine/ImportOperations.h"
+
+#include <map>
+
+#include "import/basic/ImportDept.h"
+
+namespace engine {
+
+const ImportOperation* importOperation(ImportKind kind)
+{
+    // One row per kind; a kind is offered by adding its row.
+    static const std::map<ImportKind, ImportOperation> operations = {
+        {ImportKind::Dept,
+         [](ImportArguments& a) { basic::ImportDept(a.map, a.grid, a.clear, a.progress); }},
+    };
+    const auto it = operations.find(kind);
+    return it == operations.end() ? nullptr : &it->second;
+}
+
+} // namespace engine
