@@ -7,6 +7,7 @@
 
 #include "app/TfrmMain.h"
 #include "app/VexaApplication.h"
+#include "app/dialogs/ShowDBConfig.h"
 #include "core/Prompter.h"
 
 namespace {
@@ -34,7 +35,25 @@ struct ScreenshotOption {
 
 const std::vector<ScreenshotOption>& screenshotOptions()
 {
+    // Choosing an account set goes through its server dialog, unshown, as confirming it there would.
+    const auto chooseAccountSet = [](connections::ZTServer server) {
+        return [server](TfrmMain& w, const QString& value, QString& error) {
+            const bool vexa = server == connections::ZTServer::Vexa;
+            const app::TDBDialogHost host{&w.prompter(), &w.state(), vexa ? w.ui().lblVexaZTName : w.ui().lblT3,
+                                          [&w, vexa] {
+                                              if (vexa)
+                                                  w.IniYearPeriod();
+                                              else
+                                                  w.IniT3ZTInfo();
+                                          }};
+            return app::confirmAccountSet(server, host, value, error, &w);
+        };
+    };
     static const std::vector<ScreenshotOption> options{
+        {QStringLiteral("account"), QStringLiteral("NAME"), QStringLiteral("先选择并确认Vexa账套（账套名或数据库名）"),
+         Stage::Prepare, chooseAccountSet(connections::ZTServer::Vexa)},
+        {QStringLiteral("t3"), QStringLiteral("NAME"), QStringLiteral("先选择并确认T3账套（账套名或数据库名）"),
+         Stage::Prepare, chooseAccountSet(connections::ZTServer::T3)},
         {QStringLiteral("tab"), QStringLiteral("T3|Vexa"), QStringLiteral("选择导航页签"), Stage::Navigate,
          [](TfrmMain& w, const QString& value, QString& error) {
              QString caption = value;

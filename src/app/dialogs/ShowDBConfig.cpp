@@ -3,6 +3,8 @@
 #include "app/dialogs/TfrmDBServerConSet.h"
 #include "app/dialogs/TfrmDBServerT3ConSet.h"
 
+#include <memory>
+
 namespace app {
 
 namespace {
@@ -24,6 +26,38 @@ bool ShowDBT3Config(QWidget* parent, const TDBDialogHost& host)
 {
     TfrmDBServerT3ConSet dlg(host, parent);
     return showModal(dlg);
+}
+
+bool confirmAccountSet(connections::ZTServer server, const TDBDialogHost& host, const QString& name,
+                       QString& error, QWidget* parent)
+{
+    std::unique_ptr<DBServerDialog> dlg;
+    if (server == connections::ZTServer::Vexa)
+        dlg = std::make_unique<TfrmDBServerConSet>(host, parent);
+    else
+        dlg = std::make_unique<TfrmDBServerT3ConSet>(host, parent);
+    if (!dlg->FormShow()) {
+        error = QStringLiteral("无法读取账套服务器的设置或账套列表。");
+        return false;
+    }
+    QString ztName;
+    for (const connections::TZTEntry& e : dlg->entries()) {
+        if (!e.ZTName.isEmpty() && (e.ZTName == name || e.DBName.compare(name, Qt::CaseInsensitive) == 0)) {
+            ztName = e.ZTName;
+            break;
+        }
+    }
+    if (ztName.isEmpty()) {
+        error = QStringLiteral("账套服务器上没有账套：%1").arg(name);
+        return false;
+    }
+    dlg->chooseEntry(ztName);
+    dlg->btnSaveConClick();
+    if (dlg->result() != QDialog::Accepted) {
+        error = QStringLiteral("账套未能确认：%1").arg(name);
+        return false;
+    }
+    return true;
 }
 
 } // namespace app
