@@ -702,12 +702,15 @@ void TfrmMain::ButtonGroup1Click()
             return;
         }
         m_ui.PnlZT->show();
-        if (m_state.bgIndex != group->itemIndex())
+        // An index counted in the other group (left there by a refused tab change) names no
+        // page of this one, so the click must still open its page.
+        if (m_state.bgIndex != group->itemIndex() || m_bgGroup != group)
             ButtonGroup1ButtonClicked(group->itemIndex());
     } else if (isPublicTabActive()) {
+        NavButtonGroup* group = m_ui.ButtonGroup2;
         m_ui.PnlZT->show();
-        if (m_state.bgIndex != m_ui.ButtonGroup2->itemIndex())
-            ButtonGroup1ButtonClicked(m_ui.ButtonGroup2->itemIndex());
+        if (m_state.bgIndex != group->itemIndex() || m_bgGroup != group)
+            ButtonGroup1ButtonClicked(group->itemIndex());
     }
 }
 
@@ -781,7 +784,7 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
         if (caption == kVerificationCaption) {
             if (t3Linked) {
                 visibleShow(1);
-                m_state.bgIndex = Index;
+                setBgIndex(m_ui.ButtonGroup1, Index);
             } else {
                 m_ui.gpnlMain->hide();
                 m_prompter->info(kNoT3AccountSet);
@@ -793,16 +796,16 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
                 if (from && to)
                     to->setText(from->text());
                 visibleShow(2);
-                m_state.bgIndex = Index;
+                setBgIndex(m_ui.ButtonGroup1, Index);
             } else {
                 m_ui.gpnlMain->hide();
                 m_prompter->info(kNoT3AccountSet);
             }
         } else if (caption == kUfoCaption) {
             visibleShow(4);
-            m_state.bgIndex = Index;
+            setBgIndex(m_ui.ButtonGroup1, Index);
         } else {
-            m_state.bgIndex = Index;
+            setBgIndex(m_ui.ButtonGroup1, Index);
         }
         return;
     }
@@ -843,7 +846,7 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
         m_ui.gpnlBottom->hide();
     }
     m_ui.bedtLoadExcel->clear();
-    m_state.bgIndex = Index;
+    setBgIndex(m_ui.ButtonGroup2, Index);
     FormResize();
 }
 
@@ -870,14 +873,18 @@ void TfrmMain::PageControl1Change()
     m_ui.cxGrid2->setVisible(!(active && active->caption == kPeriodPage));
 }
 
+void TfrmMain::setBgIndex(NavButtonGroup* group, int index)
+{
+    m_state.bgIndex = index;
+    m_bgGroup = group;
+}
+
 void TfrmMain::onItemMoved(NavButtonGroup* group, int from, int to)
 {
-    // bgIndex names a position in the group of the tab shown; when the person drags items
-    // there, it follows the item whose page is shown.
-    const bool ownGroup = (group == m_ui.ButtonGroup1 && isT3TabActive())
-        || (group == m_ui.ButtonGroup2 && isPublicTabActive());
+    // bgIndex names a position in its group; when the person drags items there, it follows
+    // the item whose page is shown.
     int& bg = m_state.bgIndex;
-    if (!ownGroup || bg < 0)
+    if (group != m_bgGroup || bg < 0)
         return;
     if (bg == from)
         bg = to;

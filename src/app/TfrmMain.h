@@ -235,6 +235,7 @@ private:
     void prepareMoreZTPage();
     void clearExcelGrid();
     void onItemMoved(NavButtonGroup* group, int from, int to);
+    void setBgIndex(NavButtonGroup* group, int index);
 
     std::unique_ptr<core::Prompter> m_ownPrompter;
     core::Prompter* m_prompter = nullptr;
@@ -242,4 +243,6 @@ private:
     sheet::DataTable m_excel;
     std::vector<ImportPage> m_pages;
     Controls m_ui;
+    // The group whose item bgIndex counts in; the two groups share the one index.
+    NavButtonGroup* m_bgGroup = nullptr;
 };

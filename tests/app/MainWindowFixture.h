@@ -1,0 +1,71 @@
+#pragma once
+// A main window over a temporary program folder, with every message recorded.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "TestHome.h"
+#include "app/NavButtonGroup.h"
+#include "app/TfrmMain.h"
+#include "connections/PublicMethod.h"
+#include "core/Prompter.h"
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // The window reads SysTem.ini when it is created, so tests write settings first.
+    TfrmMain& open()
+    {
+        window = std::make_unique<TfrmMain>(&prompter);
+        window->show();
+        return *window;
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    // Shown in its own right and through every parent up to the window.
+    bool shown(const QString& name) const
+    {
+        QWidget* w = find(name);
+        return w && w->isVisibleTo(window.get()) && window->isVisible();
+    }
+
+    void chooseAccountSet(const QString& name = QStringLiteral("演示账套"))
+    {
+        connections::varZTName = name;
+        connections::varDBName = QStringLiteral("VexaDemo");
+    }
+    void linkT3(const QString& name = QStringLiteral("T3演示账套"))
+    {
+        connections::varZTT3Name = name;
+    }
+
+    void selectTab(const QString& caption) { ASSERT_TRUE(window->selectTab(caption)) << caption.toStdString(); }
+    void click(const QString& caption) { ASSERT_TRUE(window->clickItem(caption)) << caption.toStdString(); }
+    NavButtonGroup& group1() const { return *window->ui().ButtonGroup1; }
+    NavButtonGroup& group2() const { return *window->ui().ButtonGroup2; }
+
+    // The page groups of the main area that are shown, by name.
+    QStringList shownGroups() const
+    {
+        QStringList out;
+        for (const char* n : {"pT3Verification", "pT3Import", "pT3UFO", "gpnlMain", "pgMoreZT"})
+            if (shown(QString::fromLatin1(n)))
+                out << QString::fromLatin1(n);
+        return out;
+    }
+
+    TestHome home;
+    core::RecordingPrompter prompter;
+    std::unique_ptr<TfrmMain> window;
+};

@@ -1,0 +1,95 @@
+// The screenshot mode of the window program: it renders the window after the chosen steps,
+// prints the messages a person would have seen and writes a PNG.
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "TestHome.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+        if (!QFileInfo::exists(program))
+            GTEST_SKIP() << "the window program is not built: " << program.toStdString();
+    }
+    Outcome run(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        Outcome r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    TestHome home;
+    QString program;
+};
+
+TEST_F(ScreenshotTest, WritesThePictureOfTheWindow)
+{
+    const QString png = home.file(QStringLiteral("窗口.png"));
+    const Outcome r = run({QStringLiteral("--screenshot"), png, QStringLiteral("--size"), QStringLiteral("1000x800")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(1000, 800));
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+TEST_F(ScreenshotTest, PrintsTheMessagesInsteadOfShowingThem)
+{
+    const QString png = home.file(QStringLiteral("vexa.png"));
+    const Outcome r = run({QStringLiteral("--screenshot"), png, QStringLiteral("--tab"), QStringLiteral("Vexa"),
+                       QStringLiteral("--item"), QStringLiteral("部门基本信息导入")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // One refusal for the tab change, one for the item.
+    EXPECT_EQ(r.out, QStringLiteral("提示: 请先选择需要导入的账套!\n提示: 请先选择需要导入的账套!\n"));
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
+TEST_F(ScreenshotTest, RefusesWhatItCannotDoWithoutWritingAPicture)
+{
+    struct Case {
+        QStringList args;
+        const char* expectedError;
+    };
+    const QString png = home.file(QStringLiteral("x.png"));
+    const Case cases[] = {
+        {{QStringLiteral("--item"), QStringLiteral("没有这一项")}, "当前页签中没有导航项：没有这一项"},
+        {{QStringLiteral("--tab"), QStringLiteral("Other")}, "没有可选的导航页签：Other"},
+        {{QStringLiteral("--size"), QStringLiteral("big")}, "窗口大小"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(QStringList{QStringLiteral("--screenshot"), png} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.expectedError;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.expectedError))) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(png));
+    }
+
+    home.write(QStringLiteral("SysTem.ini"), "[UI]\nbVisibleTarnSheet=0\n");
+    const Outcome hidden = run({QStringLiteral("--screenshot"), png, QStringLiteral("--tab"), QStringLiteral("Vexa")});
+    EXPECT_EQ(hidden.exitCode, 2) << "the general-import tab is not offered";
+}
+
+} // namespace
