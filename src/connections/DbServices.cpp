@@ -1,0 +1,74 @@
+// The database services of the settings module: connection test, id service and the
+// connection strings of the chosen account sets.
+
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Connection.h"
+#include "db/Quote.h"
+
+namespace connections {
+
+bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass)
+{
+    try {
+        const auto conn = db::Connection::open(GetConStr(SQLIP, SQLSa, SQLPass, QStringLiteral("master")));
+        return conn != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TestConDBfig()
+{
+    try {
+        QString ip, sa, pass;
+        ReadDBConfig(ip, sa, pass);
+        return TestConnect(ip, sa, pass);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TestConDBT3fig()
+{
+    try {
+        QString ip, sa, pass;
+        ReadDBT3Config(ip, sa, pass);
+        return TestConnect(ip, sa, pass);
+    } catch (...) {
+        return false;
+    }
+}
+
+QString VexaConStr(const QString& dbName)
+{
+    QString ip, sa, pass;
+    ReadDBConfig(ip, sa, pass);
+    return GetConStr(ip, sa, pass, dbName);
+}
+
+QString T3ConStr(const QString& dbName)
+{
+    QString ip, sa, pass;
+    ReadDBT3Config(ip, sa, pass);
+    return GetConStr(ip, sa, pass, dbName);
+}
+
+int GetSysID(const QString& TableName)
+{
+    const auto conn = db::Connection::open(VexaConStr(varDBName));
+    db::QueryResult r;
+    if (conn->backend() == db::Backend::SqlServer)
+        r = conn->query(QStringLiteral("Declare @R INT EXEC P_GetSysID %1, @R output SELECT @R AS SysID ")
+                            .arg(db::quoted(TableName)));
+    else
+        r = conn->call(QStringLiteral("P_GetSysID"), {TableName});
+    const QVariant id = r.value(0, QStringLiteral("SysID"));
+    bool ok = false;
+    const int value = id.toInt(&ok);
+    if (id.isNull() || !ok)
+        throw core::VexaError(QStringLiteral("取新编号失败：P_GetSysID 没有返回编号（%1）。").arg(TableName));
+    return value;
+}
+
+} // namespace connections

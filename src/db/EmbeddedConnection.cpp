@@ -1,0 +1,335 @@
+#include "db/EmbeddedConnection.h"
+
+#include <QAtomicInteger>
+#include <cstring>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+#include "core/VexaError.h"
+#include "db/Dialects.h"
+#include "db/EmbeddedSql.h"
+#include "db/Sqlite.h"
+#include "db/SqliteFunctions.h"
+#include "embedded/Server.h"
+
+namespace db {
+
+namespace {
+
+QString sqliteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+bool isMaster(const QString& name) { return name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0; }
+
+// ---- EXEC statements inside a text -----------------------------------------------------
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (unsigned char)c >= 0x80; }
+bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+void skipBlanks(const char*& p, const char* end)
+{
+    for (;;) {
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            const char* q = p + 2;
+            while (q + 1 < end && !(q[0] == '*' && q[1] == '/'))
+                ++q;
+            p = q + 1 < end ? q + 2 : end;
+            continue;
+        }
+        return;
+    }
+}
+
+bool wordAt(const char* p, const char* end, const char* word)
+{
+    const size_t n = strlen(word);
+    if (size_t(end - p) < n || qstrnicmp(p, word, uint(n)) != 0)
+        return false;
+    return p + n == end || !isIdentChar(p[n]);
+}
+
+struct ExecStatement {
+    QString procedure;
+    QVariantList args;
+};
+
+// EXEC[UTE] name [arg {, arg}] [;] where an argument is a text literal, a number or NULL.
+ExecStatement parseExec(const char*& p, const char* end)
+{
+    ExecStatement e;
+    p += wordAt(p, end, "EXECUTE") ? 7 : 4;
+    skipBlanks(p, end);
+    const char* nameStart = p;
+    if (p < end && *p == '[') {
+        ++p;
+        while (p < end && *p != ']')
+            ++p;
+        e.procedure = QString::fromUtf8(nameStart + 1, p - nameStart - 1);
+        if (p < end)
+            ++p;
+    } else {
+        while (p < end && isIdentChar(*p))
+            ++p;
+        e.procedure = QString::fromUtf8(nameStart, p - nameStart);
+    }
+    if (e.procedure.isEmpty())
+        throw core::VexaError(QStringLiteral("EXEC 后面缺少存储过程名称。"));
+    for (bool first = true;; first = false) {
+        const char* save = p;
+        skipBlanks(p, end);
+        if (!first) {
+            if (p >= end || *p != ',') {
+                p = save;
+                break;
+            }
+            ++p;
+            skipBlanks(p, end);
+        }
+        if (p < end && *p == '\'') {
+            QByteArray text;
+            ++p;
+            while (p < end) {
+                if (*p == '\'') {
+                    if (p + 1 < end && p[1] == '\'') {
+                        text += '\'';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                text += *p++;
+            }
+            e.args << QString::fromUtf8(text);
+        } else if (p < end && (*p == '-' || *p == '+' || (*p >= '0' && *p <= '9'))) {
+            const char* s = p++;
+            while (p < end && ((*p >= '0' && *p <= '9') || *p == '.'))
+                ++p;
+            const QByteArray number(s, p - s);
+            bool ok = false;
+            const qlonglong i = number.toLongLong(&ok);
+            if (ok)
+                e.args << i;
+            else
+                e.args << number.toDouble();
+        } else if (wordAt(p, end, "NULL")) {
+            p += 4;
+            e.args << QVariant();
+        } else if (first) {
+            p = save;
+            break;
+        } else {
+            throw core::VexaError(
+                QStringLiteral("内置服务器调用存储过程 '%1' 时只接受按位置给出的常量参数。").arg(e.procedure));
+        }
+    }
+    skipBlanks(p, end);
+    if (p < end && *p == ';')
+        ++p;
+    return e;
+}
+
+} // namespace
+
+EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& user, const QString& password,
+                                       const QString& database)
+{
+    embedded::registerBuiltinProcedures();
+    const embedded::Server server(folder);
+    m_folder = server.folder();
+    if (!server.checkLogin(user, password))
+        throw core::VexaError(QStringLiteral("用户 '%1' 登录失败。").arg(user));
+
+    m_database = database.trimmed().isEmpty() ? QStringLiteral("master") : database.trimmed();
+    const QString file = isMaster(m_database) ? server.masterFile() : server.databaseFile(m_database);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        throw core::VexaError(QStringLiteral("无法打开登录所请求的数据库 \"%1\"。登录失败。").arg(m_database));
+
+    static QAtomicInteger<quint64> counter;
+    m_connectionName = QStringLiteral("vexa-embedded-%1").arg(counter.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!m_db.isValid())
+        throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!m_db.open())
+        throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2").arg(m_database, m_db.lastError().text()));
+    const QVariant handle = m_db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3* const*>(handle.constData());
+    if (!m_handle)
+        throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
+
+    sqlite::registerTsqlFunctions(m_handle);
+    if (!isMaster(m_database))
+        attach(QStringLiteral("master"), server.masterFile());
+    const QString ufsystem = QStringLiteral("UFSystem");
+    if (m_database.compare(ufsystem, Qt::CaseInsensitive) != 0) {
+        const QString ufFile = server.databaseFile(ufsystem);
+        if (!ufFile.isEmpty() && QFileInfo::exists(ufFile))
+            attach(ufsystem, ufFile);
+    }
+}
+
+EmbeddedConnection::~EmbeddedConnection()
+{
+    if (m_handle && !sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_db.close();
+    m_db = QSqlDatabase();
+    if (!m_connectionName.isEmpty())
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const Dialect& EmbeddedConnection::dialect() const { return embeddedDialect(); }
+
+void EmbeddedConnection::attach(const QString& name, const QString& file)
+{
+    sqlite::run(m_handle, QStringLiteral("ATTACH DATABASE ?1 AS ") + sqliteName(name), {file});
+    m_attached.insert(name.toLower());
+}
+
+// Databases a statement names (UFDATA_…, another account set) are attached on first use.
+// SQLite cannot attach inside a transaction; a name first met there stays unknown and the
+// statement fails with the server's "invalid object" message.
+void EmbeddedConnection::attachFor(const QStringList& databases)
+{
+    for (const QString& name : databases) {
+        if (m_attached.contains(name.toLower()) || name.compare(m_database, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!sqlite3_get_autocommit(m_handle))
+            continue;
+        const embedded::Server server(m_folder);
+        const QString file = isMaster(name) ? server.masterFile() : server.databaseFile(name);
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            attach(name, file);
+    }
+}
+
+template <typename F> void EmbeddedConnection::inTransaction(F&& body)
+{
+    // Outermost: an immediate transaction, so a second program waits for the write lock
+    // up front instead of failing half-way. Inside one: a savepoint.
+    const bool outer = sqlite3_get_autocommit(m_handle) != 0;
+    const QString savepoint = QStringLiteral("vexa_%1").arg(++m_savepoints);
+    sqlite::run(m_handle, outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        body();
+    } catch (...) {
+        if (outer)
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        else
+            sqlite3_exec(m_handle, (QStringLiteral("ROLLBACK TO ") + savepoint + QStringLiteral("; RELEASE ") + savepoint)
+                                       .toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+        --m_savepoints;
+        throw;
+    }
+    sqlite::run(m_handle, outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint);
+    --m_savepoints;
+}
+
+QueryResult EmbeddedConnection::run(const QString& sql)
+{
+    QueryResult result;
+    bool haveResult = false;
+    const QByteArray text = sql.toUtf8();
+    const char* pos = text.constData();
+    const char* end = pos + text.size();
+    while (pos < end) {
+        skipBlanks(pos, end);
+        if (pos >= end)
+            break;
+        if (wordAt(pos, end, "EXEC") || wordAt(pos, end, "EXECUTE")) {
+            const ExecStatement e = parseExec(pos, end);
+            QueryResult r = invoke(e.procedure, e.args);
+            if (!haveResult && !r.columns.isEmpty()) {
+                result = std::move(r);
+                haveResult = true;
+            }
+            continue;
+        }
+        if (sqlite::runOne(m_handle, pos, end, haveResult ? nullptr : &result))
+            haveResult = true;
+    }
+    return result;
+}
+
+QueryResult EmbeddedConnection::invoke(const QString& procedure, const QVariantList& args)
+{
+    const embedded::Procedure* p = embedded::findProcedure(procedure);
+    if (!p)
+        throw core::VexaError(QStringLiteral("找不到存储过程 '%1'。").arg(procedure));
+    QueryResult result;
+    inTransaction([&] { result = (*p)(*this, args); });
+    return result;
+}
+
+QueryResult EmbeddedConnection::query(const QString& sql)
+{
+    const embeddedsql::Rewritten r = embeddedsql::rewrite(sql, m_database);
+    attachFor(r.databases);
+    return run(r.text);
+}
+
+void EmbeddedConnection::exec(const QString& sql) { query(sql); }
+
+void EmbeddedConnection::execute(const Batch& batch)
+{
+    std::vector<QString> texts;
+    texts.reserve(batch.steps().size());
+    for (const Batch::Step& step : batch.steps()) {
+        if (step.kind == Batch::Step::Kind::Sql) {
+            embeddedsql::Rewritten r = embeddedsql::rewrite(step.text, m_database);
+            attachFor(r.databases);
+            texts.push_back(std::move(r.text));
+        } else {
+            texts.emplace_back();
+        }
+    }
+    auto steps = [&] {
+        for (size_t i = 0; i < batch.steps().size(); ++i) {
+            const Batch::Step& step = batch.steps()[i];
+            if (step.kind == Batch::Step::Kind::Sql)
+                run(texts[i]);
+            else
+                invoke(step.text, step.args);
+        }
+    };
+    if (batch.atomic())
+        inTransaction(steps);
+    else
+        steps();
+}
+
+QueryResult EmbeddedConnection::call(const QString& procedure, const QVariantList& args)
+{
+    return invoke(procedure, args);
+}
+
+QStringList EmbeddedConnection::userTables()
+{
+    const QueryResult r = sqlite::run(
+        m_handle, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    QStringList out;
+    for (const auto& row : r.rows)
+        out << row[0].toString();
+    return out;
+}
+
+} // namespace db

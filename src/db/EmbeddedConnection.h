@@ -1,0 +1,52 @@
+#pragma once
+#include <QSet>
+#include <QSqlDatabase>
+
+#include "db/Connection.h"
+#include "embedded/Procedures.h"
+
+struct sqlite3;
+
+namespace db {
+
+// One database of an embedded server, through Qt's SQLite driver. The connection opens
+// <database>.db, attaches master.db as master and UFSystem.db as UFSystem (when the server
+// has it), registers the T-SQL functions of SqliteFunctions.h and runs the procedures of the
+// embedded server's registry. Statement texts pass through embeddedsql::rewrite first.
+class EmbeddedConnection final : public Connection, public embedded::ProcedureContext {
+public:
+    // Checks the login against the server's master.db like SQL Server does, then opens the
+    // database. Raises core::VexaError with the server's message on failure.
+    EmbeddedConnection(const QString& folder, const QString& user, const QString& password, const QString& database);
+    ~EmbeddedConnection() override;
+
+    Backend backend() const override { return Backend::Embedded; }
+    const Dialect& dialect() const override;
+    QString databaseName() const override { return m_database; }
+
+    QueryResult query(const QString& sql) override;
+    void exec(const QString& sql) override;
+    void execute(const Batch& batch) override;
+    QueryResult call(const QString& procedure, const QVariantList& args) override;
+    QStringList userTables() override;
+
+    QSqlDatabase& database() override { return m_db; }
+    QString serverFolder() const override { return m_folder; }
+
+private:
+    QueryResult run(const QString& rewrittenSql);
+    QueryResult invoke(const QString& procedure, const QVariantList& args);
+    void attachFor(const QStringList& databases);
+    void attach(const QString& name, const QString& file);
+    template <typename F> void inTransaction(F&& body);
+
+    QString m_folder;
+    QString m_database;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    sqlite3* m_handle = nullptr;
+    QSet<QString> m_attached; // lower-case names
+    int m_savepoints = 0;
+};
+
+} // namespace db

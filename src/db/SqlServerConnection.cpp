@@ -1,0 +1,197 @@
+#include "db/SqlServerConnection.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Dialects.h"
+#include "db/SqlServerText.h"
+
+namespace db {
+
+SqlServerAddress parseSqlServerAddress(const QString& address)
+{
+    SqlServerAddress a;
+    QString rest = address.trimmed();
+    const qsizetype comma = rest.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        bool ok = false;
+        const int port = rest.mid(comma + 1).trimmed().toInt(&ok);
+        if (ok && port > 0 && port < 65536) {
+            a.port = port;
+            rest = rest.left(comma).trimmed();
+        }
+    }
+    const qsizetype slash = rest.indexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        a.instance = rest.mid(slash + 1).trimmed();
+        rest = rest.left(slash).trimmed();
+    }
+    a.host = rest;
+    return a;
+}
+
+namespace {
+
+QString odbcValue(const QString& value)
+{
+    const bool braces = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{'))
+        || value.contains(QLatin1Char('}')) || value.contains(QLatin1Char('='))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!braces)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+bool isFreeTds(const QString& driver) { return driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive); }
+
+// The server's own words without the driver's bracketed prefixes ("[FreeTDS][SQL Server]").
+QString serverText(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    static const QRegularExpression prefix(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line.remove(prefix);
+        line = line.trimmed();
+        if (!line.isEmpty() && !lines.contains(line))
+            lines << line;
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
+QueryResult collect(QSqlQuery& q)
+{
+    QueryResult r;
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c)
+        r.columns << rec.fieldName(c);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int c = 0; c < rec.count(); ++c)
+            row << q.value(c);
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+} // namespace
+
+QString odbcConnectionString(const QString& driver, const QString& address, const QString& user,
+                             const QString& password, const QString& database)
+{
+    QString s = QStringLiteral("DRIVER={%1};").arg(driver);
+    if (isFreeTds(driver)) {
+        const SqlServerAddress a = parseSqlServerAddress(address);
+        if (!a.instance.isEmpty() && a.port == 0)
+            s += QStringLiteral("SERVER=%1;").arg(odbcValue(a.host + QLatin1Char('\\') + a.instance));
+        else
+            s += QStringLiteral("SERVER=%1;PORT=%2;").arg(odbcValue(a.host)).arg(a.port ? a.port : 1433);
+    } else {
+        s += QStringLiteral("SERVER=%1;").arg(odbcValue(address.trimmed()));
+    }
+    s += QStringLiteral("UID=%1;PWD=%2;").arg(odbcValue(user), odbcValue(password));
+    if (!database.isEmpty())
+        s += QStringLiteral("DATABASE=%1;").arg(odbcValue(database));
+    if (isFreeTds(driver))
+        s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+    return s;
+}
+
+QString odbcDriverSetting()
+{
+#ifdef Q_OS_WIN
+    const QString fallback = QStringLiteral("SQL Server");
+#else
+    const QString fallback = QStringLiteral("FreeTDS");
+#endif
+    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const QString driver = ini.readString(QStringLiteral("DB"), QStringLiteral("OdbcDriver"), fallback);
+    return driver.isEmpty() ? fallback : driver;
+}
+
+int loginTimeoutSetting()
+{
+    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const int seconds = ini.readInteger(QStringLiteral("DB"), QStringLiteral("LoginTimeout"), 5);
+    return seconds > 0 ? seconds : 5;
+}
+
+SqlServerConnection::SqlServerConnection(const QString& address, const QString& user, const QString& password,
+                                         const QString& database)
+    : m_database(database)
+{
+    static QAtomicInteger<quint64> counter;
+    m_connectionName = QStringLiteral("vexa-sqlserver-%1").arg(counter.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+    if (!m_db.isValid())
+        throw core::VexaError(QStringLiteral("缺少 Qt 的 ODBC 驱动（QODBC），无法连接 SQL Server。"));
+    m_db.setDatabaseName(odbcConnectionString(odbcDriverSetting(), address, user, password, database));
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginTimeoutSetting()));
+    if (!m_db.open())
+        throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, serverText(m_db.lastError())));
+}
+
+SqlServerConnection::~SqlServerConnection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const Dialect& SqlServerConnection::dialect() const { return sqlServerDialect(); }
+
+QueryResult SqlServerConnection::query(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw core::VexaError(serverText(q.lastError()));
+    QueryResult result;
+    bool have = false;
+    // Read past every result set: an error raised after the first one only surfaces there.
+    do {
+        if (!have && q.isSelect()) {
+            result = collect(q);
+            have = true;
+        }
+    } while (q.nextResult());
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+        throw core::VexaError(serverText(q.lastError()));
+    return result;
+}
+
+void SqlServerConnection::exec(const QString& sql) { query(sql); }
+
+void SqlServerConnection::execute(const Batch& batch)
+{
+    if (batch.isEmpty())
+        return;
+    query(sqlserver::batchText(batch));
+}
+
+QueryResult SqlServerConnection::call(const QString& procedure, const QVariantList& args)
+{
+    return query(sqlserver::callText(procedure, args));
+}
+
+QStringList SqlServerConnection::userTables()
+{
+    const QueryResult r = query(QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name"));
+    QStringList out;
+    for (const auto& row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+} // namespace db

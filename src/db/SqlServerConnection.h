@@ -1,0 +1,50 @@
+#pragma once
+#include <QSqlDatabase>
+
+#include "db/Connection.h"
+
+namespace db {
+
+// Where a SQL Server is, as the settings store it: "host", "host\instance", "host,port"
+// (and "host\instance,port").
+struct SqlServerAddress {
+    QString host;
+    QString instance;
+    int port = 0; // 0: not given
+};
+SqlServerAddress parseSqlServerAddress(const QString& address);
+
+// The ODBC connection text for that server: DRIVER, SERVER (and PORT), UID, PWD, DATABASE,
+// with FreeTDS also TDS_Version=7.4 and ClientCharset=UTF-8. Values that hold ; { } = or
+// edge blanks are braced, so a password cannot add attributes. Pure, for tests.
+QString odbcConnectionString(const QString& driver, const QString& address, const QString& user,
+                             const QString& password, const QString& database);
+
+// Settings of SysTem.ini section DB: OdbcDriver (FreeTDS on Linux, "SQL Server" on Windows)
+// and LoginTimeout in seconds (5).
+QString odbcDriverSetting();
+int loginTimeoutSetting();
+
+// A SQL Server database through Qt's ODBC driver.
+class SqlServerConnection final : public Connection {
+public:
+    SqlServerConnection(const QString& address, const QString& user, const QString& password, const QString& database);
+    ~SqlServerConnection() override;
+
+    Backend backend() const override { return Backend::SqlServer; }
+    const Dialect& dialect() const override;
+    QString databaseName() const override { return m_database; }
+
+    QueryResult query(const QString& sql) override;
+    void exec(const QString& sql) override;
+    void execute(const Batch& batch) override;
+    QueryResult call(const QString& procedure, const QVariantList& args) override;
+    QStringList userTables() override;
+
+private:
+    QString m_database;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
+
+} // namespace db

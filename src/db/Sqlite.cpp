@@ -1,0 +1,218 @@
+#include "db/Sqlite.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include "core/VexaError.h"
+
+namespace db::sqlite {
+
+QString serverMessage(const QString& m)
+{
+    struct Form {
+        const char* pattern;
+        const char* text;
+    };
+    static const Form forms[] = {
+        {"^no such table: (.*)$", "对象名 '%1' 无效。"},
+        {"^no such column: (.*)$", "列名 '%1' 无效。"},
+        {"^near \"(.*)\": syntax error$", "'%1' 附近有语法错误。"},
+        {"^incomplete input$", "语句不完整，末尾附近有语法错误。"},
+        {"^UNIQUE constraint failed: (.*)$", "违反了唯一约束（%1），不能插入重复的值。"},
+        {"^NOT NULL constraint failed: (.*)$", "不能将值 NULL 插入列 '%1'，该列不允许为空。"},
+        {"^no such function: (.*)$", "'%1' 不是可以识别的函数名。"},
+        {"^table (.*) already exists$", "数据库中已存在名为 '%1' 的对象。"},
+        {"^(database is locked|database table is locked.*)$", "数据库正被其他程序使用，请稍后重试。"},
+        {"^datatype mismatch$", "数据类型不匹配。"},
+    };
+    for (const Form& f : forms) {
+        const QRegularExpression re(QString::fromLatin1(f.pattern));
+        const QRegularExpressionMatch match = re.match(m);
+        if (match.hasMatch()) {
+            QString text = QString::fromUtf8(f.text);
+            return re.captureCount() > 0 && text.contains(QLatin1String("%1")) ? text.arg(match.captured(1)) : text;
+        }
+    }
+    return QStringLiteral("内置服务器错误：") + m;
+}
+
+void raise(sqlite3* db)
+{
+    throw core::VexaError(serverMessage(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+namespace {
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    }
+}
+
+} // namespace
+
+Handle::Handle(const QString& path, Mode mode)
+{
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, message));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+}
+
+Handle::~Handle()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        raise(db);
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bind(int index, const QVariant& v)
+{
+    if (bindValue(m_stmt, index, v) != SQLITE_OK)
+        raise(m_db);
+}
+
+bool Statement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raise(m_db);
+}
+
+QVariant Statement::value(int column) const { return columnValue(m_stmt, column); }
+
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+QString Statement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
+
+bool runOne(sqlite3* db, const char*& pos, const char* end, QueryResult* into, const QVariantList& values)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, pos, int(end - pos), &raw, &tail) != SQLITE_OK)
+        raise(db);
+    pos = tail ? tail : end;
+    if (!raw)
+        return false; // only blanks or comments were left
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{raw};
+    for (int i = 0; i < values.size(); ++i)
+        if (bindValue(raw, i + 1, values[i]) != SQLITE_OK)
+            raise(db);
+    const int columns = sqlite3_column_count(raw);
+    const bool collect = into && columns > 0;
+    if (collect) {
+        into->columns.clear();
+        into->rows.clear();
+        for (int c = 0; c < columns; ++c)
+            into->columns << QString::fromUtf8(sqlite3_column_name(raw, c));
+    }
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            raise(db);
+        if (!collect)
+            continue;
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << columnValue(raw, c);
+        into->rows.push_back(std::move(row));
+    }
+    return collect;
+}
+
+QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values)
+{
+    QueryResult result;
+    bool haveResult = false;
+    const QByteArray text = sql.toUtf8();
+    const char* pos = text.constData();
+    const char* end = pos + text.size();
+    bool first = true;
+    while (pos < end) {
+        haveResult = runOne(db, pos, end, haveResult ? nullptr : &result, first ? values : QVariantList()) || haveResult;
+        first = false;
+    }
+    return result;
+}
+
+QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values)
+{
+    const QueryResult r = run(db, sql, values);
+    return r.isEmpty() || r.columns.isEmpty() ? QVariant() : r.rows.front().front();
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "db/Connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Thin helpers over the SQLite C interface, shared by the embedded backend and the embedded
+// server's catalogue code. Every failure raises core::VexaError with a server-style message.
+namespace db::sqlite {
+
+// An open SQLite file (RAII).
+class Handle {
+public:
+    enum class Mode { ReadWrite, Create, ReadOnly };
+    Handle(const QString& path, Mode mode);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    sqlite3* get() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// One prepared statement (RAII).
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void bind(int index, const QVariant& value); // 1-based
+    bool step();                                  // true while a row is available
+    QVariant value(int column) const;
+    int columnCount() const;
+    QString columnName(int column) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Prepares and runs the one statement that starts at pos (UTF-8) and moves pos past it.
+// When into is given and the statement has columns, its rows are collected there and the
+// result is true. Values bind to the statement's parameters. A text of only blanks and
+// comments runs nothing.
+bool runOne(sqlite3* db, const char*& pos, const char* end, QueryResult* into, const QVariantList& values = {});
+
+// Runs one or more statements (SQLite text) and returns the first result set that has
+// columns. Values bind to the first statement's parameters.
+QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values = {});
+
+// The first value of the first row, or a null value.
+QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {});
+
+// The SQLite error text put as SQL Server words it, in Chinese.
+QString serverMessage(const QString& sqliteMessage);
+[[noreturn]] void raise(sqlite3* db);
+
+} // namespace db::sqlite

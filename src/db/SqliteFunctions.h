@@ -1,0 +1,13 @@
+#pragma once
+
+struct sqlite3;
+
+namespace db::sqlite {
+
+// The T-SQL functions the tool's statements use, registered on one embedded connection so
+// the same text runs on both servers: ISNULL, LEN, GETDATE, CHARINDEX, LEFT and RIGHT (as
+// vexa_left/vexa_right, see EmbeddedSql.h), OBJECT_ID and OBJECTPROPERTY, plus the
+// catalogue view sysobjects (id, name, xtype) over the connection's own database.
+void registerTsqlFunctions(sqlite3* db);
+
+} // namespace db::sqlite
