@@ -1,16 +1,43 @@
 #include "sheet/DataTable.h"
 
-namespace sheet {
+#include <algorithm>
+#include <cstring>
 
-namespace {
-const QString kNull;
-}
+#include "core/VexaError.h"
+
+namespace sheet {
 
 DataTable::DataTable(const QStringList& sheetColumns)
 {
     m_columns.reserve(sheetColumns.size() + 1);
     m_columns << ResultColumn;
     m_columns << sheetColumns;
+}
+
+DataTable::~DataTable() = default;
+
+DataTable::DataTable(const DataTable& other)
+    : m_columns(other.m_columns), m_rows(other.m_rows), m_cells(other.m_cells), m_textSize(other.m_textSize)
+{
+    // Pages are copied as they are (used part only), so cell places stay valid.
+    m_pages.reserve(other.m_pages.size());
+    for (const Page& p : other.m_pages) {
+        Page copy;
+        copy.capacity = p.capacity;
+        copy.used = p.used;
+        copy.data.reset(new char16_t[std::max<uint32_t>(p.capacity, 1)]);
+        std::memcpy(copy.data.get(), p.data.get(), size_t(p.used) * sizeof(char16_t));
+        m_pages.push_back(std::move(copy));
+    }
+}
+
+DataTable& DataTable::operator=(const DataTable& other)
+{
+    if (this != &other) {
+        DataTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
 }
 
 int DataTable::columnIndex(const QString& name) const
@@ -23,39 +50,163 @@ int DataTable::columnIndex(const QString& name) const
 
 void DataTable::addColumn(const QString& name)
 {
+    // Rows keep only the cells they were given; the new column is null everywhere.
     m_columns << name;
-    for (auto& r : m_rows)
-        r.append(QString());
+}
+
+void DataTable::setColumnName(int col, const QString& name)
+{
+    if (col >= 1 && col < m_columns.size())
+        m_columns[col] = name;
+}
+
+void DataTable::removeColumns(int col, int count)
+{
+    if (col < 1 || count <= 0 || col >= m_columns.size())
+        return;
+    count = std::min(count, int(m_columns.size()) - col);
+    m_columns.remove(col, count);
+    std::vector<Cell> cells;
+    cells.reserve(m_cells.size());
+    for (RowSpan& r : m_rows) {
+        const uint32_t start = uint32_t(cells.size());
+        for (uint32_t c = 0; c < r.count; ++c)
+            if (c < uint32_t(col) || c >= uint32_t(col + count))
+                cells.push_back(m_cells[r.start + c]);
+        r.start = start;
+        r.count = uint32_t(cells.size()) - start;
+    }
+    m_cells = std::move(cells);
+}
+
+DataTable::Cell DataTable::store(QStringView text)
+{
+    Cell cell;
+    if (text.isNull())
+        return cell;
+    const auto n = uint32_t(text.size());
+    cell.length = n;
+    if (n == 0)
+        return cell;
+    m_textSize += n;
+    if (m_pages.empty() || m_pages.back().capacity - m_pages.back().used < n) {
+        if (m_pages.size() >= MaxPages)
+            throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
+        // Pages grow from small to full size, so a three-row table does not hold megabytes;
+        // a text longer than a page gets a page of its own.
+        const uint32_t last = m_pages.empty() ? 0 : m_pages.back().capacity;
+        uint32_t capacity = std::min<uint32_t>(PageChars, std::max<uint32_t>(4096, last * 2));
+        capacity = std::max(capacity, n);
+        Page p;
+        p.data.reset(new char16_t[capacity]);
+        p.capacity = capacity;
+        m_pages.push_back(std::move(p));
+    }
+    Page& page = m_pages.back();
+    std::memcpy(page.data.get() + page.used, text.utf16(), size_t(n) * sizeof(char16_t));
+    cell.place = (uint32_t(m_pages.size() - 1) << OffsetBits) | page.used;
+    page.used += n;
+    return cell;
+}
+
+void DataTable::appendCells(const QStringView* cells, int count)
+{
+    const int want = int(m_columns.size()) - 1;
+    count = std::clamp(count, 0, want);
+    // Trailing null cells are not stored.
+    while (count > 0 && cells[count - 1].isNull())
+        --count;
+    RowSpan span;
+    span.start = uint32_t(m_cells.size());
+    span.count = uint32_t(count + 1);
+    m_cells.push_back(Cell{});
+    for (int i = 0; i < count; ++i)
+        m_cells.push_back(store(cells[i]));
+    m_rows.push_back(span);
 }
 
 void DataTable::appendRow(QStringList sheetCells)
 {
-    const int want = int(m_columns.size()) - 1;
-    if (sheetCells.size() > want)
-        sheetCells.resize(want);
-    sheetCells.prepend(QString());
-    while (sheetCells.size() < m_columns.size())
-        sheetCells.append(QString());
-    m_rows.push_back(std::move(sheetCells));
+    std::vector<QStringView> views;
+    views.reserve(size_t(sheetCells.size()));
+    for (const QString& s : sheetCells)
+        views.emplace_back(s.isNull() ? QStringView() : QStringView(s));
+    appendCells(views.data(), int(views.size()));
 }
 
-const QString& DataTable::cell(int row, int col) const
+void DataTable::appendRow(const QStringView* sheetCells, int count) { appendCells(sheetCells, count); }
+
+void DataTable::reserveRows(int n)
+{
+    if (n <= 0)
+        return;
+    m_rows.reserve(size_t(n));
+    m_cells.reserve(size_t(n) * size_t(m_columns.size()));
+}
+
+const DataTable::Cell* DataTable::cellAt(int row, int col) const
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        return kNull;
-    return m_rows[size_t(row)][col];
+        return nullptr;
+    const RowSpan& r = m_rows[size_t(row)];
+    if (uint32_t(col) >= r.count)
+        return nullptr;
+    return &m_cells[r.start + uint32_t(col)];
 }
 
-void DataTable::setCell(int row, int col, const QString& value)
+QStringView DataTable::cellView(int row, int col) const
+{
+    const Cell* c = cellAt(row, col);
+    if (!c || c->length == NullLength)
+        return {};
+    if (c->length == 0)
+        return QStringView(u"");
+    const Page& page = m_pages[c->place >> OffsetBits];
+    return QStringView(page.data.get() + (c->place & (PageChars - 1)), qsizetype(c->length));
+}
+
+void DataTable::setCell(int row, int col, QStringView value)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return;
-    m_rows[size_t(row)][col] = value;
+    RowSpan& r = m_rows[size_t(row)];
+    if (uint32_t(col) >= r.count) {
+        if (value.isNull())
+            return;
+        // The row grows: it moves to the end of the cell list with room for every column.
+        const auto start = uint32_t(m_cells.size());
+        for (uint32_t c = 0; c < r.count; ++c)
+            m_cells.push_back(m_cells[r.start + c]);
+        m_cells.resize(size_t(start) + size_t(m_columns.size()));
+        r.start = start;
+        r.count = uint32_t(m_columns.size());
+    }
+    Cell& target = m_cells[r.start + uint32_t(col)];
+    if (target.length != NullLength && target.length > 0)
+        m_textSize -= target.length;
+    const Cell stored = store(value);
+    m_cells[r.start + uint32_t(col)] = stored;
+}
+
+QStringList DataTable::row(int r) const
+{
+    QStringList out;
+    if (r < 0 || r >= rowCount())
+        return out;
+    out.reserve(m_columns.size());
+    for (int c = 0; c < columnCount(); ++c)
+        out << cell(r, c);
+    return out;
 }
 
 void DataTable::clear()
 {
     m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_pages.clear();
+    m_textSize = 0;
     m_columns = QStringList{ResultColumn};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sheet {
@@ -8,6 +11,11 @@ namespace sheet {
 // The hand-over between the loader, the imports and the T3 steps: the data grid's content.
 // Column 0 is always the result column "importresult"; a row's cell 0 is its result text.
 // Cells are texts; a null QString is a null cell (an empty cell of the sheet).
+//
+// A loaded sheet can hold a few million cells, so texts are not kept as one QString each
+// (that costs about three times the text): they live back to back in large UTF-16 pages
+// and each cell is a small reference into them. Cells are therefore handed out by value
+// (or as a view that lasts until the next change of the table).
 class DataTable {
 public:
     static inline const QString ResultColumn = QStringLiteral("importresult");
@@ -15,6 +23,11 @@ public:
     DataTable() { m_columns << ResultColumn; }
     // Columns of the sheet, without the result column (it is put first by the table).
     explicit DataTable(const QStringList& sheetColumns);
+    DataTable(const DataTable& other);
+    DataTable& operator=(const DataTable& other);
+    DataTable(DataTable&&) noexcept = default;
+    DataTable& operator=(DataTable&&) noexcept = default;
+    ~DataTable();
 
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return int(m_rows.size()); }
@@ -26,25 +39,65 @@ public:
 
     // Adds a sheet column at the end (its cells null in every row).
     void addColumn(const QString& name);
+    // Renames a column; the result column keeps its name.
+    void setColumnName(int col, const QString& name);
+    // Removes count sheet columns starting at col (col >= 1) with their cells.
+    void removeColumns(int col, int count);
 
     // Appends a row of sheet cells (without the result cell); missing cells are null,
     // extra cells are dropped.
     void appendRow(QStringList sheetCells);
-    void reserveRows(int n) { m_rows.reserve(size_t(n)); }
+    // The same from views; a null view (QStringView()) is a null cell.
+    void appendRow(const QStringView* sheetCells, int count);
+    void reserveRows(int n);
 
-    const QString& cell(int row, int col) const;
-    void setCell(int row, int col, const QString& value);
-    const QString& result(int row) const { return cell(row, 0); }
+    QString cell(int row, int col) const { return cellView(row, col).toString(); }
+    // The text without a copy; valid until the table changes. Null for a null cell and
+    // for a place outside the table.
+    QStringView cellView(int row, int col) const;
+    bool isNull(int row, int col) const { return cellView(row, col).isNull(); }
+    void setCell(int row, int col, const QString& value) { setCell(row, col, QStringView(value)); }
+    void setCell(int row, int col, QStringView value);
+    QString result(int row) const { return cell(row, 0); }
     void setResult(int row, const QString& text) { setCell(row, 0, text); }
-    const QStringList& row(int r) const { return m_rows[size_t(r)]; }
+    QStringList row(int r) const;
 
     // Removes every row and every column but the result column.
     void clear();
     bool isEmpty() const { return m_rows.empty(); }
 
+    // Characters (UTF-16 code units) of the cell texts the table holds.
+    qsizetype textSize() const { return m_textSize; }
+
 private:
+    // A cell: the place of its text in the pages, or null. page:12 bits, offset:20 bits.
+    struct Cell {
+        uint32_t place = 0;
+        uint32_t length = NullLength;
+    };
+    struct RowSpan {
+        uint32_t start = 0; // first cell in m_cells
+        uint32_t count = 0; // cells stored; the rest of the row is null
+    };
+    struct Page {
+        std::unique_ptr<char16_t[]> data;
+        uint32_t capacity = 0;
+        uint32_t used = 0;
+    };
+    static constexpr uint32_t NullLength = 0xFFFFFFFFu;
+    static constexpr uint32_t OffsetBits = 20;
+    static constexpr uint32_t PageChars = 1u << OffsetBits;
+    static constexpr uint32_t MaxPages = 1u << (32 - OffsetBits);
+
+    Cell store(QStringView text);
+    void appendCells(const QStringView* cells, int count);
+    const Cell* cellAt(int row, int col) const;
+
     QStringList m_columns;
-    std::vector<QStringList> m_rows;
+    std::vector<RowSpan> m_rows;
+    std::vector<Cell> m_cells;
+    std::vector<Page> m_pages;
+    qsizetype m_textSize = 0;
 };
 
 } // namespace sheet

@@ -1,0 +1,237 @@
+#include "sheet/SheetBuilder.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace sheet {
+
+namespace {
+// Columns of the newest workbook formats; a cell beyond this is a damaged file's noise.
+constexpr long kMaxColumns = 16384;
+} // namespace
+
+SheetBuilder::SheetBuilder() : m_table(QStringList{}) {}
+
+void SheetBuilder::startRow(long row)
+{
+    if (row == m_currentRow)
+        return;
+    flushRow();
+    m_currentRow = row;
+}
+
+void SheetBuilder::ensureColumns(long col)
+{
+    while (m_table.columnCount() - 1 <= col)
+        m_table.addColumn(QString());
+}
+
+void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
+{
+    if (size_t(col) >= m_pending.size())
+        m_pending.resize(size_t(col) + 1);
+    Pending& p = m_pending[size_t(col)];
+    p.offset = uint32_t(m_buffer.size());
+    p.length = uint32_t(length);
+    p.set = true;
+    m_buffer.append(data, length);
+    m_pendingMax = std::max(m_pendingMax, col);
+    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+}
+
+void SheetBuilder::setCell(long row, long col, QStringView text)
+{
+    if (row < 0 || col < 0 || col >= kMaxColumns)
+        return;
+    if (text.isNull())
+        text = QStringView(u"");
+    if (isLate(row)) {
+        lateCell(row, col, text);
+        return;
+    }
+    startRow(row);
+    putPending(col, reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
+{
+    if (row < 0 || col < 0 || col >= kMaxColumns)
+        return;
+    if (isLate(row)) {
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        lateCell(row, col, text.isNull() ? QStringView(u"") : QStringView(text));
+        return;
+    }
+    startRow(row);
+    // Decode straight into the row buffer: no QString per cell.
+    const size_t before = m_buffer.size();
+    m_buffer.resize(before + utf8.size() + 1);
+    QChar* out = reinterpret_cast<QChar*>(m_buffer.data() + before);
+    QChar* end = m_utf8.appendToBuffer(out, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    const size_t length = size_t(end - out);
+    m_buffer.resize(before + length);
+    // putPending appends again; record the place directly instead.
+    if (size_t(col) >= m_pending.size())
+        m_pending.resize(size_t(col) + 1);
+    Pending& p = m_pending[size_t(col)];
+    p.offset = uint32_t(before);
+    p.length = uint32_t(length);
+    p.set = true;
+    m_pendingMax = std::max(m_pendingMax, col);
+    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+}
+
+void SheetBuilder::setCellAscii(long row, long col, std::string_view ascii)
+{
+    if (row < 0 || col < 0 || col >= kMaxColumns)
+        return;
+    std::u16string wide(ascii.begin(), ascii.end());
+    setCell(row, col, QStringView(wide.data(), qsizetype(wide.size())));
+}
+
+bool SheetBuilder::isLate(long row) const
+{
+    return row <= m_lastRow || (m_currentRow >= 0 && row < m_currentRow);
+}
+
+QString SheetBuilder::textAt(long row, long col) const
+{
+    if (row == m_currentRow) {
+        if (col >= 0 && size_t(col) < m_pending.size() && m_pending[size_t(col)].set) {
+            const Pending& p = m_pending[size_t(col)];
+            return QString(reinterpret_cast<const QChar*>(m_buffer.data() + p.offset), qsizetype(p.length));
+        }
+        return {};
+    }
+    if (row == m_headerRow)
+        return size_t(col) < m_header.size() ? m_header[size_t(col)] : QString();
+    if (m_headerRow >= 0 && row > m_headerRow)
+        return m_table.cell(int(row - m_headerRow - 1), int(col) + 1);
+    return {};
+}
+
+void SheetBuilder::fillDown(long row, long col, long count)
+{
+    const QString text = textAt(row, col);
+    if (text.isNull())
+        return;
+    for (long r = row + 1; r <= row + count; ++r)
+        setCell(r, col, text);
+}
+
+void SheetBuilder::flushRow()
+{
+    if (m_currentRow < 0 || m_pendingMax < 0) {
+        m_currentRow = -1;
+        return;
+    }
+    if (m_headerRow < 0) {
+        m_headerRow = m_currentRow;
+        m_lastRow = m_currentRow;
+        m_header.assign(size_t(m_pendingMax) + 1, QString());
+        for (long c = 0; c <= m_pendingMax; ++c) {
+            const Pending& p = m_pending[size_t(c)];
+            if (p.set)
+                m_header[size_t(c)] = QString(reinterpret_cast<const QChar*>(m_buffer.data() + p.offset), qsizetype(p.length));
+        }
+        ensureColumns(m_pendingMax);
+        if (m_expectRows > 0)
+            m_table.reserveRows(int(std::min<long>(m_expectRows, 2000000)));
+    } else {
+        ensureColumns(m_pendingMax);
+        // Blank rows inside the data stay, so row numbers match the sheet.
+        for (long r = m_lastRow + 1; r < m_currentRow; ++r)
+            m_table.appendRow(nullptr, 0);
+        m_views.assign(size_t(m_pendingMax) + 1, QStringView());
+        for (long c = 0; c <= m_pendingMax; ++c) {
+            const Pending& p = m_pending[size_t(c)];
+            if (p.set)
+                m_views[size_t(c)] = p.length ? QStringView(m_buffer.data() + p.offset, qsizetype(p.length))
+                                               : QStringView(u"");
+        }
+        m_table.appendRow(m_views.data(), int(m_views.size()));
+        m_lastRow = m_currentRow;
+    }
+    for (long c = 0; c <= m_pendingMax; ++c)
+        m_pending[size_t(c)].set = false;
+    m_pendingMax = -1;
+    m_buffer.clear();
+    m_currentRow = -1;
+}
+
+void SheetBuilder::lateCell(long row, long col, QStringView text)
+{
+    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+    if (m_headerRow < 0 || row < m_headerRow) {
+        // A late cell above everything seen so far: it cannot become the header any more,
+        // so it is kept as the header's text where that is blank.
+        if (m_headerRow < 0)
+            return;
+        if (size_t(col) >= m_header.size())
+            m_header.resize(size_t(col) + 1);
+        if (m_header[size_t(col)].isEmpty())
+            m_header[size_t(col)] = text.toString();
+        ensureColumns(col);
+        return;
+    }
+    ensureColumns(col);
+    if (row == m_headerRow) {
+        if (size_t(col) >= m_header.size())
+            m_header.resize(size_t(col) + 1);
+        m_header[size_t(col)] = text.toString();
+        return;
+    }
+    // A row between the last one written and the one being collected: written now, as
+    // are the blank rows before it.
+    for (long r = m_lastRow + 1; r <= row; ++r)
+        m_table.appendRow(nullptr, 0);
+    m_lastRow = std::max(m_lastRow, row);
+    const long tableRow = row - m_headerRow - 1;
+    m_table.setCell(int(tableRow), int(col) + 1, text);
+}
+
+QStringList SheetBuilder::uniqueColumnNames(const QStringList& headers)
+{
+    QSet<QString> taken{DataTable::ResultColumn.toLower()};
+    QStringList names;
+    names.reserve(headers.size());
+    for (int i = 0; i < headers.size(); ++i) {
+        QString name = headers[i];
+        if (name.trimmed().isEmpty())
+            name = QStringLiteral("F%1").arg(i + 1);
+        if (taken.contains(name.toLower())) {
+            int n = 1;
+            while (taken.contains((name + QString::number(n)).toLower()))
+                ++n;
+            name += QString::number(n);
+        }
+        taken.insert(name.toLower());
+        names << name;
+    }
+    return names;
+}
+
+DataTable SheetBuilder::finish()
+{
+    flushRow();
+    if (m_headerRow < 0) {
+        m_table.clear();
+        return std::move(m_table);
+    }
+    const long first = std::max<long>(m_minCol, 0);
+    if (first > 0)
+        m_table.removeColumns(1, int(first));
+    QStringList headers;
+    for (int c = 1; c < m_table.columnCount(); ++c) {
+        const size_t sheetCol = size_t(c - 1 + first);
+        headers << (sheetCol < m_header.size() ? m_header[sheetCol] : QString());
+    }
+    const QStringList names = uniqueColumnNames(headers);
+    for (int i = 0; i < names.size(); ++i)
+        m_table.setColumnName(i + 1, names[i]);
+    DataTable done = std::move(m_table);
+    *this = SheetBuilder();
+    return done;
+}
+
+} // namespace sheet

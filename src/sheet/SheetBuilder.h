@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/DataTable.h"
+
+namespace sheet {
+
+// Turns the cells of one sheet, as a reader meets them, into the grid's table: the first row
+// that holds anything is the header, rows below it become table rows (blank rows inside
+// the data kept as empty rows), columns start at the leftmost column that holds anything.
+// Blank header cells are named F1, F2, ... by column position, repeated names get a number
+// suffix, so every column name is unique (the result column counts too).
+//
+// Cells are expected row by row; a cell of a row already passed (a formula result that a
+// reader delivers late) is written into the table where it belongs.
+class SheetBuilder {
+public:
+    SheetBuilder();
+
+    void setCell(long row, long col, QStringView text);
+    void setCellUtf8(long row, long col, std::string_view utf8);
+    void setCellAscii(long row, long col, std::string_view ascii);
+
+    // Repeats the text of a cell in the count cells below it.
+    void fillDown(long row, long col, long count);
+
+    // A hint for readers that know the sheet's size.
+    void expectRows(long rows) { m_expectRows = rows; }
+
+    // The finished table; the builder is empty afterwards.
+    DataTable finish();
+
+    // The column names rule on its own (used by readers of ready-made result sets too).
+    static QStringList uniqueColumnNames(const QStringList& headers);
+
+private:
+    struct Pending {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+        bool set = false;
+    };
+    bool isLate(long row) const;
+    QString textAt(long row, long col) const;
+    void flushRow();
+    void startRow(long row);
+    void ensureColumns(long col);
+    void lateCell(long row, long col, QStringView text);
+    void putPending(long col, const char16_t* data, size_t length);
+
+    DataTable m_table;
+    long m_headerRow = -1;
+    long m_lastRow = -1;    // last sheet row written into the table (or the header)
+    long m_currentRow = -1; // row being collected
+    long m_minCol = -1;
+    long m_expectRows = 0;
+    std::vector<QString> m_header; // by sheet column; null where blank
+    std::u16string m_buffer;       // texts of the row being collected
+    std::vector<Pending> m_pending;
+    long m_pendingMax = -1;
+    std::vector<QStringView> m_views;
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+} // namespace sheet

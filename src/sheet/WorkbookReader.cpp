@@ -1,0 +1,134 @@
+#include "sheet/WorkbookReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+
+#include "core/VexaError.h"
+#include "sheet/ReaderMessages.h"
+
+namespace sheet {
+
+namespace {
+
+const char kCompoundMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// An encrypted Office package is a compound file whose directory holds the streams
+// "EncryptionInfo" and "EncryptedPackage". Directory entries sit on 128-byte boundaries with
+// the name (UTF-16) first and its byte length (terminator included) at offset 64, so a cell
+// that happens to hold those words is not mistaken for them.
+bool hasEncryptedPackage(const uchar* data, qint64 size)
+{
+    auto utf16 = [](const char* ascii) {
+        QByteArray b;
+        for (const char* p = ascii; *p; ++p) {
+            b.append(*p);
+            b.append('\0');
+        }
+        return b;
+    };
+    const QByteArray names[] = {utf16("EncryptedPackage"), utf16("EncryptionInfo")};
+    for (qint64 at = 512; at + 128 <= size; at += 128) {
+        for (const QByteArray& name : names) {
+            if (std::memcmp(data + at, name.constData(), size_t(name.size())) != 0)
+                continue;
+            const int length = data[at + 64] | (data[at + 65] << 8);
+            if (length == name.size() + 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+WorkbookFormat zipFormat(const QString& path)
+{
+    orcus::zip_archive_stream_fd stream(QFile::encodeName(path).constData());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    bool workbook = false, content = false;
+    for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
+        const std::string_view name = archive.get_file_entry_name(i);
+        if (name == "mimetype") {
+            std::vector<unsigned char> buf;
+            if (archive.read_file_entry(name, buf)) {
+                const std::string type(buf.begin(), buf.end());
+                if (type.find("opendocument.spreadsheet") != std::string::npos)
+                    return WorkbookFormat::Ods;
+            }
+        }
+        if (name == "xl/workbook.xml" || name == "[Content_Types].xml")
+            workbook = true;
+        if (name == "content.xml")
+            content = true;
+    }
+    if (workbook)
+        return WorkbookFormat::Xlsx;
+    if (content)
+        return WorkbookFormat::Ods;
+    return WorkbookFormat::Unknown;
+}
+
+bool isTextTable(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
+}
+
+} // namespace
+
+WorkbookFormat detectWorkbookFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::VexaError(messages::missing(path));
+    if (file.size() == 0)
+        throw core::VexaError(messages::emptyFile(path));
+    const QByteArray head = file.peek(512);
+
+    if (head.startsWith(QByteArray(kCompoundMagic, 8))) {
+        const uchar* data = file.map(0, file.size());
+        if (data && hasEncryptedPackage(data, file.size()))
+            return WorkbookFormat::Encrypted;
+        return WorkbookFormat::Xls;
+    }
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
+        file.close();
+        try {
+            return zipFormat(path);
+        } catch (const std::exception&) {
+            throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
+        }
+    }
+    if (isTextTable(path))
+        return WorkbookFormat::Csv;
+    // Markup saved under a workbook's name: a web page or an XML file.
+    QByteArray start = head;
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start = start.mid(3);
+    else if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        start = start.mid(2).replace('\0', QByteArray());
+    if (start.trimmed().startsWith('<'))
+        return WorkbookFormat::Html;
+    return WorkbookFormat::Unknown;
+}
+
+DataTable readFirstSheet(const QString& path)
+{
+    switch (detectWorkbookFormat(path)) {
+    case WorkbookFormat::Xls: return readXls(path);
+    case WorkbookFormat::Xlsx: return readXlsx(path);
+    case WorkbookFormat::Ods: return readOds(path);
+    case WorkbookFormat::Csv: return readCsv(path);
+    case WorkbookFormat::Encrypted: throw core::VexaError(messages::encrypted(path));
+    case WorkbookFormat::Html: throw core::VexaError(messages::html(path));
+    case WorkbookFormat::Unknown: break;
+    }
+    throw core::VexaError(messages::notWorkbook(path));
+}
+
+QString workbookFileFilter() { return QStringLiteral("导入文件 (*.xls *.xlsx *.csv *.ods)"); }
+
+} // namespace sheet
