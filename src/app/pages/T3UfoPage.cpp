@@ -1,0 +1,116 @@
+#include "app/pages/T3UfoPage.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Guard.h"
+#include "app/pages/ReportSheetView.h"
+
+T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock,
+                     QWidget* parent)
+    : QWidget(parent), m_prompter(prompter), m_state(state), m_lock(std::move(lock))
+{
+    setObjectName(QStringLiteral("T3UfoPage"));
+    // A new page shows the empty two-sheet workbook a loaded report also ends with.
+    m_report.InsertSheet(1, 1);
+    m_report.SetSheetLabel(0, QStringLiteral("模板"));
+    m_report.SetSheetLabel(1, QStringLiteral("数据"));
+
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    m_view = new ReportSheetView(m_report, this);
+    m_view->setObjectName(QStringLiteral("TarnCell"));
+    h->addWidget(m_view, 1);
+
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnlT3UFOButtons"));
+    column->setFixedWidth(kButtonColumnWidth);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* group = new QGroupBox(kOpenGroup, column);
+    group->setObjectName(QStringLiteral("gbT3UFOOpen"));
+    auto* g = new QVBoxLayout(group);
+    auto button = [this](QWidget* parent, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumHeight(30);
+        return b;
+    };
+    m_btnZC = button(group, "btnZC", QStringLiteral("资产负债表"));
+    m_btnXJ = button(group, "btnXJ", QStringLiteral("现金流量表"));
+    m_btnLR = button(group, "btnLR", QStringLiteral("利润表"));
+    g->addWidget(m_btnZC);
+    g->addWidget(m_btnXJ);
+    g->addWidget(m_btnLR);
+    v->addWidget(group);
+    m_btnT3UFO = button(column, "btnT3UFO", QStringLiteral("导入"));
+    v->addWidget(m_btnT3UFO);
+    v->addStretch(1);
+    h->addWidget(column);
+
+    connect(m_btnZC, &QPushButton::clicked, this, [this] { btnZCClick(); });
+    connect(m_btnXJ, &QPushButton::clicked, this, [this] { btnXJClick(); });
+    connect(m_btnLR, &QPushButton::clicked, this, [this] { btnLRClick(); });
+    connect(m_btnT3UFO, &QPushButton::clicked, this, [this] { btnT3UFOClick(); });
+
+    chooseReportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("导入文件 (*.xml)"));
+    };
+    directions = [] { return reports::chosenAccountSetDirections(); };
+}
+
+T3UfoPage::~T3UfoPage() = default;
+
+// The kind is set before the dialog opens, so a cancelled dialog keeps the report shown
+// but stores it under the kind last pressed.
+void T3UfoPage::btnZCClick()
+{
+    m_state.T3UFOType = QStringLiteral("1");
+    T3UFOXMLOpen();
+}
+
+void T3UfoPage::btnXJClick()
+{
+    m_state.T3UFOType = QStringLiteral("2");
+    T3UFOXMLOpen();
+}
+
+void T3UfoPage::btnLRClick()
+{
+    m_state.T3UFOType = QStringLiteral("3");
+    T3UFOXMLOpen();
+}
+
+void T3UfoPage::T3UFOXMLOpen()
+{
+    const QString file = chooseReportFile ? chooseReportFile() : QString();
+    if (file.isEmpty())
+        return;
+    openReport(file);
+}
+
+bool T3UfoPage::openReport(const QString& fileName)
+{
+    bool ok = false;
+    app::guarded(m_prompter, [&] {
+        ok = reports::T3UFOXMLOpen(fileName, m_report, m_state, m_prompter,
+                                   directions ? directions() : reports::DirectionLookup());
+    });
+    m_view->refresh();
+    return ok;
+}
+
+void T3UfoPage::btnT3UFOClick()
+{
+    app::guarded(m_prompter, [&] { reports::ImportReportTemplate(m_report, m_state, m_prompter, m_lock); });
+}
+
+void T3UfoPage::setReportButtonsEnabled(bool enabled)
+{
+    for (QPushButton* b : {m_btnZC, m_btnXJ, m_btnLR})
+        b->setEnabled(enabled);
+}
