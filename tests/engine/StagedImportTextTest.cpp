@@ -1,0 +1,229 @@
+// The texts the tool sends to the apply procedure: row statements, reference lists and
+// staging inserts, and what a pass sends (or does not send) for the rows it is given.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/VexaError.h"
+#include "db/Connection.h"
+#include "import/basic/ImportDept.h"
+#include "import/engine/FieldDefinitions.h"
+#include "import/engine/StagedImport.h"
+
+namespace {
+
+using engine::StagedImport;
+
+// Remembers the progress events in order.
+class EventLog : public core::ImportProgress {
+public:
+    QStringList events;
+    void buildStarted() override { events << QStringLiteral("build"); }
+    void rowBuilt() override { events << QStringLiteral("row"); }
+    void applyStarted() override { events << QStringLiteral("apply"); }
+    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
+};
+
+sheet::DataTable deptSheet(const std::vector<QStringList>& rows)
+{
+    sheet::DataTable data({QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("上级编码")});
+    for (const auto& r : rows)
+        data.appendRow(r);
+    return data;
+}
+
+engine::FieldMapTable deptMap()
+{
+    engine::FieldMapTable map;
+    engine::InitDeptFieldMapGrid(map);
+    return map;
+}
+
+// An import whose batch key is fixed and which must never reach a server.
+struct OfflineImport {
+    sheet::DataTable data;
+    engine::FieldMapTable map = deptMap();
+    EventLog log;
+    int keysTaken = 0;
+    int connections = 0;
+    std::unique_ptr<StagedImport> run;
+
+    explicit OfflineImport(const std::vector<QStringList>& rows, bool clear = false)
+        : data(deptSheet(rows))
+    {
+        run = std::make_unique<StagedImport>(map, data, clear, log);
+        run->nextKey = [this] {
+            ++keysTaken;
+            return 42;
+        };
+        run->connect = [this]() -> std::unique_ptr<db::Connection> {
+            ++connections;
+            throw core::VexaError(QStringLiteral("no server in this test"));
+        };
+    }
+};
+
+TEST(StagedImportText, WorkedDepartmentRowByteForByte)
+{
+    OfflineImport imp({{QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("01")}});
+    const engine::Pass pass = basic::deptPass();
+
+    const engine::RowStatement row = imp.run->buildRow(pass, 0);
+    EXPECT_EQ(row.statement(pass.table),
+              QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                             "Values(@Department@,1,'0101','销售一部',@s_ParentID@)"));
+    EXPECT_EQ(row.references(), QStringLiteral("@s_ParentID@=01|"));
+
+    const engine::StagedRows staged = imp.run->build(pass);
+    ASSERT_EQ(staged.inserts.size(), 1);
+    EXPECT_EQ(staged.key, 42);
+    EXPECT_EQ(staged.inserts[0],
+              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
+                             "Values(42,0,' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                             "Values(@Department@,1,''0101'',''销售一部'',@s_ParentID@)','@s_ParentID@=01|')"));
+}
+
+// One department row per case: the cells of the sheet and what its statement and reference
+// list must hold.
+struct DeptRowCase {
+    const char* name;
+    QStringList cells;
+    QString values;     // the value list of the statement
+    QString references; // the reference list
+};
+
+class DeptRowTexts : public ::testing::TestWithParam<DeptRowCase> {};
+
+TEST_P(DeptRowTexts, StatementAndReferences)
+{
+    const DeptRowCase& c = GetParam();
+    OfflineImport imp({c.cells});
+    const engine::RowStatement row = imp.run->buildRow(basic::deptPass(), 0);
+    EXPECT_EQ(row.valueList(), c.values);
+    EXPECT_EQ(row.references(), c.references);
+    EXPECT_EQ(row.columnList(), QStringLiteral("s_ID,s_Syb,u_Code,u_Name,s_ParentID"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeptRowTexts,
+    ::testing::Values(
+        DeptRowCase{"EmptyParentIsTopLevel", {QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+                    QStringLiteral("@Department@,1,'01','销售部','00000'"), QString()},
+        DeptRowCase{"BlankParentIsTopLevel", {QStringLiteral("01"), QStringLiteral("销售部"), QStringLiteral("   ")},
+                    QStringLiteral("@Department@,1,'01','销售部','00000'"), QString()},
+        DeptRowCase{"ParentTrimmedBeforeTheList",
+                    {QStringLiteral(" 0101\t"), QStringLiteral("销售一部 "), QStringLiteral("  01 ")},
+                    QStringLiteral("@Department@,1,'0101','销售一部',@s_ParentID@"),
+                    QStringLiteral("@s_ParentID@=01|")},
+        DeptRowCase{"ApostropheDoubled", {QStringLiteral("02"), QStringLiteral("O'Brien"), QString()},
+                    QStringLiteral("@Department@,1,'02','O''Brien','00000'"), QString()},
+        DeptRowCase{"ColonSentUnchanged", {QStringLiteral("03"), QStringLiteral("10:30"), QStringLiteral("a:b")},
+                    QStringLiteral("@Department@,1,'03','10:30',@s_ParentID@"), QStringLiteral("@s_ParentID@=a:b|")},
+        // The reference list has no escaping: the raw value goes in as it stands.
+        DeptRowCase{"ReferenceValueRaw", {QStringLiteral("04"), QStringLiteral("x"), QStringLiteral("O'B|=1")},
+                    QStringLiteral("@Department@,1,'04','x',@s_ParentID@"), QStringLiteral("@s_ParentID@=O'B|=1|")},
+        // Only characters up to the space are trimmed; the ideographic space is text.
+        DeptRowCase{"IdeographicSpaceKept", {QStringLiteral("05"), QStringLiteral("\u3000部\u3000"), QString()},
+                    QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StagedImportText, ApostropheQuotedTwiceInTheStagingInsert)
+{
+    OfflineImport imp({{QStringLiteral("02"), QStringLiteral("O'Brien"), QString()}});
+    const engine::StagedRows staged = imp.run->build(basic::deptPass());
+    ASSERT_EQ(staged.inserts.size(), 1);
+    EXPECT_TRUE(staged.inserts[0].contains(QStringLiteral("''02'',''O''''Brien'',''00000''")))
+        << staged.inserts[0].toStdString();
+}
+
+TEST(StagedImportText, RowWithAVerdictIsStagedWithIt)
+{
+    OfflineImport imp({{QStringLiteral("01"), QStringLiteral("销售部"), QString()}});
+    imp.data.setResult(0, QStringLiteral("编码[01]已存在"));
+    const engine::StagedRows staged = imp.run->build(basic::deptPass());
+    ASSERT_EQ(staged.inserts.size(), 1);
+    EXPECT_EQ(staged.inserts[0],
+              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result)  "
+                             "Values(42,0,' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                             "Values(@Department@,1,''01'',''销售部'',''00000'')','','编码[01]已存在')"));
+}
+
+TEST(StagedImportText, BlankFirstColumnSkippedAndRecordPositionsKept)
+{
+    OfflineImport imp({{QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+                       {QString(), QStringLiteral("无编码"), QStringLiteral("01")},
+                       {QStringLiteral("  \t"), QStringLiteral("空白编码"), QString()},
+                       {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")}});
+    const engine::StagedRows staged = imp.run->build(basic::deptPass());
+    ASSERT_EQ(staged.inserts.size(), 2);
+    EXPECT_TRUE(staged.inserts[0].contains(QStringLiteral("Values(42,0,")));
+    EXPECT_TRUE(staged.inserts[1].contains(QStringLiteral("Values(42,3,")));
+    EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("row"), QStringLiteral("row")}));
+    EXPECT_EQ(imp.keysTaken, 1);
+    EXPECT_TRUE(imp.data.result(1).isEmpty());
+    EXPECT_TRUE(imp.data.result(2).isEmpty());
+}
+
+TEST(StagedImportText, AllRowsBlankSendsNothing)
+{
+    OfflineImport imp({{QString(), QStringLiteral("甲"), QString()}, {QStringLiteral("   "), QStringLiteral("乙"), QString()}},
+                      /*clear=*/true);
+    EXPECT_EQ(imp.run->run({basic::deptPass()}), 0);
+    EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
+    EXPECT_EQ(imp.keysTaken, 0);
+    EXPECT_EQ(imp.connections, 0);
+    EXPECT_TRUE(imp.data.result(0).isEmpty());
+}
+
+TEST(StagedImportText, MapErrorsComeBeforeAnyEvent)
+{
+    sheet::DataTable data({QStringLiteral("部门编码"), QStringLiteral("上级编码")});
+    data.appendRow({QStringLiteral("01"), QString()});
+    EventLog log;
+    try {
+        basic::ImportDept(deptMap(), data, false, log);
+        FAIL() << "a sheet without 部门名称 was imported";
+    } catch (const core::VexaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——部门名称"));
+    }
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+// Rules are found by the database field name without regard to letter case, and a field no
+// rule names is written under its own name.
+TEST(StagedImportText, RulesByNameWithoutCaseAndTheGenericRule)
+{
+    sheet::DataTable data({QStringLiteral("code"), QStringLiteral("parent"), QStringLiteral("note")});
+    data.appendRow({QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("x'y")});
+    engine::FieldMap map;
+    map.szMap = {{QStringLiteral("U_CODE"), 1}, {QStringLiteral("S_PARENTID"), 2}, {QStringLiteral("Remark"), 3},
+                 {QString(), 3}};
+    EventLog log;
+    StagedImport run(map, data, false, log);
+    const engine::RowStatement row = run.buildRow(basic::deptPass(), 0);
+    EXPECT_EQ(row.columnList(), QStringLiteral("s_ID,s_Syb,U_CODE,s_ParentID,Remark"));
+    EXPECT_EQ(row.valueList(), QStringLiteral("@Department@,1,'A1',@s_ParentID@,'x''y'"));
+    EXPECT_EQ(row.references(), QStringLiteral("@s_ParentID@=A|"));
+}
+
+TEST(StagedImportText, TrimStopsAtTheSpace)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QString(), QString()},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("\t\r\n 01 \n"), QStringLiteral("01")},
+        {QStringLiteral("a b"), QStringLiteral("a b")},
+        {QStringLiteral("\u00a0a\u00a0"), QStringLiteral("\u00a0a\u00a0")},
+        {QStringLiteral("\u3000"), QStringLiteral("\u3000")},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(engine::trimmed(in), out) << in.toStdString();
+}
+
+TEST(StagedImportText, SummaryNeverCountsNegativeFailures)
+{
+    EXPECT_EQ(engine::importSummary(120, 117), QStringLiteral("导入完成(总计：120行;成功导入：117行;失败：3行)"));
+    EXPECT_EQ(engine::importSummary(3, 5), QStringLiteral("导入完成(总计：3行;成功导入：5行;失败：0行)"));
+}
+
+} // namespace
