@@ -241,7 +241,7 @@ QByteArray cashFlowStatement()
     // Cash-flow items come from the cash-flow tags of the vouchers (XJLL); Vexa has no such
     // function, so those cells arrive without formula. The cash balances and totals do.
     auto xjll = [](const char* item, const char* dir) {
-        return QStringLiteral("XJLL(,,\"%1\",\"%2\",,,,)").arg(QLatin1String(dir), QLatin1String(item));
+        return QStringLiteral("XJLL(,,\"%1\",\"%2\",,,,)").arg(QString::fromUtf8(dir), QString::fromUtf8(item));
     };
     const std::vector<Line> lines{
         {QStringLiteral("一、经营活动产生的现金流量："), {}, {}},

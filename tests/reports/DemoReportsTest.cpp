@@ -43,6 +43,7 @@ TEST(DemoReports, FormulasOfEveryKindAreThere)
 {
     std::set<QString> kinds;
     bool questionMark = false;
+    bool cashFlowTags = false; // the Chinese arguments of XJLL survive the GB2312 file
     bool cellReference = false;
     static const QRegularExpression name(QStringLiteral("^([A-Za-z]+)\\("));
     for (const reports::DemoReport& r : reports::demoReports()) {
@@ -52,6 +53,7 @@ TEST(DemoReports, FormulasOfEveryKindAreThere)
             if (it == b.values.end() || it->second.isEmpty())
                 continue;
             questionMark |= it->second.contains(QLatin1Char('?'));
+            cashFlowTags |= it->second.startsWith(QStringLiteral("XJLL(,,\"流入\",\"01\""));
             for (const QString& term : it->second.split(QRegularExpression(QStringLiteral("[+-]")))) {
                 const auto m = name.match(term);
                 if (m.hasMatch())
@@ -68,5 +70,6 @@ TEST(DemoReports, FormulasOfEveryKindAreThere)
     for (const char* k : {"ptotal", "PTOT", "ABS", "MAX", "MIN", "QC全年", "QC月", "QM", "FS", "LFS", "SFS", "SLFS", "XJLL"})
         EXPECT_TRUE(kinds.count(QString::fromUtf8(k))) << k;
     EXPECT_TRUE(questionMark);
+    EXPECT_TRUE(cashFlowTags);
     EXPECT_TRUE(cellReference);
 }
