@@ -1,5 +1,7 @@
 #include "app/TfrmMain.h"
 
+#include "app/ImportDispatch.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1056,8 +1058,31 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
 
 void TfrmMain::btnGOAccountClick()
 {
-    // The general-import dispatch: the checks before an import and the call of the import
-    // operation of the active page with its map, the data grid and its clear-first box.
+    // A click that reaches the handler while a run is going on (queued before the lock) does
+    // nothing: the two runs would share the data grid.
+    if (app::importRunning())
+        return;
+    ImportPage* page = activeImportPage();
+    app::ImportContext context{*m_prompter, m_state, m_excel, *this, {}, m_state.bISEnabled};
+    if (page) {
+        context.request.caption = page->caption;
+        context.request.map = page->grid ? &page->map : nullptr;
+        context.request.clear = page->check && page->check->isChecked();
+    }
+    context.request.zhunZe = m_ui.AccountSettings->cmbZhunZe()->currentText();
+    context.request.codeRule = m_ui.AccountSettings->edtCodeRule()->text();
+    context.request.accounts = m_ui.AccountSettings->edtAccounts()->text();
+    context.request.focusAccounts = [this] { m_ui.AccountSettings->edtAccounts()->setFocus(); };
+
+    // While the run pumps events, neither a second run, nor a load, nor another page or
+    // account set may start under it; each control gets its own state back, also on error.
+    const app::RunLock lock({m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1,
+                             m_ui.PnlZT});
+    struct GridRefresh {
+        TfrmMain* w;
+        ~GridRefresh() { Q_EMIT w->excelResultsChanged(); }
+    } refresh{this};
+    app::btnGOAccountClick(context);
 }
 
 void TfrmMain::IniT3ZTList()

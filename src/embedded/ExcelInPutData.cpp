@@ -353,6 +353,8 @@ bool ApplyRun::hasColumn(const QString& table, const QString& column)
 
 qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
 {
+    // BuildID keeps the next free id of each table (as P_GetSysID reads it); the counter is
+    // read once per call and written back once at its end.
     const QString key = table.toUpper();
     auto it = m_ids.find(key);
     if (it == m_ids.end()) {
@@ -363,16 +365,16 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
             fail(QStringLiteral("读取编号失败"), q.lastError());
         Counter c;
         c.stored = -1; // no row yet
-        qlonglong last = 0;
+        qlonglong next = 1;
         if (q.next()) {
-            last = q.value(0).toLongLong();
-            c.stored = last;
+            c.stored = q.value(0).toLongLong();
+            next = c.stored;
         }
         // Ids already in the table are never handed out again, whatever the counter says.
         QSqlQuery m(database());
         if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)) && m.next())
-            last = std::max(last, m.value(0).toLongLong());
-        c.next = last + 1;
+            next = std::max(next, m.value(0).toLongLong() + 1);
+        c.next = next;
         it = m_ids.insert(key, c);
     }
     return it.value().next++;
@@ -381,22 +383,22 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
 void ApplyRun::storeIds()
 {
     for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {
-        const qlonglong last = it.value().next - 1;
-        if (last == it.value().stored)
+        const qlonglong next = it.value().next;
+        if (next == it.value().stored)
             continue;
         QSqlQuery q(database());
         if (it.value().stored < 0) {
             q.prepare(QStringLiteral("INSERT INTO BuildID(Class_Name,ClassCurID) VALUES(?,?)"));
             q.addBindValue(it.key());
-            q.addBindValue(last);
+            q.addBindValue(next);
         } else {
             q.prepare(QStringLiteral("UPDATE BuildID SET ClassCurID=? WHERE Class_Name=?"));
-            q.addBindValue(last);
+            q.addBindValue(next);
             q.addBindValue(it.key());
         }
         if (!q.exec())
             fail(QStringLiteral("保存编号失败"), q.lastError());
-        it.value().stored = last;
+        it.value().stored = next;
     }
 }
 

@@ -42,6 +42,7 @@ const Procedure* findProcedure(const QString& name)
 // Each procedure file offers one register function; its line goes here.
 void registerGetSysID();
 void registerServerProcedures();
+void registerExcelInPutData();
 
 void registerBuiltinProcedures()
 {
@@ -49,6 +50,7 @@ void registerBuiltinProcedures()
     std::call_once(once, [] {
         registerGetSysID();
         registerServerProcedures();
+        registerExcelInPutData();
     });
 }
 

@@ -11,7 +11,7 @@
 namespace basic {
 
 // Removes every department but the system rows (id 0 or below, or sign 0).
-inline const QString kDeptClearFirst = QStringLiteral(" delete from Department WHERE s_ID>0 and s_Syb<>0 ");
+inline const QString kDeptClearFirst = QStringLiteral(" delete Department WHERE s_ID>0 and s_Syb<>0 ");
 
 // The one pass of the department import.
 engine::Pass deptPass();

@@ -331,7 +331,7 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
 
     connection->exec(pass.finishStatement
                          ? pass.finishStatement(rows.key)
-                         : QStringLiteral("delete from T_ExcelInPutTemTable where keyID=") + key);
+                         : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
     if (pass.showVerdicts)
         m_progress.applyFinished(m_okCount);
 }
