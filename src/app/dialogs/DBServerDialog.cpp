@@ -126,26 +126,39 @@ void DBServerDialog::setStatus(bool linked)
 
 bool DBServerDialog::FormShow()
 {
+    QString ip, sa, pass;
+    bool settingsOk = true;
     try {
-        QString ip, sa, pass;
         if (m_server == connections::ZTServer::Vexa)
             connections::ReadDBConfig(ip, sa, pass);
         else
             connections::ReadDBT3Config(ip, sa, pass);
+    } catch (const core::VexaError& e) {
+        // The address and login have been read before the stored password failed to decode.
+        // The dialog still opens with them: linking again is how that password is replaced,
+        // so refusing to open would leave no way out but editing the file by hand.
+        prompter().error(QStringLiteral("保存的SQL密码无法读取（%1），请重新输入密码并链接数据库。").arg(e.message()),
+                         e.title());
+        settingsOk = false;
+    }
+    {
+        // Showing the stored values is not an edit of them.
+        const QSignalBlocker blockServer(m_edtServer);
+        const QSignalBlocker blockUser(m_edtUser);
+        const QSignalBlocker blockPass(m_edtPass);
         m_edtServer->setText(ip);
         m_edtUser->setText(sa);
         // The password field never shows a stored password.
         m_edtPass->clear();
-    } catch (const core::VexaError& e) {
-        prompter().error(e.message(), e.title());
-        return false;
     }
-    const bool ok = m_server == connections::ZTServer::Vexa ? connections::TestConDBfig() : connections::TestConDBT3fig();
-    if (ok && !IniZTList())
-        return false;
+    const bool ok = settingsOk
+        && (m_server == connections::ZTServer::Vexa ? connections::TestConDBfig() : connections::TestConDBT3fig());
+    // A list that cannot be read (a server without the account-set tables) is told and leaves
+    // the list empty; the dialog opens all the same, so the address can be corrected.
+    const bool listOk = !ok || IniZTList();
     setStatus(ok);
     m_lblSystem->setStyleSheet(QStringLiteral("color: red;"));
-    return true;
+    return settingsOk && listOk;
 }
 
 void DBServerDialog::edtServerChange()

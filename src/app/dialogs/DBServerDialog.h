@@ -47,8 +47,9 @@ public:
     void chooseEntry(const QString& ztName);
 
     // Runs before the dialog is shown: the stored address and login, the test of the stored
-    // settings, the list when they log in, the status. False when reading the settings or the
-    // list failed (the message has been shown); the dialog is then not shown.
+    // settings, the list when they log in, the status. False when the stored password or the
+    // list could not be read (the message has been shown); the dialog is shown all the same,
+    // as it is where those settings are put right.
     bool FormShow();
 
 public Q_SLOTS:

@@ -10,8 +10,9 @@ namespace app {
 namespace {
 bool showModal(DBServerDialog& dlg)
 {
-    if (!dlg.FormShow())
-        return false;
+    // Shown even when the stored settings or the list could not be read (that has been told):
+    // the dialog is where they are put right.
+    dlg.FormShow();
     return dlg.exec() == QDialog::Accepted;
 }
 } // namespace
@@ -40,9 +41,14 @@ bool confirmAccountSet(connections::ZTServer server, const TDBDialogHost& host, 
         error = QStringLiteral("无法读取账套服务器的设置或账套列表。");
         return false;
     }
+    // The same names the command line's "use" takes: the display name, the database name,
+    // or for T3 "account_year".
     QString ztName;
     for (const connections::TZTEntry& e : dlg->entries()) {
-        if (!e.ZTName.isEmpty() && (e.ZTName == name || e.DBName.compare(name, Qt::CaseInsensitive) == 0)) {
+        if (e.ZTName.isEmpty())
+            continue;
+        if (e.ZTName == name || e.DBName.compare(name, Qt::CaseInsensitive) == 0
+            || (server == connections::ZTServer::T3 && e.cAcc_Id + QLatin1Char('_') + e.iYear == name)) {
             ztName = e.ZTName;
             break;
         }
