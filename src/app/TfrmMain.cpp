@@ -33,6 +33,9 @@
 #include <QVBoxLayout>
 
 #include "app/MessageBoxPrompter.h"
+#include "app/models/ChoiceDelegate.h"
+#include "app/models/ExcelTableModel.h"
+#include "app/models/FieldMapModel.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
@@ -42,6 +45,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "import/engine/FieldDefinitions.h"
+#include "sheet/WorkbookReader.h"
 
 namespace {
 
@@ -185,11 +189,15 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
             : QString();
     };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    chooseOpenFile = [this](const QString& filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     m_pages = importPageTable();
     buildLayout();
+    setUpGrids();
     FormCreate();
     connectHandlers();
 }
@@ -1050,10 +1058,201 @@ void TfrmMain::IniT3ZTInfo()
     app::showT3ZTInfo(info, m_state.T3oneKey, *m_ui.T3ImportFields, *m_ui.AccountSettings);
 }
 
+// ---- the data grid and the map grids --------------------------------------------------------
+
+namespace {
+
+const QString kLoading = QStringLiteral("正在加载文档...");
+const QString kLoaded = QStringLiteral("文档加载完毕...");
+const QString kLoadFailed = QStringLiteral("打开Excel失败,错误信息：\r\n");
+const QString kSGroup = QStringLiteral("sGroup");
+constexpr QAbstractItemView::EditTriggers kGridEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::AnyKeyPressed;
+
+// The checks the one-key loader runs before it maps a step's data, by step.
+const QStringList& oneKeyChecks(int step)
+{
+    static const std::vector<QStringList> checks{
+        {QStringLiteral("部门")},
+        {QStringLiteral("职员")},
+        {QStringLiteral("往来单位")},
+        {QStringLiteral("存货级层")},
+        {QStringLiteral("项目")},
+        {QStringLiteral("币种校验"), QStringLiteral("币种查询")},
+        {QStringLiteral("科目")},
+        {QStringLiteral("期初查询")},
+        {QStringLiteral("期初辅助查询")},
+        {QStringLiteral("制单人")},
+    };
+    static const QStringList none;
+    return step >= 1 && step <= int(checks.size()) ? checks[size_t(step - 1)] : none;
+}
+
+void setUpGridView(QTableView* view)
+{
+    view->setSortingEnabled(false);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setSectionsMovable(false);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setHighlightSections(false);
+    // Rows of one height let the view lay out 100,000 rows without measuring them.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+}
+
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TfrmMain::setUpGrids()
+{
+    m_excelModel = new app::ExcelTableModel(m_excel, this);
+    QTableView* grid = m_ui.grdExcel;
+    setUpGridView(grid);
+    grid->setModel(m_excelModel);
+    grid->setEditTriggers(kGridEditTriggers);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    grdExcelFocusedRecordChanged(current.row());
+            });
+    connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
+
+    for (ImportPage& p : m_pages) {
+        if (!p.grid)
+            continue;
+        setUpGridView(p.grid);
+        p.model = new app::FieldMapModel(p.map, p.grid);
+        p.grid->setModel(p.model);
+        p.grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        engine::FieldMapTable* map = &p.map;
+        p.grid->setItemDelegateForColumn(app::FieldMapModel::ChoiceColumn,
+                                         new app::ChoiceDelegate([map] { return map->choices; }, p.grid));
+        // Resetting a model shows every column again, so the hidden ones are hidden anew.
+        QTableView* view = p.grid;
+        auto hideInner = [view] {
+            for (int c = 2; c < engine::FieldMapTable::ColumnCount; ++c)
+                view->setColumnHidden(c, true);
+        };
+        connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
+        hideInner();
+    }
+    connect(this, &TfrmMain::fieldMapReset, this, [this](const QString& pageName) {
+        if (ImportPage* p = importPage(pageName); p && p->model)
+            p->model->reload();
+    });
+}
+
+void TfrmMain::grdExcelFocusedRecordChanged(int row)
+{
+    if (row < 0)
+        return;
+    const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
+    const bool editable = !hasResult || m_excel.result(row) != app::ExcelTableModel::Success;
+    m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+void TfrmMain::refreshExcelGrid()
+{
+    if (m_excelModel)
+        m_excelModel->refresh();
+    const QModelIndex current = m_ui.grdExcel->currentIndex();
+    if (current.isValid())
+        grdExcelFocusedRecordChanged(current.row());
+}
+
+void TfrmMain::hideSGroupColumn()
+{
+    for (int c = 0; c < m_excel.columnCount(); ++c)
+        if (m_excel.columnName(c) == kSGroup)
+            m_ui.grdExcel->setColumnHidden(c, true);
+}
+
+void TfrmMain::loadMapGridData(ImportPage& page)
+{
+    engine::loadMapGridData(page.map, m_excel);
+    if (page.model)
+        page.model->reload();
+}
+
 void TfrmMain::bedtLoadExcelRightButtonClick()
 {
-    // The spreadsheet loader: picks the workbook (or takes the named file or the one-key data
-    // set), fills excelTable() and pre-selects the map of the active page.
+    const bool oneKey = m_state.T3oneKey;
+    QString file;
+    if (!oneKey) {
+        if (!m_state.T3Load) {
+            const QString chosen = chooseOpenFile ? chooseOpenFile(sheet::workbookFileFilter()) : QString();
+            if (chosen.isEmpty())
+                return;
+            m_ui.bedtLoadExcel->setText(chosen);
+        }
+        m_ui.lblMsgInfo->setText(kLoading);
+        m_ui.lblMsgInfo->repaint();
+        file = m_ui.bedtLoadExcel->text().trimmed();
+        m_state.T3Load = false;
+    }
+
+    // The grid is emptied first; in one-key mode its table is the step's prepared data, which
+    // is shown anew rather than thrown away.
+    if (!oneKey)
+        m_excel.clear();
+    m_excelModel->reload();
+
+    try {
+        WaitCursor wait;
+        if (!oneKey)
+            m_excel = sheet::readFirstSheet(file);
+        m_excelModel->reload();
+        for (int c = 0; c < m_excel.columnCount(); ++c)
+            m_ui.grdExcel->setColumnHidden(c, false);
+
+        const engine::ImportKindInfo* kind = nullptr;
+        ImportPage* page = nullptr;
+        if (!oneKey) {
+            page = activeImportPage();
+            if (page && !page->gridName.isEmpty()) {
+                for (const auto& k : engine::importKinds())
+                    if (k.mapGridName == page->gridName)
+                        kind = &k;
+            }
+        } else {
+            kind = engine::importKindOfStep(m_state.T3oneKeyType);
+            if (kind) {
+                for (ImportPage& p : m_pages)
+                    if (p.gridName == kind->mapGridName)
+                        page = &p;
+                if (!connections::varDBT3Name.isEmpty() && T3DataVer) {
+                    for (const QString& check : oneKeyChecks(kind->oneKeyStep())) {
+                        const QString verdict = T3DataVer(check);
+                        if (check == QLatin1String("币种校验"))
+                            m_state.bISEnabled = verdict == QLatin1String("已启用多币种管理。");
+                        if (check == QLatin1String("制单人")) {
+                            if (m_state.T3oneKeyMessage == QLatin1String("已符合") ||
+                                verdict == QLatin1String("已符合。"))
+                                m_state.T3oneKeyMessage = verdict;
+                            else
+                                m_state.T3oneKeyMessage += verdict;
+                        }
+                    }
+                }
+            }
+        }
+        if (page && kind) {
+            loadMapGridData(*page);
+            if (kind->hidesSGroup)
+                hideSGroupColumn();
+        }
+    } catch (const core::VexaError& e) {
+        m_prompter->error(kLoadFailed + e.message(), QStringLiteral("错误信息"));
+    } catch (const std::exception& e) {
+        m_prompter->error(kLoadFailed + QString::fromLocal8Bit(e.what()), QStringLiteral("错误信息"));
+    }
+    m_ui.lblMsgInfo->setText(kLoaded);
+    m_state.IfImport = false;
 }
 
 void TfrmMain::btnGOAccountClick()

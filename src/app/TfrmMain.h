@@ -29,6 +29,8 @@ class QVBoxLayout;
 class NavButtonGroup;
 namespace app {
 class AccountSettings;
+class ExcelTableModel;
+class FieldMapModel;
 class InitResetPage;
 class T3ImportFields;
 } // namespace app
@@ -64,6 +66,7 @@ public:
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
         engine::FieldMapTable map;
+        app::FieldMapModel* model = nullptr; // the grid's view of map
     };
 
     // The named controls, each carrying its name as object name too.
@@ -176,6 +179,11 @@ public:
     // Reads the linked T3 account set into the one-key page, the chart page and the state.
     void IniT3ZTInfo();
     void bedtLoadExcelRightButtonClick();
+    // Editing of grdExcel follows the focused row: a row imported with "成功" is locked.
+    void grdExcelFocusedRecordChanged(int row);
+    // Redraws grdExcel after its table's texts changed in place (import results).
+    void refreshExcelGrid();
+    app::ExcelTableModel* excelModel() const { return m_excelModel; }
     void btnGOAccountClick();
     void picImportClick() {}
     void vlblProjectClick() {}
@@ -191,7 +199,11 @@ public:
     void buildStarted() override { Account_Ready(0); }
     void rowBuilt() override { Account_Ready(1); }
     void applyStarted() override { Account_Import(0, 1); }
-    void applyFinished(int okCount) override { Account_Import(1, okCount); }
+    void applyFinished(int okCount) override
+    {
+        refreshExcelGrid();
+        Account_Import(1, okCount);
+    }
 
     // ---- the front end's own choices, replaceable by tests -------------------------------
     // Asks for a file to save to; empty when cancelled.
@@ -199,6 +211,11 @@ public:
         chooseSaveFile;
     // Opens a document with the desktop's program for it.
     std::function<bool(const QUrl&)> openUrl;
+    // Asks for the workbook to load; empty when cancelled.
+    std::function<QString(const QString& filter)> chooseOpenFile;
+    // Runs one T3 check of the one-key loader by its kind ("部门", "币种校验", ...) and
+    // returns its verdict (the check message); unset, the loader runs no checks.
+    std::function<QString(const QString& kind)> T3DataVer;
 
 Q_SIGNALS:
     // grdExcel's table was emptied (rows and columns).
@@ -236,6 +253,9 @@ private:
     void placePageControl1();
     void prepareMoreZTPage();
     void clearExcelGrid();
+    void setUpGrids();
+    void loadMapGridData(ImportPage& page);
+    void hideSGroupColumn();
     void onItemMoved(NavButtonGroup* group, int from, int to);
     void setBgIndex(NavButtonGroup* group, int index);
 
@@ -244,6 +264,7 @@ private:
     core::TMainState m_state;
     sheet::DataTable m_excel;
     std::vector<ImportPage> m_pages;
+    app::ExcelTableModel* m_excelModel = nullptr;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;
