@@ -14,11 +14,10 @@ DirectionLookup accountDirectionLookup(const QString& conStr)
         if (!*connection)
             *connection = db::Connection::open(conStr);
         const db::QueryResult r = (*connection)->query(
-            QStringLiteral("SELECT AccountDirection FROM T_Accounts_Use WHERE AccountCode=")
-            + db::quoted(code));
+            QStringLiteral("SELECT * FROM dbo.T_Accounts_Use WHERE AccountCode=") + db::quoted(code));
         if (r.isEmpty())
             return {};
-        return directionLetter(r.value(0, 0));
+        return directionLetter(r.value(0, QStringLiteral("AccountDirection")));
     };
 }
 

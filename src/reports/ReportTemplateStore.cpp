@@ -43,7 +43,7 @@ StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainS
 
     const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
     const db::QueryResult existing = connection->query(
-        QStringLiteral("SELECT * FROM T_Report_Mould WHERE CategoryID=") + kind
+        QStringLiteral("SELECT * FROM dbo.T_Report_Mould WHERE CategoryID=") + kind
         + QStringLiteral(" AND Type='M' AND Name=") + db::quoted(state.sReportName));
     if (!existing.isEmpty()) {
         prompter.info(templateExistsMessage(state.sReportName));

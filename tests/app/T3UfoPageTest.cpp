@@ -1,0 +1,208 @@
+// The UFO report page: its buttons, the sheet view over the report built from a file, and
+// the lock held while a template is stored.
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "../reports/UfoFixture.h"
+#include "TestHome.h"
+#include "app/pages/ReportSheetView.h"
+#include "app/pages/T3UfoPage.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+
+using ufotest::block;
+
+namespace {
+
+class T3UfoPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<T3UfoPage>(prompter, state,
+                                           reports::NavigationLock{[this] { events << QStringLiteral("lock"); },
+                                                                   [this] { events << QStringLiteral("unlock"); }});
+        page->resize(900, 600);
+        page->show();
+        // 1001 is a debit account; every other code is unknown to the chart.
+        page->directions = [] {
+            return [](const QString& code) { return code == QLatin1String("1001") ? QStringLiteral("D") : QString(); };
+        };
+        page->chooseReportFile = [this] {
+            kindAtDialog << state.T3UFOType;
+            return nextFile;
+        };
+    }
+
+    QPushButton* button(const char* name) const
+    {
+        auto* b = page->findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    QAbstractItemModel& model() const { return *page->TarnCell()->table()->model(); }
+    // The model shows sheet row r, column c at (r - 1, c - 1): row 0 and column 0 are headers.
+    QVariant shown(int col, int row, int role = Qt::DisplayRole) const
+    {
+        return model().data(model().index(row - 1, col - 1), role);
+    }
+
+    // A balance sheet in small: a merged, bold title over four columns, a caption, a cell with
+    // a converted formula and one whose formula has no Vexa counterpart. Each block sets the
+    // width of its column, so the blocks of a column agree on it.
+    QString writeBalanceSheet()
+    {
+        const QString file = home.file(QStringLiteral("资产负债表.xml"));
+        home.write(QStringLiteral("资产负债表.xml"),
+                   ufotest::ufoGb2312(
+                       QStringLiteral("资产负债表"),
+                       {block(1, 1, QStringLiteral("资产负债表"),
+                              {{"end_col", "4"}, {"Height", "30"}, {"width", "200"}, {"font_size", "16"},
+                               {"font_style", "BOLD_ITALIC"}, {"horizontal_alignment", "center"},
+                               {"font_name_index", "黑体_134"}}),
+                        block(2, 1, QStringLiteral("货币资金"), {{"vertical_alignment", "bottom"}, {"width", "200"}}),
+                        block(2, 3, QStringLiteral("0.00"),
+                              {{"formula", "QM(\"1001\",月,,,年,,)+QM(\"1002\",月,,,年,,)"},
+                               {"horizontal_alignment", "right"}, {"width", "120"}}),
+                        block(3, 3, QString(), {{"formula", "XJLL(,,\"流入\",\"01\",,,,)"}, {"width", "120"}})}));
+        return file;
+    }
+
+    TestHome home;
+    core::RecordingPrompter prompter;
+    core::TMainState state;
+    QStringList events;
+    QStringList kindAtDialog;
+    QString nextFile;
+    std::unique_ptr<T3UfoPage> page;
+};
+
+TEST_F(T3UfoPageTest, ButtonsCarryTheirCaptionsAndSetTheKindBeforeTheDialog)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* kind;
+    };
+    const Case cases[] = {{"btnZC", "资产负债表", "1"}, {"btnXJ", "现金流量表", "2"}, {"btnLR", "利润表", "3"}};
+    for (const Case& c : cases) {
+        QPushButton* b = button(c.name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.caption));
+        kindAtDialog.clear();
+        nextFile.clear(); // the dialog is cancelled
+        b->click();
+        EXPECT_EQ(kindAtDialog, QStringList{QString::fromLatin1(c.kind)}) << c.name;
+        EXPECT_EQ(state.T3UFOType, QString::fromLatin1(c.kind)) << c.name;
+    }
+    EXPECT_EQ(button("btnT3UFO")->text(), QStringLiteral("导入"));
+    EXPECT_TRUE(prompter.entries().empty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(state.sReportName.isEmpty());
+    // Before any report, the view already shows the two labelled sheets.
+    QTabBar* tabs = page->TarnCell()->sheetTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("模板"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("数据"));
+}
+
+TEST_F(T3UfoPageTest, TheViewShowsTheReportAsBuilt)
+{
+    nextFile = writeBalanceSheet();
+    button("btnZC")->click();
+    ASSERT_EQ(prompter.texts(), QStringList{QStringLiteral("完成！")});
+    EXPECT_EQ(state.sReportName, QStringLiteral("资产负债表"));
+    EXPECT_EQ(state.T3UFOType, QStringLiteral("1"));
+
+    QTableView* table = page->TarnCell()->table();
+    // merged title, column widths and row heights (height + 5)
+    EXPECT_EQ(table->columnSpan(0, 0), 4);
+    EXPECT_EQ(table->rowSpan(0, 0), 1);
+    EXPECT_EQ(table->columnWidth(0), 200);
+    EXPECT_EQ(table->columnWidth(2), 120);
+    EXPECT_EQ(table->rowHeight(0), 35);
+    EXPECT_EQ(table->rowHeight(1), 25);
+
+    // texts; formula cells show their display expressions
+    EXPECT_EQ(shown(1, 1).toString(), QStringLiteral("资产负债表"));
+    EXPECT_EQ(shown(1, 2).toString(), QStringLiteral("货币资金"));
+    EXPECT_EQ(shown(3, 2).toString(), QStringLiteral("单元格公式"));
+    EXPECT_EQ(shown(3, 3).toString(), QStringLiteral("公式不存在"));
+    EXPECT_EQ(shown(3, 2, Qt::ToolTipRole).toString(),
+              QStringLiteral("QM(\"\",\"\",\"\",\"\",\"1001\",\"D\",\"\",\"\",\"\",\"\",\"\")+"
+                             "QM(\"\",\"\",\"\",\"\",\"1002\",\"\",\"\",\"\",\"\",\"\",\"\")"));
+    EXPECT_FALSE(shown(3, 3, Qt::ToolTipRole).isValid());
+
+    // font, size and style of the title; formula cells in 9 pt
+    const QFont title = shown(1, 1, Qt::FontRole).value<QFont>();
+    EXPECT_EQ(title.families().value(0), QStringLiteral("黑体"));
+    EXPECT_EQ(title.pointSizeF(), 16.0);
+    EXPECT_TRUE(title.bold());
+    EXPECT_TRUE(title.italic());
+    EXPECT_FALSE(title.underline());
+    EXPECT_EQ(shown(1, 2, Qt::FontRole).value<QFont>().families().value(0), QStringLiteral("宋体"));
+    EXPECT_EQ(shown(3, 2, Qt::FontRole).value<QFont>().pointSizeF(), 9.0);
+
+    // alignment: center + middle, left + bottom, right + middle
+    const auto align = [this](int col, int row) {
+        return Qt::Alignment(shown(col, row, Qt::TextAlignmentRole).toInt());
+    };
+    EXPECT_EQ(align(1, 1), Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(align(1, 2), Qt::AlignLeft | Qt::AlignBottom);
+    EXPECT_EQ(align(3, 2), Qt::AlignRight | Qt::AlignVCenter);
+
+    // the sheet tabs; the second sheet is empty
+    QTabBar* tabs = page->TarnCell()->sheetTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("模板"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("数据"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(page->TarnCell()->shownSheet(), 1);
+    EXPECT_EQ(shown(1, 1).toString(), QString());
+    EXPECT_EQ(table->columnSpan(0, 0), 1);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(shown(1, 1).toString(), QStringLiteral("资产负债表"));
+}
+
+TEST_F(T3UfoPageTest, ABadFileShowsTheCountAndIndexMessageAndKeepsTheReportShown)
+{
+    nextFile = writeBalanceSheet();
+    button("btnZC")->click();
+    ASSERT_EQ(prompter.texts(), QStringList{QStringLiteral("完成！")});
+    prompter.clear();
+
+    home.write(QStringLiteral("坏.xml"), QByteArray("<?xml version=\"1.0\"?><report repname=\"坏\"><cell><start_row>"));
+    nextFile = home.file(QStringLiteral("坏.xml"));
+    button("btnXJ")->click();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("当前单元格个数：0---出错行数：0")))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(state.sReportName, QStringLiteral("资产负债表"));
+    EXPECT_EQ(shown(1, 1).toString(), QStringLiteral("资产负债表"));
+}
+
+TEST_F(T3UfoPageTest, StoringWithoutAReportAsksForOneAndLocksNothing)
+{
+    button("btnT3UFO")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("请先导入XML模板文件！")});
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(T3UfoPageTest, TheLockIsReleasedWhenStoringFails)
+{
+    nextFile = writeBalanceSheet();
+    button("btnZC")->click();
+    prompter.clear();
+    // No Vexa account set is chosen: the store ends with the error, and the lock is let go.
+    button("btnT3UFO")->click();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("请先选择需要导入的账套!"));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
+}
+
+} // namespace
