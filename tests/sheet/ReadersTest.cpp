@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QStringEncoder>
+#include <cmath>
+
+#include "sheet/CellText.h"
 
 #include "SheetFiles.h"
 #include "core/VexaError.h"
@@ -42,6 +46,7 @@ TEST_F(Readers, XlsxCellsBecomeTheGridTexts)
         w.number(ws, 1, 4, 1001);
         worksheet_write_boolean(ws, 1, 5, 1, nullptr);
         w.text(ws, 2, 0, "0102");
+        // The writer stores numbers with 16 significant digits, so this cell holds 0.3.
         w.number(ws, 2, 2, 0.1 + 0.2, w.moneyFormat());
         w.date(ws, 2, 3, 2024, 2, 29, 13, 45, 30, w.dateTimeFormat());
         w.number(ws, 2, 4, 1e20);
@@ -59,10 +64,196 @@ TEST_F(Readers, XlsxCellsBecomeTheGridTexts)
     EXPECT_EQ(dump(t), (QStringList{
                            "编码|名称|金额|日期|数量|备注",
                            "0101|部门一|12345.6|2023-01-15|1001|TRUE",
-                           "0102|∅|0.30000000000000004|2024-02-29 13:45:30|100000000000000000000|FALSE",
+                           "0102|∅|0.3|2024-02-29 13:45:30|100000000000000000000|FALSE",
                            "∅|∅|0|1900-02-28|0.0000001|3",
                            "∅|∅|13:45:00|1900-03-01|-12.5|0101x",
                        }));
     EXPECT_EQ(t.columnName(0), QStringLiteral("importresult"));
     EXPECT_TRUE(t.result(0).isNull());
+}
+
+TEST(CellText, NumbersAreTheShortestDecimalThatReadsBackTheSameValue)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"}, // 0.3 would read back as another double
+        {0.3, "0.3"},
+        {12345.6, "12345.6"},
+        {1001, "1001"},
+        {-0.0, "0"},
+        {1e20, "100000000000000000000"},
+        {1e-7, "0.0000001"},
+        {123456789.12345679, "123456789.12345679"},
+        {-12.5, "-12.5"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = sheet::celltext::number(c.value);
+        EXPECT_EQ(text, c.text) << c.text;
+        EXPECT_EQ(std::stod(text), c.value) << c.text;
+    }
+}
+
+TEST_F(Readers, SeventeenDigitsStoredInTheFileComeThroughWhole)
+{
+    const QString file = path("digits.xlsx");
+    writeFile(file, xlsxPackage({"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"><v>0.30000000000000004</v></c></row>"
+                                 "<row r=\"3\"><c r=\"A3\"><v>1.0E-7</v></c></row>"
+                                 "<row r=\"4\"><c r=\"A4\"><v>12345.6</v></c></row>"},
+                                "<si><t>金额</t></si>"));
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
+              (QStringList{"金额", "0.30000000000000004", "0.0000001", "12345.6"}));
+}
+
+TEST_F(Readers, OnlyTheFirstSheetLoads)
+{
+    const QString file = path("two.xlsx");
+    {
+        XlsxWriter w(file);
+        lxw_worksheet* first = w.sheet("部门");
+        lxw_worksheet* second = w.sheet("职员");
+        w.row(first, 0, {"部门编码", "部门名称", "上级编码"});
+        w.row(first, 1, {"01", "总经办", nullptr});
+        w.row(second, 0, {"职员编码", "职员名称"});
+        w.row(second, 1, {"001", "张三"});
+        w.row(second, 2, {"002", "李四"});
+    }
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)), (QStringList{"部门编码|部门名称|上级编码", "01|总经办|∅"}));
+}
+
+TEST_F(Readers, HeaderNamesAreMadeUniqueAndBlankOnesNamedByPosition)
+{
+    const QString file = path("headers.xlsx");
+    {
+        XlsxWriter w(file);
+        lxw_worksheet* ws = w.sheet("数据");
+        // Column A stays empty: the table starts at the leftmost column that holds anything.
+        w.row(ws, 1, {nullptr, "名称", nullptr, "名称", "importresult", "名称1", " "});
+        w.row(ws, 2, {nullptr, "a", "b", "c", "d", "e", "f"});
+    }
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
+              (QStringList{"名称|F2|名称1|importresult1|名称11|F6", "a|b|c|d|e|f"}));
+}
+
+TEST_F(Readers, HeaderOnlyGivesNoRowsAndALongCellLoadsWhole)
+{
+    const QString header = path("header.xlsx");
+    {
+        XlsxWriter w(header);
+        w.row(w.sheet("数据"), 0, {"部门编码", "部门名称", "上级编码"});
+    }
+    const sheet::DataTable t = sheet::readFirstSheet(header);
+    EXPECT_EQ(t.columns(), (QStringList{"importresult", "部门编码", "部门名称", "上级编码"}));
+    EXPECT_EQ(t.rowCount(), 0);
+
+    const QString longFile = path("long.xlsx");
+    QString text;
+    for (int i = 0; i < 32000; ++i)
+        text += QChar(i % 2 ? u'账' : u'A');
+    {
+        XlsxWriter w(longFile);
+        lxw_worksheet* ws = w.sheet("数据");
+        w.row(ws, 0, {"备注", "编码"});
+        w.text(ws, 1, 0, text.toStdString());
+        w.text(ws, 1, 1, "0101");
+    }
+    const sheet::DataTable l = sheet::readFirstSheet(longFile);
+    ASSERT_EQ(l.rowCount(), 1);
+    EXPECT_EQ(l.cell(0, 1).size(), 32000);
+    EXPECT_EQ(l.cell(0, 1), text);
+    EXPECT_EQ(l.cell(0, 2), QStringLiteral("0101"));
+}
+
+TEST_F(Readers, OdsCellsFollowTheSameRules)
+{
+    const QString file = path("dept.ods");
+    writeFile(file, odsPackage(
+                        "<table:table table:name=\"部门\">"
+                        "<table:table-row>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>部门编码</text:p></table:table-cell>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>金额</text:p></table:table-cell>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>日期</text:p></table:table-cell>"
+                        "</table:table-row>"
+                        "<table:table-row>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>0101</text:p></table:table-cell>"
+                        "<table:table-cell office:value-type=\"float\" office:value=\"12345.6\"><text:p>12,345.60</text:p></table:table-cell>"
+                        "<table:table-cell office:value-type=\"date\" office:date-value=\"2023-01-15\"><text:p>2023/1/15</text:p></table:table-cell>"
+                        "</table:table-row>"
+                        "<table:table-row>"
+                        "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" office:value=\"1001\"><text:p>1001</text:p></table:table-cell>"
+                        "</table:table-row>"
+                        "</table:table>"
+                        "<table:table table:name=\"其他\"><table:table-row>"
+                        "<table:table-cell office:value-type=\"string\"><text:p>别的表</text:p></table:table-cell>"
+                        "</table:table-row></table:table>"));
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
+              (QStringList{"部门编码|金额|日期", "0101|12345.6|2023-01-15", "1001|1001|∅"}));
+}
+
+TEST_F(Readers, CsvEncodingAndSeparatorAreDetected)
+{
+    const QString chinese = QStringLiteral("部门编码");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf8.csv", "\xEF\xBB\xBF" + chinese.toUtf8() + ",名称\r\n0101,\"总经办,一部\"\r\n"},
+        {"plain.csv", chinese.toUtf8() + ";名称\n0101;\"总经办,一部\"\n"},
+        {"tab.csv", chinese.toUtf8() + "\t名称\n0101\t\"总经办,一部\""},
+        {"gb.csv", QByteArray()}, // written below in GB18030
+    };
+    QStringEncoder gb("GB18030");
+    ASSERT_TRUE(gb.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        if (bytes.isEmpty())
+            bytes = gb(QStringLiteral("部门编码,名称\r\n0101,\"总经办,一部\"\r\n"));
+        writeFile(path(c.name), bytes);
+        EXPECT_EQ(dump(sheet::readFirstSheet(path(c.name))), (QStringList{"部门编码|名称", "0101|总经办,一部"}));
+    }
+
+    writeFile(path("quotes.csv"), "编码,备注\n01,\"两行\n\"\"引号\"\"\"\n02,\n");
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("quotes.csv"))),
+              (QStringList{"编码|备注", "01|两行\n\"引号\"", "02|∅"}));
+}
+
+TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
+{
+    const QString good = path("good.xlsx");
+    {
+        XlsxWriter w(good);
+        lxw_worksheet* ws = w.sheet("数据");
+        w.row(ws, 0, {"编码", "名称"});
+        for (int r = 1; r < 200; ++r)
+            w.row(ws, r, {"0101", "部门一部门一部门一"});
+    }
+    const QByteArray goodBytes = readFile(good);
+    ASSERT_GT(goodBytes.size(), 1000);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"text.xlsx", "部门编码,部门名称\n01,总经办\n", QStringLiteral("文件“text.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
+        {"truncated.xlsx", goodBytes.left(goodBytes.size() / 2), QStringLiteral("文件“truncated.xlsx”已损坏，无法读取（压缩包结构不完整）。")},
+        {"locked.xlsx", compoundFile({"EncryptionInfo", "EncryptedPackage"}),
+         QStringLiteral("文件“locked.xlsx”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。")},
+        {"nosheets.xlsx", xlsxPackage({}), QStringLiteral("文件“nosheets.xlsx”中没有工作表。")},
+        {"page.xls", "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>编码</td></tr></table></body></html>",
+         QStringLiteral("文件“page.xls”是网页（HTML/XML）文件，不是Excel工作簿。请在Excel中另存为.xlsx或.xls格式后再导入。")},
+        {"empty.xls", QByteArray(), QStringLiteral("文件“empty.xls”是空文件，不是Excel工作簿。")},
+        {"nobook.xls", compoundFile({"Summary"}), QStringLiteral("文件“nobook.xls”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
+        {"garbled.xlsx", xlsxPackage({"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row"}),
+         QStringLiteral("文件“garbled.xlsx”已损坏，无法读取（工作表内容无法解析）。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(c.name), c.bytes);
+        EXPECT_EQ(errorOf(path(c.name)), c.reason);
+    }
+    EXPECT_EQ(errorOf(path("missing.xlsx")), QStringLiteral("文件“missing.xlsx”不存在或无法读取。"));
 }

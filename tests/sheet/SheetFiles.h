@@ -193,3 +193,119 @@ inline QStringList dump(const sheet::DataTable& t)
 }
 
 } // namespace sheettest
+
+namespace sheettest {
+
+// An .xlsx package put together by hand from the XML of its first sheet's rows (and more
+// sheets when given), for values and structures a writer library would not produce.
+inline QByteArray xlsxPackage(const std::vector<QByteArray>& sheetsRowsXml, const QByteArray& sharedStringsXml = {})
+{
+    ZipWriter z;
+    QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    QByteArray sheets, rels;
+    for (size_t i = 0; i < sheetsRowsXml.size(); ++i) {
+        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n +
+                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                "Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
+    if (!sharedStringsXml.isEmpty()) {
+        types += "<Override PartName=\"/xl/sharedStrings.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+        rels += "<Relationship Id=\"rIdS\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                "Target=\"sharedStrings.xml\"/>";
+        z.add("xl/sharedStrings.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStringsXml + "</sst>");
+    }
+    types += "</Types>";
+    z.add("[Content_Types].xml", types);
+    z.add("_rels/.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+          "Target=\"xl/workbook.xml\"/></Relationships>");
+    z.add("xl/workbook.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+              sheets + "</sheets></workbook>");
+    z.add("xl/_rels/workbook.xml.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
+              "</Relationships>");
+    for (size_t i = 0; i < sheetsRowsXml.size(); ++i)
+        z.add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                  sheetsRowsXml[i] + "</sheetData></worksheet>");
+    return z.bytes();
+}
+
+// A compound file (the container of .xls and of encrypted workbooks) whose directory holds
+// the named streams, each empty. Enough for what tells an encrypted workbook from others.
+inline QByteArray compoundFile(const std::vector<std::string>& streamNames)
+{
+    QByteArray out(512, '\0');
+    auto put16 = [](QByteArray& b, int at, uint16_t v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char(v >> 8);
+    };
+    auto put32 = [&](QByteArray& b, int at, uint32_t v) {
+        put16(b, at, uint16_t(v & 0xFFFF));
+        put16(b, at + 2, uint16_t(v >> 16));
+    };
+    out.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put16(out, 0x18, 0x3E);   // minor version
+    put16(out, 0x1A, 3);      // major version
+    put16(out, 0x1C, 0xFFFE); // little endian
+    put16(out, 0x1E, 9);      // 512-byte sectors
+    put16(out, 0x20, 6);      // 64-byte mini sectors
+    put32(out, 0x2C, 1);      // one FAT sector
+    put32(out, 0x30, 1);      // directory starts at sector 1
+    put32(out, 0x38, 4096);   // mini stream cut-off
+    put32(out, 0x3C, 0xFFFFFFFE);
+    put32(out, 0x44, 0xFFFFFFFE);
+    put32(out, 0x4C, 0);      // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        put32(out, 0x4C + 4 * i, 0xFFFFFFFF);
+    QByteArray fat(512, '\xFF');
+    put32(fat, 0, 0xFFFFFFFD); // FAT sector
+    put32(fat, 4, 0xFFFFFFFE); // directory: one sector
+    out += fat;
+    QByteArray dir(512, '\0');
+    auto entry = [&](int index, const std::string& name, uint8_t type) {
+        const int at = index * 128;
+        for (size_t i = 0; i < name.size(); ++i)
+            put16(dir, at + int(i) * 2, uint16_t(uint8_t(name[i])));
+        put16(dir, at + 64, uint16_t((name.size() + 1) * 2));
+        dir[at + 66] = char(type);
+        dir[at + 67] = 1; // black
+        put32(dir, at + 68, 0xFFFFFFFF);
+        put32(dir, at + 72, 0xFFFFFFFF);
+        put32(dir, at + 76, 0xFFFFFFFF);
+        put32(dir, at + 116, 0xFFFFFFFE);
+    };
+    entry(0, "Root Entry", 5);
+    for (size_t i = 0; i < streamNames.size() && i < 3; ++i)
+        entry(int(i) + 1, streamNames[i], 2);
+    if (!streamNames.empty())
+        put32(dir, 76, 1); // root's child
+    for (size_t i = 1; i < streamNames.size() && i < 3; ++i)
+        put32(dir, int(i) * 128 + 72, uint32_t(i + 1)); // right sibling
+    out += dir;
+    return out;
+}
+
+} // namespace sheettest
