@@ -37,6 +37,11 @@ enum { ColName = 0, ColDB = 1, ColID = 2 };
 DBServerDialog::DBServerDialog(connections::ZTServer server, Texts texts, const TDBDialogHost& host, QWidget* parent)
     : QDialog(parent), m_server(server), m_texts(std::move(texts)), m_host(host)
 {
+    if (m_server == connections::ZTServer::Vexa)
+        m_chosenAtOpening = {connections::varDBName, connections::varZTName, {}, {}};
+    else
+        m_chosenAtOpening = {connections::varDBT3Name, connections::varZTT3Name, connections::varZTT3Code,
+                             connections::varZTT3iYear};
     Q_ASSERT(m_host.prompter && m_host.state);
     setWindowTitle(m_texts.title);
     setModal(true);
@@ -273,18 +278,20 @@ void DBServerDialog::btnCancelConClick()
 
 void DBServerDialog::reject()
 {
+    using namespace connections;
     const bool neverConfirmed = !m_host.label || m_host.label->text() == m_texts.caption;
-    if (neverConfirmed) {
-        using namespace connections;
-        if (m_server == ZTServer::Vexa) {
-            varDBName.clear();
-            varZTName.clear();
-        } else {
-            varDBT3Name.clear();
-            varZTT3Name.clear();
-            varZTT3Code.clear();
-            varZTT3iYear.clear();
-        }
+    // Without a confirmed account set nothing stays chosen. With one, the choice goes back to
+    // what it was when the dialog opened: the label still names that account set, and the
+    // imports must not write into another one that was only picked in the list.
+    const std::array<QString, 4> restored = neverConfirmed ? std::array<QString, 4>{} : m_chosenAtOpening;
+    if (m_server == ZTServer::Vexa) {
+        varDBName = restored[0];
+        varZTName = restored[1];
+    } else {
+        varDBT3Name = restored[0];
+        varZTT3Name = restored[1];
+        varZTT3Code = restored[2];
+        varZTT3iYear = restored[3];
     }
     QDialog::reject();
 }

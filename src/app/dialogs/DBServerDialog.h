@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -58,8 +59,10 @@ public Q_SLOTS:
     void cxlZTListPropertiesEditValueChanged();
     virtual void btnSaveConClick() = 0;
     void btnCancelConClick();
-    // Escape and the close box cancel as "取消" does, so a choice made in the list is never
-    // left in use without being confirmed.
+    // "取消", Escape and the close box: without a confirmed account set (the window's label
+    // shows its bare caption) the server's current-account-set globals are cleared; otherwise
+    // they go back to what they were when the dialog opened, so a choice made in the list is
+    // never left in use without being confirmed.
     void reject() override;
 
 protected:
@@ -90,6 +93,9 @@ private:
     Texts m_texts;
     TDBDialogHost m_host;
     std::vector<connections::TZTEntry> m_entries;
+    // The server's globals when the dialog opened (Vexa: database, name; T3: database, name,
+    // account id, year).
+    std::array<QString, 4> m_chosenAtOpening;
 
     QGroupBox* m_group;
     QLineEdit* m_edtServer;
