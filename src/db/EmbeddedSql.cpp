@@ -122,6 +122,14 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
             continue;
         }
 
+        // SQLite ends a bracketed name at its first ], so a name holding ] is written in
+        // backquotes instead (which, unlike double quotes, never turn into a text literal).
+        if (tok.kind == Kind::QuotedName && tok.text.front() == QLatin1Char('[') && tok.text.contains(QStringLiteral("]]"))) {
+            QString inner = nameOf(tok);
+            inner.replace(QLatin1Char('`'), QStringLiteral("``"));
+            tok.replacement = QLatin1Char('`') + inner + QLatin1Char('`');
+        }
+
         if (isName(tok)) {
             const Token* p1 = at(i + 1);
             const Token* p2 = at(i + 2);
@@ -181,6 +189,9 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
             }
         } else if ((is(tok, "LEFT") || is(tok, "RIGHT")) && next && isPunct(*next, '(')) {
             tok.replacement = QStringLiteral("vexa_") + tok.text.toLower();
+        } else if (is(tok, "ISNULL") && next && isPunct(*next, '(') && !(prev && isPunct(*prev, '.'))) {
+            // SQLite parses ISNULL as the postfix test "x ISNULL", never as a function call.
+            tok.replacement = QStringLiteral("coalesce");
         }
     }
 

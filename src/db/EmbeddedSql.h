@@ -16,6 +16,8 @@
 //   WITH (NOLOCK)                            → (dropped)
 //   LEFT( / RIGHT(                           → vexa_left( / vexa_right( (SQLite reserves the
 //                                              words for joins; the functions are registered)
+//   ISNULL(                                  → coalesce( (a postfix operator in SQLite)
+//   [a]]b]                                   → `a]b` (SQLite has no ]] inside brackets)
 // Everything else (TOP, CONVERT, string +, IF/BEGIN/END …) has no shared form and comes from
 // the connection's Dialect.
 namespace db::embeddedsql {

@@ -52,21 +52,25 @@ QString odbcValue(const QString& value)
 
 bool isFreeTds(const QString& driver) { return driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive); }
 
-// The server's own words without the driver's bracketed prefixes ("[FreeTDS][SQL Server]").
+// The server's own words without the driver's bracketed prefixes ("[FreeTDS][SQL Server]"),
+// one part per diagnostic record, each said once.
 QString serverText(const QSqlError& e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    static const QRegularExpression prefix(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
-    QStringList lines;
-    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        line.remove(prefix);
-        line = line.trimmed();
-        if (!line.isEmpty() && !lines.contains(line))
-            lines << line;
+    static const QRegularExpression prefix(QStringLiteral("(^|\\s)(\\[[^\\[\\]]*\\])+"));
+    text.replace(prefix, QStringLiteral("\n"));
+    QStringList parts;
+    for (QString part : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (!part.isEmpty() && !parts.contains(part))
+            parts << part;
     }
-    return lines.join(QLatin1Char(' '));
+    // The driver manager's generic line adds nothing to the reason that follows it.
+    if (parts.size() > 1)
+        parts.removeAll(QStringLiteral("Unable to connect to data source"));
+    return parts.join(QLatin1Char(' '));
 }
 
 QueryResult collect(QSqlQuery& q)
@@ -177,7 +181,18 @@ void SqlServerConnection::execute(const Batch& batch)
 {
     if (batch.isEmpty())
         return;
-    query(sqlserver::batchText(batch));
+    try {
+        query(sqlserver::batchText(batch));
+    } catch (const core::VexaError&) {
+        // An error that ends the whole batch (a missing object is one) skips the CATCH
+        // block and leaves the transaction open; later statements of this connection must
+        // not run inside it.
+        if (batch.atomic()) {
+            QSqlQuery rollback(m_db);
+            rollback.exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK"));
+        }
+        throw;
+    }
 }
 
 QueryResult SqlServerConnection::call(const QString& procedure, const QVariantList& args)

@@ -46,14 +46,25 @@ QString callText(const QString& procedure, const QVariantList& args)
 
 QString batchText(const Batch& batch)
 {
-    QStringList lines;
-    for (const Batch::Step& step : batch.steps())
-        lines << (step.kind == Batch::Step::Kind::Call ? callText(step.text, step.args) : step.text);
-    const QString body = lines.join(QLatin1Char('\n'));
+    // Every step ends with a semicolon: a step starting with WITH (a common table
+    // expression) or MERGE needs the one before it terminated, and so does BEGIN TRAN.
+    QString body;
+    for (const Batch::Step& step : batch.steps()) {
+        QString line = step.kind == Batch::Step::Kind::Call ? callText(step.text, step.args) : step.text.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!line.endsWith(QLatin1Char(';')))
+            line += QLatin1Char(';');
+        body += line + QLatin1Char('\n');
+    }
     if (!batch.atomic())
         return QStringLiteral("SET NOCOUNT ON;\n") + body;
-    return QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN\n") + body
-        + QStringLiteral("\nCOMMIT END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK; THROW; END CATCH");
+    // The error is raised again with RAISERROR rather than THROW, which SQL Server knows
+    // only from 2012 on; '%s' keeps a % in the message from being read as a format.
+    return QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + body
+        + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
+                         " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
+                         " RAISERROR('%s',16,1,@VexaError); END CATCH");
 }
 
 } // namespace db::sqlserver

@@ -17,9 +17,10 @@ QString literal(const QVariant& value);
 // (optionally schema-qualified) name raises core::VexaError.
 QString callText(const QString& procedure, const QVariantList& args);
 
-// One command text for a whole batch: the steps in order, one per line, after SET NOCOUNT ON
-// (so row counts do not hide the results and errors that follow). An atomic batch is wrapped
-// in BEGIN TRY BEGIN TRAN … COMMIT END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK; THROW; END CATCH.
+// One command text for a whole batch: SET NOCOUNT ON (so row counts do not hide the
+// results and errors that follow), then the steps in order, one per line, each ended by a
+// semicolon. An atomic batch is wrapped in BEGIN TRY BEGIN TRAN … COMMIT END TRY BEGIN CATCH
+// IF @@TRANCOUNT>0 ROLLBACK and the error raised again END CATCH.
 QString batchText(const Batch& batch);
 
 } // namespace db::sqlserver

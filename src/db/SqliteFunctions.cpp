@@ -29,11 +29,6 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
-void isnullFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
-}
-
 // LEN counts characters and, as on SQL Server, not the trailing blanks.
 void lenFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -155,7 +150,6 @@ void add(sqlite3* db, const char* name, int argc, void (*fn)(sqlite3_context*, i
 
 void registerTsqlFunctions(sqlite3* db)
 {
-    add(db, "isnull", 2, isnullFn);
     add(db, "len", 1, lenFn);
     add(db, "getdate", 0, getdateFn, false);
     add(db, "charindex", 2, charindexFn);

@@ -1,0 +1,288 @@
+// The SQL Server backend: the texts it sends (pinned without a server), the ODBC connection
+// text, an unreachable server, and live tests that run only when VEXA_TEST_SQLSERVER names
+// a server as "address;login;password" (for example "127.0.0.1,1433;sa;Secret1").
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <optional>
+
+#include "TestHome.h"
+#include "connections/Encrypt.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Connection.h"
+#include "db/Quote.h"
+#include "db/SqlServerConnection.h"
+#include "db/SqlServerText.h"
+
+using namespace db;
+
+TEST(SqlServerText, CallsAreWrittenWithLiteralArguments)
+{
+    const struct {
+        QString procedure;
+        QVariantList args;
+        const char* text;
+    } cases[] = {
+        {QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), 42, 1}, "exec P_ExcelInPutData 'Department',42,1"},
+        {QStringLiteral("P_ExcelInPutData"), {QString(), qlonglong(7), 3}, "exec P_ExcelInPutData '',7,3"},
+        {QStringLiteral("P_T3_voucherRed"), {}, "exec P_T3_voucherRed"},
+        {QStringLiteral("dbo.P_GetSysID"), {QStringLiteral("T_Accounts_Use"), 0}, "exec dbo.P_GetSysID 'T_Accounts_Use',0"},
+        {QStringLiteral("P_X"), {QStringLiteral("O'Brien"), QVariant(), true, 2.5, QStringLiteral("中文")},
+         "exec P_X 'O''Brien',NULL,1,2.5,'中文'"},
+        {QStringLiteral("P_X"), {QStringLiteral("'); DROP TABLE Department;--")}, "exec P_X '''); DROP TABLE Department;--'"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(sqlserver::callText(k.procedure, k.args), QString::fromUtf8(k.text));
+}
+
+TEST(SqlServerText, OnlyPlainProcedureNamesAreCalled)
+{
+    for (const char* name : {"", "P_X;DROP TABLE T", "P_X 'a'", "[P_X]", "a.b.c", "P-X", "1P"})
+        EXPECT_THROW(sqlserver::callText(QString::fromUtf8(name), {}), core::VexaError) << name;
+}
+
+TEST(SqlServerText, BatchesAreOneCommandText)
+{
+    Batch batch;
+    batch.sql(QStringLiteral("DELETE FROM Department WHERE s_ID>1"))
+        .call(QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), 42, 1})
+        .sql(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result='成功' WHERE KeyID=42;"));
+    const QString steps = QStringLiteral(
+        "DELETE FROM Department WHERE s_ID>1;\n"
+        "exec P_ExcelInPutData 'Department',42,1;\n"
+        "UPDATE T_ExcelInPutTemTable SET Result='成功' WHERE KeyID=42;\n");
+    EXPECT_EQ(sqlserver::batchText(batch),
+              QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + steps
+                  + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
+                                   " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
+                                   " RAISERROR('%s',16,1,@VexaError); END CATCH"));
+    batch.setAtomic(false);
+    EXPECT_EQ(sqlserver::batchText(batch), QStringLiteral("SET NOCOUNT ON;\n") + steps);
+}
+
+TEST(SqlServerText, LiteralsByType)
+{
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QVariant(), "NULL"},
+        {QVariant(QMetaType(QMetaType::QString)), "NULL"},
+        {false, "0"},
+        {-12, "-12"},
+        {qlonglong(9007199254740993LL), "9007199254740993"},
+        {0.1, "0.1"},
+        {QStringLiteral("12"), "'12'"},
+        {QStringLiteral("it's"), "'it''s'"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(sqlserver::literal(k.value), QString::fromUtf8(k.text)) << k.text;
+}
+
+TEST(SqlServerAddress, TheThreeFormsTheSettingsStore)
+{
+    const struct {
+        const char* address;
+        const char* host;
+        const char* instance;
+        int port;
+    } cases[] = {
+        {"192.168.1.5", "192.168.1.5", "", 0},
+        {"DBSERVER\\SQL2008", "DBSERVER", "SQL2008", 0},
+        {"db.example.cn,1500", "db.example.cn", "", 1500},
+        {" host\\inst , 2433 ", "host", "inst", 2433},
+        {"host,notaport", "host,notaport", "", 0},
+    };
+    for (const auto& k : cases) {
+        const SqlServerAddress a = parseSqlServerAddress(QString::fromUtf8(k.address));
+        EXPECT_EQ(a.host, QString::fromUtf8(k.host)) << k.address;
+        EXPECT_EQ(a.instance, QString::fromUtf8(k.instance)) << k.address;
+        EXPECT_EQ(a.port, k.port) << k.address;
+    }
+}
+
+TEST(SqlServerAddress, OdbcConnectionTexts)
+{
+    const QString tds = QStringLiteral("FreeTDS");
+    const QString win = QStringLiteral("SQL Server");
+    const struct {
+        QString driver, address, password;
+        const char* text;
+    } cases[] = {
+        {tds, QStringLiteral("10.0.0.2"), QStringLiteral("pw"),
+         "DRIVER={FreeTDS};SERVER=10.0.0.2;PORT=1433;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {tds, QStringLiteral("db\\SQL2008"), QStringLiteral("pw"),
+         "DRIVER={FreeTDS};SERVER=db\\SQL2008;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {tds, QStringLiteral("db,1500"), QStringLiteral("pw"),
+         "DRIVER={FreeTDS};SERVER=db;PORT=1500;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        // A password cannot add attributes to the text.
+        {tds, QStringLiteral("db"), QStringLiteral("a;DATABASE=master}"),
+         "DRIVER={FreeTDS};SERVER=db;PORT=1433;UID=sa;PWD={a;DATABASE=master}}};DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {win, QStringLiteral("db\\SQL2008,1500"), QStringLiteral(" x "),
+         "DRIVER={SQL Server};SERVER=db\\SQL2008,1500;UID=sa;PWD={ x };DATABASE=ZT001;"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(odbcConnectionString(k.driver, k.address, QStringLiteral("sa"), k.password, QStringLiteral("ZT001")),
+                  QString::fromUtf8(k.text));
+}
+
+TEST(SqlServerAddress, DriverAndLoginTimeOutAreSettings)
+{
+    TestHome home;
+#ifdef Q_OS_WIN
+    EXPECT_EQ(odbcDriverSetting(), QStringLiteral("SQL Server"));
+#else
+    EXPECT_EQ(odbcDriverSetting(), QStringLiteral("FreeTDS"));
+#endif
+    EXPECT_EQ(loginTimeoutSetting(), 5);
+    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=ODBC Driver 18 for SQL Server\nLoginTimeout=3\n");
+    EXPECT_EQ(odbcDriverSetting(), QStringLiteral("ODBC Driver 18 for SQL Server"));
+    EXPECT_EQ(loginTimeoutSetting(), 3);
+    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=\nLoginTimeout=0\n");
+    EXPECT_FALSE(odbcDriverSetting().isEmpty());
+    EXPECT_EQ(loginTimeoutSetting(), 5);
+}
+
+// Nothing listens on port 1 of the loopback address: the login fails at once with a message
+// that names the server, and the connection test answers false instead of raising.
+TEST(SqlServerUnreachable, FailsWithAClearMessage)
+{
+    TestHome home;
+    home.write(connections::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
+    const QString address = QStringLiteral("127.0.0.1,1");
+    EXPECT_FALSE(connections::TestConnect(address, QStringLiteral("sa"), QStringLiteral("pw")));
+    try {
+        Connection::open(connections::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
+        FAIL() << "a closed port must not connect";
+    } catch (const core::VexaError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]："))) << e.what();
+    }
+    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
+    EXPECT_FALSE(connections::TestConDBfig());
+}
+
+// ---- live tests against a real SQL Server ------------------------------------------------
+
+namespace {
+
+struct LiveServer {
+    QString address, login, password;
+};
+
+std::optional<LiveServer> liveServer()
+{
+    const QString spec = qEnvironmentVariable("VEXA_TEST_SQLSERVER");
+    const qsizetype a = spec.indexOf(QLatin1Char(';'));
+    const qsizetype b = a < 0 ? -1 : spec.indexOf(QLatin1Char(';'), a + 1);
+    if (b < 0)
+        return std::nullopt;
+    return LiveServer{spec.left(a), spec.mid(a + 1, b - a - 1), spec.mid(b + 1)};
+}
+
+// A database of its own for one test, dropped at the end. Chinese_PRC_CI_AS, the collation
+// of Vexa account sets, so text literals keep their Chinese.
+class LiveDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto live = liveServer();
+        if (!live)
+            GTEST_SKIP() << "VEXA_TEST_SQLSERVER is not set (\"address;login;password\")";
+        server = *live;
+        name = QStringLiteral("VexaTest_%1").arg(QRandomGenerator::global()->bounded(1000000));
+        master()->exec(QStringLiteral("CREATE DATABASE %1 COLLATE Chinese_PRC_CI_AS").arg(bracketed(name)));
+        created = true;
+        open()->exec(QStringLiteral(
+            "CREATE TABLE Department (s_ID int PRIMARY KEY, s_Code varchar(200), s_Name varchar(200));"
+            "INSERT INTO Department VALUES (1,'01','财务部'),(2,'02','销售部');"
+            "CREATE TABLE BuildID (Class_Name varchar(100) PRIMARY KEY, ClassCurID int);"));
+    }
+    void TearDown() override
+    {
+        if (created)
+            master()->exec(QStringLiteral("ALTER DATABASE %1 SET SINGLE_USER WITH ROLLBACK IMMEDIATE; DROP DATABASE %1")
+                               .arg(bracketed(name)));
+    }
+    std::unique_ptr<Connection> master() const
+    {
+        return Connection::open(connections::GetConStr(server.address, server.login, server.password, QStringLiteral("master")));
+    }
+    std::unique_ptr<Connection> open() const
+    {
+        return Connection::open(connections::GetConStr(server.address, server.login, server.password, name));
+    }
+    int departments() const { return open()->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department")).value(0, QStringLiteral("n")).toInt(); }
+
+    TestHome home;
+    LiveServer server;
+    QString name;
+    bool created = false;
+};
+
+} // namespace
+
+TEST_F(LiveDatabase, ConnectionTestWithRightAndWrongPassword)
+{
+    EXPECT_TRUE(connections::TestConnect(server.address, server.login, server.password));
+    EXPECT_FALSE(connections::TestConnect(server.address, server.login, server.password + QStringLiteral("x")));
+}
+
+TEST_F(LiveDatabase, AtomicBatchUndoesTheDeleteWhenTheThirdStepFails)
+{
+    auto c = open();
+    for (const char* failing : {"INSERT INTO Department VALUES (1,'dup','主键重复')", "INSERT INTO NoSuchTable VALUES (1)"}) {
+        Batch batch;
+        batch.sql(QStringLiteral("DELETE FROM Department"))
+            .sql(QStringLiteral("INSERT INTO Department VALUES (1,'10','新部门')"))
+            .sql(QString::fromUtf8(failing));
+        EXPECT_THROW(c->execute(batch), core::VexaError) << failing;
+        EXPECT_EQ(c->query(QStringLiteral("SELECT @@TRANCOUNT")).value(0, 0).toInt(), 0) << failing;
+        EXPECT_EQ(departments(), 2) << failing;
+    }
+}
+
+TEST_F(LiveDatabase, HostileTextsComeBackUnchanged)
+{
+    auto c = open();
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("'); DROP TABLE Department;--"), QStringLiteral("a]b"),
+                               QStringLiteral("财务部（总部）"), QStringLiteral("100%")};
+    int id = 10;
+    for (const QString& t : texts) {
+        c->exec(QStringLiteral("INSERT INTO Department VALUES (%1,%2,%3)").arg(++id).arg(quoted(t), quoted(t)));
+        EXPECT_EQ(c->query(QStringLiteral("SELECT s_Name FROM Department WHERE s_Code=") + quoted(t)).text(0, QStringLiteral("s_Name")), t);
+    }
+    c->exec(QStringLiteral("CREATE TABLE %1 (x int)").arg(bracketed(QStringLiteral("a]b 表"))));
+    EXPECT_TRUE(c->hasTable(QStringLiteral("a]b 表")));
+    EXPECT_TRUE(c->hasTable(QStringLiteral("Department")));
+}
+
+TEST_F(LiveDatabase, GetSysIDReadsPastTheProceduresRowCounts)
+{
+    // A stand-in counter procedure: its UPDATE reports a row count before the SELECT's row.
+    open()->exec(QStringLiteral(
+        "CREATE PROCEDURE P_GetSysID @TableName varchar(100), @ID int OUTPUT AS "
+        "IF NOT EXISTS (SELECT 1 FROM BuildID WHERE Class_Name=@TableName) INSERT INTO BuildID VALUES (@TableName,1) "
+        "UPDATE BuildID SET @ID=ClassCurID, ClassCurID=ClassCurID+1 WHERE Class_Name=@TableName"));
+    const QString address = server.address;
+    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
+    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), server.login);
+    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
+                            connections::EncryptPWD(connections::toAnsi(server.password)));
+    connections::varDBName = name;
+    const int a = connections::GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
+    const int b = connections::GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
+    EXPECT_NE(a, b);
+}
+
+TEST_F(LiveDatabase, CallsAndBatchesWithProcedures)
+{
+    auto c = open();
+    c->exec(QStringLiteral("CREATE PROCEDURE P_Echo @a varchar(200), @n int AS SELECT @a AS a, @n AS n"));
+    const QueryResult r = c->call(QStringLiteral("P_Echo"), {QStringLiteral("O'Brien 中文"), 7});
+    EXPECT_EQ(r.text(0, QStringLiteral("a")), QStringLiteral("O'Brien 中文"));
+    EXPECT_EQ(r.value(0, QStringLiteral("n")).toInt(), 7);
+    c->execute(Batch().sql(QStringLiteral("DELETE FROM Department WHERE s_ID=2")).call(QStringLiteral("P_Echo"), {QStringLiteral("x"), 1}));
+    EXPECT_EQ(departments(), 1);
+}
