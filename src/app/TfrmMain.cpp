@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +41,7 @@
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
 #include "app/pages/T3ImportFields.h"
+#include "app/pages/T3UfoPage.h"
 #include "app/NavButtonGroup.h"
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -510,6 +512,7 @@ QFrame* TfrmMain::buildT3UfoPage()
     auto* page = named(new QFrame, "pT3UFO");
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new T3UfoPage(*m_prompter, m_state, {[this] { ImportLock(); }, [this] { ImportUnLock(); }}, page));
     return page;
 }
 
@@ -902,6 +905,30 @@ void TfrmMain::onItemMoved(NavButtonGroup* group, int from, int to)
         --bg;
     else if (to <= bg && bg < from)
         ++bg;
+}
+
+void TfrmMain::ImportLock()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2,
+                                                      findChild<QWidget*>(QStringLiteral("btnT3Import"))})
+        if (w)
+            w->setEnabled(false);
+    if (auto* ufo = findChild<T3UfoPage*>())
+        ufo->setReportButtonsEnabled(false);
+    m_ui.lblS->clear();
+    m_ui.lblE->clear();
+    m_ui.lblS->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void TfrmMain::ImportUnLock()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2,
+                                                      findChild<QWidget*>(QStringLiteral("btnT3Import"))})
+        if (w)
+            w->setEnabled(true);
+    if (auto* ufo = findChild<T3UfoPage*>())
+        ufo->setReportButtonsEnabled(true);
+    m_ui.lblE->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 bool TfrmMain::selectTab(const QString& caption)

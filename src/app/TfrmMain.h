@@ -191,6 +191,11 @@ public:
     QString TestAdoCon(const QString& server, const QString& user, const QString& password);
     void IniT3ZTList();
 
+    // While a T3 run or a report store works: the server buttons, the navigation, the one-key
+    // button and the report buttons are disabled; the start and end times go to lblS and lblE.
+    void ImportLock();
+    void ImportUnLock();
+
     // Navigation by the visible texts, as a person does it (used by the screenshot mode).
     bool selectTab(const QString& caption);
     bool clickItem(const QString& caption);

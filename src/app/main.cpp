@@ -8,6 +8,7 @@
 #include "app/TfrmMain.h"
 #include "app/VexaApplication.h"
 #include "app/dialogs/ShowDBConfig.h"
+#include "app/pages/T3UfoPage.h"
 #include "core/Prompter.h"
 
 namespace {
@@ -73,6 +74,35 @@ const std::vector<ScreenshotOption>& screenshotOptions()
                  return true;
              error = QStringLiteral("当前页签中没有导航项：%1").arg(value);
              return false;
+         }},
+        {QStringLiteral("ufo-kind"), QStringLiteral("1|2|3"),
+         QStringLiteral("--ufo 的报表种类：1 资产负债表（默认），2 现金流量表，3 利润表"), Stage::Finish,
+         [](TfrmMain& w, const QString& value, QString& error) {
+             if (value != QLatin1String("1") && value != QLatin1String("2") && value != QLatin1String("3")) {
+                 error = QStringLiteral("报表种类应为 1、2 或 3：%1").arg(value);
+                 return false;
+             }
+             w.state().T3UFOType = value;
+             return true;
+         }},
+        {QStringLiteral("ufo"), QStringLiteral("FILE"),
+         QStringLiteral("在T3UFO报表导入页按报表种类的按钮打开该报表文件"), Stage::Finish,
+         [](TfrmMain& w, const QString& value, QString& error) {
+             auto* page = w.findChild<T3UfoPage*>();
+             if (!page) {
+                 error = QStringLiteral("窗口中没有T3UFO报表导入页");
+                 return false;
+             }
+             // The file takes the place of the open dialog; the button of the kind is pressed.
+             page->chooseReportFile = [value] { return value; };
+             const QString kind = w.state().T3UFOType;
+             if (kind == QLatin1String("2"))
+                 page->btnXJClick();
+             else if (kind == QLatin1String("3"))
+                 page->btnLRClick();
+             else
+                 page->btnZCClick();
+             return true;
          }},
     };
     return options;
