@@ -1255,11 +1255,11 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
                 if (!connections::varDBT3Name.isEmpty() && T3DataVer) {
                     for (const QString& check : oneKeyChecks(kind->oneKeyStep())) {
                         const QString verdict = T3DataVer(check);
-                        if (check == QLatin1String("币种校验"))
-                            m_state.bISEnabled = verdict == QLatin1String("已启用多币种管理。");
-                        if (check == QLatin1String("制单人")) {
-                            if (m_state.T3oneKeyMessage == QLatin1String("已符合") ||
-                                verdict == QLatin1String("已符合。"))
+                        if (check == QStringLiteral("币种校验"))
+                            m_state.bISEnabled = verdict == QStringLiteral("已启用多币种管理。");
+                        if (check == QStringLiteral("制单人")) {
+                            if (m_state.T3oneKeyMessage == QStringLiteral("已符合") ||
+                                verdict == QStringLiteral("已符合。"))
                                 m_state.T3oneKeyMessage = verdict;
                             else
                                 m_state.T3oneKeyMessage += verdict;
@@ -1306,7 +1306,7 @@ void TfrmMain::btnGOAccountClick()
                              m_ui.PnlZT});
     struct GridRefresh {
         TfrmMain* w;
-        ~GridRefresh() { Q_EMIT w->excelResultsChanged(); }
+        ~GridRefresh() { w->refreshExcelGrid(); }
     } refresh{this};
     app::btnGOAccountClick(context);
 }

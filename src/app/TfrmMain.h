@@ -227,8 +227,6 @@ Q_SIGNALS:
     void excelTableReset();
     // The map table of that page was rebuilt from its field definition.
     void fieldMapReset(const QString& pageName);
-    // An import run ended (also with an error): result cells of excelTable() may have changed.
-    void excelResultsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -754,6 +754,7 @@ TableRules departmentRules()
         if (it == codes.constEnd())
             return Resolution::wait(deptKey(code), QStringLiteral("上级编码[%1]不存在").arg(code));
         row.notes.insert(QStringLiteral("layer"), it->layer + 1);
+        row.notes.insert(QStringLiteral("parent"), it->id);
         return Resolution::of(QString::number(it->id));
     });
     rules.check = [](ApplyRun& run, ApplyRow& row) {
@@ -771,7 +772,25 @@ TableRules departmentRules()
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
         const QString code = row.value(QStringLiteral("u_Code")).toString();
         deptCodes(run).insert(code, {row.newId, row.notes.value(QStringLiteral("layer"), 1).toInt()});
+        if (const QVariant parent = row.notes.value(QStringLiteral("parent")); parent.isValid())
+            ++run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"))[parent.toLongLong()];
         run.provide(deptKey(code));
+    };
+    // The parents' son counts, once per parent rather than once per child.
+    rules.finished = [](ApplyRun& run) {
+        auto& sons = run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"));
+        if (sons.isEmpty())
+            return;
+        QSqlQuery q(run.database());
+        if (!q.prepare(QStringLiteral("UPDATE Department SET SonCount=COALESCE(SonCount,0)+? WHERE s_ID=?")))
+            fail(QStringLiteral("更新下级部门数失败"), q.lastError());
+        for (auto it = sons.cbegin(); it != sons.cend(); ++it) {
+            q.bindValue(0, it.value());
+            q.bindValue(1, it.key());
+            if (!q.exec())
+                fail(QStringLiteral("更新下级部门数失败"), q.lastError());
+        }
+        sons.clear();
     };
     return rules;
 }
