@@ -44,7 +44,7 @@ const QStringList kHostile = {
 
 } // namespace
 
-using Batches = EmbeddedFixture;
+using Batches = DbServerFixture;
 
 TEST_F(Batches, AFailingStepUndoesTheWholeAtomicBatch)
 {

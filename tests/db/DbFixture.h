@@ -13,7 +13,7 @@
 #include "db/Connection.h"
 #include "embedded/Server.h"
 
-class EmbeddedFixture : public ::testing::Test {
+class DbServerFixture : public ::testing::Test {
 protected:
     // A password that needs quoting in a connection string.
     inline static const QString kPassword = QStringLiteral("s3;cret'=\"口令");

@@ -27,7 +27,7 @@ QString errorOf(const std::function<void()>& f)
 
 } // namespace
 
-using EmbeddedConnection = EmbeddedFixture;
+using EmbeddedConnection = DbServerFixture;
 
 TEST_F(EmbeddedConnection, LoginIsCheckedLikeTheServerDoes)
 {

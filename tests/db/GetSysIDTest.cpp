@@ -18,7 +18,7 @@ qlonglong nextId(db::Connection& c, const QString& table)
 
 } // namespace
 
-using SysIDs = EmbeddedFixture;
+using SysIDs = DbServerFixture;
 
 TEST_F(SysIDs, EveryCallHandsOutANewIdAlsoAcrossConnections)
 {
