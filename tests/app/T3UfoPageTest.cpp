@@ -3,17 +3,21 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 
 #include "../reports/UfoFixture.h"
+#include "EmbeddedFixture.h"
 #include "TestHome.h"
+#include "app/TfrmMain.h"
 #include "app/pages/ReportSheetView.h"
 #include "app/pages/T3UfoPage.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
+#include "reports/DemoReports.h"
 
 using ufotest::block;
 
@@ -203,6 +207,87 @@ TEST_F(T3UfoPageTest, TheLockIsReleasedWhenStoringFails)
     EXPECT_EQ(prompter.entries()[0].kind, QStringLiteral("error"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("请先选择需要导入的账套!"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
+}
+
+// Records, with every message, whether the window's navigation was usable at that moment.
+class LockWatchingPrompter : public core::RecordingPrompter {
+public:
+    TfrmMain* window = nullptr;
+    QStringList states;
+    void info(const QString& text, const QString& title) override
+    {
+        note();
+        RecordingPrompter::info(text, title);
+    }
+    void error(const QString& text, const QString& title) override
+    {
+        note();
+        RecordingPrompter::error(text, title);
+    }
+
+private:
+    void note()
+    {
+        QStringList locked;
+        for (const char* name : {"btnQHZT", "btnT3", "PageControl2", "btnZC", "btnXJ", "btnLR"}) {
+            auto* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+            if (w && !w->isEnabled())
+                locked << QString::fromLatin1(name);
+        }
+        states << locked.join(QLatin1Char(','));
+    }
+};
+
+TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationLocked)
+{
+    const EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QString file = reports::writeDemoReports(fx.home().file(QStringLiteral("UFO"))).at(0); // 资产负债表
+    LockWatchingPrompter prompter;
+    TfrmMain window(&prompter);
+    prompter.window = &window;
+    window.show();
+    auto* page = window.findChild<T3UfoPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(window.ui().pT3UFO->isAncestorOf(page));
+
+    QString chosen = file;
+    page->chooseReportFile = [&chosen] { return chosen; };
+    page->findChild<QPushButton*>(QStringLiteral("btnZC"))->click();
+    ASSERT_EQ(prompter.texts(), QStringList{QStringLiteral("完成！")});
+    EXPECT_EQ(window.state().sReportName, QStringLiteral("资产负债表"));
+
+    // 利润表 pressed and its dialog cancelled: the balance sheet stays, the kind is 3.
+    chosen.clear();
+    page->findChild<QPushButton*>(QStringLiteral("btnLR"))->click();
+    EXPECT_EQ(window.state().T3UFOType, QStringLiteral("3"));
+    EXPECT_EQ(page->report().GetCellString(1, 1, 0), QStringLiteral("资产负债表"));
+
+    prompter.clear();
+    prompter.states.clear();
+    page->findChild<QPushButton*>(QStringLiteral("btnT3UFO"))->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("导入完成！")});
+    // Shown while the store still holds the lock; everything usable again afterwards.
+    EXPECT_EQ(prompter.states, QStringList{QStringLiteral("btnQHZT,btnT3,PageControl2,btnZC,btnXJ,btnLR")});
+    for (const char* name : {"btnQHZT", "btnT3", "PageControl2", "btnZC", "btnXJ", "btnLR"})
+        EXPECT_TRUE(window.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(window.ui().lblS->text().isEmpty());
+    EXPECT_FALSE(window.ui().lblE->text().isEmpty());
+
+    const db::QueryResult rows = fx.vexaDb()->query(QStringLiteral("SELECT Name, CategoryID, Mould FROM T_Report_Mould"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, QStringLiteral("Name")), QStringLiteral("资产负债表"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("CategoryID")).toInt(), 3);
+    reports::ReportSheet stored;
+    stored.LoadFromBase64Str(rows.text(0, QStringLiteral("Mould")));
+    EXPECT_EQ(stored, page->report());
+
+    // Pressed again, the template just written is found.
+    prompter.clear();
+    page->findChild<QPushButton*>(QStringLiteral("btnT3UFO"))->click();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 的财务报表模板，请先修改账套财务模板名称！")});
+    EXPECT_EQ(fx.vexaDb()->query(QStringLiteral("SELECT ID FROM T_Report_Mould")).rowCount(), 1);
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("btnQHZT"))->isEnabled());
 }
 
 } // namespace
