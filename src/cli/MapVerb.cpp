@@ -1,0 +1,46 @@
+// vexa-import map KIND FILE: the field map of an import kind as the window pre-selects it
+// for a workbook.
+#include "cli/Verb.h"
+#include "core/VexaError.h"
+#include "import/engine/FieldDefinitions.h"
+#include "sheet/WorkbookReader.h"
+
+namespace {
+
+int runMap(const QStringList& args)
+{
+    const QStringList pos = cli::positional(args);
+    const QString kinds = engine::importKindKeys().join(QStringLiteral(", "));
+    if (pos.size() != 2) {
+        cli::err(QStringLiteral("用法: vexa-import map KIND FILE（KIND: %1）").arg(kinds));
+        return 2;
+    }
+    const engine::ImportKindInfo* kind = engine::importKindByKey(pos[0]);
+    if (!kind) {
+        cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
+        return 2;
+    }
+    const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    engine::FieldMapTable map;
+    kind->init(map);
+    engine::loadMapGridData(map, table);
+
+    cli::out(QStringLiteral("系统列名\t文档列名\t数据库字段\t必填"));
+    for (int r = 0; r < map.rowCount(); ++r)
+        cli::out(QStringList{map.cell(r, 0), map.cell(r, 1), map.cell(r, 2),
+                             map.cell(r, 3) == QLatin1String("true") ? QStringLiteral("是") : QStringLiteral("否")}
+                     .join(u'\t'));
+    // Whether an import could start with this map: the same check the import runs first.
+    try {
+        engine::buildFieldMap(map, table);
+    } catch (const core::VexaError& e) {
+        cli::err(e.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("map"), QStringLiteral("map KIND FILE"),
+              QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1"), runMap);

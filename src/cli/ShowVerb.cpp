@@ -1,0 +1,67 @@
+// vexa-import show FILE [--rows N]: the first sheet of a workbook as the data grid holds it.
+#include <QFileInfo>
+
+#include "cli/Verb.h"
+#include "core/VexaError.h"
+#include "sheet/WorkbookReader.h"
+
+namespace {
+
+// One grid row per output line: tabs, line breaks and backslashes inside a cell are written
+// as \t, \n, \r and \\ so the columns stay apart.
+QString lineCell(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+int runShow(const QStringList& args)
+{
+    const QStringList pos = cli::positional(args, {QStringLiteral("--rows")});
+    if (pos.size() != 1) {
+        cli::err(QStringLiteral("用法: vexa-import show FILE [--rows N]"));
+        return 2;
+    }
+    int limit = -1;
+    if (args.contains(QStringLiteral("--rows"))) {
+        bool ok = false;
+        const QString value = cli::option(args, QStringLiteral("--rows"));
+        limit = value.toInt(&ok);
+        if (!ok || limit < 0) {
+            cli::err(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
+            return 2;
+        }
+    }
+    const sheet::DataTable table = sheet::readFirstSheet(pos[0]);
+    QStringList header;
+    for (const QString& name : table.columns())
+        header << lineCell(name);
+    cli::out(header.join(u'\t'));
+    const int shown = limit < 0 ? table.rowCount() : qMin(limit, table.rowCount());
+    for (int r = 0; r < shown; ++r) {
+        QStringList cells;
+        cells.reserve(table.columnCount());
+        for (int c = 0; c < table.columnCount(); ++c)
+            cells << lineCell(table.cellView(r, c));
+        cli::out(cells.join(u'\t'));
+    }
+    cli::err(shown < table.rowCount()
+                 ? QStringLiteral("共%1行，显示前%2行。").arg(table.rowCount()).arg(shown)
+                 : QStringLiteral("共%1行。").arg(table.rowCount()));
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("show"), QStringLiteral("show FILE [--rows N]"),
+              QStringLiteral("显示工作簿第一个工作表（如导入界面的表格：导入结果列在前，制表符分隔）"), runShow);
