@@ -19,6 +19,10 @@ public:
     virtual QString dayDiff(const QString& a, const QString& b) const = 0;
     // Concatenation of text expressions.
     virtual QString concat(const QStringList& parts) const = 0;
+    // The texts of expr over the rows of rest ("FROM … [WHERE …] [ORDER BY …]", correlated
+    // references allowed), in that order, joined by the separator: one scalar sub-query,
+    // null when there are no rows; null values are left out.
+    virtual QString groupConcat(const QString& expr, const QString& separator, const QString& rest) const = 0;
     // A name in another database, e.g. UFSystem.dbo.UA_Period or UFSystem.UA_Period.
     virtual QString crossDatabase(const QString& database, const QString& table) const = 0;
     // "SELECT <columns> FROM ..." limited to n rows: the whole statement from its parts.

@@ -29,6 +29,13 @@ public:
             cast << QStringLiteral("ISNULL(CONVERT(NVARCHAR(4000),%1),'')").arg(p);
         return QLatin1Char('(') + cast.join(QLatin1Char('+')) + QLatin1Char(')');
     }
+    QString groupConcat(const QString& expr, const QString& separator, const QString& rest) const override
+    {
+        // TYPE and value() give the texts back as written; plain FOR XML PATH would turn
+        // & < > into entities.
+        return QStringLiteral("STUFF((SELECT %1+CONVERT(NVARCHAR(4000),%2) %3 FOR XML PATH(''),TYPE).value('.','NVARCHAR(MAX)'),1,%4,'')")
+            .arg(quoted(separator), expr, rest, QString::number(separator.size()));
+    }
     QString crossDatabase(const QString& database, const QString& table) const override
     {
         return database + QStringLiteral(".dbo.") + table;
@@ -69,6 +76,11 @@ public:
         for (const QString& p : parts)
             cast << QStringLiteral("COALESCE(CAST(%1 AS TEXT),'')").arg(p);
         return QLatin1Char('(') + cast.join(QStringLiteral("||")) + QLatin1Char(')');
+    }
+    QString groupConcat(const QString& expr, const QString& separator, const QString& rest) const override
+    {
+        // The inner query keeps the order its ORDER BY gives.
+        return QStringLiteral("(SELECT group_concat(vexa_v,%1) FROM (SELECT %2 AS vexa_v %3))").arg(quoted(separator), expr, rest);
     }
     QString crossDatabase(const QString& database, const QString& table) const override
     {

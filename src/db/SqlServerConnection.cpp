@@ -100,7 +100,7 @@ QString odbcConnectionString(const QString& driver, const QString& address, cons
         if (!a.instance.isEmpty() && a.port == 0)
             s += QStringLiteral("SERVER=%1;").arg(odbcValue(a.host + QLatin1Char('\\') + a.instance));
         else
-            s += QStringLiteral("SERVER=%1;PORT=%2;").arg(odbcValue(a.host)).arg(a.port ? a.port : 1433);
+            s += QStringLiteral("SERVER=%1;PORT=%2;").arg(odbcValue(a.host), QString::number(a.port ? a.port : 1433));
     } else {
         s += QStringLiteral("SERVER=%1;").arg(odbcValue(address.trimmed()));
     }
@@ -141,7 +141,9 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
     if (!m_db.isValid())
         throw core::VexaError(QStringLiteral("缺少 Qt 的 ODBC 驱动（QODBC），无法连接 SQL Server。"));
     m_db.setDatabaseName(odbcConnectionString(odbcDriverSetting(), address, user, password, database));
-    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginTimeoutSetting()));
+    // Only the login is bounded: SQL_ATTR_CONNECTION_TIMEOUT would also cut off the long
+    // server-side applies of big imports.
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSetting()));
     if (!m_db.open())
         throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, serverText(m_db.lastError())));
 }

@@ -40,6 +40,10 @@ const QStringList kHostile = {
     QStringLiteral("line\nbreak\ttab"),
     QStringLiteral("\\'"),
     QStringLiteral(""),
+    // Texts that look like the T-SQL forms the embedded server rewrites stay as they are.
+    QStringLiteral("dbo.Department UFSystem.dbo.UA_Account [a]]b] N'x'"),
+    QStringLiteral("ISNULL(a,1) LEFT(b,2) WITH (NOLOCK) DELETE Department TRUNCATE TABLE x"),
+    QStringLiteral("EXEC P_GetSysID 'x'"),
 };
 
 } // namespace

@@ -203,6 +203,15 @@ TEST_F(EmbeddedConnection, DialectFormsRunOnTheEmbeddedServer)
     EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) FROM ") + d.crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period")))
                   .value(0, 0).toInt(), 3);
     EXPECT_EQ(c->query(QStringLiteral("SELECT LENGTH(") + d.nowText() + QStringLiteral(")")).value(0, 0).toInt(), 19);
+    // Grouped texts keep the inner order, skip nulls, and are null without rows.
+    c->exec(QStringLiteral("INSERT INTO Department VALUES (3,'03',NULL),(4,'04','A&B<C>')"));
+    const db::QueryResult grouped = c->query(
+        QStringLiteral("SELECT x.n, ") + d.groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"),
+                                                       QStringLiteral("FROM Department WHERE s_ID>=x.n ORDER BY s_ID DESC"))
+        + QStringLiteral(" AS names FROM (SELECT 1 AS n UNION ALL SELECT 9) x ORDER BY x.n"));
+    ASSERT_EQ(grouped.rowCount(), 2);
+    EXPECT_EQ(grouped.text(0, QStringLiteral("names")), QStringLiteral("A&B<C>、销售部、财务部"));
+    EXPECT_TRUE(grouped.value(1, QStringLiteral("names")).isNull());
     c->exec(d.truncate(QStringLiteral("Department")));
     EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) FROM Department")).value(0, 0).toInt(), 0);
 }

@@ -12,6 +12,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "db/Dialects.h"
 #include "db/Quote.h"
 #include "db/SqlServerConnection.h"
 #include "db/SqlServerText.h"
@@ -60,6 +61,13 @@ TEST(SqlServerText, BatchesAreOneCommandText)
                                    " RAISERROR('%s',16,1,@VexaError); END CATCH"));
     batch.setAtomic(false);
     EXPECT_EQ(sqlserver::batchText(batch), QStringLiteral("SET NOCOUNT ON;\n") + steps);
+}
+
+TEST(SqlServerText, GroupedTextsKeepTheirCharacters)
+{
+    EXPECT_EQ(sqlServerDialect().groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"), QStringLiteral("FROM Department ORDER BY s_Code")),
+              QStringLiteral("STUFF((SELECT '、'+CONVERT(NVARCHAR(4000),s_Name) FROM Department ORDER BY s_Code"
+                             " FOR XML PATH(''),TYPE).value('.','NVARCHAR(MAX)'),1,1,'')"));
 }
 
 TEST(SqlServerText, LiteralsByType)
@@ -120,6 +128,8 @@ TEST(SqlServerAddress, OdbcConnectionTexts)
         // A password cannot add attributes to the text.
         {tds, QStringLiteral("db"), QStringLiteral("a;DATABASE=master}"),
          "DRIVER={FreeTDS};SERVER=db;PORT=1433;UID=sa;PWD={a;DATABASE=master}}};DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+        {tds, QStringLiteral("h%2,1600"), QStringLiteral("%1"),
+         "DRIVER={FreeTDS};SERVER=h%2;PORT=1600;UID=sa;PWD=%1;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
         {win, QStringLiteral("db\\SQL2008,1500"), QStringLiteral(" x "),
          "DRIVER={SQL Server};SERVER=db\\SQL2008,1500;UID=sa;PWD={ x };DATABASE=ZT001;"},
     };
