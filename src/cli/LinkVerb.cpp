@@ -106,13 +106,16 @@ void printList(connections::ZTServer server)
 
 int runLink(const QStringList& args)
 {
+    // Checked first: a password given as an option would otherwise be taken for an argument.
+    for (const QString& a : args) {
+        if (a.startsWith(QStringLiteral("--pass"), Qt::CaseInsensitive) || a.startsWith(QStringLiteral("--pwd"), Qt::CaseInsensitive)) {
+            cli::err(QStringLiteral("密码不能写在命令行上，请从标准输入输入密码。"));
+            return 2;
+        }
+    }
     const QStringList pos = cli::positional(args, {QStringLiteral("--server"), QStringLiteral("--user")});
     if (pos.size() != 1 || (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3"))) {
         cli::err(QStringLiteral("用法: vexa-import link vexa|t3 [--server 地址] [--user 用户]（密码从标准输入读取）"));
-        return 2;
-    }
-    if (args.contains(QStringLiteral("--password")) || args.contains(QStringLiteral("--pass"))) {
-        cli::err(QStringLiteral("密码不能写在命令行上，请从标准输入输入密码。"));
         return 2;
     }
     const bool vexa = pos[0] == QStringLiteral("vexa");

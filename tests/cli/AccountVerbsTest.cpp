@@ -1,0 +1,195 @@
+// vexa-import link, use and periods, run as a person runs them, on embedded servers: the
+// password from standard input and never from the argument list, the remembered choice of
+// account sets, and the period page's work from the command line.
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "../t3/T3Slice.h"
+#include "TestHome.h"
+#include "connections/Encrypt.h"
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
+#include "embedded/Server.h"
+#include "embedded/VexaAccountSet.h"
+
+using namespace connections;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class AccountVerbs : public ::testing::Test {
+protected:
+    inline static const QString kPassword = QStringLiteral("cli;口令 1");
+
+    void SetUp() override
+    {
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+        if (!QFileInfo::exists(program))
+            GTEST_SKIP() << "the command line is not built: " << program.toStdString();
+        folder = home.file(QStringLiteral("server"));
+        auto server = embedded::Server::create(folder, kPassword);
+        embedded::VexaAccountSetOptions o;
+        o.withChart = false;
+        o.year = 2024;
+        o.withPeriods = false;
+        embedded::createVexaAccountSet(server, QStringLiteral("演示账套"), QStringLiteral("ZT001"), o);
+        o.version = QStringLiteral("15.0.0.7");
+        embedded::createVexaAccountSet(server, QStringLiteral("旧版账套"), QStringLiteral("ZT007"), o);
+        // The T3 databases live on the same server, as they may in practice.
+        t3slice::Server t3(folder, kPassword);
+        t3slice::Account a;
+        a.id = QStringLiteral("001");
+        a.name = QStringLiteral("演示单位");
+        a.unit = QStringLiteral("演示单位有限公司");
+        a.tradeKind = QStringLiteral("2007年新会计准则");
+        a.years = {2023, 2024};
+        t3.add(a);
+    }
+
+    QString address() const { return embedded::Server(folder).address(); }
+
+    Outcome run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.write(input);
+        p.closeWriteChannel();
+        Outcome r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    void link() const
+    {
+        for (const char* which : {"vexa", "t3"}) {
+            const Outcome r = run({QStringLiteral("link"), QString::fromLatin1(which), QStringLiteral("--server"), address(),
+                                   QStringLiteral("--user"), QStringLiteral("sa")},
+                                  kPassword.toUtf8() + "\n");
+            ASSERT_EQ(r.exitCode, 0) << which << r.err.toStdString();
+        }
+    }
+
+    QString stored(const QString& file, const char* key) const
+    {
+        return IniFile(home.file(file)).readString(QStringLiteral("SYS"), QString::fromLatin1(key));
+    }
+
+    TestHome home;
+    QString program;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(AccountVerbs, LinkTakesThePasswordFromStandardInputOnly)
+{
+    const QStringList args = {QStringLiteral("link"), QStringLiteral("vexa"), QStringLiteral("--server"), address(),
+                              QStringLiteral("--user"), QStringLiteral("sa")};
+    // A wrong password: refused, nothing stored.
+    Outcome r = run(args, "wrong\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("数据库连接失败！"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(kVexaSettingsFile)));
+
+    // A password on the argument list is refused before anything happens.
+    r = run(args + QStringList{QStringLiteral("--password"), kPassword});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("密码不能写在命令行上"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(kVexaSettingsFile)));
+
+    // The right one: stored enciphered, the list printed.
+    r = run(args, kPassword.toUtf8() + "\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("数据库连接成功！")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("演示账套\tZT001"))) << r.out.toStdString();
+    EXPECT_EQ(stored(kVexaSettingsFile, "SQLIP"), address());
+    EXPECT_EQ(stored(kVexaSettingsFile, "SQLSa"), QStringLiteral("sa"));
+    EXPECT_EQ(fromAnsi(DecryptPWD(stored(kVexaSettingsFile, "SQLPass"))), kPassword);
+    EXPECT_FALSE(home.read(kVexaSettingsFile).contains(kPassword.toUtf8()));
+
+    // A blank address is refused with the dialog's text.
+    r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--server"), QStringLiteral(" ")}, "x\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("SQL服务器地址不能为空！"))) << r.err.toStdString();
+}
+
+TEST_F(AccountVerbs, UseRemembersTheChoiceForLaterVerbs)
+{
+    link();
+    Outcome r = run({QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("演示账套")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Vexa账套名：演示账套（ZT001）"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("会计年度：2024"))) << r.out.toStdString();
+
+    r = run({QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2024")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("T3账套名：001_2024演示单位（UFDATA_001_2024）"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("编码层级：4222"))) << r.out.toStdString();
+
+    // An account set below 15.0.0.8 is refused and the earlier choice stays.
+    r = run({QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("ZT007")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("当前账套版本较低"))) << r.err.toStdString();
+    r = run({QStringLiteral("use")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Vexa账套名：演示账套（ZT001）"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("T3账套名：001_2024演示单位"))) << r.out.toStdString();
+
+    r = run({QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("没有的账套")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Vexa账套服务器上没有账套[没有的账套]。"))) << r.err.toStdString();
+}
+
+TEST_F(AccountVerbs, PeriodsShowResetAndAppend)
+{
+    link();
+    // Nothing chosen yet: the window's request.
+    Outcome r = run({QStringLiteral("periods"), QStringLiteral("show")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("请先选择需要导入的账套!"))) << r.err.toStdString();
+
+    r = run({QStringLiteral("periods"), QStringLiteral("show"), QStringLiteral("--account"), QStringLiteral("ZT001")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2\t2024-02-01\t2024-02-29\t29"))) << r.out.toStdString();
+
+    r = run({QStringLiteral("periods"), QStringLiteral("reset"), QStringLiteral("--account"), QStringLiteral("ZT001"),
+             QStringLiteral("--period"), QStringLiteral("3")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("重置成功")));
+    auto conn = db::Connection::open(GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT SUM(Days) FROM T_Account_Period WHERE YearNO=2024")).value(0, 0).toInt(), 366);
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000005'"))
+                  .text(0, QStringLiteral("IfAllow")),
+              QStringLiteral("3"));
+
+    // A calendar file with a header; one period changed, the rest stay.
+    home.write(QStringLiteral("期间.csv"), "期间,开始日期,结束日期\n1,2024-01-01,2024-01-30\n");
+    r = run({QStringLiteral("periods"), QStringLiteral("append"), QStringLiteral("--account"), QStringLiteral("ZT001"),
+             QStringLiteral("--file"), home.file(QStringLiteral("期间.csv"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("追加成功")));
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*),SUM(Days) FROM T_Account_Period")).value(0, 1).toInt(), 365);
+
+    // A bad date in the file: told which, nothing changed.
+    home.write(QStringLiteral("坏.csv"), "1,2024-01-01,2024-13-01\n");
+    r = run({QStringLiteral("periods"), QStringLiteral("reset"), QStringLiteral("--account"), QStringLiteral("ZT001"),
+             QStringLiteral("--file"), home.file(QStringLiteral("坏.csv"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("期间1的结束日期[2024-13-01]不是有效的日期"))) << r.err.toStdString();
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 12);
+}
