@@ -6,6 +6,7 @@
 
 #include "sheet/CellText.h"
 
+#include "BiffWriter.h"
 #include "SheetFiles.h"
 #include "core/VexaError.h"
 #include "sheet/WorkbookReader.h"
@@ -256,4 +257,37 @@ TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
         EXPECT_EQ(errorOf(path(c.name)), c.reason);
     }
     EXPECT_EQ(errorOf(path("missing.xlsx")), QStringLiteral("文件“missing.xlsx”不存在或无法读取。"));
+}
+
+TEST_F(Readers, XlsCellsFollowTheSameRulesAndOnlyTheFirstSheetLoads)
+{
+    BiffWorkbook book;
+    BiffWorkbook::Sheet& first = book.sheet(QStringLiteral("部门"));
+    BiffWorkbook::Sheet& second = book.sheet(QStringLiteral("其他"));
+    const char* headers[] = {"部门编码", "部门名称", "金额", "日期", "数量", "部门名称"};
+    for (int c = 0; c < 6; ++c)
+        first.text(0, c, QString::fromUtf8(headers[c]));
+    first.text(1, 0, QStringLiteral("0101"));
+    first.text(1, 1, QStringLiteral("财务部"));
+    first.number(1, 2, 12345.6);
+    first.date(1, 3, 2023, 1, 15);
+    first.number(1, 4, 1001);
+    first.text(1, 5, QStringLiteral("财务部"));
+    first.number(2, 2, 0.30000000000000004);
+    first.date(2, 3, 2024, 2, 29, BiffWorkbook::BuiltInDate);
+    first.number(2, 4, -12.5);
+    second.text(0, 0, QStringLiteral("别的表"));
+    const QString file = path("dept.xls");
+    writeFile(file, book.bytes());
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
+              (QStringList{"部门编码|部门名称|金额|日期|数量|部门名称1", "0101|财务部|12345.6|2023-01-15|1001|财务部",
+                           "∅|∅|0.30000000000000004|2024-02-29|-12.5|∅"}));
+
+    // A book with an open password is refused with that reason.
+    BiffWorkbook locked;
+    locked.sheet(QStringLiteral("部门")).text(0, 0, QStringLiteral("部门编码"));
+    locked.setProtected(true);
+    writeFile(path("locked.xls"), locked.bytes());
+    EXPECT_EQ(errorOf(path("locked.xls")),
+              QStringLiteral("文件“locked.xls”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。"));
 }

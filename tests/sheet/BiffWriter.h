@@ -1,0 +1,387 @@
+#pragma once
+// Writes .xls workbooks (BIFF8 in a compound file) for the reader tests and the load
+// benchmark: text cells through the shared string table, numbers, dates by their cell
+// format, several sheets, and optionally the record that marks a password-protected book.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace sheettest {
+
+class BiffWorkbook {
+public:
+    enum Format : uint16_t { General = 0, BuiltInDate = 1, CustomDate = 2 };
+
+    class Sheet {
+    public:
+        void text(int row, int col, const QString& s)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, 0, m_book->sstIndex(s), true});
+        }
+        void number(int row, int col, double v, uint16_t xf = General)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), xf, v, 0, false});
+        }
+        // A date as the day number of the 1900 system under a date format.
+        void date(int row, int col, int y, int m, int d, uint16_t xf = CustomDate)
+        {
+            number(row, col, serial(y, m, d), xf);
+        }
+
+    private:
+        friend class BiffWorkbook;
+        struct Cell {
+            uint16_t row, col, xf;
+            double value;
+            uint32_t sst;
+            bool isText;
+        };
+        std::vector<Cell> m_cells;
+        QString m_name;
+        BiffWorkbook* m_book = nullptr;
+    };
+
+    Sheet& sheet(const QString& name)
+    {
+        m_sheets.emplace_back();
+        m_sheets.back().m_name = name;
+        m_sheets.back().m_book = this;
+        return m_sheets.back();
+    }
+    // Writes the record an Excel book with an open password carries.
+    void setProtected(bool on) { m_protected = on; }
+
+    static double serial(int y, int m, int d)
+    {
+        // Days from 1899-12-30 (the 1900 system after its phantom leap day).
+        auto days = [](int yy, int mm, int dd) {
+            yy -= mm <= 2;
+            const int era = (yy >= 0 ? yy : yy - 399) / 400;
+            const int yoe = yy - era * 400;
+            const int doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
+            const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+            return era * 146097 + doe - 719468;
+        };
+        return double(days(y, m, d) - days(1899, 12, 30));
+    }
+
+    QByteArray bytes() const { return compound(workbookStream()); }
+
+private:
+    uint32_t sstIndex(const QString& s)
+    {
+        ++m_sstTotal;
+        const auto it = m_sstIndex.constFind(s);
+        if (it != m_sstIndex.constEnd())
+            return *it;
+        const auto i = uint32_t(m_strings.size());
+        m_strings.push_back(s);
+        m_sstIndex.insert(s, i);
+        return i;
+    }
+
+    static void u8(QByteArray& b, uint8_t v) { b.append(char(v)); }
+    static void u16(QByteArray& b, uint16_t v)
+    {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    }
+    static void u32(QByteArray& b, uint32_t v)
+    {
+        u16(b, uint16_t(v & 0xFFFF));
+        u16(b, uint16_t(v >> 16));
+    }
+    static void f64(QByteArray& b, double v)
+    {
+        char raw[8];
+        std::memcpy(raw, &v, 8);
+        b.append(raw, 8);
+    }
+    static void record(QByteArray& out, uint16_t type, const QByteArray& body)
+    {
+        u16(out, type);
+        u16(out, uint16_t(body.size()));
+        out.append(body);
+    }
+    // A UTF-16 string as the workbook writes it: length, flags 0x01, the code units.
+    static QByteArray unicodeString(const QString& s, bool shortLength)
+    {
+        QByteArray b;
+        if (shortLength)
+            u8(b, uint8_t(s.size()));
+        else
+            u16(b, uint16_t(s.size()));
+        u8(b, 0x01);
+        for (const QChar c : s)
+            u16(b, c.unicode());
+        return b;
+    }
+    static QByteArray bof(uint16_t kind)
+    {
+        QByteArray b;
+        u16(b, 0x0600);
+        u16(b, kind);
+        u16(b, 0x0DBB);
+        u16(b, 0x07CC);
+        u32(b, 0);
+        u32(b, 0x06);
+        return b;
+    }
+    static QByteArray xf(uint16_t format)
+    {
+        QByteArray b;
+        u16(b, 0);      // font
+        u16(b, format); // number format
+        u16(b, 0x0001); // locked cell
+        u16(b, 0x0020);
+        u16(b, 0);
+        u32(b, 0);
+        u32(b, 0);
+        u16(b, 0x20C0);
+        return b;
+    }
+
+    QByteArray workbookStream() const
+    {
+        QByteArray globals;
+        record(globals, 0x0809, bof(0x0005));
+        if (m_protected) {
+            QByteArray fp; // RC4 encryption header: version 1.1, salt and verifier left blank
+            u16(fp, 1);
+            u16(fp, 1);
+            u16(fp, 1);
+            fp.append(QByteArray(48, '\0'));
+            record(globals, 0x002F, fp);
+        }
+        {
+            QByteArray cp;
+            u16(cp, 1200);
+            record(globals, 0x0042, cp);
+        }
+        {
+            QByteArray dm;
+            u16(dm, 0);
+            record(globals, 0x0022, dm);
+        }
+        {
+            QByteArray font;
+            u16(font, 200);
+            u16(font, 0);
+            u16(font, 0x7FFF);
+            u16(font, 400);
+            u16(font, 0);
+            u8(font, 0);
+            u8(font, 0);
+            u8(font, 0);
+            u8(font, 0);
+            font.append(unicodeString(QStringLiteral("Arial"), true));
+            for (int i = 0; i < 4; ++i) // font 4 does not exist; readers expect the numbering to skip it
+                record(globals, 0x0031, font);
+        }
+        {
+            QByteArray fmt;
+            u16(fmt, 164);
+            fmt.append(unicodeString(QStringLiteral("yyyy\\-mm\\-dd"), false));
+            record(globals, 0x041E, fmt);
+        }
+        // Fifteen style formats, then the cell formats: general, built-in date, custom date.
+        for (int i = 0; i < 15; ++i) {
+            QByteArray s = xf(0);
+            s[4] = char(0xF5);
+            s[5] = char(0xFF);
+            record(globals, 0x00E0, s);
+        }
+        const int firstCellXf = 15;
+        record(globals, 0x00E0, xf(0));
+        record(globals, 0x00E0, xf(14));
+        record(globals, 0x00E0, xf(164));
+
+        std::vector<qsizetype> sheetPlace;
+        for (const Sheet& s : m_sheets) {
+            QByteArray bs;
+            sheetPlace.push_back(globals.size() + 4);
+            u32(bs, 0); // filled in below
+            u16(bs, 0);
+            bs.append(unicodeString(s.m_name, true));
+            record(globals, 0x0085, bs);
+        }
+        sst(globals);
+        // Some readers find the sheets by their place only when the book is big enough to
+        // live outside the small-stream area; a padding record keeps every book there.
+        if (globals.size() < 4200)
+            record(globals, 0x005C, QByteArray(int(4200 - globals.size()), ' '));
+        record(globals, 0x000A, {});
+
+        QByteArray out = globals;
+        for (size_t i = 0; i < m_sheets.size(); ++i) {
+            const auto at = uint32_t(out.size());
+            for (int k = 0; k < 4; ++k)
+                out[sheetPlace[i] + k] = char((at >> (8 * k)) & 0xFF);
+            sheetStream(out, m_sheets[i], firstCellXf);
+        }
+        return out;
+    }
+
+    void sst(QByteArray& out) const
+    {
+        // Strings are never split across records: a record ends before a string that would
+        // not fit, and the next one (CONTINUE) starts with it.
+        constexpr int kMax = 8224;
+        QByteArray body;
+        u32(body, m_sstTotal);
+        u32(body, uint32_t(m_strings.size()));
+        uint16_t type = 0x00FC;
+        for (const QString& s : m_strings) {
+            const QByteArray piece = unicodeString(s, false);
+            if (body.size() + piece.size() > kMax) {
+                record(out, type, body);
+                body.clear();
+                type = 0x003C;
+            }
+            body.append(piece);
+        }
+        record(out, type, body);
+    }
+
+    static void sheetStream(QByteArray& out, const Sheet& s, int firstCellXf)
+    {
+        std::vector<Sheet::Cell> cells = s.m_cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const Sheet::Cell& a, const Sheet::Cell& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        uint32_t rows = 0;
+        uint16_t cols = 0;
+        for (const auto& c : cells) {
+            rows = std::max<uint32_t>(rows, c.row + 1u);
+            cols = std::max<uint16_t>(cols, uint16_t(c.col + 1));
+        }
+        record(out, 0x0809, bof(0x0010));
+        QByteArray dim;
+        u32(dim, 0);
+        u32(dim, rows);
+        u16(dim, 0);
+        u16(dim, cols);
+        u16(dim, 0);
+        record(out, 0x0200, dim);
+        for (const auto& c : cells) {
+            QByteArray b;
+            u16(b, c.row);
+            u16(b, c.col);
+            u16(b, uint16_t(firstCellXf + c.xf));
+            if (c.isText) {
+                u32(b, c.sst);
+                record(out, 0x00FD, b);
+            } else {
+                f64(b, c.value);
+                record(out, 0x0203, b);
+            }
+        }
+        record(out, 0x000A, {});
+    }
+
+    // The compound file around the one stream "Workbook" (at least 4096 bytes, so it lives
+    // in the regular sectors).
+    static QByteArray compound(const QByteArray& stream)
+    {
+        constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFat = 0xFFFFFFFD, kDif = 0xFFFFFFFC;
+        const uint32_t n = uint32_t((stream.size() + 511) / 512);
+        uint32_t fat = 1, dif = 0;
+        for (;;) {
+            const uint32_t total = n + 1 + fat + dif;
+            const uint32_t needFat = (total + 127) / 128;
+            const uint32_t needDif = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
+            if (needFat == fat && needDif == dif)
+                break;
+            fat = needFat;
+            dif = needDif;
+        }
+        const uint32_t dirSector = n, firstFat = n + 1, firstDif = n + 1 + fat;
+        std::vector<uint32_t> table(size_t(fat) * 128, kFree);
+        for (uint32_t i = 0; i < n; ++i)
+            table[i] = i + 1 < n ? i + 1 : kEnd;
+        table[dirSector] = kEnd;
+        for (uint32_t i = 0; i < fat; ++i)
+            table[firstFat + i] = kFat;
+        for (uint32_t i = 0; i < dif; ++i)
+            table[firstDif + i] = kDif;
+
+        QByteArray out;
+        out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        out.append(QByteArray(16, '\0'));
+        u16(out, 0x3E);
+        u16(out, 3);
+        u16(out, 0xFFFE);
+        u16(out, 9);
+        u16(out, 6);
+        out.append(QByteArray(6, '\0'));
+        u32(out, 0);
+        u32(out, fat);
+        u32(out, dirSector);
+        u32(out, 0);
+        u32(out, 4096);
+        u32(out, kEnd); // no mini FAT
+        u32(out, 0);
+        u32(out, dif ? firstDif : kEnd);
+        u32(out, dif);
+        for (uint32_t i = 0; i < 109; ++i)
+            u32(out, i < fat ? firstFat + i : kFree);
+
+        QByteArray body = stream;
+        body.append(QByteArray(int(size_t(n) * 512 - size_t(stream.size())), '\0'));
+        out.append(body);
+
+        QByteArray dir(512, '\0');
+        auto entry = [&](int index, const char* name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+            QByteArray e;
+            const size_t len = std::strlen(name);
+            for (size_t i = 0; i < 32; ++i)
+                u16(e, i < len ? uint16_t(uint8_t(name[i])) : 0);
+            u16(e, uint16_t((len + 1) * 2));
+            u8(e, type);
+            u8(e, 1);
+            u32(e, kFree);
+            u32(e, kFree);
+            u32(e, child);
+            e.append(QByteArray(16 + 4 + 16, '\0'));
+            u32(e, start);
+            u32(e, size);
+            u32(e, 0);
+            dir.replace(index * 128, 128, e);
+        };
+        entry(0, "Root Entry", 5, 1, kEnd, 0);
+        entry(1, "Workbook", 2, kFree, 0, uint32_t(stream.size()));
+        for (int i = 2; i < 4; ++i) {
+            QByteArray e(128, '\0');
+            for (int k = 68; k < 80; ++k)
+                e[k] = char(0xFF);
+            dir.replace(i * 128, 128, e);
+        }
+        out.append(dir);
+
+        for (uint32_t v : table)
+            u32(out, v);
+        for (uint32_t d = 0; d < dif; ++d) {
+            for (uint32_t i = 0; i < 127; ++i) {
+                const uint32_t k = 109 + d * 127 + i;
+                u32(out, k < fat ? firstFat + k : kFree);
+            }
+            u32(out, d + 1 < dif ? firstDif + d + 1 : kEnd);
+        }
+        return out;
+    }
+
+    std::deque<Sheet> m_sheets; // sheets handed out stay where they are
+    std::vector<QString> m_strings;
+    QHash<QString, uint32_t> m_sstIndex;
+    uint32_t m_sstTotal = 0;
+    bool m_protected = false;
+};
+
+} // namespace sheettest
