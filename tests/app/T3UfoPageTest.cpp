@@ -3,6 +3,8 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -170,6 +172,31 @@ TEST_F(T3UfoPageTest, TheViewShowsTheReportAsBuilt)
     EXPECT_EQ(table->columnSpan(0, 0), 1);
     tabs->setCurrentIndex(0);
     EXPECT_EQ(shown(1, 1).toString(), QStringLiteral("资产负债表"));
+}
+
+TEST_F(T3UfoPageTest, GridLinesAreDrawnOverTheirBlockOnly)
+{
+    nextFile = writeBalanceSheet();
+    button("btnZC")->click();
+    ASSERT_EQ(prompter.texts(), QStringList{QStringLiteral("完成！")});
+    // The first block ends in column 4 and the report element has 5 children: lines over A1:D5.
+    ASSERT_EQ(page->report().page(0).gridLines.size(), 1u);
+    EXPECT_EQ(page->report().page(0).gridLines[0].range, (reports::CellRange{1, 1, 4, 5}));
+
+    QTableView* table = page->TarnCell()->table();
+    const QImage image = table->viewport()->grab().toImage();
+    // Whether the right border of an (empty) cell is drawn dark, as a printed line is.
+    const auto lined = [&](int col, int row) {
+        const QRect r = table->visualRect(model().index(row - 1, col - 1));
+        for (int x = r.right() - 2; x <= r.right() + 1; ++x)
+            if (qGray(image.pixel(x, r.center().y())) < 100)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(lined(2, 4));
+    EXPECT_TRUE(lined(4, 5));
+    EXPECT_FALSE(lined(6, 4)); // right of the block
+    EXPECT_FALSE(lined(2, 8)); // below it
 }
 
 TEST_F(T3UfoPageTest, ABadFileShowsTheCountAndIndexMessageAndKeepsTheReportShown)
