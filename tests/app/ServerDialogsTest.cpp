@@ -208,6 +208,36 @@ TEST_F(ServerDialogs, ListsOfBothServers)
     EXPECT_EQ(varZTName, QStringLiteral("第二账套"));
 }
 
+TEST_F(ServerDialogs, AChoiceFollowsTheListWhenAnotherServerIsLinked)
+{
+    // A second Vexa server with an account set of the same name in another database.
+    const QString otherFolder = home.file(QStringLiteral("vexa2"));
+    auto other = embedded::Server::create(otherFolder, kVexaPassword);
+    embedded::VexaAccountSetOptions o;
+    o.withChart = false;
+    embedded::createVexaAccountSet(other, QStringLiteral("演示账套"), QStringLiteral("ZT900"), o);
+
+    auto d = openDialog(true);
+    d->chooseEntry(QStringLiteral("第二账套"));
+    ASSERT_EQ(varDBName, QStringLiteral("ZT002"));
+    d->edtServer()->setText(other.address());
+    d->edtPass()->setText(kVexaPassword);
+    d->Button1()->click();
+    // The new list has no such account set: nothing stays chosen.
+    EXPECT_EQ(d->cxlZTList()->currentIndex(), -1);
+    EXPECT_TRUE(varDBName.isEmpty());
+    EXPECT_TRUE(varZTName.isEmpty());
+
+    // Back to the first server with 演示账套 chosen on the second: the name now stands for ZT001.
+    d->chooseEntry(QStringLiteral("演示账套"));
+    ASSERT_EQ(varDBName, QStringLiteral("ZT900"));
+    d->edtServer()->setText(vexaAddress());
+    d->edtPass()->setText(kVexaPassword);
+    d->Button1()->click();
+    EXPECT_EQ(d->cxlZTList()->currentText(), QStringLiteral("演示账套"));
+    EXPECT_EQ(varDBName, QStringLiteral("ZT001"));
+}
+
 TEST_F(ServerDialogs, ConfirmingChecksTheAccountSetsVersion)
 {
     struct Case {

@@ -216,27 +216,31 @@ void DBServerDialog::linkServer()
 bool DBServerDialog::IniZTList()
 {
     const QString current = m_cxlZTList->currentText();
-    const QSignalBlocker block(m_cxlZTList);
-    m_entries.clear();
-    m_listModel->removeRows(0, m_listModel->rowCount());
-    m_cxlZTList->setCurrentIndex(-1);
-    try {
-        m_entries = connections::IniZTList(m_server);
-    } catch (const core::VexaError& e) {
-        prompter().error(e.message(), e.title());
-        return false;
-    }
-    for (const connections::TZTEntry& e : m_entries) {
-        QList<QStandardItem*> row;
-        row << new QStandardItem(e.ZTName) << new QStandardItem(e.DBName) << new QStandardItem(e.ID);
-        m_listModel->appendRow(row);
-    }
-    // A reload keeps the entry shown when the new list still has it.
-    if (!current.isEmpty())
-        m_cxlZTList->setCurrentIndex(m_cxlZTList->findText(current, Qt::MatchExactly));
-    else
+    bool ok = true;
+    {
+        const QSignalBlocker block(m_cxlZTList);
+        m_entries.clear();
+        m_listModel->removeRows(0, m_listModel->rowCount());
         m_cxlZTList->setCurrentIndex(-1);
-    return true;
+        try {
+            m_entries = connections::IniZTList(m_server);
+        } catch (const core::VexaError& e) {
+            prompter().error(e.message(), e.title());
+            ok = false;
+        }
+        for (const connections::TZTEntry& e : m_entries) {
+            QList<QStandardItem*> row;
+            row << new QStandardItem(e.ZTName) << new QStandardItem(e.DBName) << new QStandardItem(e.ID);
+            m_listModel->appendRow(row);
+        }
+        // A reload keeps the entry shown when the new list still has it.
+        m_cxlZTList->setCurrentIndex(current.isEmpty() ? -1 : m_cxlZTList->findText(current, Qt::MatchExactly));
+    }
+    // What was chosen follows the new list: the entry of the same name (which may be another
+    // database on a newly linked server), or nothing when the list lost it.
+    if (!current.isEmpty())
+        cxlZTListPropertiesEditValueChanged();
+    return ok;
 }
 
 void DBServerDialog::chooseEntry(const QString& ztName)
