@@ -2,9 +2,12 @@
 // the lock held while a template is stored.
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -315,6 +318,57 @@ TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationL
               QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 的财务报表模板，请先修改账套财务模板名称！")});
     EXPECT_EQ(fx.vexaDb()->query(QStringLiteral("SELECT ID FROM T_Report_Mould")).rowCount(), 1);
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("btnQHZT"))->isEnabled());
+}
+
+// The screenshot mode opens a report on the page with --ufo, as pressing the kind's button
+// and choosing the file would.
+TEST(T3UfoPageScreenshot, OpensTheReportGivenWithUfo)
+{
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the window program is not built: " << program.toStdString();
+    const EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QStringList files = reports::writeDemoReports(fx.home().file(QStringLiteral("UFO")));
+    fx.home().write(QStringLiteral("坏.xml"), QByteArray("<report repname=\"坏\"><cell><start_row>x</start_row>"));
+
+    struct Case {
+        const char* what;
+        QStringList extra;
+        int exitCode;
+        QString out; // a line of the messages printed
+    };
+    const std::vector<Case> cases{
+        {"balance sheet", {QStringLiteral("--ufo"), files[0]}, 0, QStringLiteral("提示: 完成！")},
+        {"profit statement", {QStringLiteral("--ufo"), files[2], QStringLiteral("--ufo-kind"), QStringLiteral("3")}, 0,
+         QStringLiteral("提示: 完成！")},
+        {"bad file", {QStringLiteral("--ufo"), fx.home().file(QStringLiteral("坏.xml"))}, 0,
+         QStringLiteral("提示: 当前单元格个数：0---出错行数：0")},
+        {"bad kind", {QStringLiteral("--ufo"), files[0], QStringLiteral("--ufo-kind"), QStringLiteral("9")}, 2, QString()},
+    };
+    for (const Case& c : cases) {
+        const QString png = fx.home().file(QStringLiteral("报表页.png"));
+        QFile::remove(png);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), fx.home().path());
+        p.setProcessEnvironment(env);
+        p.start(program, QStringList{QStringLiteral("--screenshot"), png, QStringLiteral("--account"),
+                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--tab"), QStringLiteral("T3"),
+                                     QStringLiteral("--item"), QStringLiteral("T3UFO报表导入")}
+                              + c.extra);
+        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.what << ": " << err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(out.split(QLatin1Char('\n')).contains(c.out) || out.contains(c.out + QLatin1Char('\n')))
+                << c.what << ": " << out.toStdString();
+            EXPECT_FALSE(QImage(png).isNull()) << c.what;
+        } else {
+            EXPECT_TRUE(err.contains(QStringLiteral("报表种类应为 1、2 或 3"))) << c.what << ": " << err.toStdString();
+        }
+    }
 }
 
 } // namespace
