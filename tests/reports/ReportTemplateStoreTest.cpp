@@ -1,5 +1,6 @@
 // Account directions and report templates on a real (embedded) Vexa account set.
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "EmbeddedFixture.h"
@@ -173,4 +174,22 @@ TEST(ReportTemplateStore, RefusalsAndErrorsReleaseTheLock)
     EXPECT_THROW(s.store(), core::VexaError);
     EXPECT_EQ(s.events, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
     EXPECT_TRUE(s.prompter.entries().empty());
+}
+
+TEST(ReportTemplateStore, TheDemoStatementsFindEveryAccountInTheChart)
+{
+    static const QRegularExpression code(QStringLiteral("\"([0-9]{4,})\",\"([A-Z]*)\""));
+    for (const reports::DemoReport& r : reports::demoReports()) {
+        Store s;
+        ASSERT_TRUE(s.load(r.bytes, r.kind)) << r.fileName.toStdString() << ": " << s.prompter.lastText().toStdString();
+        int terms = 0;
+        for (const auto& [pos, cell] : s.sheet.page(0).cells)
+            for (auto it = code.globalMatch(cell.formula); it.hasNext();) {
+                const auto m = it.next();
+                ++terms;
+                EXPECT_FALSE(m.captured(2).isEmpty()) << r.fileName.toStdString() << " " << m.captured(1).toStdString();
+            }
+        EXPECT_GT(terms, 0) << r.fileName.toStdString();
+        ASSERT_EQ(s.store(), reports::StoreResult::Stored) << r.fileName.toStdString();
+    }
 }
