@@ -34,6 +34,8 @@ TEST_F(EmbeddedConnection, LoginIsCheckedLikeTheServerDoes)
     const QString address = embedded::Server(folder).address();
     EXPECT_TRUE(TestConnect(address, QStringLiteral("sa"), kPassword));
     EXPECT_TRUE(TestConnect(address, QStringLiteral("SA"), kPassword)) << "login names ignore letter case";
+    EXPECT_TRUE(TestConnect(QStringLiteral("embedded:server"), QStringLiteral("sa"), kPassword))
+        << "a relative folder is taken from the program's folder";
     EXPECT_FALSE(TestConnect(address, QStringLiteral("sa"), QStringLiteral("wrong")));
     EXPECT_FALSE(TestConnect(address, QStringLiteral("sa"), QString()));
     EXPECT_FALSE(TestConnect(address, QStringLiteral("nobody"), kPassword));

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "DbFixture.h"
 #include "core/VexaError.h"
+#include "db/Sqlite.h"
 
 using namespace connections;
 
@@ -76,4 +79,25 @@ TEST_F(SysIDs, FailuresReachTheCaller)
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("对象名 'BuildID' 无效。"));
     }
+}
+
+// Another program holding the write lock for a moment makes the id service wait, not fail.
+TEST_F(SysIDs, ASecondProgramWaitsForTheWriteLock)
+{
+    db::sqlite::Handle other(folder + QStringLiteral("/ZT001.db"), db::sqlite::Handle::Mode::ReadWrite);
+    db::sqlite::run(other.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Department VALUES (7,'07','其他程序')"));
+    int id = 0;
+    QString error;
+    std::thread worker([&] {
+        try {
+            id = GetSysID(QStringLiteral("Department"));
+        } catch (const core::VexaError& e) {
+            error = e.message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    db::sqlite::run(other.get(), QStringLiteral("COMMIT"));
+    worker.join();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(id, 8) << "the id comes after the other program's row";
 }
