@@ -291,3 +291,35 @@ TEST_F(Readers, XlsCellsFollowTheSameRulesAndOnlyTheFirstSheetLoads)
     EXPECT_EQ(errorOf(path("locked.xls")),
               QStringLiteral("文件“locked.xls”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。"));
 }
+
+TEST_F(Readers, TextsWrittenInsideTheSheetLoadToo)
+{
+    // A streaming writer puts every text into the sheet instead of the shared string table.
+    const QString streamed = path("streamed.xlsx");
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(streamed.toUtf8().constData(), &options);
+        lxw_worksheet* ws = workbook_add_worksheet(book, "部门");
+        worksheet_write_string(ws, 0, 0, "部门编码", nullptr);
+        worksheet_write_string(ws, 0, 1, "部门名称", nullptr);
+        worksheet_write_string(ws, 0, 2, "人数", nullptr);
+        worksheet_write_string(ws, 1, 0, "0101", nullptr);
+        worksheet_write_string(ws, 1, 1, "财务<部>&\"一\"", nullptr);
+        worksheet_write_number(ws, 1, 2, 12, nullptr);
+        worksheet_write_number(ws, 2, 2, 7, nullptr);
+        worksheet_write_string(ws, 3, 1, "销售部", nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    EXPECT_EQ(dump(sheet::readFirstSheet(streamed)),
+              (QStringList{"部门编码|部门名称|人数", "0101|财务<部>&\"一\"|12", "∅|∅|7", "∅|销售部|∅"}));
+
+    // Rich text runs, phonetic runs, character references and cells without addresses.
+    const QString rich = path("rich.xlsx");
+    writeFile(rich, xlsxPackage({"<row r=\"1\"><c t=\"inlineStr\"><is><t>编码</t></is></c>"
+                                 "<c t=\"inlineStr\"><is><r><rPr><b/></rPr><t xml:space=\"preserve\">名 </t></r>"
+                                 "<r><t>称</t></r><rPh sb=\"0\" eb=\"1\"><t>ミン</t></rPh></is></c></row>"
+                                 "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>&#48;&#x31;01</t></is></c>"
+                                 "<c r=\"B3\"><v>5</v></c></row>"}));
+    EXPECT_EQ(dump(sheet::readFirstSheet(rich)), (QStringList{"编码|名 称", "∅|∅", "0101|5"}));
+}
