@@ -1,12 +1,16 @@
 #include "embedded/ExcelInPutData.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <deque>
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "core/VexaError.h"
+#include "db/Sqlite.h"
 
 namespace embedded {
 
@@ -443,20 +447,99 @@ struct Staged {
     QString waitReason;
 };
 
+// A statement prepared once and run for many rows, straight on the SQLite interface: the
+// procedure runs a few statements per staged row, and the per-call cost of a wrapper would
+// weigh more than the work.
+class Prepared {
+public:
+    Prepared(sqlite3* db, const QString& sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
+            != SQLITE_OK)
+            throw core::VexaError(db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    void bind(int index, const QVariant& v) // 1-based
+    {
+        int rc;
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else if (v.typeId() == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+        else if (v.canConvert<qlonglong>() && v.typeId() != QMetaType::QByteArray)
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        else {
+            const QString text = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw core::VexaError(db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+    void bind(int index, qlonglong v) { sqlite3_bind_int64(m_stmt, index, v); }
+
+    // Runs to its end; on failure the server's message (the statement is undone by SQLite).
+    std::optional<QString> run()
+    {
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        }
+        std::optional<QString> error;
+        if (rc != SQLITE_DONE)
+            error = db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        return error;
+    }
+    void runOrFail()
+    {
+        if (const auto error = run())
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：") + *error);
+    }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+sqlite3* sqliteHandle(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+            return h;
+    throw core::VexaError(QStringLiteral("P_ExcelInPutData：无法取得内置服务器的数据库句柄。"));
+}
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    const void* text = sqlite3_column_text16(stmt, column);
+    if (!text)
+        return {};
+    return QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt, column) / 2);
+}
+
 class Apply {
 public:
-    explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()) {}
+    explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
 
     void run(qlonglong key)
     {
-        exec(QStringLiteral("SAVEPOINT excel_input_data"));
+        exec("SAVEPOINT excel_input_data");
         try {
             load(key);
             m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
             m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
             m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
             m_verdict = prepared(QStringLiteral(
-                "UPDATE T_ExcelInPutTemTable SET Result=?,bApplied=1 WHERE rowid=?"));
+                "UPDATE T_ExcelInPutTemTable SET Result=?1,bApplied=1 WHERE rowid=?2"));
 
             for (size_t i = 0; i < m_rows.size(); ++i) {
                 process(i);
@@ -473,60 +556,68 @@ public:
                     rules->finished(m_run);
             m_run.storeIds();
         } catch (...) {
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK TO excel_input_data"));
-            QSqlQuery(m_db).exec(QStringLiteral("RELEASE excel_input_data"));
+            m_statements.clear();
+            sqlite3_exec(m_handle, "ROLLBACK TO excel_input_data; RELEASE excel_input_data", nullptr, nullptr, nullptr);
             throw;
         }
-        exec(QStringLiteral("RELEASE excel_input_data"));
+        m_statements.clear();
+        exec("RELEASE excel_input_data");
     }
 
 private:
-    void exec(const QString& sql)
+    void exec(const char* sql)
     {
-        QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            fail(QStringLiteral("P_ExcelInPutData"), q.lastError());
+        if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
+                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
 
-    std::shared_ptr<QSqlQuery> prepared(const QString& sql)
+    // Statements by their text, prepared on first use; a statement that does not prepare
+    // (a column the table lacks) gives its message.
+    Prepared* prepared(const QString& sql, QString* error = nullptr)
     {
         auto it = m_statements.find(sql);
         if (it != m_statements.end())
-            return it.value();
-        auto q = std::make_shared<QSqlQuery>(m_db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            fail(QStringLiteral("P_ExcelInPutData"), q->lastError());
-        m_statements.insert(sql, q);
-        return q;
+            return it->second.get();
+        try {
+            auto p = std::make_unique<Prepared>(m_handle, sql);
+            return m_statements.emplace(sql, std::move(p)).first->second.get();
+        } catch (const core::VexaError& e) {
+            if (!error)
+                throw;
+            *error = e.message();
+            return nullptr;
+        }
     }
 
     void load(qlonglong key)
     {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT rowid,InserSQL,rferValueSQL,Result FROM T_ExcelInPutTemTable "
-            "WHERE KeyID=? AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
-        q.addBindValue(key);
-        if (!q.exec())
-            fail(QStringLiteral("P_ExcelInPutData"), q.lastError());
-        while (q.next()) {
+        Prepared q(m_handle, QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result FROM T_ExcelInPutTemTable "
+                                            "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
+        q.bind(1, key);
+        int rc;
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
             Staged s;
-            s.rowid = q.value(0).toLongLong();
-            s.statement = q.value(1).toString();
-            s.references = q.value(2).toString();
-            s.verdict = q.value(3).toString();
+            s.rowid = sqlite3_column_int64(q.get(), 0);
+            s.statement = columnText(q.get(), 1);
+            s.references = columnText(q.get(), 2);
+            s.verdict = columnText(q.get(), 3);
             m_rows.push_back(std::move(s));
         }
+        if (rc != SQLITE_DONE)
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
+                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
 
     void finish(size_t i, const QString& verdict)
     {
-        m_verdict->bindValue(0, verdict);
-        m_verdict->bindValue(1, m_rows[i].rowid);
-        if (!m_verdict->exec())
-            fail(QStringLiteral("P_ExcelInPutData"), m_verdict->lastError());
+        m_verdict->bind(1, QVariant(verdict));
+        m_verdict->bind(2, m_rows[i].rowid);
+        m_verdict->runOrFail();
+        // The statement's text is not needed any more; a long batch keeps only what waits.
+        m_rows[i].statement.clear();
+        m_rows[i].references.clear();
+        m_rows[i].parsed.reset();
     }
 
     void drainProvided()
@@ -663,37 +754,53 @@ private:
         }
         sql += QLatin1Char(')');
 
-        if (!m_savepoint->exec())
-            fail(QStringLiteral("P_ExcelInPutData"), m_savepoint->lastError());
+        // One INSERT that fails leaves nothing behind (SQLite undoes the statement), so only a
+        // row whose rules write more needs a savepoint of its own. Savepoints per row cost
+        // more than the rows themselves: every page a row touches is copied aside first.
+        const bool savepoint = rules && rules->savepointPerRow;
+        if (savepoint)
+            m_savepoint->runOrFail();
+        const qsizetype providedBefore = m_run.provided.size();
         QString verdict = kSuccess;
-        try {
-            const std::shared_ptr<QSqlQuery> insert = prepared(sql);
+        QString error;
+        Prepared* insert = prepared(sql, &error);
+        if (insert) {
             int bind = 0;
             for (int v = 0; v < row.values.size(); ++v)
                 if (!row.isExpression[size_t(v)])
-                    insert->bindValue(bind++, row.values[v]);
-            if (!insert->exec())
-                throw core::VexaError(QStringLiteral("写入失败：") + insert->lastError().databaseText());
-            if (rules && rules->written)
-                rules->written(m_run, row);
-        } catch (const core::VexaError& e) {
-            verdict = e.message();
-            m_run.provided.clear(); // nothing of this row exists after the rollback
-            if (!m_rollback->exec())
-                fail(QStringLiteral("P_ExcelInPutData"), m_rollback->lastError());
+                    insert->bind(++bind, row.values[v]);
+            if (const auto failed = insert->run())
+                error = *failed;
         }
-        if (!m_release->exec())
-            fail(QStringLiteral("P_ExcelInPutData"), m_release->lastError());
+        if (!error.isEmpty()) {
+            verdict = QStringLiteral("写入失败：") + error;
+        } else if (rules && rules->written) {
+            try {
+                rules->written(m_run, row);
+            } catch (const core::VexaError& e) {
+                verdict = e.message();
+                // Nothing of this row exists any more; what earlier rows provided stays.
+                m_run.provided.resize(providedBefore);
+                if (savepoint)
+                    m_rollback->runOrFail();
+            }
+        }
+        if (savepoint)
+            m_release->runOrFail();
         finish(i, verdict);
     }
 
     ApplyRun m_run;
     QSqlDatabase& m_db;
+    sqlite3* m_handle;
     std::vector<Staged> m_rows;
     std::map<QString, std::vector<size_t>> m_waiting;
     QStringList m_tables;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
-    std::shared_ptr<QSqlQuery> m_savepoint, m_release, m_rollback, m_verdict;
+    std::map<QString, std::unique_ptr<Prepared>> m_statements;
+    Prepared* m_savepoint = nullptr;
+    Prepared* m_release = nullptr;
+    Prepared* m_rollback = nullptr;
+    Prepared* m_verdict = nullptr;
 };
 
 db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)

@@ -86,8 +86,10 @@ struct TableRules {
     QStringList referenceNames;
     // Before the row is written: a reason rejects it, a Wait defers it. It may add columns.
     std::function<Resolution(ApplyRun& run, ApplyRow& row)> check;
-    // After the row is written, inside the row's savepoint.
+    // After the row is written. It may raise core::VexaError to reject the row; when it
+    // runs statements of its own, savepointPerRow must be set so the row is undone with them.
     std::function<void(ApplyRun& run, const ApplyRow& row)> written;
+    bool savepointPerRow = false;
     // Once after all rows of the call that wrote this table.
     std::function<void(ApplyRun& run)> finished;
 };

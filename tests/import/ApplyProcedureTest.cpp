@@ -1,0 +1,135 @@
+// The embedded P_ExcelInPutData on staging rows written by hand: which rows of a key it
+// applies, what it makes of the placeholders, and the reasons it gives.
+#include <gtest/gtest.h>
+
+#include "EmbeddedFixture.h"
+#include "db/Quote.h"
+
+namespace {
+
+class ApplyProcedureTest : public ::testing::Test {
+protected:
+    void stage(int key, int record, const QString& statement, const QString& references = {},
+               const QString& result = {})
+    {
+        fx.vexaDb()->exec(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
+                                         "VALUES(%1,%2,%3,%4,%5)")
+                              .arg(key)
+                              .arg(record)
+                              .arg(db::quoted(statement), db::quoted(references),
+                                   result.isEmpty() ? QStringLiteral("NULL") : db::quoted(result)));
+    }
+    void apply(int key, const QString& table = QStringLiteral("Department"))
+    {
+        fx.vexaDb()->call(QStringLiteral("P_ExcelInPutData"), {table, key, 1});
+    }
+    QStringList verdicts(int key) const
+    {
+        const db::QueryResult r = fx.vexaDb()->query(
+            QStringLiteral("SELECT Result FROM T_ExcelInPutTemTable WHERE KeyID=%1 ORDER BY iRecordID").arg(key));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(i, QStringLiteral("Result"));
+        return out;
+    }
+    int count(const QString& where) const
+    {
+        return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE ") + where).toInt();
+    }
+    static QString dept(const QString& code, const QString& parent = {})
+    {
+        return QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'%1','部门%1',%2)")
+            .arg(code, parent.isEmpty() ? QStringLiteral("'00000'") : QStringLiteral("@s_ParentID@"));
+    }
+    static QString parentRef(const QString& code) { return QStringLiteral("@s_ParentID@=%1|").arg(code); }
+
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+};
+
+TEST_F(ApplyProcedureTest, ASecondCallForTheKeyAppliesOnlyTheRowsNotYetApplied)
+{
+    stage(7, 0, dept(QStringLiteral("01")));
+    stage(7, 1, dept(QStringLiteral("0101"), QStringLiteral("01")), parentRef(QStringLiteral("01")));
+    apply(7);
+    stage(7, 2, dept(QStringLiteral("02")));
+    apply(7);
+    EXPECT_EQ(verdicts(7), (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功")}));
+    EXPECT_EQ(count(QStringLiteral("u_Code='01'")), 1);
+    EXPECT_EQ(count(QStringLiteral("u_Code='02'")), 1);
+    // Another key's rows are none of its business.
+    stage(8, 0, dept(QStringLiteral("03")));
+    apply(7);
+    EXPECT_EQ(count(QStringLiteral("u_Code='03'")), 0);
+    EXPECT_TRUE(verdicts(8).value(0).isEmpty());
+}
+
+TEST_F(ApplyProcedureTest, ARowThatFailedInAnEarlierPassKeepsItsVerdictAndIsNotApplied)
+{
+    stage(7, 0, dept(QStringLiteral("01")), {}, QStringLiteral("成功"));
+    stage(7, 1, dept(QStringLiteral("02")), {}, QStringLiteral("科目[1001]不存在"));
+    apply(7);
+    EXPECT_EQ(verdicts(7), (QStringList{QStringLiteral("成功"), QStringLiteral("科目[1001]不存在")}));
+    EXPECT_EQ(count(QStringLiteral("u_Code='01'")), 1);
+    EXPECT_EQ(count(QStringLiteral("u_Code='02'")), 0);
+}
+
+// Year and period come from the account set's settings, whatever table the row writes.
+TEST_F(ApplyProcedureTest, YearAndPeriodPlaceholdersTakeTheAccountSetsValues)
+{
+    fx.vexaDb()->exec(QStringLiteral("DELETE FROM T_Account_Period"));
+    stage(7, 0, QStringLiteral(" Insert into T_Account_Period(YearNO,PeriodNO,Days)  Values(@YearNO@,@PeriodNO@,31)"));
+    apply(7, QStringLiteral("T_Account_Period"));
+    EXPECT_EQ(verdicts(7), QStringList{QStringLiteral("成功")});
+    const db::QueryResult r = fx.vexaDb()->query(QStringLiteral("SELECT YearNO,PeriodNO FROM T_Account_Period"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toInt(), 2014);
+    EXPECT_EQ(r.value(0, 1).toInt(), 1);
+}
+
+// Each failing row gets its own reason and the rows after it still go in.
+TEST_F(ApplyProcedureTest, ReasonsPerRowAndTheOthersGoOn)
+{
+    struct Case {
+        QString statement, references, verdict;
+    };
+    const std::vector<Case> cases = {
+        {dept(QStringLiteral("01")), {}, QStringLiteral("成功")},
+        {QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'09','x',@Dept_ID@)"),
+         QStringLiteral("@Dept_ID@=1|"), QStringLiteral("无法识别的占位符[@Dept_ID@]")},
+        {QStringLiteral("delete from Department"), {}, QStringLiteral("导入语句无法识别")},
+        {dept(QStringLiteral("0101"), QStringLiteral("01")), parentRef(QStringLiteral("01")), QStringLiteral("成功")},
+        {dept(QStringLiteral("01")), {}, QStringLiteral("编码[01]已存在")},
+        {dept(QStringLiteral("0901"), QStringLiteral("09")), parentRef(QStringLiteral("09")), QStringLiteral("上级编码[09]不存在")},
+        {dept(QStringLiteral("02")), {}, QStringLiteral("成功")},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        stage(7, int(i), cases[i].statement, cases[i].references);
+    apply(7);
+    const QStringList got = verdicts(7);
+    ASSERT_EQ(got.size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(got[qsizetype(i)], cases[i].verdict) << i;
+    EXPECT_EQ(count(QStringLiteral("s_ID>0")), 3);
+}
+
+// A column the table lacks is the row's failure, worded by the server; the row after it and
+// the children of a parent written later still go in.
+TEST_F(ApplyProcedureTest, AWriteFailureIsTheRowsVerdictAndChildrenWaitForTheirParent)
+{
+    stage(7, 0, dept(QStringLiteral("020101"), QStringLiteral("0201")), parentRef(QStringLiteral("0201")));
+    stage(7, 1, dept(QStringLiteral("0201"), QStringLiteral("02")), parentRef(QStringLiteral("02")));
+    stage(7, 2, QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,NoSuchColumn)  "
+                               "Values(@Department@,1,'03','x','00000','y')"));
+    stage(7, 3, dept(QStringLiteral("02")));
+    apply(7);
+    const QStringList got = verdicts(7);
+    EXPECT_EQ(got[0], QStringLiteral("成功"));
+    EXPECT_EQ(got[1], QStringLiteral("成功"));
+    EXPECT_TRUE(got[2].startsWith(QStringLiteral("写入失败："))) << got[2].toStdString();
+    EXPECT_TRUE(got[2].contains(QStringLiteral("NoSuchColumn"))) << got[2].toStdString();
+    EXPECT_EQ(got[3], QStringLiteral("成功"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT s_Layer FROM Department WHERE u_Code='020101'")).toInt(), 3);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT SonCount FROM Department WHERE u_Code='02'")).toInt(), 1);
+}
+
+} // namespace
