@@ -5,7 +5,10 @@
 //     auto fx = EmbeddedFixture::vexa();           // 演示账套, prepared, 2014, 2007 chart
 //     auto c = fx.vexaDb();                         // a connection to the chosen account set
 //     auto fx2 = EmbeddedFixture::vexa({.prepared = false});
+//     auto demo = EmbeddedFixture::demo();          // both demo servers, 演示账套 chosen
+//     demo.linkT3("001", 2014);                     // as choosing 001_2014 in the T3 dialog
 //
+// Only one fixture at a time: each sets the program folder (VEXA_IMPORT_HOME) to its own.
 // The account set carries the schema, system rows, twelve periods and (unless switched off)
 // the chart of accounts of embedded::createVexaAccountSet; tests add their own rows.
 
@@ -17,7 +20,9 @@
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
+#include "embedded/Demo.h"
 #include "embedded/Server.h"
+#include "embedded/T3StandIn.h"
 #include "embedded/VexaAccountSet.h"
 
 class EmbeddedFixture {
@@ -39,12 +44,42 @@ public:
         return fx;
     }
 
+    // The demo servers of `vexa-import demo` in <home>/demo (T3 in <home>/demo/T3), the
+    // settings files pointing at them, 演示账套 chosen and no T3 account set linked.
+    static EmbeddedFixture demo(int size = 1)
+    {
+        EmbeddedFixture fx;
+        embedded::DemoOptions options;
+        options.size = size;
+        options.password = kPassword;
+        const embedded::DemoServers servers = embedded::buildDemo(fx.m_home->file(QStringLiteral("demo")), options);
+        fx.m_vexaFolder = servers.vexaFolder;
+        fx.m_t3Folder = servers.t3Folder;
+        fx.choose(embedded::kDemoDatabase, embedded::kDemoAccountSet);
+        return fx;
+    }
+
     EmbeddedFixture(EmbeddedFixture&&) = default;
     EmbeddedFixture& operator=(EmbeddedFixture&&) = default;
 
     TestHome& home() const { return *m_home; }
     embedded::Server vexaServer() const { return embedded::Server(m_vexaFolder); }
     QString vexaFolder() const { return m_vexaFolder; }
+    embedded::Server t3Server() const { return embedded::Server(m_t3Folder); }
+    QString t3Folder() const { return m_t3Folder; }
+
+    // Links a T3 account set and year, as choosing it in the T3 dialog does.
+    static void linkT3(const QString& account, int year, const QString& accountName = {})
+    {
+        connections::varDBT3Name = embedded::t3DatabaseName(account, year);
+        connections::varZTT3Name = account + QLatin1Char('_') + QString::number(year) + accountName;
+        connections::varZTT3Code = account;
+        connections::varZTT3iYear = QString::number(year);
+    }
+    std::unique_ptr<db::Connection> t3Db(const QString& dbName) const
+    {
+        return db::Connection::open(connections::T3ConStr(dbName));
+    }
 
     // Another account set on the Vexa server (not chosen).
     void addAccountSet(const QString& ztName, const QString& dbName,
@@ -84,9 +119,9 @@ private:
         SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
         SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
         SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(kPassword)));
-        SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
     }
 
     std::unique_ptr<TestHome> m_home;
     QString m_vexaFolder;
+    QString m_t3Folder;
 };

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The demo servers: an embedded Vexa server and an embedded T3 server with the books of one
+// trading company, built from a fixed seed so that every build holds the same data.
+namespace embedded {
+
+struct DemoOptions {
+    // Scales the vouchers of each T3 year (size 1: about a dozen vouchers a month).
+    int size = 1;
+    // The sa password of both servers (empty unless one is given).
+    QString password;
+    // Point ConfDBIni.ini and ConfDBT3Ini.ini at the servers and write Backup/DBdemo.sys and
+    // the UFO report files beside the program.
+    bool writeSettings = true;
+};
+
+struct DemoServers {
+    QString vexaFolder;   // the Vexa server: <folder>
+    QString t3Folder;     // the T3 server: <folder>/T3
+    QString templateFile; // <program folder>/Backup/DBdemo.sys
+    QStringList reportFiles;
+};
+
+// The demo's Vexa account sets (ZTName → DBName).
+inline const QString kDemoAccountSet = QStringLiteral("演示账套");
+inline const QString kDemoDatabase = QStringLiteral("VexaDemo");
+inline const QString kDemoUnpreparedAccountSet = QStringLiteral("演示账套（未准备）");
+inline const QString kDemoUnpreparedDatabase = QStringLiteral("VexaDemoUnprepared");
+inline const QString kDemoOldAccountSet = QStringLiteral("演示账套（15.0.0.7）");
+inline const QString kDemoOldDatabase = QStringLiteral("VexaDemoOld");
+
+// The T3 accounts: 001 with the years 2013 and 2014 by the 2007 standard, 002 (2014) with a
+// standard that neither the built-in list nor the account set knows.
+inline const QString kDemoT3Standard = QStringLiteral("2007年新会计准则");
+inline const QString kDemoT3OtherStandard = QStringLiteral("旅游、饮食服务企业会计制度");
+
+// Builds both servers in folder (created when missing). Raises core::VexaError when the
+// folder already holds a server, so an existing demo is never overwritten.
+DemoServers buildDemo(const QString& folder, const DemoOptions& options = {});
+
+// Fills one T3 year of the demo company (basic data, rates, opening balances and vouchers);
+// used by buildDemo and by tests that need T3 data of their own. The database must have
+// been made by createT3Year. Opening balances are the closing balances of previousYear's
+// database file when one is given, else the company's starting balances.
+void fillDemoT3Year(const QString& databaseFile, int year, int size, const QString& previousYearFile = {});
+
+} // namespace embedded
