@@ -163,38 +163,48 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
     static QAtomicInteger<quint64> counter;
     m_connectionName = QStringLiteral("vexa-embedded-%1").arg(counter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (!m_db.isValid())
-        throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
-    m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!m_db.open())
-        throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2").arg(m_database, m_db.lastError().text()));
-    const QVariant handle = m_db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_handle = *static_cast<sqlite3* const*>(handle.constData());
-    if (!m_handle)
-        throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
+    // A failure half-way must not leave the file open in Qt's list of connections.
+    try {
+        if (!m_db.isValid())
+            throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!m_db.open())
+            throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2").arg(m_database, m_db.lastError().text()));
+        const QVariant handle = m_db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        if (!m_handle)
+            throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
 
-    sqlite::registerTsqlFunctions(m_handle);
-    if (!isMaster(m_database))
-        attach(QStringLiteral("master"), server.masterFile());
-    const QString ufsystem = QStringLiteral("UFSystem");
-    if (m_database.compare(ufsystem, Qt::CaseInsensitive) != 0) {
-        const QString ufFile = server.databaseFile(ufsystem);
-        if (!ufFile.isEmpty() && QFileInfo::exists(ufFile))
-            attach(ufsystem, ufFile);
+        sqlite::registerTsqlFunctions(m_handle);
+        if (!isMaster(m_database))
+            attach(QStringLiteral("master"), server.masterFile());
+        const QString ufsystem = QStringLiteral("UFSystem");
+        if (m_database.compare(ufsystem, Qt::CaseInsensitive) != 0) {
+            const QString ufFile = server.databaseFile(ufsystem);
+            if (!ufFile.isEmpty() && QFileInfo::exists(ufFile))
+                attach(ufsystem, ufFile);
+        }
+    } catch (...) {
+        release();
+        throw;
     }
 }
 
-EmbeddedConnection::~EmbeddedConnection()
+void EmbeddedConnection::release()
 {
     if (m_handle && !sqlite3_get_autocommit(m_handle))
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_handle = nullptr;
     m_db.close();
     m_db = QSqlDatabase();
     if (!m_connectionName.isEmpty())
         QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
+
+EmbeddedConnection::~EmbeddedConnection() { release(); }
 
 const Dialect& EmbeddedConnection::dialect() const { return embeddedDialect(); }
 

@@ -34,6 +34,7 @@ public:
     QString serverFolder() const override { return m_folder; }
 
 private:
+    void release();
     QueryResult run(const QString& rewrittenSql);
     QueryResult invoke(const QString& procedure, const QVariantList& args);
     void attachFor(const QStringList& databases);

@@ -139,36 +139,46 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
     static QAtomicInteger<quint64> counter;
     m_connectionName = QStringLiteral("vexa-sqlserver-%1").arg(counter.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-    if (!m_db.isValid())
-        throw core::VexaError(QStringLiteral("缺少 Qt 的 ODBC 驱动（QODBC），无法连接 SQL Server。"));
-    const QString driver = odbcDriverSetting();
-    QString target = address;
-    if (isFreeTds(driver)) {
-        const SqlServerAddress a = parseSqlServerAddress(address);
-        if (!a.instance.isEmpty() && a.port == 0) {
-            try {
-                const int port = sqlserver::instancePort(a.host, a.instance, loginTimeoutSetting() * 1000);
-                if (port > 0)
-                    target = a.host + QLatin1Char(',') + QString::number(port);
-            } catch (const core::VexaError& e) {
-                throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, e.message()));
+    // A failed login must not leave its entry in Qt's list of connections.
+    try {
+        if (!m_db.isValid())
+            throw core::VexaError(QStringLiteral("缺少 Qt 的 ODBC 驱动（QODBC），无法连接 SQL Server。"));
+        const QString driver = odbcDriverSetting();
+        QString target = address;
+        if (isFreeTds(driver)) {
+            const SqlServerAddress a = parseSqlServerAddress(address);
+            if (!a.instance.isEmpty() && a.port == 0) {
+                try {
+                    const int port = sqlserver::instancePort(a.host, a.instance, loginTimeoutSetting() * 1000);
+                    if (port > 0)
+                        target = a.host + QLatin1Char(',') + QString::number(port);
+                } catch (const core::VexaError& e) {
+                    throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, e.message()));
+                }
             }
         }
+        m_db.setDatabaseName(odbcConnectionString(driver, target, user, password, database));
+        // Only the login is bounded: SQL_ATTR_CONNECTION_TIMEOUT would also cut off the long
+        // server-side applies of big imports.
+        m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSetting()));
+        if (!m_db.open())
+            throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, serverText(m_db.lastError())));
+    } catch (...) {
+        release();
+        throw;
     }
-    m_db.setDatabaseName(odbcConnectionString(driver, target, user, password, database));
-    // Only the login is bounded: SQL_ATTR_CONNECTION_TIMEOUT would also cut off the long
-    // server-side applies of big imports.
-    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSetting()));
-    if (!m_db.open())
-        throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, serverText(m_db.lastError())));
 }
 
-SqlServerConnection::~SqlServerConnection()
+void SqlServerConnection::release()
 {
     m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    if (!m_connectionName.isEmpty())
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
+
+SqlServerConnection::~SqlServerConnection() { release(); }
 
 const Dialect& SqlServerConnection::dialect() const { return sqlServerDialect(); }
 

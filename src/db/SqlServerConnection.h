@@ -42,6 +42,7 @@ public:
     QStringList userTables() override;
 
 private:
+    void release();
     QString m_database;
     QString m_connectionName;
     QSqlDatabase m_db;

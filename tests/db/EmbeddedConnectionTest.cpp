@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlDatabase>
 
 #include "DbFixture.h"
 #include "connections/AccountSetList.h"
@@ -216,4 +217,24 @@ TEST_F(EmbeddedConnection, DialectFormsRunOnTheEmbeddedServer)
     EXPECT_TRUE(grouped.value(1, QStringLiteral("names")).isNull());
     c->exec(d.truncate(QStringLiteral("Department")));
     EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) FROM Department")).value(0, 0).toInt(), 0);
+}
+
+TEST_F(EmbeddedConnection, AFailedOpenLeavesNoConnectionBehind)
+{
+    const qsizetype before = QSqlDatabase::connectionNames().size();
+    {
+        auto c = open(kAccountSet);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 1);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+    // A damaged UFSystem file fails the attachment after the database itself was opened.
+    QFile uf(folder + QStringLiteral("/UFSystem.db"));
+    ASSERT_TRUE(uf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    uf.write(QByteArray(4096, 'x'));
+    uf.close();
+    EXPECT_FALSE(errorOf([&] { open(kAccountSet); }).isEmpty());
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(TestConnect(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QString()));
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
 }
