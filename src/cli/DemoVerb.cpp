@@ -32,7 +32,9 @@ int runDemo(const QStringList& args)
                  .arg(embedded::kDemoAccountSet, embedded::kDemoUnpreparedAccountSet, embedded::kDemoOldAccountSet));
     cli::out(QStringLiteral("T3服务器：%1").arg(QDir::toNativeSeparators(demo.t3Folder)));
     cli::out(QStringLiteral("  账套：001（2013、2014年度）、002（2014年度）"));
-    cli::out(QStringLiteral("账套模板：%1").arg(QDir::toNativeSeparators(demo.templateFile)));
+    cli::out(QStringLiteral("账套模板：%1%2")
+                 .arg(QDir::toNativeSeparators(demo.templateFile),
+                      demo.templateKept ? QStringLiteral("（已存在，保留原文件）") : QString()));
     for (const QString& f : demo.reportFiles)
         cli::out(QStringLiteral("UFO报表：%1").arg(QDir::toNativeSeparators(f)));
     cli::out(QStringLiteral("已将 ConfDBIni.ini 和 ConfDBT3Ini.ini 指向演示服务器。"));

@@ -802,7 +802,6 @@ QString parentText(const TreeRow& r) { return r.parentId ? QString::number(r.par
 void writeTemplate(const QString& file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile::remove(file);
     {
         Handle create(file, Handle::Mode::Create);
         run(create.get(), QStringLiteral("PRAGMA user_version=1"));
@@ -947,7 +946,10 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
 
     if (options.writeSettings) {
         out.templateFile = QDir::cleanPath(connections::GetApplicationPath() + QStringLiteral("Backup/DBdemo.sys"));
-        writeTemplate(out.templateFile);
+        // A template that is already there may be the product's own: it stays.
+        out.templateKept = QFile::exists(out.templateFile);
+        if (!out.templateKept)
+            writeTemplate(out.templateFile);
         out.reportFiles = reports::writeDemoReports(out.vexaFolder + QStringLiteral("/UFO"));
         pointSettings(connections::kVexaSettingsFile, settingsAddress(out.vexaFolder), options.password);
         pointSettings(connections::kT3SettingsFile, settingsAddress(out.t3Folder), options.password);

@@ -11,8 +11,8 @@ struct DemoOptions {
     int size = 1;
     // The sa password of both servers (empty unless one is given).
     QString password;
-    // Point ConfDBIni.ini and ConfDBT3Ini.ini at the servers and write Backup/DBdemo.sys and
-    // the UFO report files beside the program.
+    // Point ConfDBIni.ini and ConfDBT3Ini.ini at the servers, write Backup/DBdemo.sys beside
+    // the program (unless one is there) and the UFO report files into <folder>/UFO.
     bool writeSettings = true;
 };
 
@@ -20,6 +20,7 @@ struct DemoServers {
     QString vexaFolder;   // the Vexa server: <folder>
     QString t3Folder;     // the T3 server: <folder>/T3
     QString templateFile; // <program folder>/Backup/DBdemo.sys
+    bool templateKept = false; // the file was there already and was left as it was
     QStringList reportFiles;
 };
 

@@ -344,3 +344,13 @@ TEST(T3StandIn, LedgerStartsInTheStartMonthOnlyInTheStartYear)
                   QString::number(c.year == 2012 ? 4 : 1));
     }
 }
+
+TEST(Demo, AnExistingTemplateBesideTheProgramIsKept)
+{
+    TestHome home;
+    home.write(QStringLiteral("Backup/DBdemo.sys"), QByteArray("the product's own template"));
+    const embedded::DemoServers demo = embedded::buildDemo(home.file(QStringLiteral("demo")));
+    EXPECT_TRUE(demo.templateKept);
+    EXPECT_EQ(home.read(QStringLiteral("Backup/DBdemo.sys")), QByteArray("the product's own template"));
+    EXPECT_TRUE(embedded::Server::exists(demo.vexaFolder));
+}
