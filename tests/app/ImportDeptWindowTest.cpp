@@ -1,0 +1,219 @@
+// The department import through the window, offscreen, on an embedded server: choosing the
+// account set, opening the page, loading a workbook, pressing "导入" and what the grid, the
+// summary line, the database and a second press show.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <map>
+
+#include "../import/DeptFiles.h"
+#include "MainWindowFixture.h"
+#include "app/ImportDispatch.h"
+#include "app/dialogs/ShowDBConfig.h"
+#include "app/models/ExcelTableModel.h"
+#include "connections/Encrypt.h"
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
+#include "embedded/Server.h"
+#include "embedded/VexaAccountSet.h"
+
+namespace {
+
+class ImportDeptWindowTest : public MainWindowTest {
+protected:
+    inline static const QString kPassword = QStringLiteral("口令;'=x");
+
+    void SetUp() override
+    {
+        auto server = embedded::Server::create(home.file(QStringLiteral("vexa")), kPassword);
+        embedded::createVexaAccountSet(server, QStringLiteral("演示账套"), QStringLiteral("VexaDemo"));
+        embedded::VexaAccountSetOptions bare;
+        bare.prepared = false;
+        embedded::createVexaAccountSet(server, QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), bare);
+        using namespace connections;
+        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), server.address());
+        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
+        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(kPassword)));
+        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
+
+        // Departments already there: one of the user's and the account set's own row.
+        db()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES"
+                                  "(50,1,'09','旧部门','00000',1),(51,0,'98','系统部门','00000',1)"));
+        db()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=52 WHERE Class_Name='DEPARTMENT'"));
+
+        open();
+        window->chooseOpenFile = [this](const QString&) { return workbook; };
+    }
+
+    std::unique_ptr<db::Connection> db(const QString& name = QStringLiteral("VexaDemo")) const
+    {
+        return db::Connection::open(connections::VexaConStr(name));
+    }
+
+    void chooseThroughTheDialog(const QString& ztName)
+    {
+        TfrmMain* w = window.get();
+        const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
+        QString error;
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
+            << error.toStdString();
+    }
+
+    void openDeptPage()
+    {
+        selectTab(QStringLiteral("Vexa通用导入"));
+        click(QStringLiteral("部门基本信息导入"));
+    }
+
+    void load(const std::vector<QStringList>& rows)
+    {
+        workbook = home.file(QStringLiteral("departments.xlsx"));
+        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows));
+        window->ui().bedtLoadExcelButton->trigger();
+        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
+    }
+
+    void press() { window->ui().btnGOAccount->click(); }
+
+    QCheckBox* clearBox() const { return find<QCheckBox>(QStringLiteral("cbDept")); }
+    QString summary() const { return window->ui().lblMsgInfo->text(); }
+
+    // Code → (name, parent code or 00000, level).
+    std::map<QString, std::tuple<QString, QString, int>> departments() const
+    {
+        const db::QueryResult r = db()->query(QStringLiteral(
+            "SELECT d.u_Code,d.u_Name,COALESCE(p.u_Code,d.s_ParentID) AS parent,d.s_Layer FROM Department d "
+            "LEFT JOIN Department p ON CAST(p.s_ID AS varchar(20))=d.s_ParentID WHERE d.s_ID>0"));
+        std::map<QString, std::tuple<QString, QString, int>> out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out[r.text(i, QStringLiteral("u_Code"))] = {r.text(i, QStringLiteral("u_Name")),
+                                                       r.text(i, QStringLiteral("parent")), r.value(i, 3).toInt()};
+        return out;
+    }
+
+    QString workbook;
+};
+
+const std::vector<QStringList> kSheet = {
+    {QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+    {QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("01")},
+    {QStringLiteral("0201"), QStringLiteral("采购一部"), QStringLiteral("02")}, // its parent comes next
+    {QStringLiteral("02"), QStringLiteral("采购部"), QString()},
+    {QStringLiteral("01"), QStringLiteral("重复的销售部"), QString()},
+    {QStringLiteral("0301"), QStringLiteral("无上级"), QStringLiteral("03")},
+};
+
+TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartments)
+{
+    chooseThroughTheDialog(QStringLiteral("演示账套"));
+    openDeptPage();
+    load(kSheet);
+    clearBox()->setChecked(false);
+
+    // While the run goes on, the button and the navigation are off and a second run cannot
+    // start; the progress bar moves as rows are built.
+    QStringList during;
+    int progressMoves = 0;
+    QObject::connect(window->ui().ProgressBar1, &QProgressBar::valueChanged, window.get(), [&] {
+        ++progressMoves;
+        if (during.isEmpty()) {
+            during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
+                   << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
+                   << (app::importRunning() ? "running" : "idle");
+            window->btnGOAccountClick(); // a click that slipped through does nothing
+        }
+    });
+    press();
+    EXPECT_EQ(during, (QStringList{"button off", "navigation off", "running"}));
+    EXPECT_GT(progressMoves, 0);
+    EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+    EXPECT_TRUE(window->ui().PageControl2->isEnabled());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+
+    const QStringList want = {QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
+                              QStringLiteral("成功"), QStringLiteral("编码[01]已存在"), QStringLiteral("上级编码[03]不存在")};
+    const app::ExcelTableModel& model = *window->excelModel();
+    for (int r = 0; r < int(want.size()); ++r) {
+        EXPECT_EQ(model.data(model.index(r, 0)).toString(), want[r]) << r;
+        const bool failed = want[r] != QStringLiteral("成功");
+        EXPECT_EQ(model.data(model.index(r, 1), Qt::ForegroundRole).isValid(), failed) << r;
+        EXPECT_EQ(bool(model.flags(model.index(r, 1)) & Qt::ItemIsEditable), failed) << r;
+    }
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：6行;成功导入：4行;失败：2行)"));
+    EXPECT_TRUE(window->state().IfImport);
+
+    const auto all = departments();
+    EXPECT_EQ(all.at(QStringLiteral("01")), std::make_tuple(QStringLiteral("销售部"), QStringLiteral("00000"), 1));
+    EXPECT_EQ(all.at(QStringLiteral("0101")), std::make_tuple(QStringLiteral("销售一部"), QStringLiteral("01"), 2));
+    EXPECT_EQ(all.at(QStringLiteral("0201")), std::make_tuple(QStringLiteral("采购一部"), QStringLiteral("02"), 2));
+    EXPECT_EQ(all.at(QStringLiteral("09")), std::make_tuple(QStringLiteral("旧部门"), QStringLiteral("00000"), 1));
+    EXPECT_FALSE(all.count(QStringLiteral("0301")));
+
+    // A second press on the same rows is refused; loading the file again re-arms it.
+    press();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数据导入已完成，请重新选择Excel！")});
+    EXPECT_EQ(departments().size(), all.size());
+
+    // The failed rows can be put right in the grid and imported after the reload.
+    load({{QStringLiteral("03"), QStringLiteral("行政部"), QString()},
+          {QStringLiteral("0301"), QStringLiteral("行政一部"), QStringLiteral("03")}});
+    EXPECT_FALSE(window->state().IfImport);
+    press();
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
+    EXPECT_EQ(departments().at(QStringLiteral("0301")),
+              std::make_tuple(QStringLiteral("行政一部"), QStringLiteral("03"), 2));
+}
+
+TEST_F(ImportDeptWindowTest, WithTheClearBoxTheSheetReplacesTheUsersDepartmentsAndKeepsTheSystemRows)
+{
+    chooseThroughTheDialog(QStringLiteral("演示账套"));
+    openDeptPage();
+    load({{QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+          {QStringLiteral("09"), QStringLiteral("新的九号部门"), QStringLiteral("01")}});
+    ASSERT_TRUE(clearBox()->isChecked()); // ticked when the window opens
+    press();
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
+    const auto all = departments();
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.at(QStringLiteral("98")), std::make_tuple(QStringLiteral("系统部门"), QStringLiteral("00000"), 1));
+    EXPECT_EQ(all.at(QStringLiteral("09")), std::make_tuple(QStringLiteral("新的九号部门"), QStringLiteral("01"), 2));
+    // The account set's own row (id 0) stays too.
+    EXPECT_EQ(db()->query(QStringLiteral("SELECT u_Name FROM Department WHERE s_ID=0")).text(0, QStringLiteral("u_Name")),
+              QStringLiteral("无"));
+}
+
+TEST_F(ImportDeptWindowTest, RefusalsComeInTheirOrderAndChangeNothing)
+{
+    openDeptPage();
+    load(kSheet);
+    const qsizetype before = prompter.texts().size(); // the page tells of the missing account set too
+    // No account set chosen, although a sheet is loaded.
+    press();
+    // An account set without the staging table.
+    chooseThroughTheDialog(QStringLiteral("未准备账套"));
+    press();
+    EXPECT_EQ(prompter.texts().mid(before),
+              (QStringList{QStringLiteral("请先选择需要导入的账套!"),
+                           QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件")}));
+    EXPECT_TRUE(window->excelTable().result(0).isEmpty());
+    EXPECT_FALSE(window->state().IfImport);
+    EXPECT_TRUE(db(QStringLiteral("VexaBare"))->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
+    EXPECT_EQ(departments().size(), 2u);
+}
+
+// A view named like the staging table does not make an account set prepared.
+TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
+{
+    db(QStringLiteral("VexaBare"))->exec(QStringLiteral(
+        "CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, '' AS rferValueSQL, '' AS Result"));
+    chooseThroughTheDialog(QStringLiteral("未准备账套"));
+    EXPECT_FALSE(app::ifExec());
+    connections::varDBName = QStringLiteral("VexaDemo");
+    EXPECT_TRUE(app::ifExec());
+}
+
+} // namespace
