@@ -4,7 +4,9 @@
 #include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
 #include "core/ImportProgress.h"
+#include "connections/PublicMethod.h"
 #include "core/VexaError.h"
+#include "db/Connection.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/ImportOperations.h"
 #include "import/engine/StagedImport.h"
@@ -55,6 +57,11 @@ int runImport(const QStringList& args)
 
     cli::chooseAccountSets(args);
     cli::requireVexaAccountSet();
+    // The same check as the window's button: without the staging table nothing can be staged.
+    if (!db::Connection::open(connections::VexaConStr(connections::varDBName))->hasTable(engine::kStagingTable))
+        throw core::VexaError(
+            QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件"),
+            QStringLiteral("提示"));
 
     sheet::DataTable grid = sheet::readFirstSheet(file);
     engine::FieldMapTable map;
