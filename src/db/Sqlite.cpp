@@ -33,6 +33,10 @@ QString serverMessage(const QString& m)
             return re.captureCount() > 0 && text.contains(QLatin1String("%1")) ? text.arg(match.captured(1)) : text;
         }
     }
+    // SQLite words its own errors in English; a Chinese text comes from the server's own
+    // functions and procedures and is already what the user should read.
+    if (!m.isEmpty() && m.front().unicode() >= 0x80)
+        return m;
     return QStringLiteral("内置服务器错误：") + m;
 }
 

@@ -81,6 +81,38 @@ void rightFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, textArg(argv[0]).right(n));
 }
 
+// YEAR/MONTH/DAY of a date text yyyy-MM-dd[ HH:mm:ss…] (or yyyy-MM-ddTHH:mm…); a text that
+// is no date fails the statement as the server fails it.
+template <int Part> void datePartFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QDate d = QDate::fromString(textArg(argv[0]).trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return sqlite3_result_error(ctx, "从字符串转换日期和/或时间时，转换失败。", -1);
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+void replicateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textArg(argv[0]).repeated(qMin<qint64>(n, 8000)));
+}
+
+void spaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, QString(qMin<qint64>(n, 8000), QLatin1Char(' ')));
+}
+
 // "[dbo].[T]", "dbo.T" or "T" → "T".
 QString bareName(QString name)
 {
@@ -156,6 +188,11 @@ void registerTsqlFunctions(sqlite3* db)
     add(db, "charindex", 3, charindexFn);
     add(db, "vexa_left", 2, leftFn);
     add(db, "vexa_right", 2, rightFn);
+    add(db, "year", 1, datePartFn<0>);
+    add(db, "month", 1, datePartFn<1>);
+    add(db, "day", 1, datePartFn<2>);
+    add(db, "replicate", 2, replicateFn);
+    add(db, "space", 1, spaceFn);
     add(db, "object_id", 1, objectIdFn, false);
     add(db, "object_id", 2, objectIdFn, false);
     add(db, "objectproperty", 2, objectPropertyFn, false);

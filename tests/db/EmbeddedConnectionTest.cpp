@@ -145,6 +145,7 @@ TEST_F(EmbeddedConnection, ErrorsCarryTheServersWords)
         {"SELECT FROM WHERE", "'FROM' 附近有语法错误。"},
         {"CREATE TABLE Department (x int)", "数据库中已存在名为 'Department' 的对象。"},
         {"EXEC P_NoSuchProcedure 1", "找不到存储过程 'P_NoSuchProcedure'。"},
+        {"SELECT YEAR('2014年3月')", "从字符串转换日期和/或时间时，转换失败。"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(errorOf([&] { c->query(QString::fromUtf8(k.sql)); }), QString::fromUtf8(k.message)) << k.sql;
@@ -175,6 +176,13 @@ TEST_F(EmbeddedConnection, TsqlFormsShareTheStatement)
         {"CASE WHEN OBJECT_ID('[dbo].[NoTable]') IS NULL THEN 1 ELSE 0 END", 1},
         {"(SELECT COUNT(*) FROM sysobjects WHERE name='Department' AND xtype='U')", 1},
         {"LENGTH(GETDATE())", 23},
+        {"YEAR('2014-03-05')", 2014},
+        {"MONTH('2014-03-05 10:11:12')", 3},
+        {"DAY('2014-03-05T10:11:12')", 5},
+        {"YEAR(NULL) IS NULL", 1},
+        {"REPLICATE('0',3)+0", 0},
+        {"REPLICATE('ab',2)", QStringLiteral("abab")},
+        {"LEN('x'||SPACE(3)||'y')", 5},
     };
     for (const auto& k : cases) {
         const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(k.expr) + QStringLiteral(" AS v");
