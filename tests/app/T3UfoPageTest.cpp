@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QFont>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -173,8 +174,11 @@ TEST_F(T3UfoPageTest, TheViewShowsTheReportAsBuilt)
     EXPECT_EQ(page->TarnCell()->shownSheet(), 1);
     EXPECT_EQ(shown(1, 1).toString(), QString());
     EXPECT_EQ(table->columnSpan(0, 0), 1);
+    EXPECT_EQ(table->columnWidth(0), table->horizontalHeader()->defaultSectionSize());
+    EXPECT_EQ(table->rowHeight(0), table->verticalHeader()->defaultSectionSize());
     tabs->setCurrentIndex(0);
     EXPECT_EQ(shown(1, 1).toString(), QStringLiteral("资产负债表"));
+    EXPECT_EQ(table->columnWidth(0), 200);
 }
 
 TEST_F(T3UfoPageTest, GridLinesAreDrawnOverTheirBlockOnly)
@@ -200,6 +204,29 @@ TEST_F(T3UfoPageTest, GridLinesAreDrawnOverTheirBlockOnly)
     EXPECT_TRUE(lined(4, 5));
     EXPECT_FALSE(lined(6, 4)); // right of the block
     EXPECT_FALSE(lined(2, 8)); // below it
+}
+
+TEST_F(T3UfoPageTest, ASecondReportReplacesTheFirstInTheView)
+{
+    nextFile = writeBalanceSheet();
+    button("btnZC")->click();
+    QTableView* table = page->TarnCell()->table();
+    ASSERT_EQ(table->columnSpan(0, 0), 4);
+    const int defaultWidth = table->horizontalHeader()->defaultSectionSize();
+    const int defaultHeight = table->verticalHeader()->defaultSectionSize();
+
+    home.write(QStringLiteral("利润表.xml"),
+               ufotest::ufoGb2312(QStringLiteral("利润表"), {block(5, 6, QStringLiteral("营业收入"))}));
+    nextFile = home.file(QStringLiteral("利润表.xml"));
+    button("btnLR")->click();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("完成！"));
+    EXPECT_EQ(table->columnSpan(0, 0), 1);
+    EXPECT_EQ(table->columnWidth(0), defaultWidth);
+    EXPECT_EQ(table->columnWidth(2), defaultWidth);
+    EXPECT_EQ(table->rowHeight(0), defaultHeight);
+    EXPECT_EQ(table->columnWidth(5), 80);
+    EXPECT_EQ(shown(1, 1).toString(), QString());
+    EXPECT_EQ(shown(6, 5).toString(), QStringLiteral("营业收入"));
 }
 
 TEST_F(T3UfoPageTest, ABadFileShowsTheCountAndIndexMessageAndKeepsTheReportShown)

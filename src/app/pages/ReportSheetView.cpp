@@ -235,11 +235,25 @@ void ReportSheetView::applyLayout()
         if (rowSpan > 1 || colSpan > 1)
             m_table->setSpan(r, c, rowSpan, colSpan);
     }
+    QHeaderView* h = m_table->horizontalHeader();
+    QHeaderView* v = m_table->verticalHeader();
+    for (int c : m_sizedCols)
+        if (c < cols)
+            m_table->setColumnWidth(c, h->defaultSectionSize());
+    for (int r : m_sizedRows)
+        if (r < rows)
+            m_table->setRowHeight(r, v->defaultSectionSize());
+    m_sizedCols.clear();
+    m_sizedRows.clear();
     // Sizes from a file are shown within what a screen can hold.
     for (const auto& [col, width] : page.colWidths)
-        if (col >= 1 && col <= cols)
+        if (col >= 1 && col <= cols) {
             m_table->setColumnWidth(col - 1, std::clamp(width, 4, 2000));
+            m_sizedCols.push_back(col - 1);
+        }
     for (const auto& [row, height] : page.rowHeights)
-        if (row >= 1 && row <= rows)
+        if (row >= 1 && row <= rows) {
             m_table->setRowHeight(row - 1, std::clamp(height, 4, 1000));
+            m_sizedRows.push_back(row - 1);
+        }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <vector>
 
 #include "reports/ReportSheet.h"
 
@@ -39,4 +40,8 @@ private:
     QTableView* m_table = nullptr;
     QTabBar* m_tabs = nullptr;
     int m_shown = 0;
+    // Sections given a size of the sheet shown before; the header view keeps section sizes
+    // across model resets, so they are put back to the default before the next sheet's sizes.
+    std::vector<int> m_sizedCols;
+    std::vector<int> m_sizedRows;
 };
