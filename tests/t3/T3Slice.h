@@ -1,8 +1,7 @@
 #pragma once
-// A small T3 server on the embedded server: UFSystem with its account and period tables and
-// one UFDATA_<account>_<year> database per fiscal year, holding only the tables and columns
-// that reading a linked T3 account set looks at (the chart's first digits and categories,
-// the code grade, the ledger start date).
+// A T3 server on the embedded server's T3 stand-in: accounts in UFSystem and one
+// UFDATA_<account>_<year> per fiscal year, with a small chart whose categories and first
+// digits the test chooses.
 
 #include <QDate>
 #include <QString>
@@ -16,6 +15,7 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "embedded/Server.h"
+#include "embedded/T3StandIn.h"
 
 namespace t3slice {
 
@@ -43,14 +43,7 @@ public:
     {
         auto server = embedded::Server::exists(folder) ? embedded::Server(folder)
                                                        : embedded::Server::create(folder, password);
-        if (!server.hasDatabase(QStringLiteral("UFSystem")))
-            server.createDatabase(QStringLiteral("UFSystem"));
-        open(QStringLiteral("UFSystem"))
-            ->exec(QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS UA_Account (cAcc_Id varchar(3), cAcc_Name varchar(60), cUnitName varchar(120),"
-                " iYear int, iMonth int, cCurCode varchar(2), cCurName varchar(30), cTradeKind varchar(60));"
-                "CREATE TABLE IF NOT EXISTS UA_Period (cAcc_Id varchar(3), iYear int, iId int, dBegin datetime,"
-                " dEnd datetime, bIsDelete bit DEFAULT 0);"));
+        embedded::ensureUfSystem(server);
     }
 
     QString address() const { return embedded::Server(m_folder).address(); }
@@ -60,47 +53,30 @@ public:
         return db::Connection::open(connections::GetConStr(address(), QStringLiteral("sa"), m_password, database));
     }
 
-    static QString dbName(const Account& a, int year)
-    {
-        return QStringLiteral("UFDATA_%1_%2").arg(a.id).arg(year);
-    }
+    static QString dbName(const Account& a, int year) { return embedded::t3DatabaseName(a.id, year); }
 
+    // The account in UFSystem and, per year, its twelve periods and its UFDATA database with
+    // the account's chart in place of the stand-in's empty one.
     void add(const Account& a) const
     {
-        using db::quoted;
-        auto sys = open(QStringLiteral("UFSystem"));
-        sys->exec(QStringLiteral("INSERT INTO UA_Account VALUES (%1,%2,%3,%4,%5,'RMB','人民币',%6)")
-                      .arg(quoted(a.id), quoted(a.name), quoted(a.unit))
-                      .arg(a.startYear)
-                      .arg(a.startMonth)
-                      .arg(quoted(a.tradeKind)));
+        embedded::Server server(m_folder);
+        embedded::T3Account t;
+        t.id = a.id;
+        t.name = a.name;
+        t.unitName = a.unit;
+        t.startYear = a.startYear;
+        t.startMonth = a.startMonth;
+        t.tradeKind = a.tradeKind;
+        t.gradeLevel = a.gradeLevel;
+        embedded::addT3Account(server, t);
         for (int year : a.years) {
-            for (int m = 1; m <= 12; ++m) {
-                const QDate b(year, m, 1);
-                sys->exec(QStringLiteral("INSERT INTO UA_Period VALUES (%1,%2,%3,%4,%5,0)")
-                              .arg(quoted(a.id))
-                              .arg(year)
-                              .arg(m)
-                              .arg(quoted(b.toString(QStringLiteral("yyyy-MM-dd"))),
-                                   quoted(b.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")))));
-            }
-            const QString db = dbName(a, year);
-            embedded::Server(m_folder).createDatabase(db);
-            auto c = open(db);
-            c->exec(QStringLiteral("CREATE TABLE code (ccode varchar(40), ccode_name varchar(100), cclass varchar(10),"
-                                   " bproperty bit, bend bit, i_id int);"
-                                   "CREATE TABLE AccInformation (cSysID varchar(2), cID varchar(10), cName varchar(50),"
-                                   " cValue varchar(100));"));
+            embedded::createT3Year(server, t, year);
+            auto c = open(dbName(a, year));
             int id = 1;
             for (const auto& [code, cclass] : a.chart)
-                c->exec(QStringLiteral("INSERT INTO code VALUES (%1,%2,%3,1,1,%4)")
-                            .arg(quoted(code), quoted(QStringLiteral("科目") + code), quoted(cclass))
-                            .arg(id++));
-            // The ledger of a later year starts on 1 January; of the start year, on its start month.
-            const QDate glStart(year, year == a.startYear ? a.startMonth : 1, 1);
-            c->exec(QStringLiteral("INSERT INTO AccInformation VALUES ('AA','01','cGradeLevel',%1),"
-                                   "('GL','02','dGLStartDate',%2)")
-                        .arg(quoted(a.gradeLevel), quoted(glStart.toString(QStringLiteral("yyyy-MM-dd")))));
+                c->exec(QStringLiteral("INSERT INTO code(i_id,cclass,ccode,ccode_name,bproperty) VALUES(%1,%2,%3,%4,1)")
+                            .arg(id++)
+                            .arg(db::quoted(cclass), db::quoted(code), db::quoted(QStringLiteral("科目") + code)));
         }
     }
 
