@@ -354,3 +354,38 @@ TEST(Demo, AnExistingTemplateBesideTheProgramIsKept)
     EXPECT_EQ(home.read(QStringLiteral("Backup/DBdemo.sys")), QByteArray("the product's own template"));
     EXPECT_TRUE(embedded::Server::exists(demo.vexaFolder));
 }
+
+// The T3 tables and columns the inspection, the checks and the voucher import read.
+TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
+{
+    auto fx = EmbeddedFixture::demo();
+    const struct {
+        const char* database;
+        const char* table;
+        const char* columns;
+    } cases[] = {
+        {"UFSystem", "UA_Account", "cAcc_Id,cAcc_Name,cUnitName,iYear,iMonth,cCurCode,cCurName,cTradeKind"},
+        {"UFSystem", "UA_Period", "cAcc_Id,iYear,iId,dBegin,dEnd,bIsDelete"},
+        {"UFSystem", "UA_User", "cUser_Id,cUser_Name"},
+        {"UFDATA_001_2014", "code", "ccode,ccode_name,cclass,bproperty,bcus,bsup,bdept,bperson,cass_item,cmeasure,bend,i_id"},
+        {"UFDATA_001_2014", "AccInformation", "cSysID,cName,cID,cValue"},
+        {"UFDATA_001_2014", "exch", "cexch_name,itype,iperiod,cdate,nflat"},
+        {"UFDATA_001_2014", "GL_accvouch", "dbill_date,csign,ino_id,inid,iperiod,cbill,ccheck,cbook,cdigest,ccode,md,mc,"
+                                           "md_f,mc_f,nfrat,nd_s,nc_s,cexch_name,cdept_id,cperson_id,ccus_id,csup_id,citem_id"},
+        {"UFDATA_001_2014", "Dsign", "csign,ctext"},
+        {"UFDATA_001_2014", "GL_accsum", "ccode,iperiod,cbegind_c,mb,md,mc,me,mb_f,nb_s,cexch_name"},
+        {"UFDATA_001_2014", "GL_accass", "ccode,iperiod,cbegind_c,mb,mb_f,nb_s,cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id"},
+        {"UFDATA_001_2014", "foreigncurrency", "cexch_code,cexch_name,bcal,nerror"},
+        {"UFDATA_001_2014", "Inventory", "cInvCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,iInvExchRate"},
+    };
+    for (const auto& c : cases) {
+        auto db = fx.t3Db(QString::fromLatin1(c.database));
+        const db::QueryResult r = db->query(
+            QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1)").arg(db::quoted(QString::fromLatin1(c.table))));
+        QStringList present;
+        for (int i = 0; i < r.rowCount(); ++i)
+            present << r.text(i, QStringLiteral("name"));
+        for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(',')))
+            EXPECT_TRUE(present.contains(column.toLower())) << c.table << "." << column.toStdString();
+    }
+}

@@ -301,3 +301,72 @@ TEST(VexaAccountSet, BadOptionsAndTakenNamesLeaveTheServerAsItWas)
     auto master = fx.vexaMaster();
     EXPECT_EQ(text(*master, QStringLiteral("SELECT COUNT(*) FROM Sub_List")), QStringLiteral("1"));
 }
+
+// The tables and columns the statements of the tool name, and the settings rows they update:
+// a missing one would only show as a database error in the middle of an import.
+TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
+{
+    auto fx = EmbeddedFixture::vexa({.withChart = false});
+    auto db = fx.vexaDb();
+    const std::pair<const char*, const char*> tables[] = {
+        {"Department", "s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer,SonCount"},
+        {"Employee", "s_ID,s_Syb,u_Code,u_Name,s_ParentID,Dept_ID"},
+        {"Users", "s_ID,s_Syb,Password,u_Code,Emp_ID"},
+        {"Units", "s_ID,s_Syb,u_Code,u_Name,u_Alias,s_ParentID,UnitClass,TaxNO,BankNO,LinkMan,LinkTel,MobileTel,"
+                  "Address,Fax,EMail,Postcode"},
+        {"T_ProductUnit", "s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name"},
+        {"Product", "s_ID,s_Syb,u_Code,u_Name,s_ParentID,ProdDW,u_FastCode,ProdSpec,ProdType,ProdArea,Prod_DW2,"
+                    "ACourseOfEexchange2"},
+        {"ProductPrice", "SerialNum,Prod_DW,ACourseOfEexchange,Product_ID"},
+        {"T_Accounts_Project", "ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts"},
+        {"T_CN_CurrencyType", "s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard,MaxDeviationValue,ConvertStyle,"
+                              "iRateType,iTypeStyle"},
+        {"T_CN_CurrencyTypeRateList", "CurrencyID,iRateType,RateYearNO,RateMonthNO,RateDate,CurrencyRate"},
+        {"MoneyAccount", "s_ID,CNCurrencyTypeID"},
+        {"T_CN_CashInventoryDetailBill", "s_ID,TicketID"},
+        {"T_Accounts_Use", "AccountID,accounttype,accountcode,accountname,accountdirection,assistcode,cashorbank,"
+                           "AccountingSuppliers,AccountingClients,AccountingDepartments,AccountingEmployees,"
+                           "AccountingGoods,AccountingProjects,ProjectID,sProjectName,ProdDWID,bNumAccount,"
+                           "bForeignCurrency,CurrencyTypeID,SonCount,ParentID,AccountLevel"},
+        {"T_Accounts_Total", "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,CreditProdQty,"
+                             "BalanceTTL00,IniProdQty,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,"
+                             "ForeignBalanceTTL00"},
+        {"T_Accounts_AssinTotal", "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,"
+                                  "CreditProdQty,BalanceTTL00,IniProdQty,C_ID,S_ID,E_ID,D_ID,Goods_ID,Pr_ID,"
+                                  "CurrencyTypeID,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,"
+                                  "ForeignBalanceTTL00"},
+        {"T_Voucher_TallyVoucher", "YearNO,PeriodNO,VoucherID,VoucherTypeID,Oper_ID,Oper_Date,VoucherDate,Audit_ID,"
+                                   "Audit_Date,Tally_ID,Tally_Date,ErrorMark,MakeVoucherflag,VoucherNo,AttachBillCount"},
+        {"T_Voucher_TallyVoucherDetail", "s_ID,Voucher_ID,InsRow,CWAccountID,debit,credit,BaseProNum,BaseProPrice,"
+                                         "ForeignCurRate,ForeignCurMoney,CurrencyTypeID,AccountingClientID,"
+                                         "AccountingSupplierID,AccountingEmployeeID,AccountingDepartmentID,"
+                                         "AccountingProjectID,AccountingGoodsID,SalesmanID,summary,SettleType,"
+                                         "SettleDate,SettleNo,SalesBillNo,SalesDate"},
+        {"T_voucher_Type", "s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver"},
+        {"T_Report_Mould", "Name,Mould,CategoryID,Type,Ver,GetType,Year,PeriodNo,Season,Voucher"},
+        {"T_SysAccountInfo", "TypeID,uFastCode,uAllName,AccountTypeStr,AccountLevel,NowMaxLevel,TypeBeginCodeStr,"
+                             "TypeSYName,bShow"},
+        {"T_Tarn_CashAccPrjUse", "CashAccountProjectDebitAccounts,CashAccountProjectCreditAccounts"},
+        {"T3_ZTListInfo", "ListId,YearNO,ZTName,DBName,ZTRemark,bMainDB"},
+        {"T_Account_Period", "YearNo,PeriodNO,BeginDate,EndDate,Days,Ver"},
+        {"SetSystemInformation", "s_FullID,IfAllow,IfZero,s_IFAllow,s_IFZero"},
+        {"BuildID", "Class_Name,ClassCurID"},
+        {"T_ExcelInPutTemTable", "KeyID,iRecordID,InserSQL,rferValueSQL,Result,V_id,vE_id,VouchTable,bApplied"},
+    };
+    for (const auto& [table, columns] : tables) {
+        const db::QueryResult r =
+            db->query(QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1)").arg(db::quoted(QString::fromLatin1(table))));
+        QStringList present;
+        for (int i = 0; i < r.rowCount(); ++i)
+            present << r.text(i, QStringLiteral("name"));
+        EXPECT_FALSE(present.isEmpty()) << "no table " << table;
+        for (const QString& column : QString::fromLatin1(columns).split(QLatin1Char(',')))
+            EXPECT_TRUE(present.contains(column.toLower())) << table << "." << column.toStdString();
+    }
+    for (const char* code : {"0000600001", "0000600002", "0004800007", "0005000001", "0005000002", "0005000003",
+                             "0005000004", "0005000005", "0005000013", "0005000050", "0005000051"})
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID='%1'").arg(QLatin1String(code))),
+                  QStringLiteral("1"))
+            << code;
+    EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%'")).toInt(), 0);
+}
