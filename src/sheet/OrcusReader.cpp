@@ -22,6 +22,7 @@
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
 #include "sheet/InlineStrings.h"
+#include "sheet/OdsRepeatedRows.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/WorkbookReader.h"
@@ -534,9 +535,12 @@ DataTable readWithOrcus(const QString& path)
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
     Factory factory;
+    std::vector<RepeatedRow> repeated;
     try {
         if constexpr (std::is_same_v<Filter, orcus::orcus_xlsx>)
             factory.firstSheet().setInlineCells(readInlineStrings(path));
+        else
+            repeated = repeatedOdsRows(path);
         Filter filter(&factory);
         filter.read_file(QFile::encodeName(path).toStdString());
     } catch (const core::VexaError&) {
@@ -551,7 +555,11 @@ DataTable readWithOrcus(const QString& path)
     if (factory.sheetCount() == 0)
         throw core::VexaError(messages::noSheets(path));
     factory.resolveFormats();
-    return factory.builder().finish();
+    SheetBuilder& builder = factory.builder();
+    for (const RepeatedRow& r : repeated)
+        for (long col = 0; col < builder.columnSpan(); ++col)
+            builder.fillDown(r.row, col, r.count - 1);
+    return builder.finish();
 }
 
 } // namespace

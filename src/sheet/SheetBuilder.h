@@ -29,6 +29,9 @@ public:
     // Repeats the text of a cell in the count cells below it.
     void fillDown(long row, long col, long count);
 
+    // Sheet columns seen so far (the leftmost counted from column 0).
+    long columnSpan() const { return m_table.columnCount() - 1; }
+
     // A hint for readers that know the sheet's size.
     void expectRows(long rows) { m_expectRows = rows; }
 

@@ -182,15 +182,19 @@ TEST_F(Readers, OdsCellsFollowTheSameRules)
                         "<table:table-cell office:value-type=\"float\" office:value=\"12345.6\"><text:p>12,345.60</text:p></table:table-cell>"
                         "<table:table-cell office:value-type=\"date\" office:date-value=\"2023-01-15\"><text:p>2023/1/15</text:p></table:table-cell>"
                         "</table:table-row>"
-                        "<table:table-row>"
+                        "<table:table-row table:number-rows-repeated=\"2\">"
                         "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" office:value=\"1001\"><text:p>1001</text:p></table:table-cell>"
                         "</table:table-row>"
+                        "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>"
+                        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>末行</text:p></table:table-cell></table:table-row>"
+                        "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell/></table:table-row>"
                         "</table:table>"
                         "<table:table table:name=\"其他\"><table:table-row>"
                         "<table:table-cell office:value-type=\"string\"><text:p>别的表</text:p></table:table-cell>"
                         "</table:table-row></table:table>"));
     EXPECT_EQ(dump(sheet::readFirstSheet(file)),
-              (QStringList{"部门编码|金额|日期", "0101|12345.6|2023-01-15", "1001|1001|∅"}));
+              (QStringList{"部门编码|金额|日期", "0101|12345.6|2023-01-15", "1001|1001|∅", "1001|1001|∅",
+                           "∅|∅|∅", "∅|∅|∅", "∅|∅|∅", "末行|∅|∅"}));
 }
 
 TEST_F(Readers, CsvEncodingAndSeparatorAreDetected)
