@@ -11,12 +11,15 @@
 #include <QTableWidget>
 
 #include "AccountServersFixture.h"
+#include "EmbeddedFixture.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
 #include "app/pages/T3ImportFields.h"
 #include "connections/AccountSetList.h"
 #include "connections/IniFile.h"
+#include "embedded/Demo.h"
+#include "t3/T3Inspection.h"
 
 using namespace connections;
 
@@ -388,4 +391,103 @@ TEST_F(ServerDialogs, ScreenshotModeChoosesBothAccountSetsFirst)
     EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("旧版账套")}, out, err), 2);
     EXPECT_TRUE(out.contains(kVersionTooLow)) << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+namespace {
+
+// The window on the servers of `vexa-import demo`, with nothing chosen yet.
+class DemoServerDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fx = std::make_unique<EmbeddedFixture>(EmbeddedFixture::demo());
+        clearCurrentAccountSets();
+        window = std::make_unique<TfrmMain>(&prompter);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fx.reset();
+    }
+
+    app::TDBDialogHost host(bool vexa)
+    {
+        TfrmMain* w = window.get();
+        return {&prompter, &w->state(), vexa ? w->ui().lblVexaZTName : w->ui().lblT3, [w, vexa] {
+                    if (vexa)
+                        w->IniYearPeriod();
+                    else
+                        w->IniT3ZTInfo();
+                }};
+    }
+
+    std::unique_ptr<EmbeddedFixture> fx;
+    core::RecordingPrompter prompter;
+    std::unique_ptr<TfrmMain> window;
+};
+
+QString t3Name(const app::DBServerDialog& d, const char* account, const char* year)
+{
+    for (const TZTEntry& e : d.entries())
+        if (e.cAcc_Id == QLatin1String(account) && e.iYear == QLatin1String(year))
+            return e.ZTName;
+    return {};
+}
+
+} // namespace
+
+TEST_F(DemoServerDialogs, TheDemoAccountSetsAreListedCheckedAndLoaded)
+{
+    app::TfrmDBServerConSet vexa(host(true), window.get());
+    vexa.FormShow();
+    EXPECT_EQ(vexa.lblSystem()->text(), QStringLiteral("Vexa账套数据库已经链接。"));
+    const QStringList names = listNames(vexa);
+    for (const QString& n : {embedded::kDemoAccountSet, embedded::kDemoUnpreparedAccountSet, embedded::kDemoOldAccountSet})
+        EXPECT_TRUE(names.contains(n)) << n.toStdString();
+
+    vexa.chooseEntry(embedded::kDemoOldAccountSet);
+    vexa.btnSaveCon()->click();
+    EXPECT_EQ(prompter.texts(), QStringList{kVersionTooLow});
+    prompter.clear();
+    vexa.chooseEntry(embedded::kDemoAccountSet);
+    vexa.btnSaveCon()->click();
+    ASSERT_EQ(vexa.result(), QDialog::Accepted) << prompter.lastText().toStdString();
+    EXPECT_EQ(varDBName, embedded::kDemoDatabase);
+    EXPECT_EQ(window->ui().lblVexaZTName->text(), QStringLiteral("Vexa账套名：") + embedded::kDemoAccountSet);
+    const app::InitResetPage& page = *window->ui().InitResetPage;
+    EXPECT_EQ(window->state().VexaiYear, page.sedtYear()->text());
+    EXPECT_EQ(page.grdPeriods()->rowCount(), 12);
+    EXPECT_TRUE(page.grdPeriods()->item(0, 1)->text().startsWith(page.sedtYear()->text() + QLatin1Char('-')));
+
+    // T3: the account kept over two years and the one with a standard nobody knows.
+    app::TfrmDBServerT3ConSet t3(host(false), window.get());
+    t3.FormShow();
+    EXPECT_EQ(t3.lblSystem()->text(), QStringLiteral("T3账套数据库已经链接。"));
+    const QString known = t3Name(t3, "001", "2014");
+    const QString unknown = t3Name(t3, "002", "2014");
+    ASSERT_FALSE(known.isEmpty());
+    ASSERT_FALSE(t3Name(t3, "001", "2013").isEmpty());
+    ASSERT_FALSE(unknown.isEmpty());
+
+    prompter.clear();
+    t3.chooseEntry(unknown);
+    t3.btnSaveCon()->click();
+    ASSERT_EQ(t3.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kUnlistedStandard});
+    EXPECT_FALSE(window->state().IfAccountKind);
+    EXPECT_EQ(window->state().T3AccountKind, embedded::kDemoT3OtherStandard);
+    EXPECT_TRUE(window->ui().T3ImportFields->IedtAccounts()->text().contains(QStringLiteral("=;")));
+
+    app::TfrmDBServerT3ConSet again(host(false), window.get());
+    again.FormShow();
+    prompter.clear();
+    again.chooseEntry(known);
+    again.btnSaveCon()->click();
+    ASSERT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.entries().empty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(window->state().IfAccountKind);
+    EXPECT_EQ(window->ui().lblT3->text(), QStringLiteral("T3账套名：") + known);
+    EXPECT_EQ(window->ui().T3ImportFields->IedtAccounts()->text(),
+              QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;"));
 }
