@@ -53,7 +53,10 @@ QString batchText(const Batch& batch)
         QString line = step.kind == Batch::Step::Kind::Call ? callText(step.text, step.args) : step.text.trimmed();
         if (line.isEmpty())
             continue;
-        if (!line.endsWith(QLatin1Char(';')))
+        // After a line comment the semicolon goes on a line of its own.
+        if (line.mid(line.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--")))
+            line += QStringLiteral("\n;");
+        else if (!line.endsWith(QLatin1Char(';')))
             line += QLatin1Char(';');
         body += line + QLatin1Char('\n');
     }

@@ -61,6 +61,12 @@ TEST(SqlServerText, BatchesAreOneCommandText)
                                    " RAISERROR('%s',16,1,@VexaError); END CATCH"));
     batch.setAtomic(false);
     EXPECT_EQ(sqlserver::batchText(batch), QStringLiteral("SET NOCOUNT ON;\n") + steps);
+
+    // A step ending in a line comment, and an empty step.
+    Batch commented;
+    commented.setAtomic(false).sql(QStringLiteral("DELETE FROM T -- all of it")).sql(QStringLiteral("  ")).sql(QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT n FROM x"));
+    EXPECT_EQ(sqlserver::batchText(commented),
+              QStringLiteral("SET NOCOUNT ON;\nDELETE FROM T -- all of it\n;\nWITH x AS (SELECT 1 AS n) SELECT n FROM x;\n"));
 }
 
 TEST(SqlServerText, GroupedTextsKeepTheirCharacters)
