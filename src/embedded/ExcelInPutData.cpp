@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     explicit Scanner(const QString& text) : m_text(text) {}
 
     bool atEnd() const { return m_pos >= m_text.size(); }
+    qsizetype position() const { return m_pos; }
+    void seek(qsizetype pos) { m_pos = pos; }
     QChar peek(qsizetype ahead = 0) const
     {
         return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
@@ -43,7 +46,7 @@ public:
     bool keyword(QLatin1StringView word)
     {
         skipSpace();
-        if (m_text.mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        if (QStringView(m_text).mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
             return false;
         const QChar after = peek(word.size());
         if (after.isLetterOrNumber() || after == QLatin1Char('_'))
@@ -114,20 +117,24 @@ public:
             if (peek() != QLatin1Char('\''))
                 ++m_pos;
             ++m_pos;
+            // Runs of text between quotes are taken whole; a doubled quote is one quote.
             QString content;
             bool closed = false;
             while (!atEnd()) {
-                const QChar c = m_text.at(m_pos++);
-                if (c == QLatin1Char('\'')) {
-                    if (peek() == QLatin1Char('\'')) {
-                        content += QLatin1Char('\'');
-                        ++m_pos;
-                        continue;
-                    }
-                    closed = true;
+                const qsizetype quote = m_text.indexOf(QLatin1Char('\''), m_pos);
+                if (quote < 0) {
+                    m_pos = m_text.size();
                     break;
                 }
-                content += c;
+                content += QStringView(m_text).mid(m_pos, quote - m_pos);
+                m_pos = quote + 1;
+                if (peek() == QLatin1Char('\'')) {
+                    content += QLatin1Char('\'');
+                    ++m_pos;
+                    continue;
+                }
+                closed = true;
+                break;
             }
             if (!closed)
                 return std::nullopt;
@@ -202,29 +209,48 @@ private:
 
 } // namespace
 
-std::optional<RowInsert> parseRowInsert(const QString& statement)
+namespace {
+
+// The part of a row statement up to its value list, as read last: the rows of one batch
+// mostly share it, and then only their values need reading.
+struct RowHeader {
+    QString text; // the statement's text up to and including "Values("
+    QString table;
+    QStringList columns;
+};
+
+std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* last)
 {
     Scanner s(statement);
-    if (!s.keyword(QLatin1String("insert")))
-        return std::nullopt;
-    s.keyword(QLatin1String("into"));
     RowInsert row;
-    row.table = s.name();
-    if (row.table.isEmpty() || !s.take(QLatin1Char('(')))
-        return std::nullopt;
-    for (;;) {
-        const QString column = s.name();
-        if (column.isEmpty())
+    if (last && !last->text.isEmpty() && QStringView(statement).startsWith(last->text)) {
+        row.table = last->table;
+        row.columns = last->columns;
+        s.seek(last->text.size());
+    } else {
+        if (!s.keyword(QLatin1String("insert")))
             return std::nullopt;
-        row.columns << column;
-        if (s.take(QLatin1Char(',')))
-            continue;
-        if (s.take(QLatin1Char(')')))
-            break;
-        return std::nullopt;
+        s.keyword(QLatin1String("into"));
+        row.table = s.name();
+        if (row.table.isEmpty() || !s.take(QLatin1Char('(')))
+            return std::nullopt;
+        for (;;) {
+            const QString column = s.name();
+            if (column.isEmpty())
+                return std::nullopt;
+            row.columns << column;
+            if (s.take(QLatin1Char(',')))
+                continue;
+            if (s.take(QLatin1Char(')')))
+                break;
+            return std::nullopt;
+        }
+        if (!s.keyword(QLatin1String("values")) || !s.take(QLatin1Char('(')))
+            return std::nullopt;
+        if (last)
+            *last = {statement.left(s.position()), row.table, row.columns};
     }
-    if (!s.keyword(QLatin1String("values")) || !s.take(QLatin1Char('(')))
-        return std::nullopt;
+    row.values.reserve(size_t(row.columns.size()));
     for (;;) {
         auto v = s.value();
         if (!v)
@@ -241,6 +267,10 @@ std::optional<RowInsert> parseRowInsert(const QString& statement)
         return std::nullopt;
     return row;
 }
+
+} // namespace
+
+std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, nullptr); }
 
 QHash<QString, QString> parseReferences(const QString& list, const QStringList& names)
 {
@@ -556,10 +586,12 @@ public:
                     rules->finished(m_run);
             m_run.storeIds();
         } catch (...) {
+            m_lastInsert = nullptr;
             m_statements.clear();
             sqlite3_exec(m_handle, "ROLLBACK TO excel_input_data; RELEASE excel_input_data", nullptr, nullptr, nullptr);
             throw;
         }
+        m_lastInsert = nullptr;
         m_statements.clear();
         exec("RELEASE excel_input_data");
     }
@@ -643,16 +675,14 @@ private:
             return;
         }
         if (!s.parsed) {
-            s.parsed = parseRowInsert(s.statement);
+            s.parsed = parseRowInsert(s.statement, &m_header);
             if (!s.parsed) {
                 finish(i, QStringLiteral("导入语句无法识别"));
                 return;
             }
         }
         const RowInsert& insert = *s.parsed;
-        const TableRules* rules = findTableRules(insert.table);
-        if (!m_tables.contains(insert.table.toUpper()))
-            m_tables << insert.table.toUpper();
+        const TableRules* rules = rulesOf(insert.table);
 
         QStringList names;
         for (const auto& v : insert.values)
@@ -726,6 +756,20 @@ private:
         write(i, row, rules);
     }
 
+    // The rules of a table as the statements spell it; a table met for the first time is
+    // remembered for the rules' last step.
+    const TableRules* rulesOf(const QString& table)
+    {
+        if (table == m_lastTable)
+            return m_lastRules;
+        const QString upper = table.toUpper();
+        if (!m_tables.contains(upper))
+            m_tables << upper;
+        m_lastTable = table;
+        m_lastRules = findTableRules(table);
+        return m_lastRules;
+    }
+
     // False when the row goes no further now: rejected (verdict written) or waiting.
     bool settle(size_t i, const Resolution& res)
     {
@@ -745,14 +789,28 @@ private:
 
     void write(size_t i, const ApplyRow& row, const TableRules* rules)
     {
-        QString sql = QStringLiteral("INSERT INTO ") + row.table + QLatin1Char('(')
-            + row.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
-        for (int v = 0; v < row.values.size(); ++v) {
-            if (v)
-                sql += QLatin1Char(',');
-            sql += row.isExpression[size_t(v)] ? row.values[v].toString() : QStringLiteral("?");
+        // Rows of one shape (the common case) share one prepared statement.
+        const bool expressions = std::find(row.isExpression.begin(), row.isExpression.end(), true) != row.isExpression.end();
+        QString error;
+        Prepared* insert = nullptr;
+        if (!expressions && m_lastInsert && row.table == m_lastInsertTable && row.columns == m_lastInsertColumns) {
+            insert = m_lastInsert;
+        } else {
+            QString sql = QStringLiteral("INSERT INTO ") + row.table + QLatin1Char('(')
+                + row.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
+            for (int v = 0; v < row.values.size(); ++v) {
+                if (v)
+                    sql += QLatin1Char(',');
+                sql += row.isExpression[size_t(v)] ? row.values[v].toString() : QStringLiteral("?");
+            }
+            sql += QLatin1Char(')');
+            insert = prepared(sql, &error);
+            if (insert && !expressions) {
+                m_lastInsert = insert;
+                m_lastInsertTable = row.table;
+                m_lastInsertColumns = row.columns;
+            }
         }
-        sql += QLatin1Char(')');
 
         // One INSERT that fails leaves nothing behind (SQLite undoes the statement), so only a
         // row whose rules write more needs a savepoint of its own. Savepoints per row cost
@@ -762,8 +820,6 @@ private:
             m_savepoint->runOrFail();
         const qsizetype providedBefore = m_run.provided.size();
         QString verdict = kSuccess;
-        QString error;
-        Prepared* insert = prepared(sql, &error);
         if (insert) {
             int bind = 0;
             for (int v = 0; v < row.values.size(); ++v)
@@ -796,6 +852,12 @@ private:
     std::vector<Staged> m_rows;
     std::map<QString, std::vector<size_t>> m_waiting;
     QStringList m_tables;
+    QString m_lastTable;
+    const TableRules* m_lastRules = nullptr;
+    RowHeader m_header;
+    Prepared* m_lastInsert = nullptr;
+    QString m_lastInsertTable;
+    QStringList m_lastInsertColumns;
     std::map<QString, std::unique_ptr<Prepared>> m_statements;
     Prepared* m_savepoint = nullptr;
     Prepared* m_release = nullptr;
@@ -824,17 +886,23 @@ struct DeptEntry {
 
 struct DeptCodes {
     bool loaded = false;
+    bool hasLayer = false;
     QHash<QString, DeptEntry> byCode;
 };
 
+DeptCodes& deptTable(ApplyRun& run);
+
 // The departments of the account set by code, read once per call and kept up to date as
 // rows are written.
-QHash<QString, DeptEntry>& deptCodes(ApplyRun& run)
+QHash<QString, DeptEntry>& deptCodes(ApplyRun& run) { return deptTable(run).byCode; }
+
+DeptCodes& deptTable(ApplyRun& run)
 {
     DeptCodes& codes = run.cache<DeptCodes>(QStringLiteral("Department.codes"));
     if (!codes.loaded) {
         codes.loaded = true;
         const bool hasLayer = run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer"));
+        codes.hasLayer = hasLayer;
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
         if (!q.exec(hasLayer ? QStringLiteral("SELECT s_ID,u_Code,s_Layer FROM Department")
@@ -844,7 +912,7 @@ QHash<QString, DeptEntry>& deptCodes(ApplyRun& run)
             codes.byCode.insert(q.value(1).toString(),
                                 {q.value(0).toLongLong(), hasLayer ? std::max(1, q.value(2).toInt()) : 1});
     }
-    return codes.byCode;
+    return codes;
 }
 
 QString deptKey(const QString& code) { return QStringLiteral("Department\x1f") + code; }
@@ -868,11 +936,12 @@ TableRules departmentRules()
         const QString code = row.value(QStringLiteral("u_Code")).toString();
         if (code.trimmed().isEmpty())
             return Resolution::reject(QStringLiteral("部门编码不能为空"));
-        if (deptCodes(run).contains(code))
+        DeptCodes& table = deptTable(run);
+        if (table.byCode.contains(code))
             return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
         const int layer = row.notes.value(QStringLiteral("layer"), 1).toInt();
         row.notes.insert(QStringLiteral("layer"), layer);
-        if (run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer")))
+        if (table.hasLayer)
             row.set(QStringLiteral("s_Layer"), layer);
         return Resolution::of({});
     };
