@@ -189,12 +189,12 @@ struct LiveServer {
 
 std::optional<LiveServer> liveServer()
 {
-    const QString spec = qEnvironmentVariable("VEXA_TEST_SQLSERVER");
-    const qsizetype a = spec.indexOf(QLatin1Char(';'));
-    const qsizetype b = a < 0 ? -1 : spec.indexOf(QLatin1Char(';'), a + 1);
+    const QString named = qEnvironmentVariable("VEXA_TEST_SQLSERVER");
+    const qsizetype a = named.indexOf(QLatin1Char(';'));
+    const qsizetype b = a < 0 ? -1 : named.indexOf(QLatin1Char(';'), a + 1);
     if (b < 0)
         return std::nullopt;
-    return LiveServer{spec.left(a), spec.mid(a + 1, b - a - 1), spec.mid(b + 1)};
+    return LiveServer{named.left(a), named.mid(a + 1, b - a - 1), named.mid(b + 1)};
 }
 
 // A database of its own for one test, dropped at the end. Chinese_PRC_CI_AS, the collation
