@@ -52,11 +52,17 @@ UfoDocument parseUfoXml(const QByteArray& bytes)
             --depth;
         }
     }
-    if (xml.hasError())
-        throw core::VexaError(QStringLiteral("报表文件不是有效的XML（第 %1 行第 %2 列：%3）")
+    if (xml.hasError()) {
+        // The parser's own text is English; the person reading the message gets the kind of
+        // fault and its place.
+        const QString why = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            ? QStringLiteral("文件在此处意外结束，内容不完整")
+            : QStringLiteral("格式不正确");
+        throw core::VexaError(QStringLiteral("报表文件不是有效的XML（第 %1 行第 %2 列%3）")
                                   .arg(xml.lineNumber())
                                   .arg(xml.columnNumber())
-                                  .arg(xml.errorString()));
+                                  .arg(QStringLiteral("：") + why));
+    }
     if (!haveReport)
         throw core::VexaError(QStringLiteral("报表文件中没有报表元素"));
     return doc;

@@ -202,11 +202,14 @@ TEST(UfoLoad, BadFilesEndWithTheCountAndIndexMessage)
         const char* what;
         QByteArray bytes;
         QString firstLine;
+        QString reason = {}; // what the line under it says, when it matters
     };
     const QString nameOnly = QStringLiteral("当前单元格个数：0---出错行数：0");
     std::vector<Case> cases{
-        {"malformed", QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><report repname=\"a\"><cell>"), nameOnly},
-        {"not xml", QByteArray("PK\x03\x04 this is a workbook"), nameOnly},
+        {"malformed", QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><report repname=\"a\"><cell>"), nameOnly,
+         QStringLiteral("：文件在此处意外结束，内容不完整）")},
+        {"not xml", QByteArray("PK\x03\x04 this is a workbook"), nameOnly,
+         QStringLiteral("：格式不正确）")},
         {"empty", QByteArray(), nameOnly},
         {"bad gb2312 bytes", QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><report repname=\"\xff\xff\"/>"),
          nameOnly},
@@ -240,6 +243,11 @@ TEST(UfoLoad, BadFilesEndWithTheCountAndIndexMessage)
         EXPECT_EQ(load.firstLine(), c.firstLine) << c.what;
         // The line under it tells what was wrong.
         EXPECT_FALSE(load.prompter.lastText().section(QLatin1Char('\n'), 1).trimmed().isEmpty()) << c.what;
+        if (!c.reason.isEmpty()) {
+            const QString reason = load.prompter.lastText().section(QLatin1Char('\n'), 1);
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("报表文件不是有效的XML（第 1 行第 "))) << c.what;
+            EXPECT_TRUE(reason.endsWith(c.reason)) << c.what << ": " << reason.toStdString();
+        }
         if (c.firstLine == nameOnly) {
             EXPECT_EQ(load.sheet, before) << c.what;
             EXPECT_EQ(load.state.sReportName, QStringLiteral("旧报表")) << c.what;
