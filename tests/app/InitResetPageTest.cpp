@@ -167,3 +167,17 @@ TEST_F(InitResetPageTest, AResetTheServerRefusesKeepsTheCalendarAndSaysWhy)
     EXPECT_EQ(stored(QStringLiteral("ZT002"), 2023).size(), 12u);
     EXPECT_TRUE(stored(QStringLiteral("ZT002"), 2024).empty());
 }
+
+TEST_F(InitResetPageTest, AnAccountSetWithoutItsYearIsNotConfirmed)
+{
+    openVexa(QStringLiteral("ZT002"))->exec(QStringLiteral("DELETE FROM SetSystemInformation WHERE s_FullID='0005000003'"));
+    open();
+    auto d = openDialog(true);
+    d->chooseEntry(QStringLiteral("第二账套"));
+    d->btnSaveCon()->click();
+    EXPECT_NE(d->result(), QDialog::Accepted) << "the dialog stays open";
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompter.entries()[0].text, QStringLiteral("当前账套的会计年度[]不是有效的整数。"));
+    EXPECT_EQ(page().grdPeriods()->rowCount(), 0);
+}

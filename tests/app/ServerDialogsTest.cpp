@@ -18,6 +18,7 @@
 #include "app/pages/T3ImportFields.h"
 #include "connections/AccountSetList.h"
 #include "connections/IniFile.h"
+#include "db/Connection.h"
 #include "embedded/Demo.h"
 #include "t3/T3Inspection.h"
 
@@ -209,6 +210,14 @@ TEST_F(ServerDialogs, ListsOfBothServers)
     vexa->chooseEntry(QStringLiteral("第二账套"));
     EXPECT_EQ(varDBName, QStringLiteral("ZT002"));
     EXPECT_EQ(varZTName, QStringLiteral("第二账套"));
+
+    // The entry without a name cannot be confirmed.
+    t3Dialog->cxlZTList()->setCurrentIndex(0);
+    EXPECT_TRUE(varZTT3Name.isEmpty());
+    prompter.clear();
+    t3Dialog->btnSaveCon()->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("请选择账套！")});
+    EXPECT_EQ(window->ui().lblT3->text(), QStringLiteral("T3账套名："));
 }
 
 TEST_F(ServerDialogs, AChoiceFollowsTheListWhenAnotherServerIsLinked)
@@ -273,6 +282,17 @@ TEST_F(ServerDialogs, ConfirmingChecksTheAccountSetsVersion)
     d->btnSaveCon()->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("请选择账套！")});
     EXPECT_NE(d->result(), QDialog::Accepted);
+
+    // An account set without a version row cannot be checked: told, not confirmed.
+    embedded::Server server(vexaFolder);
+    db::Connection::open(server.conStr(QStringLiteral("sa"), kVexaPassword, QStringLiteral("ZT010")))
+        ->exec(QStringLiteral("DELETE FROM SetSystemInformation WHERE s_FullID='0005000051'"));
+    prompter.clear();
+    auto noVersion = openDialog(true);
+    noVersion->chooseEntry(QStringLiteral("十版账套"));
+    noVersion->btnSaveCon()->click();
+    EXPECT_NE(noVersion->result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("账套[ZT010]中没有版本信息，无法确认账套版本。")});
 }
 
 TEST_F(ServerDialogs, AChangedAccountSetStartsTheMultiYearMigrationAgain)
