@@ -835,6 +835,14 @@ void writeTemplate(const QString& file)
         run(db, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_Alias,UnitClass,TaxNO,LinkMan,LinkTel,Address) "
                                "VALUES(?1,1,'00000',1,?2,?3,?4,2,?5,?6,?7,?8)"),
             {++id, u(p.code), u(p.name), u(p.abbr), u(p.taxNo), u(p.person), u(p.phone), u(p.address)});
+    // A unit and a foreign currency, kept on the accounts that use them.
+    run(db, QStringLiteral("INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) VALUES(1,1,1,'00000','s_1','个')"));
+    run(db, QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
+                           "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
+    run(db, QStringLiteral("UPDATE T_Accounts_Use SET ProdDWID=1,bNumAccount=1 WHERE AccountCode='1405'"));
+    run(db, QStringLiteral("UPDATE T_Accounts_Use SET CurrencyTypeID=2,bForeignCurrency=1 WHERE AccountCode='100203'"));
+    run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=2 WHERE Class_Name='T_PRODUCTUNIT'"));
+    run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
     run(db, QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,"
                            "AttachBillCount,Oper_ID,Oper_Date,ErrorMark,MakeVoucherflag) "
                            "VALUES(1,2014,1,1,'1','2014-01-05','1',1,'2014-01-05',0,0)"));

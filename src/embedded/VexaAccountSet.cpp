@@ -227,20 +227,23 @@ void writeChart(sqlite3* db, const QString& codeRule)
         const QString parent = parents.value(a.code);
         const QString fullName = parent.isEmpty() ? a.name : fullNames.value(parent) + QStringLiteral("-") + a.name;
         fullNames.insert(a.code, fullName);
-        QVariant currency;
+        // The unit and the currency when the account set has them (a new one has neither).
+        QVariant currency, unit;
         if (!a.currency.isEmpty())
             currency = scalar(db, currencyId, {a.currency});
+        if (!a.unit.isEmpty())
+            unit = scalar(db, QStringLiteral("SELECT s_ID FROM T_ProductUnit WHERE u_Name=?1"), {a.unit});
         run(db,
             QStringLiteral(
                 "INSERT INTO T_Accounts_Use(AccountID,ParentID,AccountLevel,SonCount,AccountCode,AccountName,AccountFullName,"
                 "AccountType,AccountDirection,AssistCode,CashOrBank,AccountingSuppliers,AccountingClients,"
                 "AccountingDepartments,AccountingEmployees,AccountingGoods,AccountingProjects,ProdDWID,bNumAccount,"
                 "bForeignCurrency,CurrencyTypeID) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,'',?10,?11,?12,?13,?14,?15,?16,"
-                "(SELECT s_ID FROM T_ProductUnit WHERE u_Name=?17),?18,?19,?20)"),
+                "?17,?18,?19,?20)"),
             {id, parent.isEmpty() ? 0 : ids.value(parent), std::max(1, codeLevel(a.code, codeRule)),
              sons.value(a.code), a.code, a.name, fullName, a.category, a.direction, a.cashOrBank, int(a.suppliers),
-             int(a.customers), int(a.departments), int(a.employees), int(a.goods), int(a.projects), a.unit,
-             int(!a.unit.isEmpty()), int(!a.currency.isEmpty() && !currency.isNull()), currency});
+             int(a.customers), int(a.departments), int(a.employees), int(a.goods), int(a.projects), unit,
+             int(!unit.isNull()), int(!currency.isNull()), currency});
     }
     run(db, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_ACCOUNTS_USE',?1)"), {id + 1});
 }
@@ -301,14 +304,6 @@ void writeVexaAccountSet(const QString& databaseFile, const VexaAccountSetOption
     try {
         run(db, sqlScriptSection(kScript, QStringLiteral("schema")));
         run(db, sqlScriptSection(kScript, QStringLiteral("system")));
-        // A unit and a foreign currency the chart's accounts name.
-        run(db, QStringLiteral("INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) VALUES(1,1,1,'00000','s_1','个')"));
-        run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=2 WHERE Class_Name='T_PRODUCTUNIT'"));
-        run(db, QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
-                               "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) "
-                               "VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
-        run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
-
         const Standard standard = standardOf(db, options.standard, options.codeRule);
         const QString codeRule = options.codeRule.isEmpty() ? standard.codeRule : options.codeRule;
         run(db, QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?1,s_IFAllow=?1,IfZero=?2 WHERE s_FullID='0005000002'"),

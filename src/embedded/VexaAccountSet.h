@@ -22,7 +22,8 @@ struct VexaAccountSetOptions {
     QString codeRule;      // empty: the standard's own rule
     QString remark;        // ZTRemark of the Sub_List row
     bool prepared = true;  // with the staging table of the imports
-    bool withChart = true; // the standard chart of the 2007 standard in T_Accounts_Use
+    bool withChart = true; // the company chart of the 2007 standard in T_Accounts_Use (its
+                           // units and foreign currencies are kept where the set has them)
     bool withPeriods = true;
     bool registered = true; // listed in master.Sub_List (the yearly sets of a migration are not)
 };

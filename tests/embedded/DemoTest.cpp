@@ -264,6 +264,9 @@ TEST(Demo, SettingsPointAtTheServersAndTheTemplateRestoresWithData)
     EXPECT_EQ(count(*db, QStringLiteral("T_Voucher_TallyVoucherDetail")), 2);
     EXPECT_TRUE(db->hasTable(QStringLiteral("T_ExcelInPutTemTable")));
     EXPECT_EQ(text(*db, QStringLiteral("SELECT u_Name||s_Layer FROM Department WHERE u_Code='0301'")), QStringLiteral("销售一部2"));
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT c.u_Name FROM T_Accounts_Use a JOIN T_CN_CurrencyType c ON "
+                                       "c.s_ID=a.CurrencyTypeID WHERE a.AccountCode='100203' AND a.bForeignCurrency=1")),
+              QStringLiteral("美元"));
 
     const QStringList reports = QDir(fx.vexaFolder() + QStringLiteral("/UFO")).entryList(QDir::Files);
     EXPECT_EQ(reports.size(), 3);

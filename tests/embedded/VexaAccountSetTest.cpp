@@ -189,10 +189,10 @@ TEST(VexaAccountSet, ChartHoldsParentsLevelsSonCountsAndDirections)
               QStringLiteral("0"));
     EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE COALESCE(SonCount,0)=0 AND AccountCode='100201'")),
               QStringLiteral("1"));
-    // The foreign-currency bank account keeps 美元.
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT c.u_Name FROM T_Accounts_Use a JOIN T_CN_CurrencyType c ON "
-                                       "c.s_ID=a.CurrencyTypeID WHERE a.AccountCode='100203' AND a.bForeignCurrency=1")),
-              QStringLiteral("美元"));
+    // A new account set has no foreign currency and no unit yet: the accounts do not point at any.
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE bForeignCurrency<>0 OR CurrencyTypeID "
+                                       "IS NOT NULL OR bNumAccount<>0 OR ProdDWID IS NOT NULL")),
+              QStringLiteral("0"));
 }
 
 TEST(VexaAccountSet, ClearFirstStatementsKeepTheSystemRows)
@@ -234,7 +234,7 @@ TEST(VexaAccountSet, IdsHandedOutStartAboveTheSystemRows)
     const struct {
         const char* table;
         int firstId;
-    } cases[] = {{"Department", 1}, {"Users", 2}, {"T_CN_CurrencyType", 3}, {"T_voucher_Type", 2}, {"T_Accounts_Use", 1}};
+    } cases[] = {{"Department", 1}, {"Users", 2}, {"T_CN_CurrencyType", 2}, {"T_voucher_Type", 2}, {"T_Accounts_Use", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         const int a = connections::GetSysID(QString::fromLatin1(c.table));
