@@ -1,0 +1,90 @@
+// vexa-import demo [FOLDER] [--size N] [--password PW], run as a program in a test folder.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "TestHome.h"
+#include "connections/PublicMethod.h"
+#include "embedded/Server.h"
+
+namespace {
+
+struct VerbRun {
+    int exitCode = -1;
+    QString output;
+};
+
+VerbRun demoVerb(const TestHome& home, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), QStringList{QStringLiteral("demo")} + args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
+{
+    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+        GTEST_SKIP() << "the command line is not built";
+    const struct {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+        const char* serverFolder; // relative to the program folder; empty: no server is made
+    } cases[] = {
+        {"default folder", {}, 0, "已将 ConfDBIni.ini 和 ConfDBT3Ini.ini 指向演示服务器。", "demo"},
+        {"relative folder", {QStringLiteral("演示/服务器")}, 0, "Vexa服务器：", "演示/服务器"},
+        {"size and password", {QStringLiteral("--size"), QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("p;w")},
+         0, "T3服务器：", "demo"},
+        {"size zero", {QStringLiteral("--size"), QStringLiteral("0")}, 1, "--size 应为1到1000之间的整数，而不是[0]。", ""},
+        {"size not a number", {QStringLiteral("--size"), QStringLiteral("十")}, 1, "--size 应为1到1000之间的整数，而不是[十]。", ""},
+        {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 1, "只能给出一个文件夹：a b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const VerbRun r = demoVerb(home, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
+        const QString folder = QString::fromUtf8(c.serverFolder);
+        if (folder.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("ConfDBIni.ini"))));
+            EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("demo"))));
+            continue;
+        }
+        EXPECT_TRUE(embedded::Server::exists(home.file(folder)));
+        EXPECT_TRUE(embedded::Server::exists(home.file(folder + QStringLiteral("/T3"))));
+        EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Backup/DBdemo.sys"))));
+        QString ip, sa, pw;
+        connections::ReadDBConfig(ip, sa, pw);
+        EXPECT_EQ(ip, QStringLiteral("embedded:") + folder);
+        EXPECT_EQ(pw, c.args.contains(QStringLiteral("--password")) ? QStringLiteral("p;w") : QString());
+        EXPECT_TRUE(connections::TestConDBfig());
+        EXPECT_TRUE(connections::TestConDBT3fig());
+    }
+}
+
+TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
+{
+    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+        GTEST_SKIP() << "the command line is not built";
+    TestHome home;
+    ASSERT_EQ(demoVerb(home, {QStringLiteral("--password"), QStringLiteral("first")}).exitCode, 0);
+    const VerbRun second = demoVerb(home, {QStringLiteral("--password"), QStringLiteral("second")});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.output.contains(QStringLiteral("中已经有演示服务器，未做任何改动。"))) << second.output.toStdString();
+    QString ip, sa, pw;
+    connections::ReadDBConfig(ip, sa, pw);
+    EXPECT_EQ(pw, QStringLiteral("first"));
+    EXPECT_TRUE(connections::TestConDBfig());
+}
