@@ -2,6 +2,8 @@
 // the lock held while a template is stored.
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../reports/UfoFixture.h"
@@ -227,6 +230,39 @@ TEST_F(T3UfoPageTest, ASecondReportReplacesTheFirstInTheView)
     EXPECT_EQ(table->columnWidth(5), 80);
     EXPECT_EQ(shown(1, 1).toString(), QString());
     EXPECT_EQ(shown(6, 5).toString(), QStringLiteral("营业收入"));
+}
+
+TEST(T3UfoPageDialog, TheOpenDialogAsksForAnExistingXmlFile)
+{
+    TestHome home;
+    core::RecordingPrompter prompter;
+    core::TMainState state;
+    T3UfoPage page(prompter, state, {});
+    page.show();
+    QString seen;
+    QStringList filters;
+    int mode = -1;
+    // Closes the dialog once it is up, as a person pressing Cancel does.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                seen = dialog->objectName();
+                filters = dialog->nameFilters();
+                mode = dialog->fileMode();
+                dialog->reject();
+                closer.stop();
+            }
+    });
+    closer.start();
+    page.btnLRClick();
+    EXPECT_EQ(seen, QStringLiteral("op_T3UFO"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("导入文件 (*.xml)")});
+    EXPECT_EQ(mode, int(QFileDialog::ExistingFile));
+    EXPECT_EQ(state.T3UFOType, QStringLiteral("3"));
+    EXPECT_TRUE(state.sReportName.isEmpty());
+    EXPECT_TRUE(prompter.entries().empty());
 }
 
 TEST_F(T3UfoPageTest, ABadFileShowsTheCountAndIndexMessageAndKeepsTheReportShown)

@@ -58,7 +58,13 @@ T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports:
     connect(m_btnT3UFO, &QPushButton::clicked, this, [this] { btnT3UFOClick(); });
 
     chooseReportFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("导入文件 (*.xml)"));
+        QFileDialog dialog(this, QString(), QString(), QStringLiteral("导入文件 (*.xml)"));
+        dialog.setObjectName(QStringLiteral("op_T3UFO"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile); // the file and its folder must exist
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
     directions = [] { return reports::chosenAccountSetDirections(); };
 }
