@@ -908,6 +908,10 @@ void fillDemoT3Year(const QString& databaseFile, int year, int size, const QStri
     }
 }
 
+namespace {
+void buildServers(const DemoServers& out, const DemoOptions& options, QStringList& madeFiles);
+}
+
 DemoServers buildDemo(const QString& folder, const DemoOptions& options)
 {
     DemoServers out;
@@ -916,6 +920,51 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
     if (Server::exists(out.vexaFolder) || Server::exists(out.t3Folder))
         throw core::VexaError(QStringLiteral("文件夹[%1]中已经有演示服务器，未做任何改动。").arg(QDir::toNativeSeparators(out.vexaFolder)));
 
+    // A demo that fails half-way takes back what it made, so running it again starts clean;
+    // files that were in the folder before stay.
+    const bool folderExisted = QFileInfo::exists(out.vexaFolder);
+    const bool t3Existed = QFileInfo::exists(out.t3Folder);
+    const bool ufoExisted = QFileInfo::exists(out.vexaFolder + QStringLiteral("/UFO"));
+    QStringList madeFiles;
+    try {
+        buildServers(out, options, madeFiles);
+    } catch (...) {
+        if (!folderExisted) {
+            QDir(out.vexaFolder).removeRecursively();
+        } else {
+            if (!t3Existed)
+                QDir(out.t3Folder).removeRecursively();
+            if (!ufoExisted)
+                QDir(out.vexaFolder + QStringLiteral("/UFO")).removeRecursively();
+            for (const QString& f : madeFiles)
+                QFile::remove(f);
+        }
+        throw;
+    }
+    if (options.writeSettings) {
+        out.templateFile = QDir::cleanPath(connections::GetApplicationPath() + QStringLiteral("Backup/DBdemo.sys"));
+        // A template that is already there may be the product's own: it stays.
+        out.templateKept = QFile::exists(out.templateFile);
+        if (!out.templateKept)
+            writeTemplate(out.templateFile);
+        out.reportFiles = reports::writeDemoReports(out.vexaFolder + QStringLiteral("/UFO"));
+        pointSettings(connections::kVexaSettingsFile, settingsAddress(out.vexaFolder), options.password);
+        pointSettings(connections::kT3SettingsFile, settingsAddress(out.t3Folder), options.password);
+    }
+    return out;
+}
+
+namespace {
+
+void buildServers(const DemoServers& out, const DemoOptions& options, QStringList& madeFiles)
+{
+    // The files this makes in the Vexa folder, when they are not there already.
+    QStringList files{out.vexaFolder + QStringLiteral("/master.db")};
+    for (const QString& db : {kDemoDatabase, kDemoUnpreparedDatabase, kDemoOldDatabase})
+        files << out.vexaFolder + QLatin1Char('/') + db + QStringLiteral(".db");
+    for (const QString& f : files)
+        if (!QFileInfo::exists(f))
+            madeFiles << f;
     Server vexa = Server::create(out.vexaFolder, options.password);
     createVexaAccountSet(vexa, kDemoAccountSet, kDemoDatabase, {.remark = QStringLiteral("北京华泰贸易有限公司")});
     createVexaAccountSet(vexa, kDemoUnpreparedAccountSet, kDemoUnpreparedDatabase,
@@ -951,18 +1000,8 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
     addT3User(t3, QStringLiteral("01"), QStringLiteral("张会计"));
     addT3User(t3, QStringLiteral("02"), QStringLiteral("李晓梅"));
     addT3User(t3, QStringLiteral("03"), QStringLiteral("王建国"));
-
-    if (options.writeSettings) {
-        out.templateFile = QDir::cleanPath(connections::GetApplicationPath() + QStringLiteral("Backup/DBdemo.sys"));
-        // A template that is already there may be the product's own: it stays.
-        out.templateKept = QFile::exists(out.templateFile);
-        if (!out.templateKept)
-            writeTemplate(out.templateFile);
-        out.reportFiles = reports::writeDemoReports(out.vexaFolder + QStringLiteral("/UFO"));
-        pointSettings(connections::kVexaSettingsFile, settingsAddress(out.vexaFolder), options.password);
-        pointSettings(connections::kT3SettingsFile, settingsAddress(out.t3Folder), options.password);
-    }
-    return out;
 }
+
+} // namespace
 
 } // namespace embedded

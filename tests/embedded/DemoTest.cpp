@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -390,5 +391,29 @@ TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
             present << r.text(i, QStringLiteral("name"));
         for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(',')))
             EXPECT_TRUE(present.contains(column.toLower())) << c.table << "." << column.toStdString();
+    }
+}
+
+TEST(Demo, AFailureHalfWayTakesBackWhatItMadeAndKeepsWhatWasThere)
+{
+    const struct {
+        const char* name;
+        const char* blocker; // a file standing where the demo needs to write
+    } cases[] = {
+        {"T3 folder taken by a file", "T3"},
+        {"an account-set file already there", "VexaDemoOld.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const QString folder = home.file(QStringLiteral("demo"));
+        home.write(QStringLiteral("demo/") + QString::fromLatin1(c.blocker), QByteArray("not ours"));
+        home.write(QStringLiteral("demo/notes.txt"), QByteArray("kept"));
+        EXPECT_THROW(embedded::buildDemo(folder), core::VexaError);
+        EXPECT_FALSE(embedded::Server::exists(folder));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/VexaDemo.db")));
+        EXPECT_EQ(home.read(QStringLiteral("demo/") + QString::fromLatin1(c.blocker)), QByteArray("not ours"));
+        EXPECT_EQ(home.read(QStringLiteral("demo/notes.txt")), QByteArray("kept"));
+        EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("ConfDBIni.ini"))));
     }
 }
