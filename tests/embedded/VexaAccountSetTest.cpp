@@ -369,4 +369,7 @@ TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
                   QStringLiteral("1"))
             << code;
     EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%'")).toInt(), 0);
+    // The administrator kept by the users' clear-first statement has the stored empty password,
+    // as the users the employee import creates.
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT Password FROM Users WHERE s_ID=1")), connections::kEmptyPasswordMarker);
 }

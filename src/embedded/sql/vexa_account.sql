@@ -440,7 +440,8 @@ INSERT INTO Employee (s_ID, s_Syb, s_ParentID, s_Layer, u_Code, u_Name, Dept_ID)
 INSERT INTO Units (s_ID, s_Syb, s_ParentID, s_Layer, u_Code, u_Name) VALUES (0, 0, '', 0, '', '无');
 INSERT INTO Product (s_ID, s_Syb, s_ParentID, s_Layer, u_Code, u_Name) VALUES (0, 0, '', 0, '', '无');
 INSERT INTO T_Accounts_Project (ProjectID, s_Syb, s_ParentID, s_Layer, ProjectCode, ProjectName, bAccounts) VALUES (0, 0, '', 0, '', '无', 0);
-INSERT INTO Users (s_ID, s_Syb, u_Code, u_Name, Password, Emp_ID) VALUES (1, 0, 'admin', '系统管理员', '', 0);
+-- The administrator's password is the stored form of the empty password.
+INSERT INTO Users (s_ID, s_Syb, u_Code, u_Name, Password, Emp_ID) VALUES (1, 0, 'admin', '系统管理员', '58027463095817260438591720364859027164830295', 0);
 INSERT INTO T_CN_CurrencyType (s_ID, s_Syb, s_ParentID, s_Layer, u_Code, u_Name, u_symbol, bStandard, MaxDeviationValue, ConvertStyle, iRateType, iTypeStyle)
     VALUES (1, 0, '00000', 1, 'RMB', '人民币', '¥', 1, 0, 0, 1, 0);
 INSERT INTO T_voucher_Type (s_ID, TypeWord, TypeName, TypeOrder, isDefault, isSys, Oper_ID, Oper_Date, Ver)
