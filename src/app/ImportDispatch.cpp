@@ -72,6 +72,7 @@ bool btnGOAccountClick(ImportContext& context)
     if (!operation || !request.map)
         return false;
     RunningFlag running;
+    const RunLock lock(context.lockedDuringRun);
     engine::ImportArguments arguments{*request.map, context.grid, request.clear, context.progress,
                                       request.zhunZe, request.codeRule, request.accounts,
                                       context.bISEnabled};

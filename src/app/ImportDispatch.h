@@ -43,6 +43,9 @@ struct ImportContext {
     core::ImportProgress& progress;
     ImportRequest request;
     bool bISEnabled = false; // the main window's multi-currency flag
+    // Disabled while the import runs (not during the checks, whose refusals may move the
+    // focus), each given its own state back afterwards, also on error.
+    QList<QWidget*> lockedDuringRun = {};
 };
 
 // True when the chosen account set (connections::varDBName) has the user table

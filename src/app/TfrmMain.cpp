@@ -1301,9 +1301,8 @@ void TfrmMain::btnGOAccountClick()
     context.request.focusAccounts = [this] { m_ui.AccountSettings->edtAccounts()->setFocus(); };
 
     // While the run pumps events, neither a second run, nor a load, nor another page or
-    // account set may start under it; each control gets its own state back, also on error.
-    const app::RunLock lock({m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1,
-                             m_ui.PnlZT});
+    // account set may start under it.
+    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1, m_ui.PnlZT};
     struct GridRefresh {
         TfrmMain* w;
         ~GridRefresh() { w->refreshExcelGrid(); }

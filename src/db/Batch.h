@@ -11,12 +11,23 @@ public:
     struct Step {
         enum class Kind { Sql, Call } kind;
         QString text;      // SQL text, or the procedure name for a call
-        QVariantList args; // call arguments (texts are quoted, numbers written as numbers)
+        QVariantList args; // call arguments (texts are quoted, numbers written as numbers);
+                           // for SQL with a bound form, the values of its parameters
+        // The same statement with parameters ?1…?n (in the form both servers accept), for a
+        // backend that binds the values instead of reading them from the text.
+        QString bound = {};
     };
 
     Batch& sql(const QString& text)
     {
         m_steps.push_back({Step::Kind::Sql, text, {}});
+        return *this;
+    }
+    // One statement given both as text and as its bound form with the values; a backend
+    // runs one or the other, with the same effect.
+    Batch& sql(const QString& text, const QString& bound, const QVariantList& values)
+    {
+        m_steps.push_back({Step::Kind::Sql, text, values, bound});
         return *this;
     }
     Batch& call(const QString& procedure, const QVariantList& args)

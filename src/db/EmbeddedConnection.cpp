@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <cstring>
+#include <map>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -304,7 +305,7 @@ void EmbeddedConnection::execute(const Batch& batch)
     std::vector<QString> texts;
     texts.reserve(batch.steps().size());
     for (const Batch::Step& step : batch.steps()) {
-        if (step.kind == Batch::Step::Kind::Sql) {
+        if (step.kind == Batch::Step::Kind::Sql && step.bound.isEmpty()) {
             embeddedsql::Rewritten r = embeddedsql::rewrite(step.text, m_database);
             attachFor(r.databases);
             texts.push_back(std::move(r.text));
@@ -312,10 +313,59 @@ void EmbeddedConnection::execute(const Batch& batch)
             texts.emplace_back();
         }
     }
+    // Bound statements are prepared once per distinct form and run for each step's values:
+    // a batch of many rows of one shape then costs no parsing per row.
+    std::map<QString, sqlite3_stmt*> prepared;
+    struct FinalizeAll {
+        std::map<QString, sqlite3_stmt*>& statements;
+        ~FinalizeAll()
+        {
+            for (auto& [text, stmt] : statements)
+                sqlite3_finalize(stmt);
+        }
+    } finalizeAll{prepared};
+    auto runBound = [&](const Batch::Step& step) {
+        auto it = prepared.find(step.bound);
+        if (it == prepared.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            const QByteArray text = step.bound.toUtf8();
+            if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                   nullptr)
+                != SQLITE_OK)
+                sqlite::raise(m_handle);
+            it = prepared.emplace(step.bound, stmt).first;
+        }
+        sqlite3_stmt* stmt = it->second;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (int a = 0; a < step.args.size(); ++a) {
+            const QVariant& v = step.args[a];
+            int rc;
+            if (!v.isValid() || v.isNull())
+                rc = sqlite3_bind_null(stmt, a + 1);
+            else if (v.typeId() == QMetaType::QString) {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                rc = sqlite3_bind_text16(stmt, a + 1, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
+            } else if (v.typeId() == QMetaType::Double)
+                rc = sqlite3_bind_double(stmt, a + 1, v.toDouble());
+            else
+                rc = sqlite3_bind_int64(stmt, a + 1, v.toLongLong());
+            if (rc != SQLITE_OK)
+                sqlite::raise(m_handle);
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            sqlite::raise(m_handle);
+        sqlite3_reset(stmt);
+    };
     auto steps = [&] {
         for (size_t i = 0; i < batch.steps().size(); ++i) {
             const Batch::Step& step = batch.steps()[i];
-            if (step.kind == Batch::Step::Kind::Sql)
+            if (step.kind == Batch::Step::Kind::Sql && !step.bound.isEmpty())
+                runBound(step);
+            else if (step.kind == Batch::Step::Kind::Sql)
                 run(texts[i]);
             else
                 invoke(step.text, step.args);

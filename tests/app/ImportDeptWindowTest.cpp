@@ -2,7 +2,10 @@
 // account set, opening the page, loading a workbook, pressing "导入" and what the grid, the
 // summary line, the database and a second press show.
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "app/ImportDispatch.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
+#include "app/pages/AccountSettings.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
@@ -217,3 +221,33 @@ TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
 }
 
 } // namespace
+
+// The chart page's standard configuration must be written with ASCII signs; the full-width
+// equals sign is named first even when a full-width semicolon is there too.
+TEST_F(ImportDeptWindowTest, AFullWidthSignInTheStandardConfigurationIsRefusedWithFocusOnIt)
+{
+    chooseThroughTheDialog(QStringLiteral("演示账套"));
+    selectTab(QStringLiteral("Vexa通用导入"));
+    click(QStringLiteral("会计科目导入"));
+    load({{QStringLiteral("01"), QStringLiteral("x"), QString()}});
+    // Only a standard of one's own takes a configuration typed in.
+    QComboBox* standard = window->ui().AccountSettings->cmbZhunZe();
+    standard->setCurrentIndex(standard->findText(app::AccountSettings::kCustom));
+    Q_EMIT standard->activated(standard->currentIndex());
+    QLineEdit* accounts = window->ui().AccountSettings->edtAccounts();
+    ASSERT_TRUE(accounts->isEnabled());
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("资产＝0；负债=1"), QStringLiteral("Vexa准则配置中含有全角符号 = ")},
+        {QStringLiteral("资产=0；负债=1"), QStringLiteral("Vexa准则配置中含有全角符号 ； ")},
+    };
+    for (const auto& [text, message] : cases) {
+        prompter.clear();
+        accounts->setText(text);
+        window->ui().btnGOAccount->setFocus();
+        press();
+        EXPECT_EQ(prompter.texts(), QStringList{message}) << text.toStdString();
+        EXPECT_EQ(window->focusWidget(), accounts) << text.toStdString();
+    }
+    EXPECT_FALSE(window->state().IfImport);
+    EXPECT_TRUE(window->excelTable().result(0).isEmpty());
+}

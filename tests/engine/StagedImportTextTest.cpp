@@ -6,6 +6,8 @@
 
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "db/Dialects.h"
+#include "db/SqlServerText.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -75,9 +77,9 @@ TEST(StagedImportText, WorkedDepartmentRowByteForByte)
     EXPECT_EQ(row.references(), QStringLiteral("@s_ParentID@=01|"));
 
     const engine::StagedRows staged = imp.run->build(pass);
-    ASSERT_EQ(staged.inserts.size(), 1);
+    ASSERT_EQ(staged.size(), 1);
     EXPECT_EQ(staged.key, 42);
-    EXPECT_EQ(staged.inserts[0],
+    EXPECT_EQ(staged.insert(0),
               QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
                              "Values(42,0,' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
                              "Values(@Department@,1,''0101'',''销售一部'',@s_ParentID@)','@s_ParentID@=01|')"));
@@ -127,13 +129,56 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The batch of a pass with the clear flag: the clear-first statement, the staging inserts in
+// grid order (each also in its bound form with the same values), the apply call; as one
+// atomic command on SQL Server.
+TEST(StagedImportText, BatchOfAPassWithTheClearFlag)
+{
+    OfflineImport imp({{QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("01")},
+                       {QStringLiteral("02"), QStringLiteral("O'Brien"), QString()}},
+                      /*clear=*/true);
+    imp.data.setResult(1, QStringLiteral("编码[02]已存在"));
+    const engine::Pass pass = basic::deptPass();
+    const engine::StagedRows staged = imp.run->build(pass);
+    const db::Batch batch = engine::passBatch(pass, staged, true, db::sqlServerDialect());
+    ASSERT_EQ(batch.steps().size(), 4u);
+    EXPECT_TRUE(batch.atomic());
+    EXPECT_EQ(batch.steps()[0].text, QStringLiteral(" delete Department WHERE s_ID>0 and s_Syb<>0 "));
+    for (int i = 0; i < 2; ++i) {
+        const db::Batch::Step& step = batch.steps()[size_t(i + 1)];
+        EXPECT_EQ(step.text, staged.insert(i));
+        EXPECT_EQ(step.bound, engine::boundStagingInsert(i == 1));
+        QVariantList want{42, i, staged.rows[size_t(i)].statement, staged.rows[size_t(i)].references};
+        if (i == 1)
+            want << QStringLiteral("编码[02]已存在");
+        EXPECT_EQ(step.args, want);
+    }
+    EXPECT_EQ(batch.steps()[3].kind, db::Batch::Step::Kind::Call);
+    EXPECT_EQ(batch.steps()[3].text, QStringLiteral("P_ExcelInPutData"));
+    EXPECT_EQ(batch.steps()[3].args, (QVariantList{QStringLiteral("Department"), 42, 1}));
+
+    const QString text = db::sqlserver::batchText(batch);
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "delete Department WHERE s_ID>0 and s_Syb<>0;\n"
+        "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(42,0,"
+        "' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+        "Values(@Department@,1,''0101'',''销售一部'',@s_ParentID@)','@s_ParentID@=01|');\n"
+        "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result)  Values(42,1,"
+        "' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+        "Values(@Department@,1,''02'',''O''''Brien'',''00000'')','','编码[02]已存在');\n"
+        "exec P_ExcelInPutData 'Department',42,1;\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("BEGIN TRAN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ROLLBACK"))) << text.toStdString();
+}
+
 TEST(StagedImportText, ApostropheQuotedTwiceInTheStagingInsert)
 {
     OfflineImport imp({{QStringLiteral("02"), QStringLiteral("O'Brien"), QString()}});
     const engine::StagedRows staged = imp.run->build(basic::deptPass());
-    ASSERT_EQ(staged.inserts.size(), 1);
-    EXPECT_TRUE(staged.inserts[0].contains(QStringLiteral("''02'',''O''''Brien'',''00000''")))
-        << staged.inserts[0].toStdString();
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_TRUE(staged.insert(0).contains(QStringLiteral("''02'',''O''''Brien'',''00000''")))
+        << staged.insert(0).toStdString();
 }
 
 TEST(StagedImportText, RowWithAVerdictIsStagedWithIt)
@@ -141,8 +186,8 @@ TEST(StagedImportText, RowWithAVerdictIsStagedWithIt)
     OfflineImport imp({{QStringLiteral("01"), QStringLiteral("销售部"), QString()}});
     imp.data.setResult(0, QStringLiteral("编码[01]已存在"));
     const engine::StagedRows staged = imp.run->build(basic::deptPass());
-    ASSERT_EQ(staged.inserts.size(), 1);
-    EXPECT_EQ(staged.inserts[0],
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_EQ(staged.insert(0),
               QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result)  "
                              "Values(42,0,' Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
                              "Values(@Department@,1,''01'',''销售部'',''00000'')','','编码[01]已存在')"));
@@ -155,9 +200,9 @@ TEST(StagedImportText, BlankFirstColumnSkippedAndRecordPositionsKept)
                        {QStringLiteral("  \t"), QStringLiteral("空白编码"), QString()},
                        {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")}});
     const engine::StagedRows staged = imp.run->build(basic::deptPass());
-    ASSERT_EQ(staged.inserts.size(), 2);
-    EXPECT_TRUE(staged.inserts[0].contains(QStringLiteral("Values(42,0,")));
-    EXPECT_TRUE(staged.inserts[1].contains(QStringLiteral("Values(42,3,")));
+    ASSERT_EQ(staged.size(), 2);
+    EXPECT_TRUE(staged.insert(0).contains(QStringLiteral("Values(42,0,")));
+    EXPECT_TRUE(staged.insert(1).contains(QStringLiteral("Values(42,3,")));
     EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("row"), QStringLiteral("row")}));
     EXPECT_EQ(imp.keysTaken, 1);
     EXPECT_TRUE(imp.data.result(1).isEmpty());

@@ -198,6 +198,20 @@ QString stagingInsert(int key, int record, const QString& statement, const QStri
     return s;
 }
 
+QString boundStagingInsert(bool withResult)
+{
+    return withResult ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
+                                       " Values(?1,?2,?3,?4,?5)")
+                      : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) "
+                                       " Values(?1,?2,?3,?4)");
+}
+
+QString StagedRows::insert(qsizetype i) const
+{
+    const StagedRow& r = rows[size_t(i)];
+    return stagingInsert(key, r.record, r.statement, r.references, r.result);
+}
+
 db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect)
 {
     db::Batch batch;
@@ -210,8 +224,15 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
     }
     for (const QString& s : pass.leadingStatements)
         batch.sql(s);
-    for (const QString& s : rows.inserts)
-        batch.sql(s);
+    const QString bound = boundStagingInsert(false);
+    const QString boundWithResult = boundStagingInsert(true);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const StagedRow& r = rows.rows[size_t(i)];
+        QVariantList values{rows.key, r.record, r.statement, r.references};
+        if (!r.result.isEmpty())
+            values << r.result;
+        batch.sql(rows.insert(i), r.result.isEmpty() ? bound : boundWithResult, values);
+    }
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
     return batch;
 }
@@ -276,10 +297,9 @@ StagedRows StagedImport::build(const Pass& pass)
             continue;
 
         const RowStatement row = buildRow(pass, i);
-        if (rows.inserts.isEmpty())
+        if (rows.isEmpty())
             rows.key = nextKey();
-        rows.inserts << stagingInsert(rows.key, i, row.statement(pass.table), row.references(),
-                                      m_data.result(i));
+        rows.rows.push_back({i, row.statement(pass.table), row.references(), m_data.result(i)});
         m_progress.rowBuilt();
     }
     return rows;

@@ -141,11 +141,26 @@ std::function<QString(const db::Dialect&)> truncateFirst(const QString& table);
 QString stagingInsert(int key, int record, const QString& statement, const QString& references,
                       const QString& result);
 
+// The same staging insert with its values as parameters ?1…?4 (or ?5 with Result), for a
+// server that binds them; its effect is that of the text.
+QString boundStagingInsert(bool withResult);
+
+// One staged grid row.
+struct StagedRow {
+    int record = 0;     // position among the grid's records
+    QString statement;  // the row statement
+    QString references; // the reference list
+    QString result;     // the row's result cell (empty for none)
+};
+
 // The rows one pass stages.
 struct StagedRows {
-    int key = 0;         // batch key; 0 while nothing is staged
-    QStringList inserts; // staging inserts, in grid order
-    bool isEmpty() const { return inserts.isEmpty(); }
+    int key = 0; // batch key; 0 while nothing is staged
+    std::vector<StagedRow> rows; // in grid order
+    bool isEmpty() const { return rows.empty(); }
+    qsizetype size() const { return qsizetype(rows.size()); }
+    // The staging insert of one row, as text.
+    QString insert(qsizetype i) const;
 };
 
 // The batch of one pass: clear-first (with the flag), leading statements, staging inserts,
