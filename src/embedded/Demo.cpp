@@ -165,7 +165,7 @@ public:
             const int cycles = m_size;
             for (int c = 0; c < cycles; ++c) {
                 for (int twice = 0; twice < 2; ++twice) {
-                    sale(out, m);
+                    sale(out);
                     receipt(out);
                     purchase(out);
                     payment(out);
@@ -241,7 +241,7 @@ private:
         return l;
     }
 
-    void sale(std::vector<Voucher>& out, int m)
+    void sale(std::vector<Voucher>& out)
     {
         const Partner& c = customer();
         const double net = amount(1000, 8000);
@@ -258,7 +258,6 @@ private:
         out.push_back(v);
         m_soldCost += cents(net * 0.6);
         m_soldQty += std::floor(net / 160.0);
-        (void)m;
     }
 
     void receipt(std::vector<Voucher>& out)
@@ -505,7 +504,7 @@ QString side(double v)
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-void insertBasicData(sqlite3* db, int year)
+void insertBasicData(sqlite3* db)
 {
     for (const Coded& d : kDepartments)
         run(db, QStringLiteral("INSERT INTO Department(cDepCode,bDepEnd,cDepName,iDepGrade) VALUES(?1,?2,?3,?4)"),
@@ -574,7 +573,6 @@ void insertBasicData(sqlite3* db, int year)
              a.projects ? QVariant(QStringLiteral("00")) : QVariant(), int(leaf), int(!a.currency.isEmpty()),
              int(a.cashOrBank == 1), int(a.cashOrBank == 2)});
     }
-    (void)year;
 }
 
 // Opening balances of a year: the previous year's closing balances of the leaf accounts, per
@@ -894,7 +892,7 @@ void fillDemoT3Year(const QString& databaseFile, int year, int size, const QStri
     sqlite3* db = h.get();
     run(db, QStringLiteral("BEGIN"));
     try {
-        insertBasicData(db, year);
+        insertBasicData(db);
         writeRates(db, books, year);
         writeVouchers(db, year, books);
         writeBalances(db, books);

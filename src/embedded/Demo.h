@@ -3,7 +3,15 @@
 #include <QStringList>
 
 // The demo servers: an embedded Vexa server and an embedded T3 server with the books of one
-// trading company, built from a fixed seed so that every build holds the same data.
+// trading company (北京华泰贸易有限公司), built from a fixed seed so that every build holds the
+// same data.
+//
+// Each T3 year holds 7 departments, 8 staff, 6 customers and 4 suppliers in two classes
+// each, 8 goods in 4 classes, 3 projects of class 00 in 2 groups, 人民币 as home currency and
+// 美元 with monthly and a few daily rates, the chart of chartOf2007() with its auxiliary
+// flags, opening balances per account and per dimension (GL_accsum, GL_accass, periods
+// 1–12) and a year of balanced vouchers (收, 付, 转) closed into 本年利润 at year end. The
+// 2014 opening balances of account 001 are its 2013 closing balances.
 namespace embedded {
 
 struct DemoOptions {
