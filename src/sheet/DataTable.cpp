@@ -17,7 +17,8 @@ DataTable::DataTable(const QStringList& sheetColumns)
 DataTable::~DataTable() = default;
 
 DataTable::DataTable(const DataTable& other)
-    : m_columns(other.m_columns), m_rows(other.m_rows), m_cells(other.m_cells), m_textSize(other.m_textSize)
+    : m_columns(other.m_columns), m_rows(other.m_rows), m_cells(other.m_cells), m_adopted(other.m_adopted),
+      m_textSize(other.m_textSize)
 {
     // Pages are copied as they are (used part only), so cell places stay valid.
     m_pages.reserve(other.m_pages.size());
@@ -89,6 +90,14 @@ DataTable::Cell DataTable::store(QStringView text)
     if (n == 0)
         return cell;
     m_textSize += n;
+    const auto* at = reinterpret_cast<const char16_t*>(text.utf16());
+    for (const uint32_t i : m_adopted) {
+        const Page& p = m_pages[i];
+        if (at >= p.data.get() && at + n <= p.data.get() + p.used) {
+            cell.place = (i << OffsetBits) | uint32_t(at - p.data.get());
+            return cell;
+        }
+    }
     if (m_pages.empty() || m_pages.back().capacity - m_pages.back().used < n) {
         if (m_pages.size() >= MaxPages)
             throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
@@ -135,6 +144,21 @@ void DataTable::appendRow(QStringList sheetCells)
 }
 
 void DataTable::appendRow(const QStringView* sheetCells, int count) { appendCells(sheetCells, count); }
+
+void DataTable::adoptText(std::unique_ptr<char16_t[]> block, uint32_t size)
+{
+    if (size == 0)
+        return;
+    if (size > PageChars || m_pages.size() >= MaxPages)
+        throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
+    Page p;
+    p.data = std::move(block);
+    p.capacity = size;
+    p.used = size;
+    // New texts go into pages of their own after it, never into the adopted one.
+    m_adopted.push_back(uint32_t(m_pages.size()));
+    m_pages.push_back(std::move(p));
+}
 
 void DataTable::reserveRows(int n)
 {
@@ -206,6 +230,7 @@ void DataTable::clear()
     m_cells.clear();
     m_cells.shrink_to_fit();
     m_pages.clear();
+    m_adopted.clear();
     m_textSize = 0;
     m_columns = QStringList{ResultColumn};
 }

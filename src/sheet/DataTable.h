@@ -50,6 +50,12 @@ public:
     // The same from views; a null view (QStringView()) is a null cell.
     void appendRow(const QStringView* sheetCells, int count);
     void reserveRows(int n);
+    // Takes over a block of texts. A cell text given later that lies within the block is
+    // referred to where it is rather than copied (a workbook's shared strings are held once
+    // however often the sheet repeats them). Strings must not straddle blocks of more than
+    // a page; larger blocks are refused with core::VexaError.
+    void adoptText(std::unique_ptr<char16_t[]> block, uint32_t size);
+    static constexpr uint32_t maxAdoptedText() { return PageChars; }
 
     QString cell(int row, int col) const { return cellView(row, col).toString(); }
     // The text without a copy; valid until the table changes. Null for a null cell and
@@ -97,6 +103,7 @@ private:
     std::vector<RowSpan> m_rows;
     std::vector<Cell> m_cells;
     std::vector<Page> m_pages;
+    std::vector<uint32_t> m_adopted; // pages that came from adoptText
     qsizetype m_textSize = 0;
 };
 

@@ -1,12 +1,9 @@
-// .xlsx and .ods through liborcus, fed into our own import factory: cells go straight
-// into the grid's table instead of through liborcus's document model (which would hold the
-// whole workbook).
+// .ods through liborcus, fed into our own import factory: cells go straight into the grid's
+// table instead of through liborcus's document model (which would hold the whole workbook).
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <climits>
-#include <type_traits>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -15,13 +12,11 @@
 
 #include <orcus/exception.hpp>
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/zip_archive.hpp>
 
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
-#include "sheet/InlineStrings.h"
 #include "sheet/OdsRepeatedRows.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
@@ -248,26 +243,19 @@ public:
     iface::import_formula* get_formula() override { return &m_formula; }
     iface::import_array_formula* get_array_formula() override { return &m_arrayFormula; }
 
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override
-    {
-        flushInline(row, col);
-        m_builder.setCellUtf8(row, col, s);
-    }
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { m_builder.setCellUtf8(row, col, s); }
     void set_string(ss::row_t row, ss::col_t col, ss::string_id_t sindex) override
     {
-        flushInline(row, col);
         m_builder.setCell(row, col, m_strings.at(sindex));
     }
     void set_value(ss::row_t row, ss::col_t col, double value) override { putNumber(row, col, value); }
     void set_bool(ss::row_t row, ss::col_t col, bool value) override
     {
-        flushInline(row, col);
         m_builder.setCellAscii(row, col, value ? "TRUE" : "FALSE");
     }
     void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
                        double second) override
     {
-        flushInline(row, col);
         m_builder.setCellAscii(row, col, celltext::dateTime(year, month, day, hour, minute, second));
     }
     void set_format(ss::row_t row, ss::col_t col, size_t xf_index) override
@@ -292,7 +280,6 @@ public:
     // into a date once it is known (resolveFormats).
     void putNumber(ss::row_t row, ss::col_t col, double value)
     {
-        flushInline(row, col);
         m_builder.setCellAscii(row, col, celltext::number(value));
         if (!m_formatsAhead.empty()) {
             const auto it = m_formatsAhead.find(key(row, col));
@@ -305,35 +292,7 @@ public:
         }
         m_lastValue = {row, col, value, true};
     }
-    void putText(ss::row_t row, ss::col_t col, std::string_view utf8)
-    {
-        flushInline(row, col);
-        m_builder.setCellUtf8(row, col, utf8);
-    }
-
-    // The inline text cells read beforehand go in among the parser's cells in sheet order,
-    // so the table is built row by row as usual.
-    void setInlineCells(std::vector<InlineCell> cells)
-    {
-        m_inline = std::move(cells);
-        m_nextInline = 0;
-    }
-    void flushInline(long row = LONG_MAX, long col = LONG_MAX)
-    {
-        while (m_nextInline < m_inline.size()) {
-            InlineCell& c = m_inline[m_nextInline];
-            if (c.row > row || (c.row == row && c.col >= col))
-                break;
-            m_builder.setCellUtf8(c.row, c.col, c.utf8);
-            std::string().swap(c.utf8);
-            ++m_nextInline;
-        }
-        if (m_nextInline == m_inline.size() && !m_inline.empty()) {
-            m_inline.clear();
-            m_inline.shrink_to_fit();
-            m_nextInline = 0;
-        }
-    }
+    void putText(ss::row_t row, ss::col_t col, std::string_view utf8) { m_builder.setCellUtf8(row, col, utf8); }
 
     void resolveFormats()
     {
@@ -379,8 +338,6 @@ private:
     LastValue m_lastValue;
     std::vector<Formatted> m_formatted;
     std::unordered_map<uint64_t, uint32_t> m_formatsAhead;
-    std::vector<InlineCell> m_inline;
-    size_t m_nextInline = 0;
 };
 
 void Formula::commit()
@@ -506,12 +463,7 @@ public:
         return sheet_index == 0 ? static_cast<iface::import_sheet*>(&m_first) : &m_ignored;
     }
     void finalize() override {}
-    void resolveFormats()
-    {
-        m_first.flushInline();
-        m_first.resolveFormats();
-    }
-    FirstSheet& firstSheet() { return m_first; }
+    void resolveFormats() { m_first.resolveFormats(); }
 
     int sheetCount() const { return m_sheetCount; }
     SheetBuilder& builder() { return m_builder; }
@@ -537,10 +489,7 @@ DataTable readWithOrcus(const QString& path)
     Factory factory;
     std::vector<RepeatedRow> repeated;
     try {
-        if constexpr (std::is_same_v<Filter, orcus::orcus_xlsx>)
-            factory.firstSheet().setInlineCells(readInlineStrings(path));
-        else
-            repeated = repeatedOdsRows(path);
+        repeated = repeatedOdsRows(path);
         Filter filter(&factory);
         filter.read_file(QFile::encodeName(path).toStdString());
     } catch (const core::VexaError&) {
@@ -564,7 +513,6 @@ DataTable readWithOrcus(const QString& path)
 
 } // namespace
 
-DataTable readXlsx(const QString& path) { return readWithOrcus<orcus::orcus_xlsx>(path); }
 DataTable readOds(const QString& path) { return readWithOrcus<orcus::orcus_ods>(path); }
 
 } // namespace sheet

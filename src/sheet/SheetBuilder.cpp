@@ -34,6 +34,7 @@ void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
     p.offset = uint32_t(m_buffer.size());
     p.length = uint32_t(length);
     p.set = true;
+    p.shared = nullptr;
     m_buffer.append(data, length);
     m_pendingMax = std::max(m_pendingMax, col);
     m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
@@ -77,6 +78,29 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
     p.offset = uint32_t(before);
     p.length = uint32_t(length);
     p.set = true;
+    p.shared = nullptr;
+    m_pendingMax = std::max(m_pendingMax, col);
+    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+}
+
+void SheetBuilder::setCellShared(long row, long col, QStringView text)
+{
+    if (row < 0 || col < 0 || col >= kMaxColumns)
+        return;
+    if (text.isNull())
+        text = QStringView(u"");
+    if (isLate(row)) {
+        lateCell(row, col, text);
+        return;
+    }
+    startRow(row);
+    if (size_t(col) >= m_pending.size())
+        m_pending.resize(size_t(col) + 1);
+    Pending& p = m_pending[size_t(col)];
+    p.offset = 0;
+    p.length = uint32_t(text.size());
+    p.set = true;
+    p.shared = reinterpret_cast<const char16_t*>(text.utf16());
     m_pendingMax = std::max(m_pendingMax, col);
     m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
 }
@@ -98,8 +122,7 @@ QString SheetBuilder::textAt(long row, long col) const
 {
     if (row == m_currentRow) {
         if (col >= 0 && size_t(col) < m_pending.size() && m_pending[size_t(col)].set) {
-            const Pending& p = m_pending[size_t(col)];
-            return QString(reinterpret_cast<const QChar*>(m_buffer.data() + p.offset), qsizetype(p.length));
+            return m_pending[size_t(col)].view(m_buffer).toString();
         }
         return {};
     }
@@ -132,11 +155,13 @@ void SheetBuilder::flushRow()
         for (long c = 0; c <= m_pendingMax; ++c) {
             const Pending& p = m_pending[size_t(c)];
             if (p.set)
-                m_header[size_t(c)] = QString(reinterpret_cast<const QChar*>(m_buffer.data() + p.offset), qsizetype(p.length));
+                m_header[size_t(c)] = p.view(m_buffer).toString();
         }
         ensureColumns(m_pendingMax);
-        if (m_expectRows > 0)
-            m_table.reserveRows(int(std::min<long>(m_expectRows, 2000000)));
+        // The size a file states is only trusted while it is plausible: a bogus one must not
+        // make the table ask for gigabytes before the first row.
+        if (m_expectRows > 0 && m_expectRows * long(m_table.columnCount()) <= 32L * 1024 * 1024)
+            m_table.reserveRows(int(m_expectRows));
     } else {
         ensureColumns(m_pendingMax);
         // Blank rows inside the data stay, so row numbers match the sheet.
@@ -146,8 +171,7 @@ void SheetBuilder::flushRow()
         for (long c = 0; c <= m_pendingMax; ++c) {
             const Pending& p = m_pending[size_t(c)];
             if (p.set)
-                m_views[size_t(c)] = p.length ? QStringView(m_buffer.data() + p.offset, qsizetype(p.length))
-                                               : QStringView(u"");
+                m_views[size_t(c)] = p.view(m_buffer);
         }
         m_table.appendRow(m_views.data(), int(m_views.size()));
         m_lastRow = m_currentRow;

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringView>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     void setCell(long row, long col, QStringView text);
     void setCellUtf8(long row, long col, std::string_view utf8);
     void setCellAscii(long row, long col, std::string_view ascii);
+    // A text that lives in a block handed over with adoptTexts: the table refers to it
+    // instead of copying it, so a text the sheet repeats is held once.
+    void setCellShared(long row, long col, QStringView text);
+    // Hands a block of texts (a workbook's shared strings) to the table.
+    void adoptTexts(std::unique_ptr<char16_t[]> block, uint32_t size) { m_table.adoptText(std::move(block), size); }
 
     // Repeats the text of a cell in the count cells below it.
     void fillDown(long row, long col, long count);
@@ -46,6 +52,13 @@ private:
         uint32_t offset = 0;
         uint32_t length = 0;
         bool set = false;
+        const char16_t* shared = nullptr; // the text in an adopted block, else in m_buffer
+        QStringView view(const std::u16string& buffer) const
+        {
+            if (!length)
+                return QStringView(u"");
+            return QStringView(shared ? shared : buffer.data() + offset, qsizetype(length));
+        }
     };
     bool isLate(long row) const;
     QString textAt(long row, long col) const;

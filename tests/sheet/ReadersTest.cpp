@@ -327,3 +327,55 @@ TEST_F(Readers, TextsWrittenInsideTheSheetLoadToo)
                                  "<c r=\"B3\"><v>5</v></c></row>"}));
     EXPECT_EQ(dump(sheet::readFirstSheet(rich)), (QStringList{"编码|名 称", "∅|∅", "0101|5"}));
 }
+
+TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
+{
+    ZipWriter z;
+    z.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    z.add("_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+          "Target=\"/xl/workbook.xml\"/></Relationships>");
+    z.add("xl/workbook.xml",
+          "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"甲\" sheetId=\"1\" rel:id=\"rId7\"/></x:sheets></x:workbook>");
+    z.add("xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "Target=\"/xl/worksheets/data.xml\"/>"
+          "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+          "Target=\"strings.xml\"/>"
+          "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+          "Target=\"styles.xml\"/></Relationships>");
+    z.add("xl/strings.xml",
+          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<si><t>编码</t></si><si><t>日期</t></si><si><r><t>两</t></r><r><t>行_x000D_</t></r><rPh><t>リャン</t></rPh></si>"
+          "<si><t>A&amp;B</t></si></sst>");
+    z.add("xl/styles.xml",
+          "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts>"
+          "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+          "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\"/></cellXfs>"
+          "</styleSheet>");
+    z.add("xl/worksheets/data.xml",
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>3</v></c></row>"
+          "<row><c t=\"s\"><v>2</v></c><c s=\"1\"><v>0</v></c><c t=\"e\"><v>#N/A</v></c></row>"
+          "<row r=\"4\"><c r=\"A4\" t=\"b\"><v>1</v></c><c r=\"B4\" t=\"d\"><v>2023-01-15T00:00:00</v></c>"
+          "<c r=\"C4\" s=\"0\"><v> 1001 </v></c></row>"
+          "<row r=\"5\"><c r=\"B5\" s=\"2\"><v>45000.5</v></c><c r=\"C5\" t=\"s\"/></row>"
+          "</sheetData></worksheet>");
+    writeFile(path("kinds.xlsx"), z.bytes());
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("kinds.xlsx"))),
+              (QStringList{"编码|日期|A&B", "两行\r|1904-01-01|#N/A", "∅|∅|∅", "TRUE|2023-01-15|1001",
+                           "∅|2027-03-16 12:00:00|∅"}));
+
+    // A package of another kind under a workbook's name.
+    ZipWriter doc;
+    doc.add("[Content_Types].xml", "<Types/>");
+    doc.add("word/document.xml", "<document/>");
+    writeFile(path("letter.xlsx"), doc.bytes());
+    EXPECT_EQ(errorOf(path("letter.xlsx")),
+              QStringLiteral("文件“letter.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。"));
+}
