@@ -274,27 +274,28 @@ std::optional<RowInsert> parseRowInsert(const QString& statement) { return parse
 
 QHash<QString, QString> parseReferences(const QString& list, const QStringList& names)
 {
-    QHash<QString, QString> known;
-    for (const QString& n : names)
-        known.insert(n.toLower(), n);
-
+    // Where an entry of a known name starts: at the beginning or right after a "|".
     struct Start {
         qsizetype at;   // position of the entry's first '@'
         qsizetype body; // position after "@name@="
-        QString name;   // lower-cased
+        int name;       // index into names
     };
     std::vector<Start> starts;
+    const QStringView text(list);
     qsizetype p = 0;
-    while (p < list.size()) {
-        if (list.at(p) == QLatin1Char('@')) {
-            const qsizetype close = list.indexOf(QLatin1Char('@'), p + 1);
-            if (close > p && close + 1 < list.size() && list.at(close + 1) == QLatin1Char('=')) {
-                const QString name = list.mid(p + 1, close - p - 1).toLower();
-                if (known.contains(name))
-                    starts.push_back({p, close + 2, name});
+    while (p < text.size()) {
+        if (text.at(p) == QLatin1Char('@')) {
+            const qsizetype close = text.indexOf(QLatin1Char('@'), p + 1);
+            if (close > p && close + 1 < text.size() && text.at(close + 1) == QLatin1Char('=')) {
+                const QStringView name = text.mid(p + 1, close - p - 1);
+                for (int n = 0; n < names.size(); ++n)
+                    if (name.compare(names[n], Qt::CaseInsensitive) == 0) {
+                        starts.push_back({p, close + 2, n});
+                        break;
+                    }
             }
         }
-        const qsizetype bar = list.indexOf(QLatin1Char('|'), p);
+        const qsizetype bar = text.indexOf(QLatin1Char('|'), p);
         if (bar < 0)
             break;
         p = bar + 1;
@@ -302,11 +303,12 @@ QHash<QString, QString> parseReferences(const QString& list, const QStringList& 
 
     QHash<QString, QString> values;
     for (size_t i = 0; i < starts.size(); ++i) {
-        qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : list.size();
-        if (end > starts[i].body && list.at(end - 1) == QLatin1Char('|'))
+        qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : text.size();
+        if (end > starts[i].body && text.at(end - 1) == QLatin1Char('|'))
             --end; // the entry's own closing bar
-        if (!values.contains(starts[i].name))
-            values.insert(starts[i].name, list.mid(starts[i].body, end - starts[i].body));
+        const QString key = names[starts[i].name].toLower();
+        if (!values.contains(key))
+            values.insert(key, list.mid(starts[i].body, end - starts[i].body));
     }
     return values;
 }
@@ -473,8 +475,9 @@ struct Staged {
     QString statement;
     QString references;
     std::optional<RowInsert> parsed;
-    QString verdict;
+    QString verdict;    // from an earlier pass, then this call's
     QString waitReason;
+    bool done = false;  // this call gave its verdict
 };
 
 // A statement prepared once and run for many rows, straight on the SQLite interface: the
@@ -580,6 +583,7 @@ public:
                 for (size_t i : waiting)
                     finish(i, m_rows[i].waitReason);
             m_waiting.clear();
+            writeVerdicts();
 
             for (const QString& table : m_tables)
                 if (const TableRules* rules = findTableRules(table); rules && rules->finished)
@@ -641,15 +645,33 @@ private:
                                   + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
 
+    // The row's verdict; written into the staging table with the others at the end, in the
+    // table's order, so each of its pages is rewritten once rather than once per row.
     void finish(size_t i, const QString& verdict)
     {
-        m_verdict->bind(1, QVariant(verdict));
-        m_verdict->bind(2, m_rows[i].rowid);
-        m_verdict->runOrFail();
+        Staged& s = m_rows[i];
+        s.verdict = verdict;
+        s.done = true;
         // The statement's text is not needed any more; a long batch keeps only what waits.
-        m_rows[i].statement.clear();
-        m_rows[i].references.clear();
-        m_rows[i].parsed.reset();
+        s.statement.clear();
+        s.references.clear();
+        s.parsed.reset();
+    }
+
+    void writeVerdicts()
+    {
+        std::vector<const Staged*> order;
+        order.reserve(m_rows.size());
+        for (const Staged& s : m_rows)
+            if (s.done)
+                order.push_back(&s);
+        std::sort(order.begin(), order.end(), [](const Staged* a, const Staged* b) { return a->rowid < b->rowid; });
+        for (const Staged* row : order) {
+            const Staged& s = *row;
+            m_verdict->bind(1, QVariant(s.verdict));
+            m_verdict->bind(2, s.rowid);
+            m_verdict->runOrFail();
+        }
     }
 
     void drainProvided()
