@@ -55,9 +55,10 @@ QVariant ExcelTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return m_table.cell(index.row(), index.column());
     case Qt::FontRole:
-        return isErrorRow(index.row()) ? QVariant(errorFont()) : QVariant();
+        return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error ? QVariant(errorFont()) : QVariant();
     case Qt::ForegroundRole:
-        return isErrorRow(index.row()) ? QVariant(QBrush(QColor(Qt::red))) : QVariant();
+        return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error ? QVariant(QBrush(QColor(Qt::red)))
+                                                                            : QVariant();
     case Qt::ToolTipRole:
         // The result column is narrow; a long reason is read in full from the tip.
         return index.column() == 0 && isErrorRow(index.row()) ? QVariant(m_table.result(index.row())) : QVariant();

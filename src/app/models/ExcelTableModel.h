@@ -30,6 +30,13 @@ public:
 
     static QFont errorFont();
 
+    // The look of a drawn cell of the data grid, decided by its row's result.
+    enum class CellStyle { Normal, Error };
+    CellStyle grdExcelStylesGetContentStyle(int row) const
+    {
+        return isErrorRow(row) ? CellStyle::Error : CellStyle::Normal;
+    }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -47,9 +47,11 @@ QVariant FieldMapModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return m_map.cell(index.row(), index.column());
     case Qt::FontRole:
-        return isRequiredRow(index.row()) ? QVariant(requiredFont()) : QVariant();
+        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required ? QVariant(requiredFont())
+                                                                                 : QVariant();
     case Qt::ForegroundRole:
-        return isRequiredRow(index.row()) ? QVariant(QBrush(requiredColor())) : QVariant();
+        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required ? QVariant(QBrush(requiredColor()))
+                                                                                 : QVariant();
     default:
         return {};
     }

@@ -24,6 +24,12 @@ public:
     void reload();
 
     bool isRequiredRow(int row) const;
+    // The look of a drawn cell of a map grid: required fields (position 3 "true") stand out.
+    enum class CellStyle { Normal, Required };
+    CellStyle grdProjectStylesGetContentStyle(int row) const
+    {
+        return isRequiredRow(row) ? CellStyle::Required : CellStyle::Normal;
+    }
     static QFont requiredFont();
     // The highlight colour of the application's palette, so the required rows stand out in
     // any colour scheme.
