@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace sheet {
 
@@ -256,6 +257,45 @@ DataTable SheetBuilder::finish()
     DataTable done = std::move(m_table);
     *this = SheetBuilder();
     return done;
+}
+
+size_t SharedTexts::add(QStringView text)
+{
+    const auto n = uint32_t(text.size());
+    if (n == 0) {
+        m_places.push_back({});
+        return m_places.size() - 1;
+    }
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
+        const uint32_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity;
+        Block b;
+        b.capacity = std::max(n, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
+        b.data.reset(new char16_t[b.capacity]);
+        m_blocks.push_back(std::move(b));
+    }
+    Block& b = m_blocks.back();
+    std::memcpy(b.data.get() + b.used, text.utf16(), size_t(n) * sizeof(char16_t));
+    m_places.push_back({b.data.get() + b.used, n});
+    b.used += n;
+    return m_places.size() - 1;
+}
+
+void SharedTexts::handOver(SheetBuilder& builder)
+{
+    for (Block& b : m_blocks) {
+        if (b.used < b.capacity / 4 * 3) {
+            // A block far from full is trimmed first; the places move with it.
+            std::unique_ptr<char16_t[]> exact(new char16_t[std::max<uint32_t>(b.used, 1)]);
+            std::memcpy(exact.get(), b.data.get(), size_t(b.used) * sizeof(char16_t));
+            for (Place& p : m_places)
+                if (p.text >= b.data.get() && p.text < b.data.get() + b.capacity)
+                    p.text = exact.get() + (p.text - b.data.get());
+            b.data = std::move(exact);
+            b.capacity = b.used;
+        }
+        builder.adoptTexts(std::move(b.data), b.used);
+    }
+    m_blocks.clear();
 }
 
 } // namespace sheet

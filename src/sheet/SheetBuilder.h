@@ -82,4 +82,36 @@ private:
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
+// A workbook's shared strings in UTF-16 blocks that the table takes over afterwards
+// (handOver), so a text the sheet repeats is held once.
+class SharedTexts {
+public:
+    // Appends the next string; returns its index.
+    size_t add(QStringView text);
+    size_t size() const { return m_places.size(); }
+    // Null for an index outside the table.
+    QStringView at(size_t i) const
+    {
+        if (i >= m_places.size())
+            return {};
+        const Place& p = m_places[i];
+        return p.length ? QStringView(p.text, qsizetype(p.length)) : QStringView(u"");
+    }
+    // The blocks go to the builder's table; the places stay valid (the buffers do not move).
+    void handOver(SheetBuilder& builder);
+
+private:
+    struct Block {
+        std::unique_ptr<char16_t[]> data;
+        uint32_t capacity = 0;
+        uint32_t used = 0;
+    };
+    struct Place {
+        const char16_t* text = nullptr;
+        uint32_t length = 0;
+    };
+    std::vector<Block> m_blocks;
+    std::vector<Place> m_places;
+};
+
 } // namespace sheet

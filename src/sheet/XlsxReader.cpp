@@ -492,112 +492,49 @@ void appendText(std::string& out, std::string_view text, bool workbookEscapes)
 
 // ---- the parts ----------------------------------------------------------------------------
 
-// Shared strings, decoded once into UTF-16 blocks that the table then takes over, so a
-// text the sheet repeats is held once.
-class SharedStrings {
-public:
-    void read(XmlScanner& xml)
-    {
-        std::string item;
-        bool inItem = false, inText = false;
-        int phonetic = 0;
-        for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
-            switch (t.kind) {
-            case XmlScanner::Kind::Open:
-                if (t.name == "si") {
-                    inItem = true;
-                    item.clear();
-                } else if (t.name == "rPh") {
-                    ++phonetic;
-                } else if (t.name == "t") {
-                    inText = inItem && phonetic == 0;
-                }
-                break;
-            case XmlScanner::Kind::Close:
-                if (t.name == "si") {
-                    add(item);
-                    inItem = false;
-                } else if (t.name == "rPh") {
-                    --phonetic;
-                } else if (t.name == "t") {
-                    inText = false;
-                }
-                break;
-            case XmlScanner::Kind::Empty:
-                if (t.name == "si")
-                    add({});
-                break;
-            case XmlScanner::Kind::Text:
-                if (inText)
-                    appendText(item, t.text, true);
-                break;
-            case XmlScanner::Kind::End: break;
-            }
-        }
-    }
-
-    QStringView at(size_t i) const
-    {
-        if (i >= m_places.size())
-            return {};
-        const Place& p = m_places[i];
-        return p.length ? QStringView(p.text, qsizetype(p.length)) : QStringView(u"");
-    }
-
-    // The blocks go to the table; the places stay valid, the buffers do not move.
-    void handOver(SheetBuilder& builder)
-    {
-        for (Block& b : m_blocks) {
-            if (b.used < b.capacity / 4 * 3) {
-                // A block far from full is trimmed first; the places move with it.
-                std::unique_ptr<char16_t[]> exact(new char16_t[std::max<uint32_t>(b.used, 1)]);
-                std::memcpy(exact.get(), b.data.get(), size_t(b.used) * sizeof(char16_t));
-                for (Place& p : m_places)
-                    if (p.text >= b.data.get() && p.text < b.data.get() + b.capacity)
-                        p.text = exact.get() + (p.text - b.data.get());
-                b.data = std::move(exact);
-                b.capacity = b.used;
-            }
-            builder.adoptTexts(std::move(b.data), b.used);
-        }
-        m_blocks.clear();
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<char16_t[]> data;
-        uint32_t capacity = 0;
-        uint32_t used = 0;
+// The shared string table of the workbook.
+void readSharedStrings(XmlScanner& xml, SharedTexts& strings)
+{
+    std::string item;
+    bool inItem = false, inText = false;
+    int phonetic = 0;
+    auto add = [&](const std::string& utf8) {
+        strings.add(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     };
-    struct Place {
-        const char16_t* text = nullptr;
-        uint32_t length = 0;
-    };
-
-    void add(const std::string& utf8)
-    {
-        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        const auto n = uint32_t(text.size());
-        if (n == 0) {
-            m_places.push_back({});
-            return;
+    for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
+        switch (t.kind) {
+        case XmlScanner::Kind::Open:
+            if (t.name == "si") {
+                inItem = true;
+                item.clear();
+            } else if (t.name == "rPh") {
+                ++phonetic;
+            } else if (t.name == "t") {
+                inText = inItem && phonetic == 0;
+            }
+            break;
+        case XmlScanner::Kind::Close:
+            if (t.name == "si") {
+                add(item);
+                inItem = false;
+            } else if (t.name == "rPh") {
+                --phonetic;
+            } else if (t.name == "t") {
+                inText = false;
+            }
+            break;
+        case XmlScanner::Kind::Empty:
+            if (t.name == "si")
+                add({});
+            break;
+        case XmlScanner::Kind::Text:
+            if (inText)
+                appendText(item, t.text, true);
+            break;
+        case XmlScanner::Kind::End: break;
         }
-        if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
-            const uint32_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity;
-            Block b;
-            b.capacity = std::max(n, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
-            b.data.reset(new char16_t[b.capacity]);
-            m_blocks.push_back(std::move(b));
-        }
-        Block& b = m_blocks.back();
-        std::memcpy(b.data.get() + b.used, text.utf16(), size_t(n) * sizeof(char16_t));
-        m_places.push_back({b.data.get() + b.used, n});
-        b.used += n;
     }
-
-    std::vector<Block> m_blocks;
-    std::vector<Place> m_places;
-};
+}
 
 // Cell formats: which of them show a number as a date or a time.
 class Formats {
@@ -713,7 +650,7 @@ std::string isoDate(std::string_view s)
     return out;
 }
 
-void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedStrings& strings, const Formats& formats,
+void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& strings, const Formats& formats,
                celltext::DateSystem dates)
 {
     long row = -1, col = -1;
@@ -896,12 +833,12 @@ DataTable read(const QString& path)
     if (!sheetEntry)
         throw ContentBroken{};
 
-    SharedStrings strings;
+    SharedTexts strings;
     const Relationship* sst = relationOfType(rels, "/sharedStrings");
     if (const Package::Entry* e = package.find(sst ? sst->target : folderOf(workbookPart) + "sharedStrings.xml")) {
         EntryStream stream(package, *e);
         XmlScanner xml(stream);
-        strings.read(xml);
+        readSharedStrings(xml, strings);
     }
     Formats formats;
     const Relationship* styles = relationOfType(rels, "/styles");
