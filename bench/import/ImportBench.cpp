@@ -4,7 +4,7 @@
 // same run: the floor (the final INSERT statements the apply writes, executed as text in one
 // SQLite transaction) and sqlite3's own ".import" of the same rows as CSV into a plain table.
 //
-//   bench_import [--rows N] [--top N] [--keep]
+//   bench_import [--rows N] [--top N] [--rounds N] [--keep]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,7 +124,7 @@ public:
     void applyFinished(int n) override { ok = n; }
 };
 
-int run(int rows, int top, bool keep)
+int run(int rows, int top, int rounds, bool keep)
 {
     QTemporaryDir home;
     home.setAutoRemove(!keep);
@@ -162,12 +162,24 @@ int run(int rows, int top, bool keep)
     engine::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, grid);
 
+    // Each round imports into the untouched account set again; the best round counts, as for
+    // the floor and the peer, so a busy moment of the machine does not decide the ratio.
     resetPeak();
     const double peakBefore = peakMiB();
     NoProgress progress;
-    clock.restart();
-    basic::ImportDept(map, grid, false, progress);
-    const double importSeconds = clock.nsecsElapsed() / 1e9;
+    double importSeconds = 0;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0) {
+            QFile::remove(dbFile);
+            QFile::copy(floorFile, dbFile);
+            for (int r = 0; r < grid.rowCount(); ++r)
+                grid.setResult(r, QString());
+        }
+        clock.restart();
+        basic::ImportDept(map, grid, false, progress);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        importSeconds = round == 0 ? seconds : std::min(importSeconds, seconds);
+    }
     const double peakImport = peakMiB();
 
     int failed = 0;
@@ -189,22 +201,25 @@ int run(int rows, int top, bool keep)
                                 db::quoted(r[3].toString()), db::quoted(r[4].toString()), r[5].toString());
     }
     double floorSeconds = 0;
-    {
+    const QByteArray floorText = inserts.join(QLatin1Char('\n')).toUtf8();
+    for (int round = 0; round < rounds; ++round) {
+        const QString file = QDir(home.path()).filePath(QStringLiteral("floor%1.db").arg(round));
+        QFile::copy(floorFile, file);
         sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(floorFile).constData(), &db);
-        const QByteArray text = inserts.join(QLatin1Char('\n')).toUtf8();
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
         clock.restart();
         sqliteExec(db, "BEGIN");
-        sqliteExec(db, text);
+        sqliteExec(db, floorText);
         sqliteExec(db, "COMMIT");
-        floorSeconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        floorSeconds = round == 0 ? seconds : std::min(floorSeconds, seconds);
         sqlite3_close(db);
     }
 
     // sqlite3's own CSV import of the same rows into a plain table.
     double cliSeconds = -1;
-    {
-        const QString plain = QDir(home.path()).filePath(QStringLiteral("plain.db"));
+    for (int round = 0; round < rounds; ++round) {
+        const QString plain = QDir(home.path()).filePath(QStringLiteral("plain%1.db").arg(round));
         QProcess sqlite;
         sqlite.setProgram(QStringLiteral("sqlite3"));
         sqlite.setArguments({plain});
@@ -217,13 +232,16 @@ int run(int rows, int top, bool keep)
                              .toUtf8());
             sqlite.closeWriteChannel();
             sqlite.waitForFinished(-1);
-            if (sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0)
-                cliSeconds = clock.nsecsElapsed() / 1e9;
+            if (sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0) {
+                const double seconds = clock.nsecsElapsed() / 1e9;
+                cliSeconds = cliSeconds < 0 ? seconds : std::min(cliSeconds, seconds);
+            }
         }
     }
 
     const double rate = rows / importSeconds;
-    std::printf("department import, %d rows (%d top-level, %d with the parent later in the sheet)\n", rows, top,
+    std::printf("department import, %d rows (%d top-level, %d with the parent later in the sheet), best of %d\n",
+                rows, top,
                 [&] {
                     QHash<QString, int> at;
                     for (int i = 0; i < int(depts.size()); ++i)
@@ -233,7 +251,8 @@ int run(int rows, int top, bool keep)
                         if (!depts[size_t(i)].parent.isEmpty() && at.value(depts[size_t(i)].parent) > i)
                             ++later;
                     return later;
-                }());
+                }(),
+                rounds);
     std::printf("  load workbook           %8.3f s\n", loadSeconds);
     std::printf("  import end to end       %8.3f s   %9.0f rows/s   failed rows %d   ok %d\n", importSeconds, rate,
                 failed, progress.ok);
@@ -259,6 +278,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rows = 50000;
     int top = 500;
+    int rounds = 3;
     bool keep = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -266,15 +286,17 @@ int main(int argc, char** argv)
             rows = args[++i].toInt();
         else if (args[i] == QLatin1String("--top") && i + 1 < args.size())
             top = args[++i].toInt();
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = args[++i].toInt();
         else if (args[i] == QLatin1String("--keep"))
             keep = true;
     }
-    if (rows <= 0 || top <= 0 || top > rows || top > 999) {
-        std::fprintf(stderr, "用法: bench_import [--rows N] [--top N(1-999, <= N)] [--keep]\n");
+    if (rows <= 0 || top <= 0 || top > rows || top > 999 || rounds <= 0) {
+        std::fprintf(stderr, "用法: bench_import [--rows N] [--top N(1-999, <= N)] [--rounds N] [--keep]\n");
         return 2;
     }
     try {
-        return run(rows, top, keep);
+        return run(rows, top, rounds, keep);
     } catch (const core::VexaError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

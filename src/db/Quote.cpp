@@ -4,6 +4,8 @@ namespace db {
 
 QString quoted(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\'')))
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('\'');

@@ -212,7 +212,8 @@ QString StagedRows::insert(qsizetype i) const
     return stagingInsert(key, r.record, r.statement, r.references, r.result);
 }
 
-db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect)
+db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect,
+                    bool withText)
 {
     db::Batch batch;
     if (rows.isEmpty())
@@ -231,7 +232,7 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
         QVariantList values{rows.key, r.record, r.statement, r.references};
         if (!r.result.isEmpty())
             values << r.result;
-        batch.sql(rows.insert(i), r.result.isEmpty() ? bound : boundWithResult, values);
+        batch.sql(withText ? rows.insert(i) : QString(), r.result.isEmpty() ? bound : boundWithResult, values);
     }
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
     return batch;
@@ -323,7 +324,9 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
     if (rows.isEmpty())
         return;
     const std::unique_ptr<db::Connection> connection = connect();
-    connection->execute(passBatch(pass, rows, m_clear, connection->dialect()));
+    // The embedded server binds the staging rows; SQL Server reads them as text.
+    connection->execute(passBatch(pass, rows, m_clear, connection->dialect(),
+                                  connection->backend() == db::Backend::SqlServer));
     if (pass.afterApply)
         pass.afterApply(*connection, rows.key);
 

@@ -165,7 +165,10 @@ struct StagedRows {
 
 // The batch of one pass: clear-first (with the flag), leading statements, staging inserts,
 // the apply call. Atomic, so a failure part-way leaves the account set as it was.
-db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect);
+// Without text, the staging inserts carry only their bound form (for a server that binds
+// them and would never read the text).
+db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect,
+                    bool withText = true);
 
 // One run of an import over the data grid.
 class StagedImport {
