@@ -1,4 +1,4 @@
-// The department import through the window, offscreen, on an embedded server: choosing the
+// The department import through the window, offscreen, on the demo servers: choosing the
 // account set, opening the page, loading a workbook, pressing "导入" and what the grid, the
 // summary line, the database and a second press show.
 #include <QAction>
@@ -18,30 +18,18 @@
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/pages/AccountSettings.h"
-#include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Server.h"
-#include "embedded/VexaAccountSet.h"
+#include "embedded/Demo.h"
 
 namespace {
 
 class ImportDeptWindowTest : public MainWindowTest {
 protected:
-    inline static const QString kPassword = QStringLiteral("口令;'=x");
-
     void SetUp() override
     {
-        auto server = embedded::Server::create(home.file(QStringLiteral("vexa")), kPassword);
-        embedded::createVexaAccountSet(server, QStringLiteral("演示账套"), QStringLiteral("VexaDemo"));
-        embedded::VexaAccountSetOptions bare;
-        bare.prepared = false;
-        embedded::createVexaAccountSet(server, QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), bare);
-        using namespace connections;
-        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), server.address());
-        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
-        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(kPassword)));
-        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
+        // The demo servers, with the settings pointing at them as `vexa-import demo` leaves them.
+        embedded::buildDemo(home.file(QStringLiteral("demo")));
 
         // Departments already there: one of the user's and the account set's own row.
         db()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES"
@@ -198,23 +186,23 @@ TEST_F(ImportDeptWindowTest, RefusalsComeInTheirOrderAndChangeNothing)
     // No account set chosen, although a sheet is loaded.
     press();
     // An account set without the staging table.
-    chooseThroughTheDialog(QStringLiteral("未准备账套"));
+    chooseThroughTheDialog(embedded::kDemoUnpreparedAccountSet);
     press();
     EXPECT_EQ(prompter.texts().mid(before),
               (QStringList{QStringLiteral("请先选择需要导入的账套!"),
                            QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件")}));
     EXPECT_TRUE(window->excelTable().result(0).isEmpty());
     EXPECT_FALSE(window->state().IfImport);
-    EXPECT_TRUE(db(QStringLiteral("VexaBare"))->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
+    EXPECT_TRUE(db(embedded::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
     EXPECT_EQ(departments().size(), 2u);
 }
 
 // A view named like the staging table does not make an account set prepared.
 TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
 {
-    db(QStringLiteral("VexaBare"))->exec(QStringLiteral(
+    db(embedded::kDemoUnpreparedDatabase)->exec(QStringLiteral(
         "CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, '' AS rferValueSQL, '' AS Result"));
-    chooseThroughTheDialog(QStringLiteral("未准备账套"));
+    chooseThroughTheDialog(embedded::kDemoUnpreparedAccountSet);
     EXPECT_FALSE(app::ifExec());
     connections::varDBName = QStringLiteral("VexaDemo");
     EXPECT_TRUE(app::ifExec());
