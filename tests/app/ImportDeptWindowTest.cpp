@@ -114,12 +114,14 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
         if (during.isEmpty()) {
             during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
                    << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
-                   << (app::importRunning() ? "running" : "idle");
+                   << (app::importRunning() ? "running" : "idle")
+                   << (window->close() ? "closed" : "stays open");
             window->btnGOAccountClick(); // a click that slipped through does nothing
         }
     });
     press();
-    EXPECT_EQ(during, (QStringList{"button off", "navigation off", "running"}));
+    EXPECT_EQ(during, (QStringList{"button off", "navigation off", "running", "stays open"}));
+    EXPECT_TRUE(window->isVisible());
     EXPECT_GT(progressMoves, 0);
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
