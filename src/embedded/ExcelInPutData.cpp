@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "core/VexaError.h"
+#include "db/Quote.h"
 #include "db/Sqlite.h"
 
 namespace embedded {
@@ -408,7 +409,7 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
         }
         // Ids already in the table are never handed out again, whatever the counter says.
         QSqlQuery m(database());
-        if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)) && m.next())
+        if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::bracketed(idColumn), db::bracketed(table))) && m.next())
             next = std::max(next, m.value(0).toLongLong() + 1);
         c.next = next;
         it = m_ids.insert(key, c);
@@ -818,8 +819,13 @@ private:
         if (!expressions && m_lastInsert && row.table == m_lastInsertTable && row.columns == m_lastInsertColumns) {
             insert = m_lastInsert;
         } else {
-            QString sql = QStringLiteral("INSERT INTO ") + row.table + QLatin1Char('(')
-                + row.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
+            // The names come from staged text: each is written as a quoted name, so none can
+            // change what the statement does.
+            QStringList columns;
+            for (const QString& c : row.columns)
+                columns << db::bracketed(c);
+            QString sql = QStringLiteral("INSERT INTO ") + db::bracketed(row.table) + QLatin1Char('(')
+                + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
             for (int v = 0; v < row.values.size(); ++v) {
                 if (v)
                     sql += QLatin1Char(',');

@@ -132,4 +132,18 @@ TEST_F(ApplyProcedureTest, AWriteFailureIsTheRowsVerdictAndChildrenWaitForTheirP
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT SonCount FROM Department WHERE u_Code='02'")).toInt(), 1);
 }
 
+// A staged name is only ever a name: one holding SQL of its own is a column that does not
+// exist, and the table stays as it was.
+TEST_F(ApplyProcedureTest, ANameHoldingSqlStaysAName)
+{
+    stage(7, 0, QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,[u_Name) VALUES(1,1,'x','y'); DELETE FROM Department; --])  "
+                               "Values(@Department@,1,'05','z')"));
+    apply(7);
+    const QStringList got = verdicts(7);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].startsWith(QStringLiteral("写入失败："))) << got[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("s_ID=0")), 1);
+    EXPECT_EQ(count(QStringLiteral("1=1")), 1);
+}
+
 } // namespace
