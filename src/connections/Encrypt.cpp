@@ -1,6 +1,7 @@
 #include "connections/Encrypt.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -95,9 +96,12 @@ QByteArray cl_bytetocharstr(const QString& digits)
     out.reserve(digits.size() / 3);
     for (int i = 0; i < digits.size(); i += 3) {
         const QString group = digits.mid(i, 3);
-        bool ok = false;
-        const int v = group.toInt(&ok, 10);
-        if (!ok || v < 0 || v > 255 || group.contains(QLatin1Char('+')) || group.contains(QLatin1Char('-')))
+        // Only three plain digits make a byte: the number parser would also take a blank, a
+        // sign or another script's digits, and a damaged text must not decode as if whole.
+        const bool plain = std::all_of(group.cbegin(), group.cend(),
+                                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        const int v = plain ? group.toInt() : -1;
+        if (v < 0 || v > 255)
             conversionError(group);
         out.append(char(v));
     }

@@ -64,11 +64,26 @@ TEST(Cipher, BodyNotAMultipleOfThreeGivesTheEmptyPassword)
 TEST(Cipher, HeaderThatIsNotThreeNumbersRaisesTheConversionError)
 {
     TestHome home;
-    const QString good = EncryptPWD("abc");
+    // A cipher text with a header group that starts with 0: a blank in that place still
+    // reads as the same number to a lenient parser, so the damage would go unnoticed.
+    QString good;
+    int zeroLed = -1;
+    while (zeroLed < 0) {
+        good = EncryptPWD("abc");
+        for (int g = 0; g < 13 && zeroLed < 0; ++g)
+            if (good[g * 3] == QLatin1Char('0'))
+                zeroLed = g * 3;
+    }
     QString nonDigit = good;
     nonDigit[4] = QLatin1Char('x');
+    QString blank = good;
+    blank[zeroLed] = QLatin1Char(' ');
+    QString wideDigit = good;
+    wideDigit[zeroLed] = QChar(0xFF10); // a full-width 0
     const QStringList bad = {
         nonDigit,
+        blank,
+        wideDigit,
         good.left(38),                         // shorter than the header
         QString(39, QLatin1Char('0')) + "097", // header bytes that are not digits once deciphered
         QStringLiteral("hello"),
