@@ -30,6 +30,8 @@ DataTable readXls(const QString& path);
 DataTable readXlsx(const QString& path);
 DataTable readOds(const QString& path);
 DataTable readCsv(const QString& path);
+// .xls through FreeXL alone (readXls uses it for what its own reader does not follow).
+DataTable readXlsWithFreeXL(const QString& path);
 
 // The file filter of the open dialog.
 QString workbookFileFilter();

@@ -1,10 +1,13 @@
-// .xls (BIFF) through FreeXL.
+// .xls: BIFF8 workbooks are read by our own record reader (cells stream into the table and
+// dates are converted in constant time); older versions and anything it does not follow go
+// through FreeXL, which also words the reasons for files it refuses.
 
 #include <QFile>
 #include <QFileInfo>
 #include <freexl.h>
 
 #include "core/VexaError.h"
+#include "sheet/BiffReader.h"
 #include "sheet/CellText.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
@@ -45,6 +48,15 @@ QString openError(const QString& path, int rc)
 } // namespace
 
 DataTable readXls(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw core::VexaError(messages::missing(path));
+    if (std::optional<DataTable> table = readBiff8(path))
+        return std::move(*table);
+    return readXlsWithFreeXL(path);
+}
+
+DataTable readXlsWithFreeXL(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));

@@ -23,11 +23,38 @@ public:
     public:
         void text(int row, int col, const QString& s)
         {
-            m_cells.push_back({uint16_t(row), uint16_t(col), General, 0, m_book->sstIndex(s), true});
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, Kind::Shared, 0, m_book->sstIndex(s)});
         }
         void number(int row, int col, double v, uint16_t xf = General)
         {
-            m_cells.push_back({uint16_t(row), uint16_t(col), xf, v, 0, false});
+            m_cells.push_back({uint16_t(row), uint16_t(col), xf, Kind::Number, v, 0});
+        }
+        // The other ways a workbook stores a cell.
+        void label(int row, int col, const QString& s)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, Kind::Label, 0, 0, s});
+        }
+        void rk(int row, int col, uint32_t raw, uint16_t xf = General)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), xf, Kind::Rk, 0, raw});
+        }
+        void mulrk(int row, int firstCol, const std::vector<uint32_t>& raws)
+        {
+            Cell c{uint16_t(row), uint16_t(firstCol), General, Kind::MulRk, 0, 0};
+            c.raws = raws;
+            m_cells.push_back(c);
+        }
+        void boolerr(int row, int col, uint8_t value, bool error)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, error ? Kind::Error : Kind::Bool, 0, value});
+        }
+        void formula(int row, int col, double cached, uint16_t xf = General)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), xf, Kind::FormulaNumber, cached, 0});
+        }
+        void formulaText(int row, int col, const QString& cached)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, Kind::FormulaText, 0, 0, cached});
         }
         // A date as the day number of the 1900 system under a date format.
         void date(int row, int col, int y, int m, int d, uint16_t xf = CustomDate)
@@ -37,11 +64,14 @@ public:
 
     private:
         friend class BiffWorkbook;
+        enum class Kind { Shared, Number, Label, Rk, MulRk, Bool, Error, FormulaNumber, FormulaText };
         struct Cell {
             uint16_t row, col, xf;
+            Kind kind;
             double value;
-            uint32_t sst;
-            bool isText;
+            uint32_t sst; // shared string index, RK value, boolean or error code
+            QString text = {};
+            std::vector<uint32_t> raws = {};
         };
         std::vector<Cell> m_cells;
         QString m_name;
@@ -57,6 +87,12 @@ public:
     }
     // Writes the record an Excel book with an open password carries.
     void setProtected(bool on) { m_protected = on; }
+    // Shared strings split across record boundaries the way Excel splits them (the rest of
+    // a string in the next record, behind a flags byte of its own).
+    void setSplitStrings(bool on) { m_splitStrings = on; }
+    // Leaves a small book small, so the container keeps it in its mini stream.
+    void setPadding(bool on) { m_padding = on; }
+    void setDate1904(bool on) { m_date1904 = on; }
 
     static double serial(int y, int m, int d)
     {
@@ -167,7 +203,7 @@ private:
         }
         {
             QByteArray dm;
-            u16(dm, 0);
+            u16(dm, m_date1904 ? 1 : 0);
             record(globals, 0x0022, dm);
         }
         {
@@ -215,7 +251,7 @@ private:
         sst(globals);
         // Some readers find the sheets by their place only when the book is big enough to
         // live outside the small-stream area; a padding record keeps every book there.
-        if (globals.size() < 4200)
+        if (m_padding && globals.size() < 4200)
             record(globals, 0x005C, QByteArray(int(4200 - globals.size()), ' '));
         record(globals, 0x000A, {});
 
@@ -231,23 +267,48 @@ private:
 
     void sst(QByteArray& out) const
     {
-        // Strings are never split across records: a record ends before a string that would
-        // not fit, and the next one (CONTINUE) starts with it.
         constexpr int kMax = 8224;
+        const int limit = m_splitStrings ? 64 : kMax; // small records force many splits
         QByteArray body;
         u32(body, m_sstTotal);
         u32(body, uint32_t(m_strings.size()));
         uint16_t type = 0x00FC;
+        auto flush = [&] {
+            record(out, type, body);
+            body.clear();
+            type = 0x003C;
+        };
         for (const QString& s : m_strings) {
-            const QByteArray piece = unicodeString(s, false);
-            if (body.size() + piece.size() > kMax) {
-                record(out, type, body);
-                body.clear();
-                type = 0x003C;
+            if (!m_splitStrings) {
+                const QByteArray piece = unicodeString(s, false);
+                if (body.size() + piece.size() > kMax)
+                    flush();
+                body.append(piece);
+                continue;
             }
-            body.append(piece);
+            // Header in one record, the characters wherever they fall; each continuation
+            // says again whether its characters are one or two bytes wide.
+            if (body.size() + 3 + 2 > limit)
+                flush();
+            u16(body, uint16_t(s.size()));
+            u8(body, 0x01);
+            bool wide = true;
+            for (int i = 0; i < s.size(); ++i) {
+                if (body.size() + (wide ? 2 : 1) > limit) {
+                    flush();
+                    bool narrow = true;
+                    for (int k = i; k < s.size(); ++k)
+                        narrow = narrow && s[k].unicode() < 0x100;
+                    wide = !narrow;
+                    u8(body, wide ? 0x01 : 0x00);
+                }
+                if (wide)
+                    u16(body, s[i].unicode());
+                else
+                    u8(body, uint8_t(s[i].unicode()));
+            }
         }
-        record(out, type, body);
+        flush();
     }
 
     static void sheetStream(QByteArray& out, const Sheet& s, int firstCellXf)
@@ -274,13 +335,58 @@ private:
             QByteArray b;
             u16(b, c.row);
             u16(b, c.col);
-            u16(b, uint16_t(firstCellXf + c.xf));
-            if (c.isText) {
+            if (c.kind != Sheet::Kind::MulRk)
+                u16(b, uint16_t(firstCellXf + c.xf));
+            switch (c.kind) {
+            case Sheet::Kind::Shared:
                 u32(b, c.sst);
                 record(out, 0x00FD, b);
-            } else {
+                break;
+            case Sheet::Kind::Number:
                 f64(b, c.value);
                 record(out, 0x0203, b);
+                break;
+            case Sheet::Kind::Label:
+                b.append(unicodeString(c.text, false));
+                record(out, 0x0204, b);
+                break;
+            case Sheet::Kind::Rk:
+                u32(b, c.sst);
+                record(out, 0x027E, b);
+                break;
+            case Sheet::Kind::MulRk:
+                for (const uint32_t raw : c.raws) {
+                    u16(b, uint16_t(firstCellXf));
+                    u32(b, raw);
+                }
+                u16(b, uint16_t(c.col + c.raws.size() - 1));
+                record(out, 0x00BD, b);
+                break;
+            case Sheet::Kind::Bool:
+            case Sheet::Kind::Error:
+                u8(b, uint8_t(c.sst));
+                u8(b, c.kind == Sheet::Kind::Error ? 1 : 0);
+                record(out, 0x0205, b);
+                break;
+            case Sheet::Kind::FormulaNumber:
+            case Sheet::Kind::FormulaText: {
+                if (c.kind == Sheet::Kind::FormulaNumber) {
+                    f64(b, c.value);
+                } else {
+                    u8(b, 0);
+                    b.append(QByteArray(5, '\0'));
+                    u16(b, 0xFFFF);
+                }
+                u16(b, 0);
+                u32(b, 0);
+                const QByteArray tokens("\x1E\x01\x00", 3); // the constant 1
+                u16(b, uint16_t(tokens.size()));
+                b.append(tokens);
+                record(out, 0x0006, b);
+                if (c.kind == Sheet::Kind::FormulaText)
+                    record(out, 0x0207, unicodeString(c.text, false));
+                break;
+            }
             }
         }
         record(out, 0x000A, {});
@@ -291,6 +397,8 @@ private:
     static QByteArray compound(const QByteArray& stream)
     {
         constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFat = 0xFFFFFFFD, kDif = 0xFFFFFFFC;
+        if (stream.size() < 4096)
+            return smallCompound(stream);
         const uint32_t n = uint32_t((stream.size() + 511) / 512);
         uint32_t fat = 1, dif = 0;
         for (;;) {
@@ -377,7 +485,88 @@ private:
         return out;
     }
 
+    // A stream below the cut-off lives in the mini stream: 64-byte pieces inside the root
+    // entry's own stream, chained by the mini FAT.
+    static QByteArray smallCompound(const QByteArray& stream)
+    {
+        constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFat = 0xFFFFFFFD;
+        const uint32_t mini = uint32_t((stream.size() + 63) / 64);
+        const uint32_t regular = (mini * 64 + 511) / 512;
+        const uint32_t dirSector = regular, miniFatSector = regular + 1, fatSector = regular + 2;
+        QByteArray out;
+        out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        out.append(QByteArray(16, '\0'));
+        u16(out, 0x3E);
+        u16(out, 3);
+        u16(out, 0xFFFE);
+        u16(out, 9);
+        u16(out, 6);
+        out.append(QByteArray(6, '\0'));
+        u32(out, 0);
+        u32(out, 1);
+        u32(out, dirSector);
+        u32(out, 0);
+        u32(out, 4096);
+        u32(out, miniFatSector);
+        u32(out, 1);
+        u32(out, kEnd);
+        u32(out, 0);
+        u32(out, fatSector);
+        for (int i = 1; i < 109; ++i)
+            u32(out, kFree);
+        QByteArray body = stream;
+        body.append(QByteArray(int(regular * 512 - uint32_t(stream.size())), '\0'));
+        out.append(body);
+        QByteArray dir(512, '\0');
+        auto entry = [&](int index, const char* name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+            QByteArray e;
+            const size_t len = std::strlen(name);
+            for (size_t i = 0; i < 32; ++i)
+                u16(e, i < len ? uint16_t(uint8_t(name[i])) : 0);
+            u16(e, uint16_t((len + 1) * 2));
+            u8(e, type);
+            u8(e, 1);
+            u32(e, kFree);
+            u32(e, kFree);
+            u32(e, child);
+            e.append(QByteArray(36, '\0'));
+            u32(e, start);
+            u32(e, size);
+            u32(e, 0);
+            dir.replace(index * 128, 128, e);
+        };
+        entry(0, "Root Entry", 5, 1, 0, mini * 64);
+        entry(1, "Workbook", 2, kFree, 0, uint32_t(stream.size()));
+        for (int i = 2; i < 4; ++i) {
+            QByteArray e(128, '\0');
+            for (int k = 68; k < 80; ++k)
+                e[k] = char(0xFF);
+            dir.replace(i * 128, 128, e);
+        }
+        out.append(dir);
+        QByteArray miniFat;
+        for (uint32_t i = 0; i < 128; ++i)
+            u32(miniFat, i < mini ? (i + 1 < mini ? i + 1 : kEnd) : kFree);
+        out.append(miniFat);
+        QByteArray fat;
+        for (uint32_t i = 0; i < 128; ++i) {
+            uint32_t v = kFree;
+            if (i < regular)
+                v = i + 1 < regular ? i + 1 : kEnd;
+            else if (i == dirSector || i == miniFatSector)
+                v = kEnd;
+            else if (i == fatSector)
+                v = kFat;
+            u32(fat, v);
+        }
+        out.append(fat);
+        return out;
+    }
+
     std::deque<Sheet> m_sheets; // sheets handed out stay where they are
+    bool m_splitStrings = false;
+    bool m_padding = true;
+    bool m_date1904 = false;
     std::vector<QString> m_strings;
     QHash<QString, uint32_t> m_sstIndex;
     uint32_t m_sstTotal = 0;

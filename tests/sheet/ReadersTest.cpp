@@ -379,3 +379,77 @@ TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
     EXPECT_EQ(errorOf(path("letter.xlsx")),
               QStringLiteral("文件“letter.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。"));
 }
+
+// .xls workbooks in the forms Excel writes them: strings split across records, numbers in
+// their compact forms, formula results, booleans and errors, a small book in the container's
+// mini stream, the 1904 date system.
+TEST_F(Readers, XlsStorageForms)
+{
+    const QString longText = QString(100, QChar(u'账')) + QStringLiteral("abc");
+    struct Case {
+        const char* name;
+        bool split, padding, date1904;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"plain.xls", false, true, false, "2024-02-29"},
+        {"split.xls", true, true, false, "2024-02-29"},
+        {"small.xls", false, false, true, "2028-03-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BiffWorkbook book;
+        book.setSplitStrings(c.split);
+        book.setPadding(c.padding);
+        book.setDate1904(c.date1904);
+        BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("数据"));
+        const char* headers[] = {"编码", "名称", "数量", "金额", "标志", "结果", "文本"};
+        for (int col = 0; col < 7; ++col)
+            ws.text(0, col, QString::fromUtf8(headers[col]));
+        ws.text(1, 0, QStringLiteral("0101"));
+        ws.label(1, 1, QStringLiteral("部门一"));
+        ws.rk(1, 2, (1001u << 2) | 2);    // an integer
+        ws.rk(1, 3, (1234560u << 2) | 3); // an integer in hundredths
+        ws.boolerr(1, 4, 1, false);
+        ws.formula(1, 5, 3);
+        ws.formulaText(1, 6, QStringLiteral("0101x"));
+        ws.text(2, 0, QStringLiteral("0102"));
+        ws.text(2, 1, longText);
+        ws.number(2, 2, -7);
+        ws.number(2, 3, 0.01);
+        ws.boolerr(2, 4, 0x07, true);
+        ws.formula(2, 5, BiffWorkbook::serial(2024, 2, 29), BiffWorkbook::CustomDate);
+        ws.mulrk(3, 2, {(12u << 2) | 2, (13u << 2) | 2, (14u << 2) | 2});
+        const QString file = path(c.name);
+        writeFile(file, book.bytes());
+        if (!c.padding)
+            ASSERT_LT(readFile(file).size(), 4096); // the book sits in the mini stream
+        EXPECT_EQ(dump(sheet::readFirstSheet(file)),
+                  (QStringList{"编码|名称|数量|金额|标志|结果|文本", "0101|部门一|1001|12345.6|TRUE|3|0101x",
+                               "0102|" + longText + "|-7|0.01|#DIV/0!|" + QString::fromLatin1(c.date) + "|∅",
+                               "∅|∅|12|13|14|∅|∅"}));
+    }
+}
+
+// FreeXL, the reader of .xls workbooks the book's own reader does not follow, is the second
+// opinion where it reads a book fully: plain texts, numbers and dates.
+TEST_F(Readers, XlsReadersAgreeWhereBothReadTheBook)
+{
+    BiffWorkbook book;
+    BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("凭证"));
+    const char* headers[] = {"日期", "科目编码", "摘要", "借方", "贷方"};
+    for (int col = 0; col < 5; ++col)
+        ws.text(0, col, QString::fromUtf8(headers[col]));
+    for (int r = 1; r <= 300; ++r) {
+        ws.date(r, 0, 2023, 1 + r % 12, 1 + r % 28, r % 2 ? BiffWorkbook::CustomDate : BiffWorkbook::BuiltInDate);
+        ws.text(r, 1, QStringLiteral("1002%1").arg(r % 7, 2, 10, QLatin1Char('0')));
+        ws.label(r, 2, QStringLiteral("第%1笔 收款").arg(r));
+        ws.number(r, 3, r * 10.25);
+        ws.rk(r, 4, (uint32_t(r) << 2) | 2);
+    }
+    writeFile(path("voucher.xls"), book.bytes());
+    const sheet::DataTable ours = sheet::readFirstSheet(path("voucher.xls"));
+    ASSERT_EQ(ours.rowCount(), 300);
+    EXPECT_EQ(ours.row(1), (QStringList{QString(), "2023-03-03", "100202", "第2笔 收款", "20.5", "2"}));
+    EXPECT_EQ(dump(ours), dump(sheet::readXlsWithFreeXL(path("voucher.xls"))));
+}

@@ -1,0 +1,558 @@
+#include "sheet/BiffReader.h"
+
+#include <QFile>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/VexaError.h"
+#include "sheet/CellText.h"
+#include "sheet/ReaderMessages.h"
+#include "sheet/SheetBuilder.h"
+
+namespace sheet {
+
+namespace {
+
+using celltext::FormatKind;
+
+// Anything this reader does not follow; the caller reads the file another way.
+struct NotHandled {};
+
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
+
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+
+// ---- the compound file ----------------------------------------------------------------
+
+class CompoundFile {
+public:
+    explicit CompoundFile(const QString& path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw NotHandled{};
+        const QByteArray h = m_file.read(512);
+        if (h.size() < 512 || !h.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+            throw NotHandled{};
+        const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
+        const uint16_t shift = le16(p + 30);
+        if (shift != 9 && shift != 12)
+            throw NotHandled{};
+        m_sector = 1u << shift;
+        m_miniSector = 1u << le16(p + 32);
+        const uint32_t fatCount = le32(p + 44);
+        m_dirStart = le32(p + 48);
+        m_miniCutoff = le32(p + 56);
+        m_miniFatStart = le32(p + 60);
+        uint32_t difat = le32(p + 68);
+        const uint32_t difatCount = le32(p + 72);
+        const qint64 sectors = (m_file.size() + m_sector - 1) / m_sector;
+        if (fatCount > uint32_t(sectors) + 1)
+            throw NotHandled{};
+
+        std::vector<uint32_t> fatSectors;
+        for (uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(le32(p + 76 + 4 * i));
+        for (uint32_t d = 0; d < difatCount && fatSectors.size() < fatCount && difat < kEndOfChain; ++d) {
+            const QByteArray s = sectorData(difat);
+            const auto* q = reinterpret_cast<const unsigned char*>(s.constData());
+            const uint32_t per = m_sector / 4 - 1;
+            for (uint32_t i = 0; i < per && fatSectors.size() < fatCount; ++i)
+                fatSectors.push_back(le32(q + 4 * i));
+            difat = le32(q + 4 * per);
+        }
+        m_fat.reserve(size_t(fatSectors.size()) * (m_sector / 4));
+        for (const uint32_t f : fatSectors) {
+            const QByteArray s = sectorData(f);
+            const auto* q = reinterpret_cast<const unsigned char*>(s.constData());
+            for (uint32_t i = 0; i < m_sector / 4; ++i)
+                m_fat.push_back(le32(q + 4 * i));
+        }
+    }
+
+    struct StreamInfo {
+        uint32_t start = kEndOfChain;
+        uint64_t size = 0;
+        bool found = false;
+    };
+
+    StreamInfo find(std::u16string_view name, StreamInfo* root)
+    {
+        const std::vector<uint32_t> chain = chainOf(m_dirStart, m_fat);
+        StreamInfo out;
+        for (const uint32_t s : chain) {
+            const QByteArray dir = sectorData(s);
+            const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
+            for (uint32_t at = 0; at + 128 <= m_sector; at += 128) {
+                const uint8_t type = d[at + 66];
+                const uint16_t bytes = le16(d + at + 64);
+                std::u16string entry;
+                for (uint16_t i = 0; i + 2 < bytes && i < 62; i += 2)
+                    entry += char16_t(le16(d + at + i));
+                StreamInfo info{le32(d + at + 116), le32(d + at + 120), true};
+                if (m_sector == 512)
+                    info.size &= 0xFFFFFFFFu; // the high half is undefined in version 3 files
+                else
+                    info.size |= uint64_t(le32(d + at + 124)) << 32;
+                if (type == 5 && root)
+                    *root = info;
+                if (type == 2 && !out.found && entry.size() == name.size()) {
+                    bool same = true;
+                    for (size_t i = 0; i < name.size(); ++i)
+                        same = same && (entry[i] == name[i] || (entry[i] ^ 0x20) == name[i]);
+                    if (same)
+                        out = info;
+                }
+            }
+        }
+        return out;
+    }
+
+    // The whole content of a stream.
+    QByteArray read(const StreamInfo& info, const StreamInfo& root)
+    {
+        if (info.size > uint64_t(m_file.size()) * 2 + 4096)
+            throw NotHandled{};
+        QByteArray out;
+        out.reserve(qsizetype(info.size));
+        if (info.size < m_miniCutoff) {
+            // Small streams live in the mini stream, which the root entry holds.
+            const QByteArray mini = readChain(root.start, root.size);
+            std::vector<uint32_t> miniFat;
+            for (const uint32_t s : chainOf(m_miniFatStart, m_fat)) {
+                const QByteArray b = sectorData(s);
+                const auto* q = reinterpret_cast<const unsigned char*>(b.constData());
+                for (uint32_t i = 0; i < m_sector / 4; ++i)
+                    miniFat.push_back(le32(q + 4 * i));
+            }
+            for (const uint32_t s : chainOf(info.start, miniFat)) {
+                if (qint64(s + 1) * m_miniSector > mini.size())
+                    throw NotHandled{};
+                out.append(mini.constData() + qint64(s) * m_miniSector, m_miniSector);
+            }
+            out.truncate(qsizetype(info.size));
+            return out;
+        }
+        return readChain(info.start, info.size);
+    }
+
+private:
+    QByteArray sectorData(uint32_t sector)
+    {
+        if (!m_file.seek(qint64(sector + 1) * m_sector))
+            throw NotHandled{};
+        QByteArray b = m_file.read(m_sector);
+        if (b.size() != qsizetype(m_sector))
+            throw NotHandled{};
+        return b;
+    }
+
+    std::vector<uint32_t> chainOf(uint32_t start, const std::vector<uint32_t>& table) const
+    {
+        std::vector<uint32_t> chain;
+        for (uint32_t s = start; s < kEndOfChain; s = table[s]) {
+            if (s >= table.size() || chain.size() > table.size())
+                throw NotHandled{}; // a broken or looping chain
+            chain.push_back(s);
+        }
+        return chain;
+    }
+
+    // Runs of neighbouring sectors are read in one go.
+    QByteArray readChain(uint32_t start, uint64_t size)
+    {
+        const std::vector<uint32_t> chain = chainOf(start, m_fat);
+        if (uint64_t(chain.size()) * m_sector < size)
+            throw NotHandled{};
+        QByteArray out;
+        out.reserve(qsizetype(size));
+        for (size_t i = 0; i < chain.size() && uint64_t(out.size()) < size;) {
+            size_t j = i + 1;
+            while (j < chain.size() && chain[j] == chain[j - 1] + 1)
+                ++j;
+            const qint64 want = std::min<qint64>(qint64(j - i) * m_sector, qint64(size) - out.size());
+            if (!m_file.seek(qint64(chain[i] + 1) * m_sector))
+                throw NotHandled{};
+            const QByteArray part = m_file.read(want);
+            if (part.size() != want)
+                throw NotHandled{};
+            out.append(part);
+            i = j;
+        }
+        return out;
+    }
+
+    QFile m_file;
+    uint32_t m_sector = 512, m_miniSector = 64, m_miniCutoff = 4096;
+    uint32_t m_dirStart = kEndOfChain, m_miniFatStart = kEndOfChain;
+    std::vector<uint32_t> m_fat;
+};
+
+// ---- records ------------------------------------------------------------------------------
+
+struct Record {
+    uint16_t type = 0;
+    const unsigned char* data = nullptr;
+    uint16_t size = 0;
+};
+
+class Records {
+public:
+    explicit Records(const QByteArray& stream, qsizetype from = 0)
+        : m_p(reinterpret_cast<const unsigned char*>(stream.constData())), m_size(size_t(stream.size())), m_pos(size_t(from))
+    {
+    }
+    bool next(Record& r)
+    {
+        if (m_pos + 4 > m_size)
+            return false;
+        r.type = le16(m_p + m_pos);
+        r.size = le16(m_p + m_pos + 2);
+        if (m_pos + 4 + r.size > m_size)
+            throw NotHandled{};
+        r.data = m_p + m_pos + 4;
+        m_pos += 4 + r.size;
+        return true;
+    }
+    // The type of the record that follows, 0 at the end.
+    uint16_t peek() const { return m_pos + 4 <= m_size ? le16(m_p + m_pos) : 0; }
+
+private:
+    const unsigned char* m_p;
+    size_t m_size;
+    size_t m_pos;
+};
+
+// A string of the workbook (XLUnicodeString and its relatives) read from a record, possibly
+// running on into CONTINUE records: each continuation starts with a new flags byte.
+class StringReader {
+public:
+    void addSegment(const unsigned char* p, size_t n) { m_segments.push_back({p, n}); }
+    bool atEnd() const { return m_seg >= m_segments.size(); }
+
+    uint8_t byte()
+    {
+        settle();
+        if (atEnd())
+            throw NotHandled{};
+        return m_segments[m_seg].first[m_pos++];
+    }
+    uint16_t u16()
+    {
+        const uint8_t a = byte();
+        return uint16_t(a | (byte() << 8));
+    }
+    uint32_t u32()
+    {
+        const uint16_t a = u16();
+        return uint32_t(a) | (uint32_t(u16()) << 16);
+    }
+    void skip(size_t n)
+    {
+        while (n > 0) {
+            settle();
+            if (atEnd())
+                throw NotHandled{};
+            const size_t take = std::min(n, m_segments[m_seg].second - m_pos);
+            m_pos += take;
+            n -= take;
+        }
+    }
+
+    // cch characters after the flags byte; a string split over records switches its width at
+    // each new record.
+    void characters(std::u16string& out, size_t cch, bool wide)
+    {
+        out.clear();
+        out.reserve(cch);
+        while (out.size() < cch) {
+            if (m_pos >= m_segments[m_seg].second) {
+                ++m_seg;
+                m_pos = 0;
+                if (atEnd())
+                    throw NotHandled{};
+                wide = (m_segments[m_seg].first[m_pos++] & 1) != 0;
+            }
+            const unsigned char* p = m_segments[m_seg].first;
+            const size_t left = m_segments[m_seg].second - m_pos;
+            const size_t want = cch - out.size();
+            if (wide) {
+                const size_t n = std::min(want, left / 2);
+                if (n == 0)
+                    throw NotHandled{};
+                for (size_t i = 0; i < n; ++i)
+                    out += char16_t(le16(p + m_pos + 2 * i));
+                m_pos += 2 * n;
+            } else {
+                const size_t n = std::min(want, left);
+                for (size_t i = 0; i < n; ++i)
+                    out += char16_t(p[m_pos + i]);
+                m_pos += n;
+            }
+        }
+    }
+
+    // An XLUnicodeRichExtendedString (the shared string table's and LABEL's form).
+    void richString(std::u16string& out, bool shortLength = false)
+    {
+        const size_t cch = shortLength ? byte() : u16();
+        const uint8_t flags = byte();
+        const uint16_t runs = (flags & 0x08) ? u16() : 0;
+        const uint32_t ext = (flags & 0x04) ? u32() : 0;
+        characters(out, cch, (flags & 1) != 0);
+        skip(size_t(runs) * 4);
+        skip(ext);
+    }
+
+private:
+    void settle()
+    {
+        while (m_seg < m_segments.size() && m_pos >= m_segments[m_seg].second) {
+            ++m_seg;
+            m_pos = 0;
+        }
+    }
+    std::vector<std::pair<const unsigned char*, size_t>> m_segments;
+    size_t m_seg = 0;
+    size_t m_pos = 0;
+};
+
+QString errorText(uint8_t code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#ERR");
+    }
+}
+
+double rkValue(uint32_t rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+struct Globals {
+    SharedTexts strings;
+    std::vector<FormatKind> xfKinds;
+    celltext::DateSystem dates = celltext::DateSystem::From1900;
+    int64_t firstSheet = -1;
+};
+
+Globals readGlobals(const QByteArray& stream, const QString& path)
+{
+    Globals g;
+    Records records(stream);
+    Record r;
+    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600 || le16(r.data + 2) != 0x0005)
+        throw NotHandled{}; // not the globals of a BIFF8 workbook
+    std::vector<std::pair<uint16_t, FormatKind>> formats;
+    std::vector<uint16_t> xfFormats;
+    std::u16string text;
+    while (records.next(r)) {
+        switch (r.type) {
+        case 0x002F: // FILEPASS: the rest of the book is encrypted
+            throw core::VexaError(messages::encrypted(path));
+        case 0x0022:
+            if (r.size >= 2 && le16(r.data) == 1)
+                g.dates = celltext::DateSystem::From1904;
+            break;
+        case 0x041E: {
+            if (r.size < 5)
+                break;
+            StringReader s;
+            s.addSegment(r.data + 2, r.size - 2);
+            s.richString(text);
+            formats.emplace_back(le16(r.data), celltext::formatKindOfCode(QString::fromStdU16String(text).toStdString()));
+            break;
+        }
+        case 0x00E0:
+            if (r.size >= 4)
+                xfFormats.push_back(le16(r.data + 2));
+            break;
+        case 0x0085:
+            // The first sheet in the book's order that is a worksheet.
+            if (r.size >= 6 && g.firstSheet < 0 && r.data[5] == 0)
+                g.firstSheet = le32(r.data);
+            break;
+        case 0x00FC: {
+            StringReader s;
+            s.addSegment(r.data, r.size);
+            while (records.peek() == 0x003C) {
+                Record c;
+                records.next(c);
+                s.addSegment(c.data, c.size);
+            }
+            if (r.size < 8)
+                break;
+            const uint32_t unique = le32(r.data + 4);
+            s.skip(8);
+            for (uint32_t i = 0; i < unique && !s.atEnd(); ++i) {
+                s.richString(text);
+                g.strings.add(QStringView(text.data(), qsizetype(text.size())));
+            }
+            break;
+        }
+        case 0x000A:
+            for (const uint16_t f : xfFormats) {
+                FormatKind kind = celltext::formatKindOfBuiltIn(f);
+                for (const auto& [id, k] : formats)
+                    if (id == f)
+                        kind = k;
+                g.xfKinds.push_back(kind);
+            }
+            return g;
+        default: break;
+        }
+    }
+    throw NotHandled{};
+}
+
+void readSheet(const QByteArray& stream, Globals& g, SheetBuilder& builder)
+{
+    if (g.firstSheet < 0 || g.firstSheet >= stream.size())
+        throw NotHandled{};
+    Records records(stream, g.firstSheet);
+    Record r;
+    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600)
+        throw NotHandled{};
+    auto putNumber = [&](long row, long col, uint16_t xf, double v) {
+        const FormatKind kind = xf < g.xfKinds.size() ? g.xfKinds[xf] : FormatKind::Number;
+        builder.setCellAscii(row, col, kind == FormatKind::Number ? celltext::number(v)
+                                                                  : celltext::serialDate(v, g.dates, kind == FormatKind::Time));
+    };
+    std::u16string text;
+    int depth = 0; // BOF/EOF pairs of embedded objects (charts) inside the sheet
+    while (records.next(r)) {
+        const unsigned char* d = r.data;
+        switch (r.type) {
+        case 0x0809:
+            ++depth;
+            break;
+        case 0x000A:
+            if (depth-- == 0)
+                return;
+            break;
+        case 0x0200: // DIMENSION: the rows below the header, so the table is laid out once
+            if (r.size >= 8 && depth == 0 && le32(d + 4) > 1)
+                builder.expectRows(long(le32(d + 4)) - 1);
+            break;
+        case 0x00FD: // LABELSST
+            if (r.size >= 10 && depth == 0) {
+                const QStringView s = g.strings.at(le32(d + 6));
+                if (!s.isNull())
+                    builder.setCellShared(le16(d), le16(d + 2), s);
+            }
+            break;
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
+            if (r.size >= 9 && depth == 0) {
+                StringReader s;
+                s.addSegment(d + 6, r.size - 6);
+                const size_t cch = s.u16();
+                const uint8_t flags = s.byte();
+                s.characters(text, cch, (flags & 1) != 0);
+                builder.setCell(le16(d), le16(d + 2), QStringView(text.data(), qsizetype(text.size())));
+            }
+            break;
+        case 0x0203: // NUMBER
+            if (r.size >= 14 && depth == 0) {
+                double v;
+                std::memcpy(&v, d + 6, 8);
+                putNumber(le16(d), le16(d + 2), le16(d + 4), v);
+            }
+            break;
+        case 0x027E: // RK
+            if (r.size >= 10 && depth == 0)
+                putNumber(le16(d), le16(d + 2), le16(d + 4), rkValue(le32(d + 6)));
+            break;
+        case 0x00BD: // MULRK
+            if (r.size >= 6 && depth == 0) {
+                const uint16_t row = le16(d), first = le16(d + 2);
+                const size_t n = (r.size - 6) / 6;
+                for (size_t i = 0; i < n; ++i)
+                    putNumber(row, long(first + i), le16(d + 4 + 6 * i), rkValue(le32(d + 6 + 6 * i)));
+            }
+            break;
+        case 0x0205: // BOOLERR
+            if (r.size >= 8 && depth == 0) {
+                if (d[7])
+                    builder.setCell(le16(d), le16(d + 2), errorText(d[6]));
+                else
+                    builder.setCellAscii(le16(d), le16(d + 2), d[6] ? "TRUE" : "FALSE");
+            }
+            break;
+        case 0x0006: // FORMULA: its cached result
+            if (r.size >= 14 && depth == 0) {
+                const long row = le16(d), col = le16(d + 2);
+                if (le16(d + 12) != 0xFFFF) {
+                    double v;
+                    std::memcpy(&v, d + 6, 8);
+                    putNumber(row, col, le16(d + 4), v);
+                } else if (d[6] == 0) { // a text, in the STRING record that follows
+                    Record s;
+                    while (records.peek() != 0 && records.peek() != 0x0207 && records.peek() != 0x000A &&
+                           records.peek() != 0x0006)
+                        records.next(s);
+                    if (records.peek() == 0x0207 && records.next(s) && s.size >= 3) {
+                        StringReader sr;
+                        sr.addSegment(s.data, s.size);
+                        while (records.peek() == 0x003C) {
+                            Record c;
+                            records.next(c);
+                            sr.addSegment(c.data, c.size);
+                        }
+                        const size_t cch = sr.u16();
+                        const uint8_t flags = sr.byte();
+                        sr.characters(text, cch, (flags & 1) != 0);
+                        builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+                    }
+                } else if (d[6] == 1) {
+                    builder.setCellAscii(row, col, d[8] ? "TRUE" : "FALSE");
+                } else if (d[6] == 2) {
+                    builder.setCell(row, col, errorText(d[8]));
+                } else if (d[6] == 3) {
+                    builder.setCell(row, col, QStringView(u""));
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+    throw NotHandled{}; // the sheet ends before its EOF
+}
+
+} // namespace
+
+std::optional<DataTable> readBiff8(const QString& path)
+{
+    try {
+        CompoundFile cf(path);
+        CompoundFile::StreamInfo root;
+        const CompoundFile::StreamInfo book = cf.find(u"Workbook", &root);
+        if (!book.found)
+            return std::nullopt;
+        const QByteArray stream = cf.read(book, root);
+        Globals g = readGlobals(stream, path);
+        SheetBuilder builder;
+        g.strings.handOver(builder);
+        readSheet(stream, g, builder);
+        return builder.finish();
+    } catch (const NotHandled&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace sheet
