@@ -375,12 +375,28 @@ TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
         {"UFDATA_001_2014", "AccInformation", "cSysID,cName,cID,cValue"},
         {"UFDATA_001_2014", "exch", "cexch_name,itype,iperiod,cdate,nflat"},
         {"UFDATA_001_2014", "GL_accvouch", "dbill_date,csign,ino_id,inid,iperiod,cbill,ccheck,cbook,cdigest,ccode,md,mc,"
-                                           "md_f,mc_f,nfrat,nd_s,nc_s,cexch_name,cdept_id,cperson_id,ccus_id,csup_id,citem_id"},
+                                           "md_f,mc_f,nfrat,nd_s,nc_s,cexch_name,cdept_id,cperson_id,ccus_id,csup_id,citem_id,"
+                                           "citem_class,idoc,iflag,csettle,cn_id,dt_date,cname"},
         {"UFDATA_001_2014", "Dsign", "csign,ctext"},
         {"UFDATA_001_2014", "GL_accsum", "ccode,iperiod,cbegind_c,mb,md,mc,me,mb_f,nb_s,cexch_name"},
         {"UFDATA_001_2014", "GL_accass", "ccode,iperiod,cbegind_c,mb,mb_f,nb_s,cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id"},
         {"UFDATA_001_2014", "foreigncurrency", "cexch_code,cexch_name,bcal,nerror"},
-        {"UFDATA_001_2014", "Inventory", "cInvCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,iInvExchRate"},
+        {"UFDATA_001_2014", "Inventory", "cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
+                                         "iInvExchRate,cInvArea"},
+        // The basic data the query scripts turn into the import layouts, with their classes.
+        {"UFDATA_001_2014", "code", "cexch_name,chelp,bcash,bbank,igrade,bitem"},
+        {"UFDATA_001_2014", "Department", "cDepCode,cDepName,bDepEnd,iDepGrade"},
+        {"UFDATA_001_2014", "Person", "cPersonCode,cPersonName,cDepCode"},
+        {"UFDATA_001_2014", "CustomerClass", "cCCCode,cCCName,iCCGrade,bCCEnd"},
+        {"UFDATA_001_2014", "Customer", "cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
+                                        "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode"},
+        {"UFDATA_001_2014", "VendorClass", "cVCCode,cVCName,iVCGrade,bVCEnd"},
+        {"UFDATA_001_2014", "Vendor", "cVenCode,cVenName,cVenAbbName,cVCCode,cVenRegCode,cVenBank,cVenAccount,"
+                                      "cVenPerson,cVenPhone,cVenHand,cVenAddress,cVenFax,cVenEmail,cVenPostCode"},
+        {"UFDATA_001_2014", "InventoryClass", "cInvCCode,cInvCName,iInvCGrade,bInvCEnd"},
+        {"UFDATA_001_2014", "fitem", "citem_class,citem_name,ctable,cclasstable"},
+        {"UFDATA_001_2014", "fitemss00class", "citemccode,citemcname,iitemcgrade,bitemcend"},
+        {"UFDATA_001_2014", "fitemss00", "citemcode,citemname,citemccode,bclose"},
     };
     for (const auto& c : cases) {
         auto db = fx.t3Db(QString::fromLatin1(c.database));

@@ -352,10 +352,16 @@ TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
         {"SetSystemInformation", "s_FullID,IfAllow,IfZero,s_IFAllow,s_IFZero"},
         {"BuildID", "Class_Name,ClassCurID"},
         {"T_ExcelInPutTemTable", "KeyID,iRecordID,InserSQL,rferValueSQL,Result,V_id,vE_id,VouchTable,bApplied"},
+        // The server catalogue, reached from the account set as master.
+        {"master.Sub_List", "ID,ZTName,DBName,ZTRemark,flgUse,flgVer"},
+        {"master.SysDatabases", "dbID,Name"},
+        {"master.sysdevices", "name,phyname"},
     };
     for (const auto& [table, columns] : tables) {
-        const db::QueryResult r =
-            db->query(QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1)").arg(db::quoted(QString::fromLatin1(table))));
+        const QStringList name = QString::fromLatin1(table).split(QLatin1Char('.'));
+        const QString schema = name.size() == 2 ? name.first() : QStringLiteral("main");
+        const db::QueryResult r = db->query(QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1,%2)")
+                                                .arg(db::quoted(name.last()), db::quoted(schema)));
         QStringList present;
         for (int i = 0; i < r.rowCount(); ++i)
             present << r.text(i, QStringLiteral("name"));
@@ -364,11 +370,20 @@ TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
             EXPECT_TRUE(present.contains(column.toLower())) << table << "." << column.toStdString();
     }
     for (const char* code : {"0000600001", "0000600002", "0004800007", "0005000001", "0005000002", "0005000003",
-                             "0005000004", "0005000005", "0005000013", "0005000050", "0005000051"})
+                             "0005000004", "0005000005", "0005000013", "0005000050", "0005000051",
+                             "000500002200001", "000500002200002", "000500002200003", "000500002200004",
+                             "000500002200005", "000500002200006"})
         EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID='%1'").arg(QLatin1String(code))),
                   QStringLiteral("1"))
             << code;
     EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%'")).toInt(), 0);
+    // The voucher options the one-key run switches on before anything else: an update that
+    // meets no row would pass unnoticed.
+    db->exec(QStringLiteral("update setsysteminformation set ifallow=1 where s_fullid in ('000500002200006',"
+                            "'000500002200001','000500002200002','000500002200003','000500002200004','000500002200005')"));
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%' "
+                                       "AND IfAllow='1'")),
+              QStringLiteral("6"));
     // The administrator kept by the users' clear-first statement has the stored empty password,
     // as the users the employee import creates.
     EXPECT_EQ(text(*db, QStringLiteral("SELECT Password FROM Users WHERE s_ID=1")), connections::kEmptyPasswordMarker);

@@ -181,7 +181,7 @@ CREATE TABLE Dsign (
 
 -- Voucher lines: a voucher is (dbill_date, csign, ino_id); inid its line number. iflag null
 -- for a normal voucher, 1 void, 2 marked in error. md/mc home amounts, md_f/mc_f foreign
--- amounts, nd_s/nc_s quantities, nfrat the rate.
+-- amounts, nd_s/nc_s quantities, nfrat the rate; cname the salesman of the line.
 CREATE TABLE GL_accvouch (
     i_id        INTEGER PRIMARY KEY,
     iperiod     tinyint,
@@ -215,6 +215,7 @@ CREATE TABLE GL_accvouch (
     csup_id     varchar(20),
     citem_id    varchar(20),
     citem_class varchar(2),
+    cname       varchar(40),
     ccode_equal varchar(50)
 );
 
