@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include "MainWindowFixture.h"
+#include "app/pages/AccountSettings.h"
+#include "app/pages/T3ImportFields.h"
 
 namespace {
 
@@ -96,13 +98,19 @@ TEST_F(MainWindowTest, TheOneKeyPageTakesTheStandardConfigurationOfTheAccountPag
     open();
     chooseAccountSet();
     linkT3();
-    // Both fields belong to other pages' content; here they stand in as plain fields.
-    auto* edtAccounts = new QLineEdit(QStringLiteral("2007=新会计准则;"), window->ui().accountSettingsArea);
-    edtAccounts->setObjectName(QStringLiteral("edtAccounts"));
-    auto* IedtAccounts = new QLineEdit(window->ui().pT3Import);
-    IedtAccounts->setObjectName(QStringLiteral("IedtAccounts"));
-    click(QStringLiteral("T3一键导入"));
-    EXPECT_EQ(IedtAccounts->text(), QStringLiteral("2007=新会计准则;"));
+    // The fields of the chart page's settings rows and of the one-key page themselves.
+    QLineEdit* edtAccounts = window->ui().AccountSettings->edtAccounts();
+    QLineEdit* IedtAccounts = window->ui().T3ImportFields->IedtAccounts();
+    ASSERT_EQ(edtAccounts, find<QLineEdit>(QStringLiteral("edtAccounts")));
+    ASSERT_EQ(IedtAccounts, find<QLineEdit>(QStringLiteral("IedtAccounts")));
+    for (const QString& text : {QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;"), QString()}) {
+        edtAccounts->setText(text);
+        IedtAccounts->setText(QStringLiteral("上次的配置"));
+        click(QStringLiteral("T3基础数据校验"));
+        click(QStringLiteral("T3一键导入"));
+        EXPECT_EQ(IedtAccounts->text(), text);
+        EXPECT_EQ(edtAccounts->text(), text) << "the chart page keeps its own";
+    }
 }
 
 struct PageCase {
