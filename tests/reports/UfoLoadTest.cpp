@@ -123,6 +123,63 @@ TEST(UfoLoad, TheSheetGrowsToHoldTheStartRow)
     ASSERT_TRUE(load.run({block(40, 1, QStringLiteral("a"))}));
     EXPECT_EQ(load.sheet.GetRows(0), 41);
     EXPECT_EQ(load.sheet.GetCellString(1, 40, 0), QStringLiteral("a"));
+
+    // The sheet grows before anything else of the block is set: a block that fails at its
+    // column has still made room for its row.
+    EXPECT_FALSE(load.run({block(60, 1, QStringLiteral("a"), {{"start_col", "甲"}})}));
+    EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：2---出错行数：0"));
+    EXPECT_EQ(load.sheet.GetRows(0), 61);
+    EXPECT_TRUE(load.sheet.page(0).cells.empty());
+}
+
+TEST(UfoLoad, ABlockCutShortKeepsTheSettingsMadeBeforeItsFault)
+{
+    // The settings of a block in the order they are made; a fault in one element ends the
+    // load there, so exactly the settings before it are on the sheet.
+    const QStringList steps{"size", "formula", "merge", "width", "height", "text", "font", "style", "align"};
+    struct Case {
+        const char* element; // element given a bad value; empty: none
+        const char* value;
+        int done; // how many of the steps were made
+    };
+    const std::vector<Case> cases{
+        {"", "", 9},
+        {"start_col", "x", 0},
+        {"font_size", "x", 0},
+        {"end_col", "x", 2},
+        {"end_row", "x", 2},
+        {"width", "x", 3},
+        {"Height", "x", 4},
+        {"font_style", "bold", 7},
+        {"horizontal_alignment", "top", 8},
+        {"vertical_alignment", "top", 8},
+    };
+    for (const Case& c : cases) {
+        Load load;
+        Block extra{{"end_col", "3"}, {"width", "77"}, {"formula", "C5"}, {"font_style", "BOLD"},
+                    {"font_name_index", "黑体_134"}};
+        if (*c.element)
+            extra.emplace_back(QString::fromLatin1(c.element), QString::fromUtf8(c.value));
+        const bool ok = load.run({block(2, 1, QStringLiteral("a")), block(3, 2, QStringLiteral("b"), extra)});
+        EXPECT_EQ(ok, c.done == steps.size()) << c.element;
+        if (!ok)
+            EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：3---出错行数：1")) << c.element;
+
+        const ReportSheet& s = load.sheet;
+        const bool made[] = {
+            s.GetCellFontSize(2, 3, 0) != 0,
+            s.GetFormula(2, 3, 0) == QLatin1String("C5") && s.GetCellShowExpr(2, 3, 0) == 1,
+            s.page(0).mergeAt(3, 3) != nullptr,
+            s.GetColWidth(1, 2, 0) == 77,
+            s.GetRowHeight(1, 3, 0) == 25,
+            s.GetCellString(2, 3, 0) == QLatin1String("b"),
+            s.GetFontName(s.GetCellFont(2, 3, 0)) == QStringLiteral("黑体"),
+            s.GetCellFontStyle(2, 3, 0) == ReportSheet::Bold,
+            s.GetCellAlign(2, 3, 0) == ReportSheet::AlignLeft + ReportSheet::AlignMiddle,
+        };
+        for (int k = 0; k < int(steps.size()); ++k)
+            EXPECT_EQ(made[k], k < c.done) << c.element << ": " << steps[k].toStdString();
+    }
 }
 
 TEST(UfoLoad, FontStylesAndAlignments)
