@@ -22,6 +22,12 @@ QString sectionName(const QString& trimmed)
 
 QString IniFile::decode(const QByteArray& bytes)
 {
+    // The Windows profile functions also read a file that starts with a UTF-16 byte-order mark,
+    // as a text editor writes it when the file is saved as "Unicode".
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);

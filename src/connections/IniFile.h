@@ -7,7 +7,8 @@ namespace connections {
 // A settings file in the Windows profile format: [section] headers and key=value lines,
 // section and key names compared without regard to letter case, no escaping. Writing a key
 // keeps every other line as it was. Read as UTF-8 when the bytes are valid UTF-8, else as
-// GB18030 (files written by the Windows build are in the ANSI code page).
+// GB18030 (files written by the Windows build are in the ANSI code page), or as UTF-16 when
+// the file starts with its byte-order mark.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -32,7 +33,8 @@ public:
     // Returns false when the file cannot be written.
     bool save(bool ownerOnly = false) const;
 
-    // Decodes settings-file bytes: UTF-8 when valid (a BOM is dropped), else GB18030.
+    // Decodes settings-file bytes: UTF-16 after its byte-order mark, UTF-8 when valid (a BOM is
+    // dropped), else GB18030.
     static QString decode(const QByteArray& bytes);
     // Bytes in the system code page: UTF-8 on Linux, the ANSI code page on Windows.
     static QByteArray encode(const QString& text);

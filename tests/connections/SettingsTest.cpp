@@ -102,6 +102,42 @@ TEST(IniFileTest, ReadsGb18030AndIgnoresCase)
     EXPECT_TRUE(ini.readBool(QStringLiteral("RULE"), QStringLiteral("missing"), true));
 }
 
+TEST(IniFileTest, ReadsEveryEncodingAWindowsEditorSavesAndKeepsItsLinesOnWrite)
+{
+    TestHome home;
+    const QString text = QStringLiteral("; 账套设置\r\n[SYS]\r\nSQLIP=财务服务器\\SQL2008\r\nSQLSa=会计\r\n");
+    auto encoded = [&](const char* codec, const QByteArray& bom) {
+        QStringEncoder enc(codec);
+        return bom + QByteArray(enc.encode(text));
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with BOM", encoded("UTF-8", "\xEF\xBB\xBF")},
+        {"GB18030", encoded("GB18030", {})},
+        {"UTF-16LE with BOM", encoded("UTF-16LE", "\xFF\xFE")},
+        {"UTF-16BE with BOM", encoded("UTF-16BE", "\xFE\xFF")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.write(kVexaSettingsFile, c.bytes);
+        QString ip, sa, pass;
+        ReadDBConfig(ip, sa, pass);
+        EXPECT_EQ(ip, QStringLiteral("财务服务器\\SQL2008"));
+        EXPECT_EQ(sa, QStringLiteral("会计"));
+
+        SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
+        EXPECT_TRUE(ReadDBConnetOk(1));
+        ReadDBConfig(ip, sa, pass);
+        EXPECT_EQ(ip, QStringLiteral("财务服务器\\SQL2008"));
+        EXPECT_EQ(sa, QStringLiteral("会计"));
+        EXPECT_TRUE(IniFile::decode(home.read(kVexaSettingsFile)).contains(QStringLiteral("; 账套设置")));
+    }
+}
+
 TEST(IniFileTest, IntegerFlagsFollowTheProfileRules)
 {
     TestHome home;
