@@ -273,7 +273,11 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* las
 
 std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, nullptr); }
 
-QHash<QString, QString> parseReferences(const QString& list, const QStringList& names)
+namespace {
+
+// The reference list split by the given names; keys are the names lower-cased, given by the
+// caller so that rows of one shape do not lower-case them again.
+QHash<QString, QString> splitReferences(const QString& list, const QStringList& names, const QStringList& keys)
 {
     // Where an entry of a known name starts: at the beginning or right after a "|".
     struct Start {
@@ -307,11 +311,21 @@ QHash<QString, QString> parseReferences(const QString& list, const QStringList& 
         qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : text.size();
         if (end > starts[i].body && text.at(end - 1) == QLatin1Char('|'))
             --end; // the entry's own closing bar
-        const QString key = names[starts[i].name].toLower();
+        const QString& key = keys[starts[i].name];
         if (!values.contains(key))
             values.insert(key, list.mid(starts[i].body, end - starts[i].body));
     }
     return values;
+}
+
+} // namespace
+
+QHash<QString, QString> parseReferences(const QString& list, const QStringList& names)
+{
+    QStringList keys;
+    for (const QString& n : names)
+        keys << n.toLower();
+    return splitReferences(list, names, keys);
 }
 
 // ---- rows and rules -------------------------------------------------------------------
@@ -392,6 +406,8 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
 {
     // BuildID keeps the next free id of each table (as P_GetSysID reads it); the counter is
     // read once per call and written back once at its end.
+    if (m_lastIdCounter && table == m_lastIdTable)
+        return m_lastIdCounter->next++;
     const QString key = table.toUpper();
     auto it = m_ids.find(key);
     if (it == m_ids.end()) {
@@ -414,6 +430,8 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
         c.next = next;
         it = m_ids.insert(key, c);
     }
+    m_lastIdTable = table;
+    m_lastIdCounter = &it.value();
     return it.value().next++;
 }
 
@@ -714,10 +732,18 @@ private:
         if (rules)
             names << rules->referenceNames;
 
+        if (names != m_names) {
+            m_names = names;
+            m_keys.clear();
+            for (const QString& n : names)
+                m_keys << n.toLower();
+        }
+
         ApplyRow row;
         row.table = insert.table;
         row.columns = insert.columns;
-        row.references = parseReferences(s.references, names);
+        row.references = splitReferences(s.references, m_names, m_keys);
+        int placeholder = -1; // index into m_names of the placeholder being resolved
         row.values.reserve(insert.columns.size());
         row.isExpression.assign(insert.values.size(), false);
 
@@ -743,6 +769,7 @@ private:
                 break;
             case RowInsert::Value::Kind::Placeholder: {
                 const QString& name = value.text;
+                const QString& key = m_keys[++placeholder];
                 if (name.compare(insert.table, Qt::CaseInsensitive) == 0) {
                     ownId = int(v);
                     row.values << QVariant();
@@ -753,7 +780,7 @@ private:
                 } else {
                     const Resolver* resolver = nullptr;
                     if (rules) {
-                        const auto r = rules->resolvers.constFind(name.toLower());
+                        const auto r = rules->resolvers.constFind(key);
                         if (r != rules->resolvers.constEnd())
                             resolver = &r.value();
                     }
@@ -761,7 +788,7 @@ private:
                         finish(i, QStringLiteral("无法识别的占位符[@%1@]").arg(name));
                         return;
                     }
-                    const Resolution res = (*resolver)(m_run, row, row.references.value(name.toLower()));
+                    const Resolution res = (*resolver)(m_run, row, row.references.value(key));
                     if (!settle(i, res))
                         return;
                     row.values << res.value;
@@ -883,6 +910,8 @@ private:
     QString m_lastTable;
     const TableRules* m_lastRules = nullptr;
     RowHeader m_header;
+    QStringList m_names; // the reference names of the last row and their keys
+    QStringList m_keys;
     Prepared* m_lastInsert = nullptr;
     QString m_lastInsertTable;
     QStringList m_lastInsertColumns;
@@ -956,8 +985,8 @@ TableRules departmentRules()
         const auto it = codes.constFind(code);
         if (it == codes.constEnd())
             return Resolution::wait(deptKey(code), QStringLiteral("上级编码[%1]不存在").arg(code));
-        row.notes.insert(QStringLiteral("layer"), it->layer + 1);
-        row.notes.insert(QStringLiteral("parent"), it->id);
+        row.layer = it->layer + 1;
+        row.parentId = it->id;
         return Resolution::of(QString::number(it->id));
     });
     rules.check = [](ApplyRun& run, ApplyRow& row) {
@@ -967,17 +996,15 @@ TableRules departmentRules()
         DeptCodes& table = deptTable(run);
         if (table.byCode.contains(code))
             return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
-        const int layer = row.notes.value(QStringLiteral("layer"), 1).toInt();
-        row.notes.insert(QStringLiteral("layer"), layer);
         if (table.hasLayer)
-            row.set(QStringLiteral("s_Layer"), layer);
+            row.set(QStringLiteral("s_Layer"), row.layer);
         return Resolution::of({});
     };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
         const QString code = row.value(QStringLiteral("u_Code")).toString();
-        deptCodes(run).insert(code, {row.newId, row.notes.value(QStringLiteral("layer"), 1).toInt()});
-        if (const QVariant parent = row.notes.value(QStringLiteral("parent")); parent.isValid())
-            ++run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"))[parent.toLongLong()];
+        deptCodes(run).insert(code, {row.newId, row.layer});
+        if (row.parentId)
+            ++run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"))[*row.parentId];
         run.provide(deptKey(code));
     };
     // The parents' son counts, once per parent rather than once per child.

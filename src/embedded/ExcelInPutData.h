@@ -55,6 +55,10 @@ struct ApplyRow {
     QHash<QString, QString> references;
     qlonglong newId = 0;            // the id given for the table's own placeholder, 0 if none
     QVariantHash notes;             // what a table's rules pass between their steps
+    // For the tree tables (parent, level, son count): the parent's id (none at the top level)
+    // and the row's level, as the parent's resolver finds them.
+    std::optional<qlonglong> parentId;
+    int layer = 1;
 
     int columnIndex(const QString& column) const;
     QVariant value(const QString& column) const;
@@ -153,6 +157,8 @@ private:
     ProcedureContext& m_ctx;
     QHash<QString, std::shared_ptr<HolderBase>> m_caches;
     QHash<QString, Counter> m_ids; // by upper-case table name
+    QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter
+    Counter* m_lastIdCounter = nullptr;
     QHash<QString, QStringList> m_columns;
     std::optional<QString> m_year;
     std::optional<QString> m_period;
