@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ public:
         return out;
     }
 
+    bool isSmall(const StreamInfo& info) const { return info.size < m_miniCutoff; }
+    std::vector<uint32_t> chain(uint32_t start) const { return chainOf(start, m_fat); }
+    QFile& file() { return m_file; }
+    uint32_t sectorSize() const { return m_sector; }
+
     // The whole content of a stream.
     QByteArray read(const StreamInfo& info, const StreamInfo& root)
     {
@@ -191,37 +197,121 @@ private:
 
 // ---- records ------------------------------------------------------------------------------
 
+// A stream's bytes by position; what at() returns lasts until its next call.
+class StreamSource {
+public:
+    virtual ~StreamSource() = default;
+    virtual uint64_t size() const = 0;
+    virtual const unsigned char* at(uint64_t pos, size_t n) = 0;
+};
+
+class MemorySource : public StreamSource {
+public:
+    explicit MemorySource(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    uint64_t size() const override { return uint64_t(m_bytes.size()); }
+    const unsigned char* at(uint64_t pos, size_t n) override
+    {
+        if (pos + n > size())
+            throw NotHandled{};
+        return reinterpret_cast<const unsigned char*>(m_bytes.constData()) + pos;
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A stream read through its sector chain a window at a time, so a big workbook is never in
+// memory as a whole.
+class ChainSource : public StreamSource {
+public:
+    ChainSource(CompoundFile& cf, uint32_t start, uint64_t size)
+        : m_file(cf.file()), m_chain(cf.chain(start)), m_sector(cf.sectorSize()), m_size(size)
+    {
+        if (uint64_t(m_chain.size()) * m_sector < size)
+            throw NotHandled{};
+    }
+    uint64_t size() const override { return m_size; }
+    const unsigned char* at(uint64_t pos, size_t n) override
+    {
+        if (pos + n > m_size)
+            throw NotHandled{};
+        if (pos < m_start || pos + n > m_start + uint64_t(m_window.size()))
+            load(pos, std::max<size_t>(n, 1 << 18));
+        return reinterpret_cast<const unsigned char*>(m_window.constData()) + (pos - m_start);
+    }
+
+private:
+    void load(uint64_t pos, size_t n)
+    {
+        // From the start of pos's sector, so neighbouring reads stay in the window.
+        const uint64_t first = pos / m_sector * m_sector;
+        const uint64_t end = std::min<uint64_t>(m_size, pos + n);
+        m_window.clear();
+        m_window.reserve(qsizetype(end - first));
+        m_start = first;
+        uint64_t at = first;
+        while (at < end) {
+            size_t i = size_t(at / m_sector);
+            size_t j = i + 1;
+            while (j < m_chain.size() && m_chain[j] == m_chain[j - 1] + 1 && uint64_t(j) * m_sector < end)
+                ++j;
+            const uint64_t runEnd = std::min<uint64_t>(end, uint64_t(j) * m_sector);
+            if (!m_file.seek(qint64(m_chain[i] + 1) * m_sector + qint64(at - uint64_t(i) * m_sector)))
+                throw NotHandled{};
+            const QByteArray part = m_file.read(qint64(runEnd - at));
+            if (part.size() != qint64(runEnd - at))
+                throw NotHandled{};
+            m_window.append(part);
+            at = runEnd;
+        }
+    }
+
+    QFile& m_file;
+    std::vector<uint32_t> m_chain;
+    uint32_t m_sector;
+    uint64_t m_size;
+    QByteArray m_window;
+    uint64_t m_start = 0;
+};
+
 struct Record {
     uint16_t type = 0;
-    const unsigned char* data = nullptr;
+    const unsigned char* data = nullptr; // valid until the next call on the records
     uint16_t size = 0;
 };
 
 class Records {
 public:
-    explicit Records(const QByteArray& stream, qsizetype from = 0)
-        : m_p(reinterpret_cast<const unsigned char*>(stream.constData())), m_size(size_t(stream.size())), m_pos(size_t(from))
-    {
-    }
+    Records(StreamSource& source, uint64_t from) : m_source(source), m_pos(from) {}
     bool next(Record& r)
     {
-        if (m_pos + 4 > m_size)
+        if (m_pos + 4 > m_source.size())
             return false;
-        r.type = le16(m_p + m_pos);
-        r.size = le16(m_p + m_pos + 2);
-        if (m_pos + 4 + r.size > m_size)
-            throw NotHandled{};
-        r.data = m_p + m_pos + 4;
+        const unsigned char* h = m_source.at(m_pos, 4);
+        r.type = le16(h);
+        r.size = le16(h + 2);
+        r.data = r.size ? m_source.at(m_pos + 4, r.size) : h;
         m_pos += 4 + r.size;
         return true;
     }
     // The type of the record that follows, 0 at the end.
-    uint16_t peek() const { return m_pos + 4 <= m_size ? le16(m_p + m_pos) : 0; }
+    uint16_t peek() { return m_pos + 4 <= m_source.size() ? le16(m_source.at(m_pos, 4)) : 0; }
+    // A record and the CONTINUE records after it, copied.
+    std::vector<QByteArray> continued(const Record& first)
+    {
+        std::vector<QByteArray> parts;
+        parts.emplace_back(reinterpret_cast<const char*>(first.data), first.size);
+        while (peek() == 0x003C) {
+            Record c;
+            next(c);
+            parts.emplace_back(reinterpret_cast<const char*>(c.data), c.size);
+        }
+        return parts;
+    }
 
 private:
-    const unsigned char* m_p;
-    size_t m_size;
-    size_t m_pos;
+    StreamSource& m_source;
+    uint64_t m_pos;
 };
 
 // A string of the workbook (XLUnicodeString and its relatives) read from a record, possibly
@@ -351,10 +441,10 @@ struct Globals {
     int64_t firstSheet = -1;
 };
 
-Globals readGlobals(const QByteArray& stream, const QString& path)
+Globals readGlobals(StreamSource& stream, const QString& path)
 {
     Globals g;
-    Records records(stream);
+    Records records(stream, 0);
     Record r;
     if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600 || le16(r.data + 2) != 0x0005)
         throw NotHandled{}; // not the globals of a BIFF8 workbook
@@ -388,16 +478,13 @@ Globals readGlobals(const QByteArray& stream, const QString& path)
                 g.firstSheet = le32(r.data);
             break;
         case 0x00FC: {
-            StringReader s;
-            s.addSegment(r.data, r.size);
-            while (records.peek() == 0x003C) {
-                Record c;
-                records.next(c);
-                s.addSegment(c.data, c.size);
-            }
             if (r.size < 8)
                 break;
             const uint32_t unique = le32(r.data + 4);
+            const std::vector<QByteArray> parts = records.continued(r);
+            StringReader s;
+            for (const QByteArray& part : parts)
+                s.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
             s.skip(8);
             for (uint32_t i = 0; i < unique && !s.atEnd(); ++i) {
                 s.richString(text);
@@ -420,11 +507,11 @@ Globals readGlobals(const QByteArray& stream, const QString& path)
     throw NotHandled{};
 }
 
-void readSheet(const QByteArray& stream, Globals& g, SheetBuilder& builder)
+void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 {
-    if (g.firstSheet < 0 || g.firstSheet >= stream.size())
+    if (g.firstSheet < 0 || uint64_t(g.firstSheet) >= stream.size())
         throw NotHandled{};
-    Records records(stream, g.firstSheet);
+    Records records(stream, uint64_t(g.firstSheet));
     Record r;
     if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600)
         throw NotHandled{};
@@ -507,13 +594,10 @@ void readSheet(const QByteArray& stream, Globals& g, SheetBuilder& builder)
                            records.peek() != 0x0006)
                         records.next(s);
                     if (records.peek() == 0x0207 && records.next(s) && s.size >= 3) {
+                        const std::vector<QByteArray> parts = records.continued(s);
                         StringReader sr;
-                        sr.addSegment(s.data, s.size);
-                        while (records.peek() == 0x003C) {
-                            Record c;
-                            records.next(c);
-                            sr.addSegment(c.data, c.size);
-                        }
+                        for (const QByteArray& part : parts)
+                            sr.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
                         const size_t cch = sr.u16();
                         const uint8_t flags = sr.byte();
                         sr.characters(text, cch, (flags & 1) != 0);
@@ -544,11 +628,15 @@ std::optional<DataTable> readBiff8(const QString& path)
         const CompoundFile::StreamInfo book = cf.find(u"Workbook", &root);
         if (!book.found)
             return std::nullopt;
-        const QByteArray stream = cf.read(book, root);
-        Globals g = readGlobals(stream, path);
+        std::unique_ptr<StreamSource> stream;
+        if (cf.isSmall(book))
+            stream = std::make_unique<MemorySource>(cf.read(book, root));
+        else
+            stream = std::make_unique<ChainSource>(cf, book.start, book.size);
+        Globals g = readGlobals(*stream, path);
         SheetBuilder builder;
         g.strings.handOver(builder);
-        readSheet(stream, g, builder);
+        readSheet(*stream, g, builder);
         return builder.finish();
     } catch (const NotHandled&) {
         return std::nullopt;
