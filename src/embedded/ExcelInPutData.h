@@ -90,8 +90,9 @@ struct TableRules {
     QStringList referenceNames;
     // Before the row is written: a reason rejects it, a Wait defers it. It may add columns.
     std::function<Resolution(ApplyRun& run, ApplyRow& row)> check;
-    // After the row is written. It may raise core::VexaError to reject the row; when it
-    // runs statements of its own, savepointPerRow must be set so the row is undone with them.
+    // After the row is written. With savepointPerRow set it may run statements of its own
+    // and raise core::VexaError to reject the row (the row and those statements are then
+    // undone together); without it, it only notes what the row provides and must not raise.
     std::function<void(ApplyRun& run, const ApplyRow& row)> written;
     bool savepointPerRow = false;
     // Once after all rows of the call that wrote this table.
