@@ -132,6 +132,25 @@ TEST_F(DeptImportTest, EachRowGetsItsVerdictAndTheDepartmentsTheirParents)
     EXPECT_EQ(stagingRows(), 0);
 }
 
+// A row whose result cell already tells why it failed (an earlier pass of a kind with more
+// passes) is staged with that verdict, not applied, and keeps it.
+TEST_F(DeptImportTest, ARowCarryingAnEarlierVerdictKeepsItAndIsNotApplied)
+{
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
+                                               {QStringLiteral("02"), QStringLiteral("乙"), QString()},
+                                               {QStringLiteral("03"), QStringLiteral("丙"), QString()}});
+    data.setResult(1, QStringLiteral("单位[个]不存在"));
+    data.setResult(2, QStringLiteral("成功"));
+    EXPECT_EQ(importDept(data, false), 2);
+    EXPECT_EQ(data.result(0), QStringLiteral("成功"));
+    EXPECT_EQ(data.result(1), QStringLiteral("单位[个]不存在"));
+    EXPECT_EQ(data.result(2), QStringLiteral("成功"));
+    const auto all = departments();
+    EXPECT_TRUE(all.count(QStringLiteral("01")));
+    EXPECT_FALSE(all.count(QStringLiteral("02")));
+    EXPECT_TRUE(all.count(QStringLiteral("03")));
+}
+
 TEST_F(DeptImportTest, NewIdsComeFromBuildIDAndMoveItOn)
 {
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
