@@ -17,8 +17,10 @@ namespace {
 
 using celltext::FormatKind;
 
-// Anything this reader does not follow; the caller reads the file another way.
+// A damaged file: a chain, a record or a string runs outside the file.
 struct NotHandled {};
+// A workbook of an older version; the caller reads it another way.
+struct OtherVersion {};
 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
@@ -41,7 +43,9 @@ public:
         if (shift != 9 && shift != 12)
             throw NotHandled{};
         m_sector = 1u << shift;
-        m_miniSector = 1u << le16(p + 32);
+        if (le16(p + 32) != 6) // mini sectors are 64 bytes in every version
+            throw NotHandled{};
+        m_miniSector = 64;
         const uint32_t fatCount = le32(p + 44);
         m_dirStart = le32(p + 48);
         m_miniCutoff = le32(p + 56);
@@ -447,7 +451,7 @@ Globals readGlobals(StreamSource& stream, const QString& path)
     Records records(stream, 0);
     Record r;
     if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600 || le16(r.data + 2) != 0x0005)
-        throw NotHandled{}; // not the globals of a BIFF8 workbook
+        throw OtherVersion{}; // not the globals of a BIFF8 workbook
     std::vector<std::pair<uint16_t, FormatKind>> formats;
     std::vector<uint16_t> xfFormats;
     std::u16string text;
@@ -622,24 +626,34 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 
 std::optional<DataTable> readBiff8(const QString& path)
 {
+    // Damage is reported here rather than handed on: the other reader does not survive
+    // every damaged file.
+    bool streamRead = false;
     try {
         CompoundFile cf(path);
         CompoundFile::StreamInfo root;
         const CompoundFile::StreamInfo book = cf.find(u"Workbook", &root);
-        if (!book.found)
-            return std::nullopt;
+        if (!book.found) {
+            if (cf.find(u"Book", nullptr).found)
+                return std::nullopt; // Excel 5/95
+            throw core::VexaError(messages::notWorkbook(path));
+        }
         std::unique_ptr<StreamSource> stream;
         if (cf.isSmall(book))
             stream = std::make_unique<MemorySource>(cf.read(book, root));
         else
             stream = std::make_unique<ChainSource>(cf, book.start, book.size);
+        streamRead = true;
         Globals g = readGlobals(*stream, path);
         SheetBuilder builder;
         g.strings.handOver(builder);
         readSheet(*stream, g, builder);
         return builder.finish();
-    } catch (const NotHandled&) {
+    } catch (const OtherVersion&) {
         return std::nullopt;
+    } catch (const NotHandled&) {
+        throw core::VexaError(messages::damaged(path, streamRead ? messages::DamageKind::Content
+                                                                 : messages::DamageKind::Compound));
     }
 }
 

@@ -7,9 +7,9 @@
 namespace sheet {
 
 // The first sheet of a BIFF8 workbook (Excel 97 and later), read record by record from its
-// compound file, cells straight into the table. Workbooks it does not read (older BIFF
-// versions, unusual containers) give nullopt, and the caller reads them another way. An
-// encrypted workbook raises core::VexaError with that reason.
+// compound file, cells straight into the table. Workbooks of older versions (Excel 5/95)
+// give nullopt, and the caller reads them another way. A damaged, encrypted or foreign
+// compound file raises core::VexaError with that reason.
 std::optional<DataTable> readBiff8(const QString& path);
 
 } // namespace sheet
