@@ -7,15 +7,12 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
 #include "TestHome.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramRun;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -27,19 +24,7 @@ protected:
     }
     Outcome run(const QStringList& args) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        Outcome r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(program, args, home.path());
     }
 
     TestHome home;

@@ -12,6 +12,7 @@
 
 #include "AccountServersFixture.h"
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
@@ -378,16 +379,10 @@ TEST_F(ServerDialogs, ScreenshotModeChoosesBothAccountSetsFirst)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the window program is not built";
     auto run = [&](const QStringList& args, QString& out, QString& err) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        out = QString::fromUtf8(p.readAllStandardOutput());
-        err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
+        const ProgramRun r = runProgram(program, args, home.path());
+        out = r.out;
+        err = r.err;
+        return r.exitCode;
     };
     const QString png = home.file(QStringLiteral("期间.png"));
     QString out, err;

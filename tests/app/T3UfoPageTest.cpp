@@ -20,6 +20,7 @@
 
 #include "../reports/UfoFixture.h"
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 #include "TestHome.h"
 #include "app/TfrmMain.h"
 #include "app/pages/ReportSheetView.h"
@@ -411,19 +412,16 @@ TEST(T3UfoPageScreenshot, OpensTheReportGivenWithUfo)
     for (const Case& c : cases) {
         const QString png = fx.home().file(QStringLiteral("报表页.png"));
         QFile::remove(png);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), fx.home().path());
-        p.setProcessEnvironment(env);
-        p.start(program, QStringList{QStringLiteral("--screenshot"), png, QStringLiteral("--account"),
-                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--tab"), QStringLiteral("T3"),
-                                     QStringLiteral("--item"), QStringLiteral("T3UFO报表导入")}
-                              + c.extra);
-        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), c.exitCode) << c.what << ": " << err.toStdString();
+        const ProgramRun r = runProgram(program,
+                                        QStringList{QStringLiteral("--screenshot"), png, QStringLiteral("--account"),
+                                                    EmbeddedFixture::kAccountSetName, QStringLiteral("--tab"),
+                                                    QStringLiteral("T3"), QStringLiteral("--item"),
+                                                    QStringLiteral("T3UFO报表导入")}
+                                            + c.extra,
+                                        fx.home().path());
+        const QString& out = r.out;
+        const QString& err = r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << err.toStdString();
         if (c.exitCode == 0) {
             EXPECT_TRUE(out.split(QLatin1Char('\n')).contains(c.out) || out.contains(c.out + QLatin1Char('\n')))
                 << c.what << ": " << out.toStdString();

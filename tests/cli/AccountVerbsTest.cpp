@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../t3/T3Slice.h"
+#include "RunProgram.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/IniFile.h"
@@ -20,11 +21,7 @@ using namespace connections;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramRun;
 
 class AccountVerbs : public ::testing::Test {
 protected:
@@ -59,20 +56,7 @@ protected:
 
     Outcome run(const QStringList& args, const QByteArray& input = {}) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.write(input);
-        p.closeWriteChannel();
-        Outcome r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(program, args, home.path(), input);
     }
 
     void link() const

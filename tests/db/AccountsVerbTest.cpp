@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include "DbFixture.h"
+#include "RunProgram.h"
 
 namespace {
 
@@ -16,13 +17,8 @@ struct CliRun {
 
 CliRun accounts(const TestHome& home, const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), QStringList{QStringLiteral("accounts")} + args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << "vexa-import is built beside the tests";
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("accounts")} + args, home.path());
+    return {r.exitCode, r.out, r.err};
 }
 
 } // namespace

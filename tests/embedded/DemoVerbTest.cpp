@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
 #include "TestHome.h"
 #include "connections/PublicMethod.h"
 #include "embedded/Server.h"
@@ -18,15 +19,9 @@ struct VerbRun {
 
 VerbRun demoVerb(const TestHome& home, const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home.path());
-    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), QStringList{QStringLiteral("demo")} + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("demo")} + args, home.path(),
+                                    {}, home.path());
+    return {r.exitCode, r.out + r.err};
 }
 
 } // namespace

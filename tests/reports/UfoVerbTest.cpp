@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 #include "UfoFixture.h"
 #include "reports/DemoReports.h"
 
@@ -14,11 +15,7 @@ using ufotest::block;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramRun;
 
 class UfoVerbTest : public ::testing::Test {
 protected:
@@ -32,18 +29,7 @@ protected:
     Outcome run(QStringList args) const
     {
         args.prepend(QStringLiteral("ufo"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), fx.home().path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        Outcome r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(program, args, fx.home().path());
     }
     int templates() const { return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Report_Mould")).toInt(); }
 
