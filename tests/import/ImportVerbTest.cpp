@@ -7,6 +7,7 @@
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 
 namespace {
 
@@ -39,17 +40,13 @@ TEST_P(ImportVerbTest, PrintsEachRowAndTheSummary)
     const QString file = fx.home().file(QStringLiteral("部门.xlsx"));
     ASSERT_TRUE(deptfiles::writeXlsx(file, c.rows, c.headers.isEmpty() ? deptfiles::kHeaders : c.headers));
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), fx.home().path());
-    p.setProcessEnvironment(env);
     QStringList extra = c.extra;
     if (!extra.contains(kAccount))
         extra << kAccount << EmbeddedFixture::kAccountSetName;
-    p.start(program, QStringList{QStringLiteral("import"), QStringLiteral("dept"), file} + extra);
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), c.exitCode) << out.toStdString();
+    const ProgramRun r = runProgram(program, QStringList{QStringLiteral("import"), QStringLiteral("dept"), file} + extra,
+                                    fx.home().path());
+    const QString out = r.out + r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << out.toStdString();
     qsizetype at = 0;
     for (const QString& line : c.lines) {
         const qsizetype found = out.indexOf(line, at);
