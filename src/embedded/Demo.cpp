@@ -86,7 +86,7 @@ const Coded kInventoryClasses[] = {{"01", "办公用品", ""}, {"02", "电子产
 struct Item {
     const char* code;
     const char* name;
-    const char* spec;
+    const char* model; // 规格型号
     const char* cls;
     const char* unit;
     const char* auxUnit;
@@ -537,7 +537,7 @@ void insertBasicData(sqlite3* db)
         run(db,
             QStringLiteral("INSERT INTO Inventory(cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
                            "iInvExchRate,cInvArea) VALUES(?1,'',?2,?3,?4,?5,?6,?7,'中国')"),
-            {u(i.code), u(i.name), u(i.spec), u(i.cls), u(i.unit), u(i.auxUnit), i.rate});
+            {u(i.code), u(i.name), u(i.model), u(i.cls), u(i.unit), u(i.auxUnit), i.rate});
     run(db, QStringLiteral("INSERT INTO fitem(citem_class,citem_text,citem_name,ctable,cclasstable,bclose) "
                            "VALUES('00','项目管理','项目管理','fitemss00','fitemss00class',0)"));
     for (const Coded& c : kProjectClasses)
