@@ -72,6 +72,14 @@ TEST(DamagedFiles, CutShortOrOverwrittenWorkbooksAreReadOrRefused)
         {"cut.xlsx", sampleXlsx(dir.path())},
         {"cut.xls", sampleXls(false)},
         {"small.xls", sampleXls(true)},
+        {"cut.ods", odsPackage("<table:table table:name=\"数据\"><table:table-row>"
+                               "<table:table-cell office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
+                               "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"
+                               "</table:table-row><table:table-row table:number-rows-repeated=\"3\">"
+                               "<table:table-cell office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>"
+                               "<table:table-cell office:value-type=\"string\"><text:p>部门</text:p></table:table-cell>"
+                               "</table:table-row></table:table>")},
+        {"cut.csv", QStringLiteral("编码,名称\n0101,\"财务,部\"\n0102,销售部\n").toUtf8()},
     };
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.name);
@@ -84,7 +92,8 @@ TEST(DamagedFiles, CutShortOrOverwrittenWorkbooksAreReadOrRefused)
             writeFile(file, sample.bytes.left(cut));
             refused += readOrRefused(file) ? 0 : 1;
         }
-        EXPECT_GT(refused, 0);
+        if (!QString::fromLatin1(sample.name).endsWith(QLatin1String(".csv")))
+            EXPECT_GT(refused, 0); // a text table cut short is still a text table
         // Bytes overwritten at spread-out places, a few at a time.
         uint32_t seed = 7;
         for (int round = 0; round < 200; ++round) {
