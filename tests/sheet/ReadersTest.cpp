@@ -453,3 +453,26 @@ TEST_F(Readers, XlsReadersAgreeWhereBothReadTheBook)
     EXPECT_EQ(ours.row(1), (QStringList{QString(), "2023-03-03", "100202", "第2笔 收款", "20.5", "2"}));
     EXPECT_EQ(dump(ours), dump(sheet::readXlsWithFreeXL(path("voucher.xls"))));
 }
+
+TEST_F(Readers, ATableOfSharedTextsCopiesAndEditsLikeAnyOther)
+{
+    const QString file = path("repeat.xlsx");
+    {
+        XlsxWriter w(file);
+        lxw_worksheet* ws = w.sheet("数据");
+        w.row(ws, 0, {"部门", "备注"});
+        for (int r = 1; r <= 50; ++r)
+            w.row(ws, r, {r % 2 ? "财务部" : "销售部", "同一句备注"});
+    }
+    sheet::DataTable original = sheet::readFirstSheet(file);
+    sheet::DataTable copy = original;
+    copy.setCell(0, 1, QStringLiteral("总经办"));
+    copy.setResult(1, QStringLiteral("成功"));
+    EXPECT_EQ(original.cell(0, 1), QStringLiteral("财务部"));
+    EXPECT_EQ(copy.cell(0, 1), QStringLiteral("总经办"));
+    EXPECT_EQ(copy.cell(2, 1), QStringLiteral("财务部"));
+    EXPECT_EQ(copy.cell(49, 2), QStringLiteral("同一句备注"));
+    EXPECT_TRUE(original.result(1).isNull());
+    original = sheet::DataTable();
+    EXPECT_EQ(copy.cell(48, 1), QStringLiteral("财务部")); // the copy holds its own texts
+}
