@@ -183,7 +183,7 @@ public:
         out.resize(before + want);
         size_t got = 0;
         while (got == 0) {
-            if (m_in.size() == m_inPos && m_left > 0)
+            if (size_t(m_in.size()) == m_inPos && m_left > 0)
                 fill();
             if (!m_inflating) {
                 const size_t n = std::min(want, size_t(m_in.size()) - m_inPos);
@@ -209,7 +209,7 @@ public:
             }
             if (rc != Z_OK && !(rc == Z_BUF_ERROR && m_left > 0))
                 throw PackageBroken{};
-            if (got == 0 && m_left == 0 && m_inPos == m_in.size())
+            if (got == 0 && m_left == 0 && m_inPos == size_t(m_in.size()))
                 throw PackageBroken{}; // the data ends before the stream does
         }
         out.resize(before + got);
