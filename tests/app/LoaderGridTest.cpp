@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QBrush>
 
+#include "../sheet/BiffWriter.h"
 #include "../sheet/SheetFiles.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
@@ -377,4 +378,47 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
     window->bedtLoadExcelRightButtonClick();
     EXPECT_EQ(prompter.lastText(), kLoadFailed + QStringLiteral("对象名 'Department' 无效。"));
     EXPECT_EQ(window->ui().grdExcel->model()->rowCount(), 1);
+}
+
+TEST_F(LoaderTest, EveryWorkbookFormatGivesTheSameGrid)
+{
+    openPage(QStringLiteral("部门基本信息导入"));
+    const QStringList expected{"导入结果", "部门编码", "部门名称", "上级编码"};
+    const QString xlsx = home.file(QStringLiteral("部门.xlsx"));
+    {
+        XlsxWriter w(xlsx);
+        lxw_worksheet* ws = w.sheet("部门");
+        w.row(ws, 0, {"部门编码", "部门名称", "上级编码"});
+        w.row(ws, 1, {"0101", "财务部", "01"});
+    }
+    BiffWorkbook book;
+    BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("部门"));
+    const QStringList row0{"部门编码", "部门名称", "上级编码"}, row1{"0101", "财务部", "01"};
+    for (int c = 0; c < 3; ++c) {
+        ws.text(0, c, row0[c]);
+        ws.text(1, c, row1[c]);
+    }
+    const QString xls = home.file(QStringLiteral("部门.xls"));
+    writeFile(xls, book.bytes());
+    const QString ods = home.file(QStringLiteral("部门.ods"));
+    QByteArray rows;
+    for (const QStringList& r : {row0, row1}) {
+        rows += "<table:table-row>";
+        for (const QString& v : r)
+            rows += "<table:table-cell office:value-type=\"string\"><text:p>" + v.toUtf8() + "</text:p></table:table-cell>";
+        rows += "</table:table-row>";
+    }
+    writeFile(ods, odsPackage("<table:table table:name=\"部门\">" + rows + "</table:table>"));
+    const QString csv = writeCsv(QStringLiteral("部门.csv"), "部门编码,部门名称,上级编码\r\n0101,财务部,01\r\n");
+
+    for (const QString& file : {xlsx, xls, ods, csv}) {
+        SCOPED_TRACE(file.toStdString());
+        nextFile = file;
+        window->bedtLoadExcelRightButtonClick();
+        EXPECT_TRUE(prompter.entries().empty()) << prompter.lastText().toStdString();
+        EXPECT_EQ(gridHeaders(), expected);
+        ASSERT_EQ(window->excelTable().rowCount(), 1);
+        EXPECT_EQ(window->excelTable().row(0), (QStringList{QString(), "0101", "财务部", "01"}));
+        EXPECT_EQ(chosen(QStringLiteral("tshDepartment")), (QStringList{"部门编码", "部门名称", "上级编码"}));
+    }
 }
