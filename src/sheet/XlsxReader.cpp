@@ -801,7 +801,8 @@ DataTable read(const QString& path)
         }
     }
     const Package::Entry* workbook = package.find(workbookPart);
-    if (!workbook)
+    // A binary workbook (.xlsb) has the same package but no XML to read.
+    if (!workbook || (workbookPart.size() > 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0))
         throw NotWorkbook{}; // a package of another kind (a document, a presentation)
 
     WorkbookInfo info;

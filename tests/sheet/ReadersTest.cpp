@@ -378,6 +378,17 @@ TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
     writeFile(path("letter.xlsx"), doc.bytes());
     EXPECT_EQ(errorOf(path("letter.xlsx")),
               QStringLiteral("文件“letter.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。"));
+
+    // A binary workbook under the newer name: refused the same way, not as a book without sheets.
+    ZipWriter binary;
+    binary.add("[Content_Types].xml", "<Types/>");
+    binary.add("_rels/.rels",
+               "<Relationships><Relationship Id=\"rId1\" Type=\"http://x/officeDocument\" Target=\"xl/workbook.bin\"/>"
+               "</Relationships>");
+    binary.add("xl/workbook.bin", QByteArray("\x83\x01\x00\x80", 4));
+    writeFile(path("binary.xlsx"), binary.bytes());
+    EXPECT_EQ(errorOf(path("binary.xlsx")),
+              QStringLiteral("文件“binary.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。"));
 }
 
 // .xls workbooks in the forms Excel writes them: strings split across records, numbers in
