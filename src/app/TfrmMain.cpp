@@ -1218,6 +1218,10 @@ void TfrmMain::loadMapGridData(ImportPage& page)
 
 void TfrmMain::bedtLoadExcelRightButtonClick()
 {
+    // An import run works on the grid's table while it pumps events; a load then would pull
+    // the rows from under it.
+    if (app::importRunning())
+        return;
     const bool oneKey = m_state.T3oneKey;
     QString file;
     if (!oneKey) {
