@@ -1,3 +1,4 @@
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QPixmap>
 #include <QSize>
@@ -167,10 +168,26 @@ int runScreenshot(QCommandLineParser& parser)
     return 0;
 }
 
+// The screenshot mode renders the window off the screen, so that it also runs on a machine
+// without a display; a platform the user names in QT_QPA_PLATFORM is kept.
+void renderOffscreenForScreenshot(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=") || a.startsWith("-screenshot=")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    renderOffscreenForScreenshot(argc, argv);
     VexaApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexa-excel-import"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));

@@ -42,6 +42,23 @@ TEST_F(ScreenshotTest, WritesThePictureOfTheWindow)
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
+TEST_F(ScreenshotTest, RendersWithoutADisplayWhenNoPlatformIsNamed)
+{
+    // As on a server reached over ssh: no display and no platform chosen by the user.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    const QString png = home.file(QStringLiteral("无显示.png"));
+    p.start(program, {QStringLiteral("--screenshot"), png});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
 TEST_F(ScreenshotTest, PrintsTheMessagesInsteadOfShowingThem)
 {
     const QString png = home.file(QStringLiteral("vexa.png"));
