@@ -1,4 +1,4 @@
-// vexa-import import KIND FILE [--account NAME] [--clear]
+// vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
@@ -42,7 +42,7 @@ int runImport(const QStringList& args)
 {
     const QStringList pos = cli::positional(args, {QStringLiteral("--account"), QStringLiteral("--t3")});
     if (pos.size() != 2) {
-        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear]（KIND: %1）")
+        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency]（KIND: %1）")
                      .arg(offeredKinds().join(QStringLiteral(", "))));
         return 2;
     }
@@ -70,6 +70,8 @@ int runImport(const QStringList& args)
 
     CliProgress progress;
     engine::ImportArguments arguments{map, grid, cli::flag(args, QStringLiteral("--clear")), progress};
+    // Currencies: switch the account set's multi-currency setting on with the rows.
+    arguments.bISEnabled = cli::flag(args, QStringLiteral("--multi-currency"));
     (*operation)(arguments);
 
     // One line per sheet row: its row number in the sheet (the header is row 1), the text of
@@ -93,6 +95,6 @@ int runImport(const QStringList& args)
 } // namespace
 
 VEXA_CLI_VERB(QStringLiteral("import"),
-              QStringLiteral("import KIND FILE [--account NAME] [--clear]"),
+              QStringLiteral("import KIND FILE [--account NAME] [--clear] [--multi-currency]"),
               QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
               runImport);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
 
 namespace engine {
@@ -12,6 +13,8 @@ const ImportOperation* importOperation(ImportKind kind)
     static const std::map<ImportKind, ImportOperation> operations = {
         {ImportKind::Dept,
          [](ImportArguments& a) { basic::ImportDept(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::Currency,
+         [](ImportArguments& a) { basic::ImportCurrency(a.map, a.grid, a.clear, a.bISEnabled, a.progress); }},
     };
     const auto it = operations.find(kind);
     return it == operations.end() ? nullptr : &it->second;
