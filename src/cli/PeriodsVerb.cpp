@@ -56,6 +56,21 @@ int usage()
     return 2;
 }
 
+// The window takes the year and the first period in spin fields (2000–3000, 1–12); a value
+// given here is held to the same range before anything is read or written.
+bool withinRange(const QStringList& args, const QString& name, const QString& caption, int low, int high)
+{
+    if (!args.contains(name))
+        return true;
+    const QString text = cli::option(args, name).trimmed();
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && n >= low && n <= high)
+        return true;
+    cli::err(QStringLiteral("错误信息: %1[%2]无效，应为%3到%4之间的整数。").arg(caption, text).arg(low).arg(high));
+    return false;
+}
+
 int runPeriods(const QStringList& args)
 {
     const QStringList valued = {QStringLiteral("--year"), QStringLiteral("--period"), QStringLiteral("--file"),
@@ -66,6 +81,10 @@ int runPeriods(const QStringList& args)
     const QString what = pos[0];
     if (what != QStringLiteral("show") && what != QStringLiteral("reset") && what != QStringLiteral("append"))
         return usage();
+
+    if (!withinRange(args, QStringLiteral("--year"), QStringLiteral("会计年度"), 2000, 3000)
+        || !withinRange(args, QStringLiteral("--period"), QStringLiteral("启用期间"), 1, 12))
+        return 2;
 
     cli::chooseAccountSets(args);
     cli::requireVexaAccountSet();

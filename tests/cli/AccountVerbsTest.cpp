@@ -176,4 +176,34 @@ TEST_F(AccountVerbs, PeriodsShowResetAndAppend)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("期间1的结束日期[2024-13-01]不是有效的日期"))) << r.err.toStdString();
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 12);
+
+    // A year or first period the window's spin fields would not take: refused, nothing written.
+    struct Bad {
+        const char* option;
+        const char* value;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"--period", "13", "启用期间[13]无效，应为1到12之间的整数。"},
+        {"--period", "0", "启用期间[0]无效"},
+        {"--period", "三", "启用期间[三]无效"},
+        {"--year", "1999", "会计年度[1999]无效，应为2000到3000之间的整数。"},
+        {"--year", "3001", "会计年度[3001]无效"},
+        {"--year", "abc", "会计年度[abc]无效"},
+    };
+    for (const Bad& b : bad) {
+        for (const char* verb : {"reset", "append"}) {
+            r = run({QStringLiteral("periods"), QString::fromLatin1(verb), QStringLiteral("--account"),
+                     QStringLiteral("ZT001"), QString::fromLatin1(b.option), QString::fromUtf8(b.value)});
+            EXPECT_EQ(r.exitCode, 2) << verb << " " << b.option << " " << b.value;
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.message))) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*),SUM(Days) FROM T_Account_Period")).value(0, 1).toInt(), 365);
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000005'"))
+                  .text(0, QStringLiteral("IfAllow")),
+              QStringLiteral("3"));
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'"))
+                  .text(0, QStringLiteral("IfAllow")),
+              QStringLiteral("2024"));
 }
