@@ -1,5 +1,6 @@
 // vexa-import link vexa|t3 — what "链接数据库" does in the server dialogs: test the login,
 // store it (password enciphered) and list the account sets of the server.
+#include <QDir>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -146,10 +147,18 @@ int runLink(const QStringList& args)
     }
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
     const auto save = vexa ? &connections::SaveConfig : &connections::SaveT3Config;
-    save(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), ip);
-    save(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), sa);
-    save(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass)));
+    bool saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), ip);
+    saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), sa) && saved;
+    saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass)))
+        && saved;
     cli::out(QStringLiteral("数据库连接成功！"));
+    if (!saved) {
+        // Later verbs read the server from this file: without it they would reach another one.
+        cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]，登录未保存。")
+                     .arg(QDir::toNativeSeparators(connections::GetApplicationPath() + file)));
+        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        return 1;
+    }
     cli::out(vexa ? QStringLiteral("Vexa账套数据库已经链接。") : QStringLiteral("T3账套数据库已经链接。"));
     printList(vexa ? connections::ZTServer::Vexa : connections::ZTServer::T3);
     return 0;

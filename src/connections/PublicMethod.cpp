@@ -84,22 +84,23 @@ bool ReadDBConnetOk(int iType)
     return ini.readString(kSys, QStringLiteral("ConetOk"), QStringLiteral("0")) == QStringLiteral("1");
 }
 
-void SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                 const QString& FileValue)
 {
     try {
         IniFile ini(GetApplicationPath() + FileDir);
         ini.writeString(FileNode, FileCaption, FileValue);
-        ini.save(holdsPassword(QFileInfo(FileDir).fileName()));
+        return ini.save(holdsPassword(QFileInfo(FileDir).fileName()));
     } catch (...) {
         // A settings file that cannot be written must not undo the step that asked.
+        return false;
     }
 }
 
-void SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                   const QString& FileValue)
 {
-    SaveConfig(FileDir, FileNode, FileCaption, FileValue);
+    return SaveConfig(FileDir, FileNode, FileCaption, FileValue);
 }
 
 QString QuoteConStrValue(const QString& value)

@@ -32,10 +32,11 @@ void ReadDBConfig(QString& SQLIP, QString& SQLSa, QString& SQLPass);
 void ReadDBT3Config(QString& SQLIP, QString& SQLSa, QString& SQLPass);
 // 0 = T3 file, 1 = Vexa file; true when SYS/ConetOk reads "1".
 bool ReadDBConnetOk(int iType);
-// Writes one key of a settings file beside the program; failures are swallowed.
-void SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+// Writes one key of a settings file beside the program. It never raises: a file that cannot
+// be written gives false, so that a caller can tell the user the link was not stored.
+bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                 const QString& FileValue);
-void SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
+bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                   const QString& FileValue);
 
 // ---- connection strings ---------------------------------------------------------------

@@ -3,6 +3,8 @@
 // cancelling.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -169,6 +171,29 @@ TEST_F(ServerDialogs, LinkingStoresTheLoginOnlyWhenItLogsIn)
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数据库连接成功！")});
     EXPECT_EQ(stored(home, "ConfDBIni.ini", "SQLSa"), QStringLiteral("guest"));
     EXPECT_EQ(stored(home, "ConfDBIni.ini", "SQLPass"), kEmptyPasswordMarker);
+}
+
+TEST_F(ServerDialogs, ALoginThatCannotBeStoredIsNotReportedAsLinked)
+{
+    for (const Server& s : kServers) {
+        SCOPED_TRACE(s.file);
+        // A folder in place of the settings file: it cannot be written.
+        QFile::remove(home.file(u(s.file)));
+        ASSERT_TRUE(QDir(home.path()).mkdir(u(s.file)));
+        auto d = openDialog(s.vexa);
+        prompter.clear();
+        d->edtServer()->setText(s.vexa ? vexaAddress() : t3->address());
+        d->edtUser()->setText(QStringLiteral("sa"));
+        d->edtPass()->setText(s.vexa ? kVexaPassword : kT3Password);
+        d->Button1()->click();
+        ASSERT_GE(prompter.entries().size(), 2u);
+        EXPECT_EQ(prompter.entries()[0].text, QStringLiteral("数据库连接成功！"));
+        EXPECT_TRUE(prompter.entries()[1].text.startsWith(QStringLiteral("无法写入设置文件[")))
+            << prompter.entries()[1].text.toStdString();
+        EXPECT_TRUE(prompter.entries()[1].text.endsWith(QStringLiteral("]，登录未保存。")));
+        EXPECT_EQ(prompter.entries()[1].title, QStringLiteral("错误信息"));
+        EXPECT_EQ(d->lblSystem()->text(), u(s.notLinked));
+    }
 }
 
 TEST_F(ServerDialogs, EditingAnyLoginFieldTurnsTheStatusToNotLinked)

@@ -2,6 +2,7 @@
 // password from standard input and never from the argument list, the remembered choice of
 // account sets, and the period page's work from the command line.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -111,6 +112,19 @@ TEST_F(AccountVerbs, LinkTakesThePasswordFromStandardInputOnly)
     r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--server"), QStringLiteral(" ")}, "x\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("SQL服务器地址不能为空！"))) << r.err.toStdString();
+
+    // The login works but its settings file cannot be written (a folder stands in its place):
+    // told so, not reported as linked, and no list read from another server.
+    ASSERT_TRUE(QDir(home.path()).mkdir(kT3SettingsFile));
+    r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--server"), address(),
+             QStringLiteral("--user"), QStringLiteral("sa")},
+            kPassword.toUtf8() + "\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("无法写入设置文件[")) && r.err.contains(QStringLiteral("登录未保存。")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("T3账套数据库未链接。"))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("已经链接"))) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("127.0.0.1"))) << r.err.toStdString();
 }
 
 TEST_F(AccountVerbs, UseRemembersTheChoiceForLaterVerbs)

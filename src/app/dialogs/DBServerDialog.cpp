@@ -1,5 +1,6 @@
 #include "app/dialogs/DBServerDialog.h"
 
+#include <QDir>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -207,9 +208,18 @@ void DBServerDialog::linkServer()
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
     const auto save = vexa ? &connections::SaveConfig : &connections::SaveT3Config;
     const QString section = QStringLiteral("SYS");
-    save(file, section, QStringLiteral("SQLIP"), ip);
-    save(file, section, QStringLiteral("SQLSa"), sa);
-    save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass)));
+    bool saved = save(file, section, QStringLiteral("SQLIP"), ip);
+    saved = save(file, section, QStringLiteral("SQLSa"), sa) && saved;
+    saved = save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))) && saved;
+    if (!saved) {
+        // The list and every later step read the server from this file; unstored, they would
+        // reach the server linked before, so the link is not reported as made.
+        prompter().error(QStringLiteral("无法写入设置文件[%1]，登录未保存。")
+                             .arg(QDir::toNativeSeparators(connections::GetApplicationPath() + file)),
+                         QStringLiteral("错误信息"));
+        setStatus(false);
+        return;
+    }
     setStatus(true);
 }
 
