@@ -14,6 +14,8 @@
 #include "db/Quote.h"
 #include "db/Sqlite.h"
 #include "embedded/rules/CurrencyRules.h"
+#include "embedded/rules/EmployeeRules.h"
+#include "embedded/rules/UnitsRules.h"
 
 namespace embedded {
 
@@ -587,12 +589,25 @@ public:
     {
         exec("SAVEPOINT excel_input_data");
         try {
+            // A verdict emptied after its row was applied is told again: the row is not
+            // applied a second time, and its outcome must not read as a failure.
+            const bool keepsVerdicts = m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"),
+                                                       QStringLiteral("AppliedResult"));
+            if (keepsVerdicts) {
+                Prepared restore(m_handle, QStringLiteral(
+                    "UPDATE T_ExcelInPutTemTable SET Result=AppliedResult WHERE KeyID=?1 "
+                    "AND COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='' AND AppliedResult IS NOT NULL"));
+                restore.bind(1, key);
+                restore.runOrFail();
+            }
             load(key);
             m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
             m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
             m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
-            m_verdict = prepared(QStringLiteral(
-                "UPDATE T_ExcelInPutTemTable SET Result=?1,bApplied=1 WHERE rowid=?2"));
+            m_verdict = prepared(keepsVerdicts
+                                     ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,AppliedResult=?1,"
+                                                      "bApplied=1 WHERE rowid=?2")
+                                     : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,bApplied=1 WHERE rowid=?2"));
 
             for (size_t i = 0; i < m_rows.size(); ++i) {
                 process(i);
@@ -1034,6 +1049,9 @@ void registerExcelInPutData()
     registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
     registerTableRules(QStringLiteral("Department"), departmentRules());
     registerTableRules(QStringLiteral("T_CN_CurrencyType"), currencyRules());
+    registerTableRules(QStringLiteral("Employee"), employeeRules());
+    registerTableRules(QStringLiteral("Users"), usersRules());
+    registerTableRules(QStringLiteral("Units"), unitsRules());
 }
 
 } // namespace embedded

@@ -467,7 +467,9 @@ INSERT INTO BuildID (Class_Name, ClassCurID) VALUES
 
 -- Preparation for imports: the staging table of the staged import. bApplied records the
 -- rows P_ExcelInPutData has applied, so a second call for the same key applies only the
--- rest; V_id, vE_id and VouchTable carry the voucher rows' grouping and target table.
+-- rest; AppliedResult keeps each applied row's verdict, which such a call tells again when
+-- Result has been emptied in between; V_id, vE_id and VouchTable carry the voucher rows'
+-- grouping and target table.
 CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     KeyID        int NOT NULL,
     iRecordID    int NOT NULL,
@@ -477,6 +479,7 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     V_id         int,
     vE_id        varchar(50),
     VouchTable   varchar(100),
-    bApplied     bit DEFAULT 0
+    bApplied     bit DEFAULT 0,
+    AppliedResult varchar(2000)
 );
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);

@@ -4,6 +4,8 @@
 
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
+#include "import/basic/ImportEmployee.h"
+#include "import/basic/ImportUnits.h"
 
 namespace engine {
 
@@ -13,6 +15,10 @@ const ImportOperation* importOperation(ImportKind kind)
     static const std::map<ImportKind, ImportOperation> operations = {
         {ImportKind::Dept,
          [](ImportArguments& a) { basic::ImportDept(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::Emp,
+         [](ImportArguments& a) { basic::ImportEmp(a.map, a.grid, a.clear, a.progress, a.T3oneKey); }},
+        {ImportKind::Units,
+         [](ImportArguments& a) { basic::ImportUnits(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Currency,
          [](ImportArguments& a) { basic::ImportCurrency(a.map, a.grid, a.clear, a.bISEnabled, a.progress); }},
     };

@@ -21,6 +21,8 @@ struct ImportArguments {
     QString accounts;
     // Currencies: the main window's multi-currency flag.
     bool bISEnabled = false;
+    // Employees: the one-key page runs the import (the users' batch is then applied once).
+    bool T3oneKey = false;
 };
 
 using ImportOperation = std::function<void(ImportArguments&)>;

@@ -352,9 +352,11 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
         }
     }
 
-    connection->exec(pass.finishStatement
-                         ? pass.finishStatement(rows.key)
-                         : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
+    const QString finish = pass.finishStatement
+                               ? pass.finishStatement(rows.key)
+                               : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
+    if (!finish.isEmpty())
+        connection->exec(finish);
     if (pass.showVerdicts)
         m_progress.applyFinished(m_okCount);
 }

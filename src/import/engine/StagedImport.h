@@ -128,7 +128,8 @@ struct Pass {
     bool showVerdicts = true;
     // Runs after the batch, before the read-back (a second application, for instance).
     std::function<void(db::Connection& connection, int key)> afterApply;
-    // Replaces the plain delete of the staging rows; it must delete them itself.
+    // Replaces the plain delete of the staging rows; it must delete them itself, or give an
+    // empty text to keep them under their key.
     std::function<QString(int key)> finishStatement;
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// Opening-balance sheets for the balance import tests: the headers as the field definitions
+// name them, the tables as the loader gives them, and the progress events of a run.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/ImportProgress.h"
+#include "sheet/DataTable.h"
+
+namespace balancefiles {
+
+// The fourteen columns of the opening-balance sheet.
+inline const QStringList kBalanceHeaders = {
+    QStringLiteral("科目编码"), QStringLiteral("科目名称"), QStringLiteral("年初金额"), QStringLiteral("年初数量"),
+    QStringLiteral("借方金额"), QStringLiteral("借方数量"), QStringLiteral("贷方金额"), QStringLiteral("贷方数量"),
+    QStringLiteral("期初金额"), QStringLiteral("期初数量"), QStringLiteral("外币年初"), QStringLiteral("外币借方"),
+    QStringLiteral("外币贷方"), QStringLiteral("外币期初")};
+
+// The required columns only (no name, no foreign amounts).
+inline const QStringList kBalanceRequired = {
+    QStringLiteral("科目编码"), QStringLiteral("年初金额"), QStringLiteral("年初数量"), QStringLiteral("借方金额"),
+    QStringLiteral("借方数量"), QStringLiteral("贷方金额"), QStringLiteral("贷方数量"), QStringLiteral("期初金额"),
+    QStringLiteral("期初数量")};
+
+// The required columns of the auxiliary sheet: its ninth column is 期初余额.
+inline const QStringList kAssistRequired = {
+    QStringLiteral("科目编码"), QStringLiteral("年初金额"), QStringLiteral("年初数量"), QStringLiteral("借方金额"),
+    QStringLiteral("借方数量"), QStringLiteral("贷方金额"), QStringLiteral("贷方数量"), QStringLiteral("期初余额"),
+    QStringLiteral("期初数量")};
+
+inline sheet::DataTable table(const QStringList& headers, const std::vector<QStringList>& rows)
+{
+    sheet::DataTable data(headers);
+    for (const auto& r : rows)
+        data.appendRow(r);
+    return data;
+}
+
+// Remembers the progress events in order.
+class EventLog : public core::ImportProgress {
+public:
+    QStringList events;
+    void buildStarted() override { events << QStringLiteral("build"); }
+    void rowBuilt() override { events << QStringLiteral("row"); }
+    void applyStarted() override { events << QStringLiteral("apply"); }
+    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
+};
+
+} // namespace balancefiles
