@@ -84,8 +84,10 @@ TEST_F(ImportCurrencyWindowTest, TheWindowsFlagSwitchesMultiCurrencyOnAndCashFol
     EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"));
     EXPECT_EQ(multiCurrency(), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT ConvertStyle FROM T_CN_CurrencyType WHERE u_Code='EUR'")), QStringLiteral("1"));
-    const QString cny = value(QStringLiteral("SELECT s_ID FROM T_CN_CurrencyType WHERE u_Code='CNY'"));
-    EXPECT_EQ(value(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=1")), cny);
+    // The account set's own 人民币 stays the first home currency; the cash account moves onto it.
+    EXPECT_EQ(value(QStringLiteral("SELECT bStandard FROM T_CN_CurrencyType WHERE u_Code='CNY'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=1")),
+              value(QStringLiteral("SELECT s_ID FROM T_CN_CurrencyType WHERE s_Syb=0")));
     EXPECT_TRUE(db()->query(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=2")).value(0, 0).isNull());
 }
 

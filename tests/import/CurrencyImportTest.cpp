@@ -235,7 +235,7 @@ TEST(CurrencyImportText, BatchOrderUnderBothFlags)
 
 TEST(CurrencyImportText, FollowUpPutsCashOnTheHomeCurrencyAndDeletesTheStagingRows)
 {
-    const QString home = QStringLiteral("(SELECT MAX(s_ID) FROM T_CN_CurrencyType WHERE bStandard=1)");
+    const QString home = QStringLiteral("(SELECT MIN(s_ID) FROM T_CN_CurrencyType WHERE bStandard=1)");
     const QString anyHome = QStringLiteral("EXISTS(SELECT 1 FROM T_CN_CurrencyType WHERE bStandard=1)");
     EXPECT_EQ(basic::currencyFollowUp(77),
               QStringLiteral("UPDATE MoneyAccount SET CNCurrencyTypeID=") + home
@@ -466,17 +466,19 @@ TEST(CurrencyImport, CashFollowsTheHomeCurrency)
         QString home;                  // code of the currency the cash ends on; empty: unchanged
     };
     for (const Case& c :
-         {Case{"TheSheetsHomeCurrency",
+         {Case{"TheSheetsWhenTheAccountSetHasNone",
                {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("否")},
                 {QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")}},
-               false, QStringLiteral("CNY")},
-          Case{"TheLastOfSeveralHomeCurrencies",
+               true, QStringLiteral("CNY")},
+          Case{"TheFirstOfSeveralHomeCurrencies",
                {{QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")},
                 {QStringLiteral("HKD"), QStringLiteral("港币"), QStringLiteral("HK$"), QStringLiteral("是")}},
-               true, QStringLiteral("HKD")},
-          Case{"TheAccountSetsOwnWhenTheSheetNamesNone",
-               {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("Y")}}, false,
-               QStringLiteral("RMB")},
+               true, QStringLiteral("CNY")},
+          // The account set's own home currency comes first, as the voucher import reads it.
+          Case{"TheAccountSetsOwnBeforeTheSheets",
+               {{QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")},
+                {QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("Y")}},
+               false, QStringLiteral("RMB")},
           Case{"UnchangedWithoutAnyHomeCurrency",
                {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QString()}}, true, QString()}}) {
         SCOPED_TRACE(c.name);

@@ -27,7 +27,7 @@ engine::FieldRule rateKind()
 
 QString currencyFollowUp(int key)
 {
-    const QString home = QStringLiteral("(SELECT MAX(s_ID) FROM T_CN_CurrencyType WHERE bStandard=1)");
+    const QString home = QStringLiteral("(SELECT MIN(s_ID) FROM T_CN_CurrencyType WHERE bStandard=1)");
     const QString anyHome = QStringLiteral("EXISTS(SELECT 1 FROM T_CN_CurrencyType WHERE bStandard=1)");
     return QStringLiteral("UPDATE MoneyAccount SET CNCurrencyTypeID=") + home
         + QStringLiteral(" WHERE CNCurrencyTypeID IS NOT NULL AND ") + anyHome

@@ -21,9 +21,10 @@ inline const QString kMultiCurrencyOn =
 
 // Sent after the verdicts are read: every cash account and every cash-count bill line that
 // has a currency is put on the home currency, then the batch's staging rows are deleted.
-// Written with sub-queries so that both servers run the same text; when the sheet marks more
-// than one home currency the newest (highest id) is taken, and without any home currency
-// nothing changes.
+// Written with sub-queries so that both servers run the same text. When the account set ends
+// with more than one home currency the first (lowest id) is taken, the one the voucher import
+// reads as the home currency, so cash and vouchers agree; without any home currency nothing
+// changes.
 QString currencyFollowUp(int key);
 
 // The one pass of the currency import; with bEnabled the multi-currency setting goes into
