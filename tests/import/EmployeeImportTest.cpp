@@ -113,16 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("A01_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")},
                  QStringLiteral("成功"),
                  true,
-                 QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
-                     + QStringLiteral("','A01_s',@Emp_ID@)"),
+                 QStringLiteral(" Insert into Users(s_Syb,Password,bStop,u_Code,Emp_ID)  Values(1,'") + kMarker
+                     + QStringLiteral("',1,'A01_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=A01_s|")},
         TextCase{"UserOfAFailedEmployeeCarriesItsVerdict",
                  kEmpHeaders,
                  {QStringLiteral("B'02_s"), QStringLiteral("王五"), QString(), QString()},
                  QStringLiteral("编码[B'02_s]已存在"),
                  true,
-                 QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
-                     + QStringLiteral("','B''02_s',@Emp_ID@)"),
+                 QStringLiteral(" Insert into Users(s_Syb,Password,bStop,u_Code,Emp_ID)  Values(1,'") + kMarker
+                     + QStringLiteral("',1,'B''02_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=B'02_s|")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -300,6 +300,8 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
         EXPECT_EQ(u.at(QStringLiteral("0101_s")).first, QStringLiteral("0101_s"));
         EXPECT_EQ(u.at(QStringLiteral("0101_s")).second, kMarker);
         EXPECT_FALSE(u.count(QStringLiteral("0103_s")));
+        // Made stopped: nobody logs in with the empty password before an administrator sets one.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE u_Code='0101_s' AND bStop=1")), 1);
 
         // Outside the one-key import the users' verdicts are emptied once and applied again.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResetLog")), oneKey ? 0 : 3);
@@ -309,14 +311,38 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
 
 TEST_F(EmployeeImportTest, EventsOfBothPassesAndTheSuccessCountAcrossThem)
 {
-    sheet::DataTable data = deptfiles::table({{QStringLiteral("A_s"), QStringLiteral("甲"), QString(), QString()},
-                                              {QStringLiteral("B"), QStringLiteral("乙"), QString(), QString()}},
-                                             kEmpHeaders);
-    EXPECT_EQ(importEmp(data, false), 3); // the user row succeeds in both passes
-    EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("row"), QStringLiteral("row"),
-                                       QStringLiteral("apply"), QStringLiteral("done 2"), QStringLiteral("row"),
-                                       QStringLiteral("apply"), QStringLiteral("done 3")}));
-    EXPECT_EQ(engine::importSummary(data.rowCount(), 3), QStringLiteral("导入完成(总计：2行;成功导入：3行;失败：0行)"));
+    const struct {
+        const char* name;
+        std::vector<QStringList> rows;
+        QStringList events;
+        QString summary;
+        int users; // afterwards; each case clears first
+    } cases[] = {
+        {"a user row succeeds in both passes and counts twice",
+         {{QStringLiteral("A_s"), QStringLiteral("甲"), QString(), QString()},
+          {QStringLiteral("B"), QStringLiteral("乙"), QString(), QString()}},
+         {QStringLiteral("build"), QStringLiteral("row"), QStringLiteral("row"), QStringLiteral("apply"),
+          QStringLiteral("done 2"), QStringLiteral("row"), QStringLiteral("apply"), QStringLiteral("done 3")},
+         QStringLiteral("导入完成(总计：2行;成功导入：3行;失败：0行)"),
+         2},
+        // Nothing sent for the users, so not their clear-first either: A_s stays.
+        {"no user row: the users' pass sends nothing and no end event",
+         {{QStringLiteral("C"), QStringLiteral("丙"), QString(), QString()},
+          {QStringLiteral("D_S"), QStringLiteral("丁"), QString(), QString()}},
+         {QStringLiteral("build"), QStringLiteral("row"), QStringLiteral("row"), QStringLiteral("apply"),
+          QStringLiteral("done 2"), QStringLiteral("apply")},
+         QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"),
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.events.clear();
+        sheet::DataTable data = deptfiles::table(c.rows, kEmpHeaders);
+        const int ok = importEmp(data, true);
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(engine::importSummary(data.rowCount(), ok), c.summary);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), c.users);
+    }
 }
 
 TEST_F(EmployeeImportTest, ClearFirstReplacesEmployeesAndUsersAndKeepsTheSystemRows)

@@ -30,8 +30,8 @@ engine::Pass usersPass(bool T3oneKey)
     engine::Pass pass;
     pass.table = QStringLiteral("Users");
     // No id column: the table gives the new user its id.
-    pass.fixedColumns = {QStringLiteral("s_Syb"), QStringLiteral("Password")};
-    pass.fixedValues = {QStringLiteral("1"), db::quoted(connections::kEmptyPasswordMarker)};
+    pass.fixedColumns = {QStringLiteral("s_Syb"), QStringLiteral("Password"), QStringLiteral("bStop")};
+    pass.fixedValues = {QStringLiteral("1"), db::quoted(connections::kEmptyPasswordMarker), kNewUserStopped};
     pass.rules
         .on(QStringLiteral("u_Code"),
             [](engine::RowStatement& row, const engine::FieldValue& v) {
