@@ -205,7 +205,13 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     connectHandlers();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The grids read the window's data table and field maps while they are taken down (a
+    // header asks for its captions as it goes); they must go while those members still live,
+    // not after them in the base class's destructor.
+    delete takeCentralWidget();
+}
 
 void TfrmMain::buildLayout()
 {
