@@ -11,9 +11,15 @@ namespace reports {
 
 UfoDocument readUfoFile(const QString& fileName)
 {
+    // The reason in the user's words; the system's own error text is English.
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw core::VexaError(QStringLiteral("找不到报表文件 %1").arg(fileName));
+    if (info.isDir())
+        throw core::VexaError(QStringLiteral("%1 是文件夹，不是T3 UFO报表文件").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::VexaError(QStringLiteral("无法打开报表文件 %1：%2").arg(fileName, file.errorString()));
+        throw core::VexaError(QStringLiteral("无法打开报表文件 %1（没有读取权限或文件正被占用）").arg(fileName));
     if (file.size() > kMaxUfoFileBytes)
         throw core::VexaError(QStringLiteral("报表文件过大（%1 MB），不是T3 UFO报表文件")
                                   .arg(double(file.size()) / (1024 * 1024), 0, 'f', 1));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "TestHome.h"
@@ -311,6 +312,31 @@ TEST(UfoLoad, BadFilesEndWithTheCountAndIndexMessage)
         } else {
             EXPECT_EQ(load.state.sReportName, QStringLiteral("r")) << c.what;
         }
+    }
+}
+
+TEST(UfoLoad, AFileThatCannotBeOpenedIsNamedWithItsReasonInChinese)
+{
+    Load load;
+    ASSERT_TRUE(load.run({block(2, 1, QStringLiteral("旧"))}, QStringLiteral("旧报表")));
+    const ReportSheet before = load.sheet;
+    ASSERT_TRUE(QDir(load.home.path()).mkdir(QStringLiteral("报表夹")));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {load.home.file(QStringLiteral("没有的报表.xml")),
+         QStringLiteral("找不到报表文件 ") + load.home.file(QStringLiteral("没有的报表.xml"))},
+        {load.home.file(QStringLiteral("报表夹")),
+         load.home.file(QStringLiteral("报表夹")) + QStringLiteral(" 是文件夹，不是T3 UFO报表文件")},
+    };
+    for (const auto& c : cases) {
+        load.prompter.clear();
+        EXPECT_FALSE(reports::T3UFOXMLOpen(c.path, load.sheet, load.state, load.prompter,
+                                           [](const QString&) { return QString(); }));
+        EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：0---出错行数：0"));
+        EXPECT_EQ(load.prompter.lastText().section(QLatin1Char('\n'), 1), c.reason);
+        EXPECT_EQ(load.sheet, before);
     }
 }
 
