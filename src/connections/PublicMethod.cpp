@@ -6,6 +6,7 @@
 
 #include "connections/Encrypt.h"
 #include "connections/IniFile.h"
+#include "core/VexaError.h"
 
 namespace connections {
 
@@ -49,7 +50,14 @@ void readServerConfig(const QString& fileName, QString& SQLIP, QString& SQLSa, Q
     QString stored = ini.readString(kSys, QStringLiteral("SQLPass"), kEmptyPasswordMarker);
     if (stored.trimmed().isEmpty())
         stored = kEmptyPasswordMarker;
-    SQLPass = fromAnsi(DecryptPWD(stored));
+    try {
+        SQLPass = fromAnsi(DecryptPWD(stored));
+    } catch (const core::VexaError& e) {
+        // The bare conversion error names neither the file nor the way out.
+        throw core::VexaError(QStringLiteral("保存的SQL密码无法读取（%1），请重新输入密码并链接数据库。设置文件：%2")
+                                  .arg(e.message(), QDir::toNativeSeparators(ini.path())),
+                              e.title());
+    }
 }
 
 // The two server files hold a password, so they are kept private to their owner.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
 
@@ -87,6 +88,29 @@ TEST(Settings, DamagedPasswordRaisesTheConversionErrorAndDamagedFilesGiveDefault
     EXPECT_NO_THROW(ReadDBConfig(ip, sa, pass));
     EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sa, QStringLiteral("sa"));
+}
+
+TEST(Settings, ADamagedPasswordIsReportedWithItsFileAndTheWayOut)
+{
+    TestHome home;
+    struct Case {
+        const QString& file;
+        void (*read)(QString&, QString&, QString&);
+    };
+    const Case cases[] = {{kVexaSettingsFile, &ReadDBConfig}, {kT3SettingsFile, &ReadDBT3Config}};
+    for (const Case& c : cases) {
+        home.write(c.file, "[SYS]\nSQLIP=10.0.0.5\nSQLPass=12ab\n");
+        QString ip, sa, pass;
+        try {
+            c.read(ip, sa, pass);
+            ADD_FAILURE() << "a damaged password must be refused: " << c.file.toStdString();
+        } catch (const core::VexaError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("保存的SQL密码无法读取（“12ab”不是有效的整数值），请重新输入密码并链接数据库。")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QDir::toNativeSeparators(home.file(c.file)))) << e.message().toStdString();
+        }
+        EXPECT_EQ(ip, QStringLiteral("10.0.0.5")) << "the address is read before the password";
+    }
 }
 
 TEST(IniFileTest, ReadsGb18030AndIgnoresCase)

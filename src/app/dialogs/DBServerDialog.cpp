@@ -143,8 +143,7 @@ bool DBServerDialog::FormShow()
         // The address and login have been read before the stored password failed to decode.
         // The dialog still opens with them: linking again is how that password is replaced,
         // so refusing to open would leave no way out but editing the file by hand.
-        prompter().error(QStringLiteral("保存的SQL密码无法读取（%1），请重新输入密码并链接数据库。").arg(e.message()),
-                         e.title());
+        prompter().error(e.message(), e.title());
         settingsOk = false;
     }
     {
