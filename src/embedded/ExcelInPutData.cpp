@@ -13,6 +13,7 @@
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "db/Sqlite.h"
+#include "embedded/rules/BalanceRules.h"
 #include "embedded/rules/CurrencyRules.h"
 #include "embedded/rules/EmployeeRules.h"
 #include "embedded/rules/UnitsRules.h"
@@ -1052,6 +1053,7 @@ void registerExcelInPutData()
     registerTableRules(QStringLiteral("Employee"), employeeRules());
     registerTableRules(QStringLiteral("Users"), usersRules());
     registerTableRules(QStringLiteral("Units"), unitsRules());
+    registerTableRules(QStringLiteral("T_Accounts_Total"), balanceRules());
 }
 
 } // namespace embedded

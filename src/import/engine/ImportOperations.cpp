@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "import/accounting/ImportBalance.h"
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
 #include "import/basic/ImportEmployee.h"
@@ -21,6 +22,8 @@ const ImportOperation* importOperation(ImportKind kind)
          [](ImportArguments& a) { basic::ImportUnits(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Currency,
          [](ImportArguments& a) { basic::ImportCurrency(a.map, a.grid, a.clear, a.bISEnabled, a.progress); }},
+        {ImportKind::AccountsTotal,
+         [](ImportArguments& a) { accounting::ImportAccountsTotal(a.map, a.grid, a.clear, a.progress); }},
     };
     const auto it = operations.find(kind);
     return it == operations.end() ? nullptr : &it->second;
