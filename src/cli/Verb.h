@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "core/VexaError.h"
+
 // Verbs of vexa-import. Each verb lives in its own file and registers itself with
 // VEXA_CLI_VERB, so adding a verb touches nothing else.
 namespace cli {
@@ -23,8 +25,16 @@ struct VerbRegistration {
     explicit VerbRegistration(Verb v) { verbs()[v.name] = std::move(v); }
 };
 
+// A command line that cannot be read as written; main prints it and exits with 2.
+class UsageError : public core::VexaError {
+public:
+    using core::VexaError::VexaError;
+};
+
 // Small helpers for the verbs' own argument lists.
-// The value following --name, or the fallback when the option is missing.
+// The value following --name, or the fallback when the option is missing. An option given
+// as the last argument, without its value, raises UsageError instead of falling back: the
+// user asked for something and must not silently get the default.
 QString option(const QStringList& args, const QString& name, const QString& fallback = {});
 bool flag(const QStringList& args, const QString& name);
 // Arguments that are neither options nor option values (options that take a value must be

@@ -15,8 +15,10 @@ std::map<QString, Verb>& verbs()
 QString option(const QStringList& args, const QString& name, const QString& fallback)
 {
     const int i = args.indexOf(name);
-    if (i < 0 || i + 1 >= args.size())
+    if (i < 0)
         return fallback;
+    if (i + 1 >= args.size())
+        throw UsageError(QStringLiteral("%1 后缺少值。").arg(name));
     return args[i + 1];
 }
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv)
     }
     try {
         return it->second.run(args);
+    } catch (const cli::UsageError& e) {
+        cli::err(e.title() + QStringLiteral(": ") + e.message());
+        cli::err(QStringLiteral("用法: vexa-import ") + it->second.usage);
+        return 2;
     } catch (const core::VexaError& e) {
         cli::err(e.title() + QStringLiteral(": ") + e.message());
         return 1;

@@ -127,6 +127,37 @@ TEST_F(AccountVerbs, LinkTakesThePasswordFromStandardInputOnly)
     EXPECT_FALSE(r.err.contains(QStringLiteral("127.0.0.1"))) << r.err.toStdString();
 }
 
+TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
+{
+    link();
+    const QString demo = home.file(QStringLiteral("演示"));
+    const QString book = home.file(QStringLiteral("部门.csv"));
+    home.write(QStringLiteral("部门.csv"), "部门编码,部门名称,上级编码\n01,财务部,\n");
+    const struct {
+        QStringList args;
+        const char* option;
+    } cases[] = {
+        {{QStringLiteral("periods"), QStringLiteral("reset"), QStringLiteral("--account"), QStringLiteral("ZT001"),
+          QStringLiteral("--period")},
+         "--period"},
+        {{QStringLiteral("periods"), QStringLiteral("show"), QStringLiteral("--account")}, "--account"},
+        {{QStringLiteral("demo"), demo, QStringLiteral("--password")}, "--password"},
+        {{QStringLiteral("show"), book, QStringLiteral("--rows")}, "--rows"},
+        {{QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account")}, "--account"},
+        {{QStringLiteral("ufo"), book, QStringLiteral("--kind")}, "--kind"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.option) + QStringLiteral(" 后缺少值。"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("用法: vexa-import "))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(demo)) << "no demo server with an empty password in place of the one asked for";
+    auto conn = db::Connection::open(GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 0);
+    EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='01'")).value(0, 0).toInt(), 0);
+}
+
 TEST_F(AccountVerbs, UseRemembersTheChoiceForLaterVerbs)
 {
     link();
