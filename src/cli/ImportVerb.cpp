@@ -1,4 +1,4 @@
-// vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency]
+// vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
@@ -40,9 +40,11 @@ QStringList offeredKinds()
 
 int runImport(const QStringList& args)
 {
-    const QStringList pos = cli::positional(args, {QStringLiteral("--account"), QStringLiteral("--t3")});
+    const QStringList pos = cli::positional(args, {QStringLiteral("--account"), QStringLiteral("--t3"),
+                                                   QStringLiteral("--standard"), QStringLiteral("--code-rule"),
+                                                   QStringLiteral("--accounts")});
     if (pos.size() != 2) {
-        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency]（KIND: %1）")
+        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]（KIND: %1）")
                      .arg(offeredKinds().join(QStringLiteral(", "))));
         return 2;
     }
@@ -72,6 +74,10 @@ int runImport(const QStringList& args)
     engine::ImportArguments arguments{map, grid, cli::flag(args, QStringLiteral("--clear")), progress};
     // Currencies: switch the account set's multi-currency setting on with the rows.
     arguments.bISEnabled = cli::flag(args, QStringLiteral("--multi-currency"));
+    // Chart of accounts: what is not given keeps the account set's own setting.
+    arguments.zhunZe = cli::option(args, QStringLiteral("--standard"));
+    arguments.codeRule = cli::option(args, QStringLiteral("--code-rule"));
+    arguments.accounts = cli::option(args, QStringLiteral("--accounts"));
     (*operation)(arguments);
 
     // One line per sheet row: its row number in the sheet (the header is row 1), the text of
@@ -95,6 +101,6 @@ int runImport(const QStringList& args)
 } // namespace
 
 VEXA_CLI_VERB(QStringLiteral("import"),
-              QStringLiteral("import KIND FILE [--account NAME] [--clear] [--multi-currency]"),
+              QStringLiteral("import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]"),
               QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
               runImport);

@@ -14,6 +14,7 @@
 #include "db/Quote.h"
 #include "db/Sqlite.h"
 #include "embedded/rules/BalanceRules.h"
+#include "embedded/rules/AccountsRules.h"
 #include "embedded/rules/CurrencyRules.h"
 #include "embedded/rules/EmployeeRules.h"
 #include "embedded/rules/UnitsRules.h"
@@ -1050,6 +1051,7 @@ void registerExcelInPutData()
     registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
     registerTableRules(QStringLiteral("Department"), departmentRules());
     registerTableRules(QStringLiteral("T_CN_CurrencyType"), currencyRules());
+    registerAccountsRules();
     registerTableRules(QStringLiteral("Employee"), employeeRules());
     registerTableRules(QStringLiteral("Users"), usersRules());
     registerTableRules(QStringLiteral("Units"), unitsRules());

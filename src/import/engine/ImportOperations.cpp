@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "import/accounting/ImportAccounts.h"
 #include "import/accounting/ImportBalance.h"
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
@@ -22,6 +23,10 @@ const ImportOperation* importOperation(ImportKind kind)
          [](ImportArguments& a) { basic::ImportUnits(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Currency,
          [](ImportArguments& a) { basic::ImportCurrency(a.map, a.grid, a.clear, a.bISEnabled, a.progress); }},
+        {ImportKind::Account,
+         [](ImportArguments& a) {
+             accounting::ImportAccounts(a.zhunZe, a.codeRule, a.accounts, a.map, a.grid, a.clear, a.progress);
+         }},
         {ImportKind::AccountsTotal,
          [](ImportArguments& a) { accounting::ImportAccountsTotal(a.map, a.grid, a.clear, a.progress); }},
     };

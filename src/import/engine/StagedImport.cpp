@@ -235,6 +235,8 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
         batch.sql(withText ? rows.insert(i) : QString(), r.result.isEmpty() ? bound : boundWithResult, values);
     }
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
+    for (const auto& [procedure, args] : pass.trailingCalls)
+        batch.call(procedure, args);
     return batch;
 }
 

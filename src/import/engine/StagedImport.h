@@ -123,6 +123,8 @@ struct Pass {
     // The table argument of the apply call; the pass's table when not set.
     std::optional<QString> applyTable;
     int applyMode = 1;
+    // Procedure calls after the apply call, in the same batch (sent only with rows).
+    std::vector<std::pair<QString, QVariantList>> trailingCalls;
     // False: the verdicts are neither written into the grid nor counted, and the pass sends no
     // end event.
     bool showVerdicts = true;
