@@ -487,8 +487,13 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             const uint32_t unique = le32(r.data + 4);
             const std::vector<QByteArray> parts = records.continued(r);
             StringReader s;
-            for (const QByteArray& part : parts)
+            size_t bytes = 0;
+            for (const QByteArray& part : parts) {
                 s.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
+                bytes += size_t(part.size());
+            }
+            // A string takes at least its length and flags.
+            g.strings.reserve(unique, bytes / 3);
             s.skip(8);
             for (uint32_t i = 0; i < unique && !s.atEnd(); ++i) {
                 s.richString(text);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/VexaError.h"
+
 namespace sheet {
 
 namespace {
@@ -259,43 +261,59 @@ DataTable SheetBuilder::finish()
     return done;
 }
 
+void SharedTexts::reserve(size_t count, size_t maxPlausible)
+{
+    m_starts.reserve(std::min(count, maxPlausible));
+}
+
 size_t SharedTexts::add(QStringView text)
 {
     const auto n = uint32_t(text.size());
-    if (n == 0) {
-        m_places.push_back({});
-        return m_places.size() - 1;
-    }
-    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
+    if (n > 0 && (m_blocks.empty() || m_blocks.back().capacity - m_used.back() < n)) {
+        if (m_blocks.size() >= MaxBlocks)
+            throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
         const uint32_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity;
         Block b;
         b.capacity = std::max(n, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
         b.data.reset(new char16_t[b.capacity]);
+        m_base.push_back(b.data.get());
+        m_used.push_back(0);
         m_blocks.push_back(std::move(b));
     }
-    Block& b = m_blocks.back();
-    std::memcpy(b.data.get() + b.used, text.utf16(), size_t(n) * sizeof(char16_t));
-    m_places.push_back({b.data.get() + b.used, n});
-    b.used += n;
-    return m_places.size() - 1;
+    if (m_blocks.empty()) {
+        // Empty strings before the first text: they end where they start.
+        m_starts.push_back(0);
+        return m_starts.size() - 1;
+    }
+    const auto block = uint32_t(m_blocks.size() - 1);
+    uint32_t& used = m_used.back();
+    if (n > 0)
+        std::memcpy(m_blocks.back().data.get() + used, text.utf16(), size_t(n) * sizeof(char16_t));
+    // A string longer than a block's offsets reach has a block of its own at offset 0, and
+    // the table refuses such a block when it is handed over.
+    m_starts.push_back((block << OffsetBits) | (used & OffsetMask));
+    used += n;
+    return m_starts.size() - 1;
 }
 
 void SharedTexts::handOver(SheetBuilder& builder)
 {
-    for (Block& b : m_blocks) {
-        if (b.used < b.capacity / 4 * 3) {
-            // A block far from full is trimmed first; the places move with it.
-            std::unique_ptr<char16_t[]> exact(new char16_t[std::max<uint32_t>(b.used, 1)]);
-            std::memcpy(exact.get(), b.data.get(), size_t(b.used) * sizeof(char16_t));
-            for (Place& p : m_places)
-                if (p.text >= b.data.get() && p.text < b.data.get() + b.capacity)
-                    p.text = exact.get() + (p.text - b.data.get());
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        Block& b = m_blocks[i];
+        const uint32_t used = m_used[i];
+        if (used < b.capacity / 4 * 3) {
+            // A block far from full is trimmed first; strings are kept by offset, so only
+            // the block's base moves.
+            std::unique_ptr<char16_t[]> exact(new char16_t[std::max<uint32_t>(used, 1)]);
+            std::memcpy(exact.get(), b.data.get(), size_t(used) * sizeof(char16_t));
             b.data = std::move(exact);
-            b.capacity = b.used;
+            b.capacity = used;
+            m_base[i] = b.data.get();
         }
-        builder.adoptTexts(std::move(b.data), b.used);
+        builder.adoptTexts(std::move(b.data), used);
     }
     m_blocks.clear();
+    m_starts.shrink_to_fit();
 }
 
 } // namespace sheet

@@ -84,34 +84,49 @@ private:
 
 // A workbook's shared strings in UTF-16 blocks that the table takes over afterwards
 // (handOver), so a text the sheet repeats is held once.
+//
+// A workbook can hold hundreds of thousands of strings, so each is remembered by where it
+// starts alone (4 bytes): strings lie back to back, and one ends where the next one of its
+// block starts or where the block's text ends.
 class SharedTexts {
 public:
+    // The number of strings the workbook announces; only a hint, and only taken up to what
+    // the file can plausibly hold (maxPlausible), so a bogus count asks for nothing large.
+    void reserve(size_t count, size_t maxPlausible);
     // Appends the next string; returns its index.
     size_t add(QStringView text);
-    size_t size() const { return m_places.size(); }
+    size_t size() const { return m_starts.size(); }
     // Null for an index outside the table.
     QStringView at(size_t i) const
     {
-        if (i >= m_places.size())
+        if (i >= m_starts.size())
             return {};
-        const Place& p = m_places[i];
-        return p.length ? QStringView(p.text, qsizetype(p.length)) : QStringView(u"");
+        const uint32_t start = m_starts[i];
+        const uint32_t block = start >> OffsetBits;
+        if (block >= m_base.size())
+            return QStringView(u"");
+        const uint32_t from = start & OffsetMask;
+        const uint32_t end = i + 1 < m_starts.size() && (m_starts[i + 1] >> OffsetBits) == block
+                                 ? (m_starts[i + 1] & OffsetMask)
+                                 : m_used[block];
+        return end > from ? QStringView(m_base[block] + from, qsizetype(end - from)) : QStringView(u"");
     }
-    // The blocks go to the builder's table; the places stay valid (the buffers do not move).
+    // The blocks go to the builder's table; the strings stay readable here (the table keeps
+    // the buffers where they are).
     void handOver(SheetBuilder& builder);
 
 private:
+    static constexpr uint32_t OffsetBits = 20;
+    static constexpr uint32_t OffsetMask = (1u << OffsetBits) - 1;
+    static constexpr uint32_t MaxBlocks = 1u << (32 - OffsetBits);
     struct Block {
         std::unique_ptr<char16_t[]> data;
         uint32_t capacity = 0;
-        uint32_t used = 0;
     };
-    struct Place {
-        const char16_t* text = nullptr;
-        uint32_t length = 0;
-    };
-    std::vector<Block> m_blocks;
-    std::vector<Place> m_places;
+    std::vector<Block> m_blocks;           // owned until handOver
+    std::vector<const char16_t*> m_base;   // each block's text, also after handOver
+    std::vector<uint32_t> m_used;          // characters used in each block
+    std::vector<uint32_t> m_starts;        // block:12 bits, offset:20 bits of each string
 };
 
 } // namespace sheet

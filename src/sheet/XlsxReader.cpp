@@ -493,7 +493,7 @@ void appendText(std::string& out, std::string_view text, bool workbookEscapes)
 // ---- the parts ----------------------------------------------------------------------------
 
 // The shared string table of the workbook.
-void readSharedStrings(XmlScanner& xml, SharedTexts& strings)
+void readSharedStrings(XmlScanner& xml, SharedTexts& strings, uint64_t partSize)
 {
     std::string item;
     bool inItem = false, inText = false;
@@ -504,7 +504,13 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings)
     for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
         switch (t.kind) {
         case XmlScanner::Kind::Open:
-            if (t.name == "si") {
+            if (t.name == "sst") {
+                // Every string takes at least "<si/>" of the part.
+                size_t count = 0;
+                const std::string_view unique = attribute(t.attrs, "uniqueCount");
+                std::from_chars(unique.data(), unique.data() + unique.size(), count);
+                strings.reserve(count, size_t(partSize / 5));
+            } else if (t.name == "si") {
                 inItem = true;
                 item.clear();
             } else if (t.name == "rPh") {
@@ -839,7 +845,7 @@ DataTable read(const QString& path)
     if (const Package::Entry* e = package.find(sst ? sst->target : folderOf(workbookPart) + "sharedStrings.xml")) {
         EntryStream stream(package, *e);
         XmlScanner xml(stream);
-        readSharedStrings(xml, strings);
+        readSharedStrings(xml, strings, e->size);
     }
     Formats formats;
     const Relationship* styles = relationOfType(rels, "/styles");
