@@ -13,6 +13,7 @@
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "db/Sqlite.h"
+#include "embedded/rules/AssistBalanceRules.h"
 #include "embedded/rules/BalanceRules.h"
 #include "embedded/rules/AccountsRules.h"
 #include "embedded/rules/CurrencyRules.h"
@@ -1056,6 +1057,7 @@ void registerExcelInPutData()
     registerTableRules(QStringLiteral("Users"), usersRules());
     registerTableRules(QStringLiteral("Units"), unitsRules());
     registerTableRules(QStringLiteral("T_Accounts_Total"), balanceRules());
+    registerTableRules(QStringLiteral("T_Accounts_AssinTotal"), assistBalanceRules());
 }
 
 } // namespace embedded

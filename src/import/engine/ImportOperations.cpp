@@ -3,6 +3,7 @@
 #include <map>
 
 #include "import/accounting/ImportAccounts.h"
+#include "import/accounting/ImportAssistBalance.h"
 #include "import/accounting/ImportBalance.h"
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
@@ -29,6 +30,8 @@ const ImportOperation* importOperation(ImportKind kind)
          }},
         {ImportKind::AccountsTotal,
          [](ImportArguments& a) { accounting::ImportAccountsTotal(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::AccountsAssinTotal,
+         [](ImportArguments& a) { accounting::ImportAccountsAssinTotal(a.map, a.grid, a.clear, a.progress); }},
     };
     const auto it = operations.find(kind);
     return it == operations.end() ? nullptr : &it->second;
