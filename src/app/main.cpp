@@ -168,26 +168,36 @@ int runScreenshot(QCommandLineParser& parser)
     return 0;
 }
 
-// The screenshot mode renders the window off the screen, so that it also runs on a machine
-// without a display; a platform the user names in QT_QPA_PLATFORM is kept.
-void renderOffscreenForScreenshot(int argc, char** argv)
+// Picks the offscreen platform where no window can be shown, so that the program still answers
+// instead of aborting in the platform plugin: always for the screenshot mode, and on a Linux
+// machine without a display for everything else (help, version, a mistyped option) — the window
+// itself then refuses with a message (see main). A platform named in QT_QPA_PLATFORM is kept.
+// Returns true when the window could not be shown on the platform chosen.
+bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
+        return false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=") || a.startsWith("-screenshot=")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            return;
+            return false;
         }
     }
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+#endif
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    renderOffscreenForScreenshot(argc, argv);
+    const bool noDisplay = chooseOffscreenWhereNoWindowCanShow(argc, argv);
     VexaApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexa-excel-import"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
@@ -214,6 +224,12 @@ int main(int argc, char** argv)
 
     if (parser.isSet(QStringLiteral("screenshot")))
         return runScreenshot(parser);
+
+    if (noDisplay) {
+        printLine(stderr, QStringLiteral("没有可用的显示器（DISPLAY 未设置），无法打开窗口。"
+                                         "请在图形桌面中启动，或用 xvfb-run 启动，或用 --screenshot 文件名 写出窗口截图。"));
+        return 1;
+    }
 
     TfrmMain window;
     VexaApplication::setErrorPrompter(&window.prompter());

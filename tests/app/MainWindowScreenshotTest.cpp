@@ -42,20 +42,41 @@ TEST_F(ScreenshotTest, WritesThePictureOfTheWindow)
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
-TEST_F(ScreenshotTest, RendersWithoutADisplayWhenNoPlatformIsNamed)
+TEST_F(ScreenshotTest, WithoutADisplayTheProgramAnswersInsteadOfAborting)
 {
     // As on a server reached over ssh: no display and no platform chosen by the user.
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-    p.setProcessEnvironment(env);
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        Outcome r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    };
     const QString png = home.file(QStringLiteral("无显示.png"));
-    p.start(program, {QStringLiteral("--screenshot"), png});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* says; // in the output or the error output
+    } cases[] = {
+        {{QStringLiteral("--screenshot"), png}, 0, ""},
+        {{QStringLiteral("--version")}, 0, "15."},
+        {{QStringLiteral("--help")}, 0, "--screenshot"},
+        {{QStringLiteral("--no-such-option")}, 2, "no-such-option"},
+        {{}, 1, "没有可用的显示器（DISPLAY 未设置），无法打开窗口。"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(QString::fromUtf8(c.says))) << r.out.toStdString() << r.err.toStdString();
+    }
     EXPECT_FALSE(QImage(png).isNull());
 }
 
