@@ -161,8 +161,16 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
         // Only the login is bounded: SQL_ATTR_CONNECTION_TIMEOUT would also cut off the long
         // server-side applies of big imports.
         m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSetting()));
-        if (!m_db.open())
-            throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, serverText(m_db.lastError())));
+        if (!m_db.open()) {
+            const QString reason = serverText(m_db.lastError());
+            // The driver manager's words for a driver name it does not know (unixODBC, Windows).
+            if (reason.contains(QStringLiteral("Can't open lib"), Qt::CaseInsensitive)
+                || reason.contains(QStringLiteral("IM002")) || reason.contains(QStringLiteral("Data source name not found"), Qt::CaseInsensitive))
+                throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：本机没有名为[%2]的ODBC驱动，"
+                                                     "请安装该驱动或修改 %3 中 [DB] 的 OdbcDriver（%4）")
+                                          .arg(address, driver, connections::kSystemSettingsFile, reason));
+            throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, reason));
+        }
     } catch (...) {
         release();
         throw;

@@ -179,6 +179,24 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
     EXPECT_FALSE(connections::TestConDBfig());
 }
 
+// A driver name that the ODBC driver manager does not know: the message says so and names
+// the setting to change, instead of only the driver manager's English line.
+TEST(SqlServerUnreachable, AnUnknownOdbcDriverIsNamedWithTheSettingToChange)
+{
+    TestHome home;
+    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=没有这个驱动\nLoginTimeout=2\n");
+    try {
+        Connection::open(connections::GetConStr(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw"),
+                                                QStringLiteral("master")));
+        FAIL() << "an unknown driver must not connect";
+    } catch (const core::VexaError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
+            "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：本机没有名为[没有这个驱动]的ODBC驱动，请安装该驱动或修改 SysTem.ini 中 [DB] 的 OdbcDriver（")))
+            << e.what();
+    }
+    EXPECT_FALSE(connections::TestConnect(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw")));
+}
+
 // ---- live tests against a real SQL Server ------------------------------------------------
 
 namespace {
