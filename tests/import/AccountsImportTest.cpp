@@ -308,6 +308,8 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
     c->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name) VALUES(2,1,'USD','美元')"));
     c->exec(QStringLiteral("INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName) VALUES(7,1,'P01','工程一')"));
     ASSERT_GT(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt(), 10);
+    const QString unitCounter = QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='T_PRODUCTUNIT'");
+    const int counterBefore = fx.scalar(unitCounter).toInt();
 
     const auto r = importAccounts(
         {
@@ -371,6 +373,8 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit WHERE u_Name IN ('个人','个') AND u_Code LIKE 's_%' "
                                        "AND s_Syb=1 AND s_Layer=1 AND s_ParentID='00000'")).toInt(), 2);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Code FROM T_ProductUnit WHERE u_Name='个'")).toString(), QStringLiteral("s_2"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT s_ID FROM T_ProductUnit WHERE u_Name='个'")).toInt(), counterBefore + 2);
+    EXPECT_EQ(fx.scalar(unitCounter).toInt(), counterBefore + 3);
 
     // The settings went to the account set.
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")).toString(),
