@@ -426,6 +426,7 @@ struct Refusal {
     QString rule;
     QString configuration;
     QString message;
+    bool clear = true;
 };
 
 class AccountsRefused : public ::testing::TestWithParam<Refusal> {};
@@ -436,7 +437,7 @@ TEST_P(AccountsRefused, NothingOfTheBatchStays)
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     const int before = fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt();
     try {
-        importAccounts(c.rows, true, kStandard, c.rule, c.configuration);
+        importAccounts(c.rows, c.clear, kStandard, c.rule, c.configuration);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
         EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
@@ -448,14 +449,64 @@ TEST_P(AccountsRefused, NothingOfTheBatchStays)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountsRefused,
     ::testing::Values(
-        Refusal{"CodeFitsNoLevel", {row(QStringLiteral("1001"), QStringLiteral("库存现金")), row(QStringLiteral("10011"), QStringLiteral("错"))},
-                kRule, kConfiguration, QStringLiteral("科目编码[10011]不符合编码规则[42222]")},
-        Refusal{"ParentMissing", {row(QStringLiteral("100101"), QStringLiteral("孤儿"))}, kRule, kConfiguration,
-                QStringLiteral("科目[100101]的上级科目[1001]不存在")},
         Refusal{"RuleNotDigits", {row(QStringLiteral("1001"), QStringLiteral("库存现金"))}, QStringLiteral("4a2"),
                 kConfiguration, QStringLiteral("编码规则[4a2]不正确")},
         Refusal{"ConfigurationMisshaped", {row(QStringLiteral("1001"), QStringLiteral("库存现金"))}, kRule,
-                QStringLiteral("资产=借;负债=1;"), QStringLiteral("准则配置[资产=借;负债=1;]不正确")}),
+                QStringLiteral("资产=借;负债=1;"), QStringLiteral("准则配置[资产=借;负债=1;]不正确")},
+        // The accounts already there cannot follow the new rule: the chart is left as it was.
+        Refusal{"KeptAccountFitsNoLevel", {row(QStringLiteral("9001"), QStringLiteral("新科目"))}, QStringLiteral("4"),
+                kConfiguration, QStringLiteral("不符合编码规则[4]"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Codes the rule cannot place are turned down on their own rows, with their children; the
+// rest of the chart goes in.
+struct Placement {
+    const char* name;
+    std::vector<QStringList> rows;
+    QStringList verdicts;
+    QStringList codes; // the chart afterwards
+};
+
+class AccountsPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(AccountsPlacement, BadCodesCostOnlyTheirRows)
+{
+    const Placement& c = GetParam();
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const auto r = importAccounts(c.rows, true);
+    EXPECT_EQ(results(r->data), c.verdicts);
+    EXPECT_EQ(r->log.events.last(), QStringLiteral("done %1").arg(c.verdicts.count(QStringLiteral("成功"))));
+    const db::QueryResult chart = fx.vexaDb()->query(QStringLiteral("SELECT AccountCode FROM T_Accounts_Use ORDER BY AccountCode"));
+    QStringList codes;
+    for (int i = 0; i < chart.rowCount(); ++i)
+        codes << chart.value(i, 0).toString();
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT SonCount FROM T_Accounts_Use WHERE AccountCode='1001'")).toInt(),
+              c.codes.count(QStringLiteral("100101")));
+}
+
+const QString kOk = QStringLiteral("成功");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountsPlacement,
+    ::testing::Values(
+        Placement{"CodeFitsNoLevel",
+                  {row(QStringLiteral("1001"), QStringLiteral("库存现金")), row(QStringLiteral("10011"), QStringLiteral("错")),
+                   row(QStringLiteral("100101"), QStringLiteral("人民币"))},
+                  {kOk, QStringLiteral("科目编码[10011]不符合编码规则[42222]"), kOk},
+                  {QStringLiteral("1001"), QStringLiteral("100101")}},
+        Placement{"ParentMissing",
+                  {row(QStringLiteral("100101"), QStringLiteral("孤儿")), row(QStringLiteral("1002"), QStringLiteral("银行存款"))},
+                  {QStringLiteral("科目[100101]的上级科目[1001]不存在"), kOk},
+                  {QStringLiteral("1002")}},
+        // A parent turned down by the apply takes its children with it.
+        Placement{"ParentRejected",
+                  {row(QStringLiteral("1001"), QStringLiteral("库存现金"), QStringLiteral("东")),
+                   row(QStringLiteral("100101"), QStringLiteral("人民币")), row(QStringLiteral("10010101"), QStringLiteral("孙")),
+                   row(QStringLiteral("1002"), QStringLiteral("银行存款"))},
+                  {QStringLiteral("科目[1001]的余额方向[东]无法识别"), QStringLiteral("科目[100101]的上级科目[1001]不存在"),
+                   QStringLiteral("科目[10010101]的上级科目[100101]不存在"), kOk},
+                  {QStringLiteral("1002")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AccountsImportRun, BlankSheetSendsOnlyTheUnitsBatch)

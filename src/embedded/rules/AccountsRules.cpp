@@ -295,10 +295,41 @@ struct Account {
     qlonglong parent = 0;
     int sons = 0;
     QString fullName;
+    bool rejected = false;
 };
 
+// The staging rows of the accounts the last batch wrote, by code: the rows P_ExcelInPutData
+// applied with success under the greatest key that holds account rows. Their verdicts are still
+// to be read back, so an account the chart cannot take is turned down on its own row.
+QHash<QString, qlonglong> stagedAccounts(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT rowid,KeyID,InserSQL FROM T_ExcelInPutTemTable "
+                               "WHERE COALESCE(bApplied,0)<>0 AND Result='成功' ORDER BY KeyID DESC")))
+        return {};
+    QHash<QString, qlonglong> rows;
+    std::optional<qlonglong> key;
+    while (q.next()) {
+        const qlonglong rowKey = q.value(1).toLongLong();
+        if (key && rowKey != *key)
+            break;
+        const auto insert = parseRowInsert(q.value(2).toString());
+        if (!insert || insert->table.compare(QLatin1String("T_Accounts_use"), Qt::CaseInsensitive) != 0)
+            continue;
+        const int code = insert->columnIndex(QStringLiteral("accountcode"));
+        if (code < 0)
+            continue;
+        key = rowKey;
+        rows.insert(insert->values[size_t(code)].text.trimmed(), q.value(0).toLongLong());
+    }
+    return rows;
+}
+
 // Level, parent, son count, full name, category and open directions of every account under
-// the rule; a code that fits no level or whose parent is missing stops the whole call.
+// the rule. An account of the last batch whose code fits no level or whose parent is missing
+// is taken out again with that reason as its row's verdict (and so are its children); such an
+// account that was there before stops the whole call, since the rule cannot apply to it.
 void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Category>& categories)
 {
     std::vector<Account> accounts;
@@ -318,11 +349,32 @@ void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Catego
     });
     QHash<QString, size_t> byCode;
     QStringList problems;
+    const QHash<QString, qlonglong> staged = stagedAccounts(db);
+    QSqlQuery takeOut(db);
+    QSqlQuery verdict(db);
+    if (!takeOut.prepare(QStringLiteral("DELETE FROM T_Accounts_Use WHERE AccountID=?"))
+        || !verdict.prepare(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=? WHERE rowid=?")))
+        fail(QStringLiteral("更新科目失败"), takeOut.lastError());
+    const auto refuse = [&](Account& a, const QString& reason) {
+        const auto row = staged.constFind(a.code);
+        if (row == staged.constEnd()) {
+            problems << reason;
+            return;
+        }
+        a.rejected = true;
+        takeOut.addBindValue(a.id);
+        if (!takeOut.exec())
+            fail(QStringLiteral("更新科目失败"), takeOut.lastError());
+        verdict.addBindValue(reason);
+        verdict.addBindValue(row.value());
+        if (!verdict.exec())
+            fail(QStringLiteral("更新科目失败"), verdict.lastError());
+    };
     for (size_t i = 0; i < accounts.size(); ++i) {
         Account& a = accounts[i];
         a.level = codeLevel(a.code, rule);
         if (a.level == 0) {
-            problems << QStringLiteral("科目编码[%1]不符合编码规则[%2]").arg(a.code, rule);
+            refuse(a, QStringLiteral("科目编码[%1]不符合编码规则[%2]").arg(a.code, rule));
             continue;
         }
         if (a.level > 1) {
@@ -332,7 +384,7 @@ void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Catego
             const QString parentCode = a.code.left(length);
             const auto p = byCode.constFind(parentCode);
             if (p == byCode.constEnd()) {
-                problems << QStringLiteral("科目[%1]的上级科目[%2]不存在").arg(a.code, parentCode);
+                refuse(a, QStringLiteral("科目[%1]的上级科目[%2]不存在").arg(a.code, parentCode));
                 continue;
             }
             Account& parent = accounts[p.value()];
@@ -362,6 +414,8 @@ void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Catego
                                   "AccountType=?,AccountDirection=? WHERE AccountID=?")))
         fail(QStringLiteral("更新科目失败"), u.lastError());
     for (const Account& a : accounts) {
+        if (a.rejected || a.level == 0)
+            continue;
         u.addBindValue(a.parent);
         u.addBindValue(a.level);
         u.addBindValue(a.sons);

@@ -9,7 +9,9 @@
 // texts, units, currencies and projects by their sheet values), and P_ExcelUpdateSetSystem
 // stores the standard, the code rule and the category configuration and then derives every
 // account's level, parent, son count, full name, category and (when the sheet left it open)
-// balance direction from its code.
+// balance direction from its code. An account of the batch that the code rule cannot place is
+// taken out again and its row tells why, so one bad code costs only its own row (and its
+// children's).
 namespace embedded {
 
 TableRules accountsRules();
