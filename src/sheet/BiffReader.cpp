@@ -322,8 +322,16 @@ private:
 // running on into CONTINUE records: each continuation starts with a new flags byte.
 class StringReader {
 public:
+    StringReader() = default;
+    // Reads on into the CONTINUE records that follow in records, fetching each when it is
+    // reached, so a large table is never copied out of the stream.
+    explicit StringReader(Records& records) : m_more(&records) {}
     void addSegment(const unsigned char* p, size_t n) { m_segments.push_back({p, n}); }
-    bool atEnd() const { return m_seg >= m_segments.size(); }
+    bool atEnd()
+    {
+        settle();
+        return m_seg >= m_segments.size();
+    }
 
     uint8_t byte()
     {
@@ -364,7 +372,7 @@ public:
             if (m_pos >= m_segments[m_seg].second) {
                 ++m_seg;
                 m_pos = 0;
-                if (atEnd())
+                if (m_seg >= m_segments.size() && !pull())
                     throw NotHandled{};
                 wide = (m_segments[m_seg].first[m_pos++] & 1) != 0;
             }
@@ -402,11 +410,26 @@ public:
 private:
     void settle()
     {
-        while (m_seg < m_segments.size() && m_pos >= m_segments[m_seg].second) {
-            ++m_seg;
-            m_pos = 0;
+        for (;;) {
+            while (m_seg < m_segments.size() && m_pos >= m_segments[m_seg].second) {
+                ++m_seg;
+                m_pos = 0;
+            }
+            if (m_seg < m_segments.size() || !pull())
+                return;
         }
     }
+    // The next CONTINUE record as a new segment; the ones before it are not read again.
+    bool pull()
+    {
+        if (!m_more || m_more->peek() != 0x003C)
+            return false;
+        Record c;
+        m_more->next(c);
+        m_segments.push_back({c.data, c.size});
+        return true;
+    }
+    Records* m_more = nullptr;
     std::vector<std::pair<const unsigned char*, size_t>> m_segments;
     size_t m_seg = 0;
     size_t m_pos = 0;
@@ -485,15 +508,10 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             if (r.size < 8)
                 break;
             const uint32_t unique = le32(r.data + 4);
-            const std::vector<QByteArray> parts = records.continued(r);
-            StringReader s;
-            size_t bytes = 0;
-            for (const QByteArray& part : parts) {
-                s.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
-                bytes += size_t(part.size());
-            }
+            StringReader s(records);
+            s.addSegment(r.data, r.size);
             // A string takes at least its length and flags.
-            g.strings.reserve(unique, bytes / 3);
+            g.strings.reserve(unique, size_t(stream.size() / 3));
             s.skip(8);
             for (uint32_t i = 0; i < unique && !s.atEnd(); ++i) {
                 s.richString(text);

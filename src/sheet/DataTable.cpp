@@ -82,40 +82,67 @@ void DataTable::removeColumns(int col, int count)
 
 DataTable::Cell DataTable::store(QStringView text)
 {
-    Cell cell;
     if (text.isNull())
-        return cell;
+        return NullCell;
     const auto n = uint32_t(text.size());
-    cell.length = n;
     if (n == 0)
-        return cell;
+        return EmptyCell;
     m_textSize += n;
     const auto* at = reinterpret_cast<const char16_t*>(text.utf16());
+    const uint32_t units = lengthUnits(n);
     for (const uint32_t i : m_adopted) {
         const Page& p = m_pages[i];
-        if (at >= p.data.get() && at + n <= p.data.get() + p.used) {
-            cell.place = (i << OffsetBits) | uint32_t(at - p.data.get());
-            return cell;
+        if (at >= p.data.get() + units && at + n <= p.data.get() + p.used) {
+            // Only a whole text of the block is referred to; a part of one is copied.
+            const char16_t* head = at - units;
+            if (textAt(head).size() == qsizetype(n))
+                return (i << OffsetBits) | uint32_t(head - p.data.get());
         }
     }
-    if (m_pages.empty() || m_pages.back().capacity - m_pages.back().used < n) {
+    Cell* recent = recentSlot(text);
+    if (recent && *recent != NullCell) {
+        const Page& p = m_pages[*recent >> OffsetBits];
+        const QStringView held = textAt(p.data.get() + (*recent & (PageChars - 1)));
+        if (held.size() == qsizetype(n) && std::memcmp(held.utf16(), at, size_t(n) * sizeof(char16_t)) == 0)
+            return *recent;
+    }
+    const uint32_t need = n + units;
+    if (m_pages.empty() || m_pages.back().capacity - m_pages.back().used < need) {
         if (m_pages.size() >= MaxPages)
             throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
         // Pages grow from small to full size, so a three-row table does not hold megabytes;
         // a text longer than a page gets a page of its own.
         const uint32_t last = m_pages.empty() ? 0 : m_pages.back().capacity;
         uint32_t capacity = std::min<uint32_t>(PageChars, std::max<uint32_t>(4096, last * 2));
-        capacity = std::max(capacity, n);
+        capacity = std::max(capacity, need);
         Page p;
         p.data.reset(new char16_t[capacity]);
         p.capacity = capacity;
         m_pages.push_back(std::move(p));
     }
     Page& page = m_pages.back();
-    std::memcpy(page.data.get() + page.used, text.utf16(), size_t(n) * sizeof(char16_t));
-    cell.place = (uint32_t(m_pages.size() - 1) << OffsetBits) | page.used;
-    page.used += n;
+    const Cell cell = (uint32_t(m_pages.size() - 1) << OffsetBits) | page.used;
+    char16_t* out = page.data.get() + page.used;
+    out += writeLength(out, n);
+    std::memcpy(out, at, size_t(n) * sizeof(char16_t));
+    page.used += need;
+    if (recent)
+        *recent = cell;
     return cell;
+}
+
+DataTable::Cell* DataTable::recentSlot(QStringView text)
+{
+    if (text.size() > RecentLength)
+        return nullptr;
+    if (!m_recent) {
+        m_recent.reset(new Cell[RecentSlots]);
+        std::fill_n(m_recent.get(), RecentSlots, NullCell);
+    }
+    uint32_t h = 2166136261u;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 16777619u;
+    return &m_recent[(h ^ (h >> 15)) & (RecentSlots - 1)];
 }
 
 void DataTable::appendCells(const QStringView* cells, int count)
@@ -128,7 +155,7 @@ void DataTable::appendCells(const QStringView* cells, int count)
     RowSpan span;
     span.start = uint32_t(m_cells.size());
     span.count = uint32_t(count + 1);
-    m_cells.push_back(Cell{});
+    m_cells.push_back(NullCell);
     for (int i = 0; i < count; ++i)
         m_cells.push_back(store(cells[i]));
     m_rows.push_back(span);
@@ -181,12 +208,11 @@ const DataTable::Cell* DataTable::cellAt(int row, int col) const
 QStringView DataTable::cellView(int row, int col) const
 {
     const Cell* c = cellAt(row, col);
-    if (!c || c->length == NullLength)
+    if (!c || *c == NullCell)
         return {};
-    if (c->length == 0)
+    if (*c == EmptyCell)
         return QStringView(u"");
-    const Page& page = m_pages[c->place >> OffsetBits];
-    return QStringView(page.data.get() + (c->place & (PageChars - 1)), qsizetype(c->length));
+    return textAt(m_pages[*c >> OffsetBits].data.get() + (*c & (PageChars - 1)));
 }
 
 void DataTable::setCell(int row, int col, QStringView value)
@@ -201,13 +227,11 @@ void DataTable::setCell(int row, int col, QStringView value)
         const auto start = uint32_t(m_cells.size());
         for (uint32_t c = 0; c < r.count; ++c)
             m_cells.push_back(m_cells[r.start + c]);
-        m_cells.resize(size_t(start) + size_t(m_columns.size()));
+        m_cells.resize(size_t(start) + size_t(m_columns.size()), NullCell);
         r.start = start;
         r.count = uint32_t(m_columns.size());
     }
-    Cell& target = m_cells[r.start + uint32_t(col)];
-    if (target.length != NullLength && target.length > 0)
-        m_textSize -= target.length;
+    m_textSize -= cellView(row, col).size();
     const Cell stored = store(value);
     m_cells[r.start + uint32_t(col)] = stored;
 }
@@ -231,6 +255,7 @@ void DataTable::clear()
     m_cells.shrink_to_fit();
     m_pages.clear();
     m_adopted.clear();
+    m_recent.reset();
     m_textSize = 0;
     m_columns = QStringList{ResultColumn};
 }

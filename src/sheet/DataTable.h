@@ -50,8 +50,9 @@ public:
     // The same from views; a null view (QStringView()) is a null cell.
     void appendRow(const QStringView* sheetCells, int count);
     void reserveRows(int n);
-    // Takes over a block of texts. A cell text given later that lies within the block is
-    // referred to where it is rather than copied (a workbook's shared strings are held once
+    // Takes over a block of texts, each preceded by its length as writeLength puts it. A
+    // cell text given later that is one of the block's texts is referred to where it is
+    // rather than copied (a workbook's shared strings are held once
     // however often the sheet repeats them). Strings must not straddle blocks of more than
     // a page; larger blocks are refused with core::VexaError.
     void adoptText(std::unique_ptr<char16_t[]> block, uint32_t size);
@@ -76,11 +77,12 @@ public:
     qsizetype textSize() const { return m_textSize; }
 
 private:
-    // A cell: the place of its text in the pages, or null. page:12 bits, offset:20 bits.
-    struct Cell {
-        uint32_t place = 0;
-        uint32_t length = NullLength;
-    };
+    // A cell is the place of its text in the pages (page:12 bits, offset:20 bits), or one of
+    // two marks. A text in a page is preceded by its length: one code unit below 0x8000, or
+    // two (0x8000 | high 15 bits, low 16 bits) for longer ones.
+    using Cell = uint32_t;
+    static constexpr Cell NullCell = 0xFFFFFFFFu;
+    static constexpr Cell EmptyCell = 0xFFFFFFFEu;
     struct RowSpan {
         uint32_t start = 0; // first cell in m_cells
         uint32_t count = 0; // cells stored; the rest of the row is null
@@ -90,12 +92,36 @@ private:
         uint32_t capacity = 0;
         uint32_t used = 0;
     };
-    static constexpr uint32_t NullLength = 0xFFFFFFFFu;
     static constexpr uint32_t OffsetBits = 20;
     static constexpr uint32_t PageChars = 1u << OffsetBits;
-    static constexpr uint32_t MaxPages = 1u << (32 - OffsetBits);
+    // The last page number is never used, so the two marks are no place.
+    static constexpr uint32_t MaxPages = (1u << (32 - OffsetBits)) - 1;
 
+public:
+    // Code units of the length before a text of n characters.
+    static constexpr uint32_t lengthUnits(qsizetype n) { return n < 0x8000 ? 1 : 2; }
+    // Writes the length of a text of n characters at out; returns the units written.
+    static uint32_t writeLength(char16_t* out, uint32_t n)
+    {
+        if (n < 0x8000) {
+            out[0] = char16_t(n);
+            return 1;
+        }
+        out[0] = char16_t(0x8000 | (n >> 16));
+        out[1] = char16_t(n & 0xFFFF);
+        return 2;
+    }
+    // The text whose length is written at p.
+    static QStringView textAt(const char16_t* p)
+    {
+        if (p[0] < 0x8000)
+            return QStringView(p + 1, qsizetype(p[0]));
+        return QStringView(p + 2, qsizetype((uint32_t(p[0] & 0x7FFF) << 16) | p[1]));
+    }
+
+private:
     Cell store(QStringView text);
+    Cell* recentSlot(QStringView text);
     void appendCells(const QStringView* cells, int count);
     const Cell* cellAt(int row, int col) const;
 
@@ -104,6 +130,11 @@ private:
     std::vector<Cell> m_cells;
     std::vector<Page> m_pages;
     std::vector<uint32_t> m_adopted; // pages that came from adoptText
+    // Short texts stored lately, by a hash of their text: a sheet repeats dates, quantities,
+    // zeros and codes all the time, and a repeat refers to the text already held.
+    std::unique_ptr<Cell[]> m_recent;
+    static constexpr uint32_t RecentSlots = 1u << 15;
+    static constexpr qsizetype RecentLength = 24;
     qsizetype m_textSize = 0;
 };
 

@@ -269,30 +269,31 @@ void SharedTexts::reserve(size_t count, size_t maxPlausible)
 size_t SharedTexts::add(QStringView text)
 {
     const auto n = uint32_t(text.size());
-    if (n > 0 && (m_blocks.empty() || m_blocks.back().capacity - m_used.back() < n)) {
+    if (n == 0) {
+        m_starts.push_back(Empty);
+        return m_starts.size() - 1;
+    }
+    const uint32_t need = n + DataTable::lengthUnits(n);
+    if (m_blocks.empty() || m_blocks.back().capacity - m_used.back() < need) {
         if (m_blocks.size() >= MaxBlocks)
             throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
         const uint32_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity;
         Block b;
-        b.capacity = std::max(n, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
+        b.capacity = std::max(need, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
         b.data.reset(new char16_t[b.capacity]);
         m_base.push_back(b.data.get());
         m_used.push_back(0);
         m_blocks.push_back(std::move(b));
     }
-    if (m_blocks.empty()) {
-        // Empty strings before the first text: they end where they start.
-        m_starts.push_back(0);
-        return m_starts.size() - 1;
-    }
     const auto block = uint32_t(m_blocks.size() - 1);
     uint32_t& used = m_used.back();
-    if (n > 0)
-        std::memcpy(m_blocks.back().data.get() + used, text.utf16(), size_t(n) * sizeof(char16_t));
     // A string longer than a block's offsets reach has a block of its own at offset 0, and
     // the table refuses such a block when it is handed over.
     m_starts.push_back((block << OffsetBits) | (used & OffsetMask));
-    used += n;
+    char16_t* out = m_blocks.back().data.get() + used;
+    out += DataTable::writeLength(out, n);
+    std::memcpy(out, text.utf16(), size_t(n) * sizeof(char16_t));
+    used += need;
     return m_starts.size() - 1;
 }
 

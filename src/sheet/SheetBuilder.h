@@ -83,11 +83,8 @@ private:
 };
 
 // A workbook's shared strings in UTF-16 blocks that the table takes over afterwards
-// (handOver), so a text the sheet repeats is held once.
-//
-// A workbook can hold hundreds of thousands of strings, so each is remembered by where it
-// starts alone (4 bytes): strings lie back to back, and one ends where the next one of its
-// block starts or where the block's text ends.
+// (handOver), so a text the sheet repeats is held once. Each string lies in its block after
+// its length, as the table keeps its own texts, and is remembered by where it starts.
 class SharedTexts {
 public:
     // The number of strings the workbook announces; only a hint, and only taken up to what
@@ -102,14 +99,9 @@ public:
         if (i >= m_starts.size())
             return {};
         const uint32_t start = m_starts[i];
-        const uint32_t block = start >> OffsetBits;
-        if (block >= m_base.size())
+        if (start == Empty)
             return QStringView(u"");
-        const uint32_t from = start & OffsetMask;
-        const uint32_t end = i + 1 < m_starts.size() && (m_starts[i + 1] >> OffsetBits) == block
-                                 ? (m_starts[i + 1] & OffsetMask)
-                                 : m_used[block];
-        return end > from ? QStringView(m_base[block] + from, qsizetype(end - from)) : QStringView(u"");
+        return DataTable::textAt(m_base[start >> OffsetBits] + (start & OffsetMask));
     }
     // The blocks go to the builder's table; the strings stay readable here (the table keeps
     // the buffers where they are).
@@ -118,15 +110,16 @@ public:
 private:
     static constexpr uint32_t OffsetBits = 20;
     static constexpr uint32_t OffsetMask = (1u << OffsetBits) - 1;
-    static constexpr uint32_t MaxBlocks = 1u << (32 - OffsetBits);
+    static constexpr uint32_t MaxBlocks = (1u << (32 - OffsetBits)) - 1;
+    static constexpr uint32_t Empty = 0xFFFFFFFFu;
     struct Block {
         std::unique_ptr<char16_t[]> data;
         uint32_t capacity = 0;
     };
-    std::vector<Block> m_blocks;           // owned until handOver
-    std::vector<const char16_t*> m_base;   // each block's text, also after handOver
-    std::vector<uint32_t> m_used;          // characters used in each block
-    std::vector<uint32_t> m_starts;        // block:12 bits, offset:20 bits of each string
+    std::vector<Block> m_blocks;         // owned until handOver
+    std::vector<const char16_t*> m_base; // each block's text, also after handOver
+    std::vector<uint32_t> m_used;        // code units used in each block
+    std::vector<uint32_t> m_starts;      // block:12 bits, offset:20 bits of each string
 };
 
 } // namespace sheet

@@ -20,7 +20,10 @@ const char kCompoundMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 // "EncryptionInfo" and "EncryptedPackage". Directory entries sit on 128-byte boundaries with
 // the name (UTF-16) first and its byte length (terminator included) at offset 64, so a cell
 // that happens to hold those words is not mistaken for them.
-bool hasEncryptedPackage(const uchar* data, qint64 size)
+//
+// The file is read a piece at a time rather than mapped: a scan through a mapping would
+// leave the whole workbook resident in the process before it is even read.
+bool hasEncryptedPackage(QFile& file)
 {
     auto utf16 = [](const char* ascii) {
         QByteArray b;
@@ -31,16 +34,27 @@ bool hasEncryptedPackage(const uchar* data, qint64 size)
         return b;
     };
     const QByteArray names[] = {utf16("EncryptedPackage"), utf16("EncryptionInfo")};
-    for (qint64 at = 512; at + 128 <= size; at += 128) {
-        for (const QByteArray& name : names) {
-            if (std::memcmp(data + at, name.constData(), size_t(name.size())) != 0)
-                continue;
-            const int length = data[at + 64] | (data[at + 65] << 8);
-            if (length == name.size() + 2)
-                return true;
+    constexpr qint64 piece = 128 * 2048;
+    QByteArray buffer(piece, Qt::Uninitialized);
+    if (!file.seek(512))
+        return false;
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), piece);
+        if (got < 128)
+            return false;
+        const auto* data = reinterpret_cast<const uchar*>(buffer.constData());
+        for (qint64 at = 0; at + 128 <= got; at += 128) {
+            for (const QByteArray& name : names) {
+                if (std::memcmp(data + at, name.constData(), size_t(name.size())) != 0)
+                    continue;
+                const int length = data[at + 64] | (data[at + 65] << 8);
+                if (length == name.size() + 2)
+                    return true;
+            }
         }
+        if (got < piece)
+            return false;
     }
-    return false;
 }
 
 WorkbookFormat zipFormat(const QString& path)
@@ -89,8 +103,7 @@ WorkbookFormat detectWorkbookFormat(const QString& path)
     const QByteArray head = file.peek(512);
 
     if (head.startsWith(QByteArray(kCompoundMagic, 8))) {
-        const uchar* data = file.map(0, file.size());
-        if (data && hasEncryptedPackage(data, file.size()))
+        if (hasEncryptedPackage(file))
             return WorkbookFormat::Encrypted;
         return WorkbookFormat::Xls;
     }

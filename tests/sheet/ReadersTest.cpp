@@ -237,6 +237,18 @@ TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
     }
     const QByteArray goodBytes = readFile(good);
     ASSERT_GT(goodBytes.size(), 1000);
+    // An encrypted package whose directory lies behind a large stream, far into the file.
+    QByteArray lockedLarge = compoundFile({"EncryptionInfo", "EncryptedPackage"});
+    {
+        const int padding = 700; // sectors, about 350 KB
+        QByteArray dir = lockedLarge.mid(1024, 512);
+        lockedLarge.truncate(1024);
+        lockedLarge += QByteArray(padding * 512, '\x5A');
+        lockedLarge += dir;
+        const uint32_t dirSector = uint32_t(1 + padding);
+        for (int i = 0; i < 4; ++i)
+            lockedLarge[0x30 + i] = char((dirSector >> (8 * i)) & 0xFF);
+    }
 
     const struct {
         const char* name;
@@ -247,6 +259,8 @@ TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
         {"truncated.xlsx", goodBytes.left(goodBytes.size() / 2), QStringLiteral("文件“truncated.xlsx”已损坏，无法读取（压缩包结构不完整）。")},
         {"locked.xlsx", compoundFile({"EncryptionInfo", "EncryptedPackage"}),
          QStringLiteral("文件“locked.xlsx”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。")},
+        {"locked-large.xlsx", lockedLarge,
+         QStringLiteral("文件“locked-large.xlsx”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。")},
         {"nosheets.xlsx", xlsxPackage({}), QStringLiteral("文件“nosheets.xlsx”中没有工作表。")},
         {"page.xls", "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>编码</td></tr></table></body></html>",
          QStringLiteral("文件“page.xls”是网页（HTML/XML）文件，不是Excel工作簿。请在Excel中另存为.xlsx或.xls格式后再导入。")},

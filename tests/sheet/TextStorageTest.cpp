@@ -72,3 +72,77 @@ TEST(SharedTexts, ABogusCountReservesNoMoreThanTheFileCanHold)
 }
 
 } // namespace
+
+namespace {
+
+// The table's own pages: null and empty cells, lengths that take two units, repeats that
+// share a text, and changes that must never reach another cell holding the same text.
+TEST(DataTableText, CellsKeepTheirOwnTextThroughRepeatsChangesCopiesAndClearing)
+{
+    const QString wide = repeated(QChar(u'长'), 32768);  // the first length of two units
+    const QString longer = repeated(QChar(u'x'), 70000); // longer than 16 bits
+    const QStringList rows[] = {
+        {QStringLiteral("2024-01-31"), QString(), QStringLiteral(""), QStringLiteral("0")},
+        {QStringLiteral("2024-01-31"), QStringLiteral("0101"), wide, QStringLiteral("0")},
+        {QStringLiteral("2024-01-31"), longer, QStringLiteral("12345.6"), QStringLiteral("0")},
+    };
+    sheet::DataTable table(QStringList{QStringLiteral("日期"), QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("金额")});
+    for (const QStringList& r : rows)
+        table.appendRow(r);
+
+    auto expectRows = [&](const sheet::DataTable& t, const QString& firstDate) {
+        ASSERT_EQ(t.rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QString want = (r == 0 && c == 0) ? firstDate : rows[r][c];
+                EXPECT_EQ(t.cell(r, c + 1), want) << r << "," << c;
+                EXPECT_EQ(t.isNull(r, c + 1), want.isNull()) << r << "," << c;
+            }
+    };
+    expectRows(table, rows[0][0]);
+    EXPECT_EQ(table.textSize(), 3 * 10 + 4 + wide.size() + longer.size() + 7 + 3);
+
+    // A repeated text is held once; changing one cell leaves the others as they were.
+    table.setCell(0, 1, QStringLiteral("2025-12-01"));
+    expectRows(table, QStringLiteral("2025-12-01"));
+
+    // A copy keeps every text; changing it leaves the original alone.
+    sheet::DataTable copy = table;
+    copy.setCell(1, 1, QStringLiteral("2000-01-01"));
+    expectRows(table, QStringLiteral("2025-12-01"));
+    EXPECT_EQ(copy.cell(1, 1), QStringLiteral("2000-01-01"));
+    EXPECT_EQ(copy.cell(2, 1), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(copy.cell(2, 2), longer);
+
+    // After clearing, texts that were held before are stored afresh.
+    table.clear();
+    table.addColumn(QStringLiteral("日期"));
+    table.appendRow(QStringList{QStringLiteral("2024-01-31")});
+    table.appendRow(QStringList{QStringLiteral("0")});
+    EXPECT_EQ(table.cell(0, 1), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(table.cell(1, 1), QStringLiteral("0"));
+}
+
+TEST(DataTableText, APartOfASharedStringIsCopiedNotTakenForTheWhole)
+{
+    sheet::SharedTexts texts;
+    texts.add(QStringLiteral("北京市客户有限公司"));
+    texts.add(QStringLiteral("abc"));
+    sheet::SheetBuilder builder;
+    texts.handOver(builder);
+    builder.setCell(0, 0, QStringLiteral("名称"));
+    builder.setCell(0, 1, QStringLiteral("简称"));
+    builder.setCellShared(1, 0, texts.at(0));
+    // Views inside the shared block that are not one of its strings.
+    builder.setCell(1, 1, texts.at(0).mid(3, 2));
+    builder.setCell(2, 0, texts.at(0).left(2));
+    builder.setCell(2, 1, texts.at(1).mid(1));
+    const sheet::DataTable table = builder.finish();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.cell(0, 1), QStringLiteral("北京市客户有限公司"));
+    EXPECT_EQ(table.cell(0, 2), QStringLiteral("客户"));
+    EXPECT_EQ(table.cell(1, 1), QStringLiteral("北京"));
+    EXPECT_EQ(table.cell(1, 2), QStringLiteral("bc"));
+}
+
+} // namespace
