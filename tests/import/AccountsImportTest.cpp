@@ -233,6 +233,11 @@ TEST(AccountsImportText, BatchClearsFirstAndEndsWithTheSettings)
     // Without the flag nothing is cleared.
     EXPECT_FALSE(db::sqlserver::batchText(engine::passBatch(pass, staged, false, db::sqlServerDialect()))
                      .contains(QStringLiteral("TRUNCATE")));
+
+    // The T3 runs pass no settings; the call is made all the same.
+    const engine::Pass t3 = accounting::accountsPass({}, {}, {});
+    EXPECT_TRUE(db::sqlserver::batchText(engine::passBatch(t3, staged, false, db::sqlServerDialect()))
+                    .contains(QStringLiteral("exec P_ExcelInPutData 'T_Accounts_use',77,1;\nexec P_ExcelUpdateSetSystem '','','';")));
 }
 
 TEST(AccountsImportText, SheetTextsOfTheFlags)
