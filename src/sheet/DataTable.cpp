@@ -95,7 +95,8 @@ DataTable::Cell DataTable::store(QStringView text)
         if (at >= p.data.get() + units && at + n <= p.data.get() + p.used) {
             // Only a whole text of the block is referred to; a part of one is copied.
             const char16_t* head = at - units;
-            if (textAt(head).size() == qsizetype(n))
+            const QStringView whole = textAt(head);
+            if (whole.size() == qsizetype(n) && whole.utf16() == reinterpret_cast<const char16_t*>(at))
                 return (i << OffsetBits) | uint32_t(head - p.data.get());
         }
     }

@@ -128,21 +128,32 @@ TEST(DataTableText, APartOfASharedStringIsCopiedNotTakenForTheWhole)
     sheet::SharedTexts texts;
     texts.add(QStringLiteral("北京市客户有限公司"));
     texts.add(QStringLiteral("abc"));
+    // U+8000 (耀) followed by '1' (49) reads like the two-unit length of a 49-character text.
+    const QString lookalike = QStringLiteral("耀1") + repeated(QChar(u'x'), 48);
+    texts.add(lookalike);
+    texts.add(QStringLiteral("甲"));
     sheet::SheetBuilder builder;
     texts.handOver(builder);
     builder.setCell(0, 0, QStringLiteral("名称"));
     builder.setCell(0, 1, QStringLiteral("简称"));
-    builder.setCellShared(1, 0, texts.at(0));
-    // Views inside the shared block that are not one of its strings.
-    builder.setCell(1, 1, texts.at(0).mid(3, 2));
-    builder.setCell(2, 0, texts.at(0).left(2));
-    builder.setCell(2, 1, texts.at(1).mid(1));
+    // Whole strings and views inside the shared block that are not one of its strings.
+    const struct {
+        long row, col;
+        QStringView view;
+    } cells[] = {
+        {1, 0, texts.at(0)},
+        {1, 1, texts.at(0).mid(3, 2)},
+        {2, 0, texts.at(0).left(2)},
+        {2, 1, texts.at(1).mid(1)},
+        {3, 0, texts.at(2).mid(1)},
+        {3, 1, texts.at(3)},
+    };
+    for (const auto& c : cells)
+        builder.setCellShared(c.row, c.col, c.view);
     const sheet::DataTable table = builder.finish();
-    ASSERT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.cell(0, 1), QStringLiteral("北京市客户有限公司"));
-    EXPECT_EQ(table.cell(0, 2), QStringLiteral("客户"));
-    EXPECT_EQ(table.cell(1, 1), QStringLiteral("北京"));
-    EXPECT_EQ(table.cell(1, 2), QStringLiteral("bc"));
+    ASSERT_EQ(table.rowCount(), 3);
+    for (const auto& c : cells)
+        EXPECT_EQ(table.cell(int(c.row) - 1, int(c.col) + 1), c.view.toString()) << c.row << "," << c.col;
 }
 
 } // namespace
