@@ -47,7 +47,7 @@ TEST(SqlServerBrowser, RequestAndAnswers)
         {answer(two), "OTHER", 0},
         {answer("ServerName;DB1;InstanceName;NOTCP;IsClustered;No;np;\\\\DB1\\pipe\\sql;;"), "NOTCP", 0},
         {answer("ServerName;DB1;InstanceName;BAD;tcp;99999;;"), "BAD", 0},
-        {QByteArray("\x06\x03\x00abc", 6), "SQL2008", 0},
+        {QByteArray("\x06\x03\x00" "abc", 6), "SQL2008", 0},
         {QByteArray("\x05"), "SQL2008", 0},
     };
     for (const auto& k : cases)
