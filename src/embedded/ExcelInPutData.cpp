@@ -18,6 +18,8 @@
 #include "embedded/rules/AccountsRules.h"
 #include "embedded/rules/CurrencyRules.h"
 #include "embedded/rules/EmployeeRules.h"
+#include "embedded/rules/ProductRules.h"
+#include "embedded/rules/ProjectRules.h"
 #include "embedded/rules/UnitsRules.h"
 
 namespace embedded {
@@ -1058,6 +1060,8 @@ void registerExcelInPutData()
     registerTableRules(QStringLiteral("Units"), unitsRules());
     registerTableRules(QStringLiteral("T_Accounts_Total"), balanceRules());
     registerTableRules(QStringLiteral("T_Accounts_AssinTotal"), assistBalanceRules());
+    registerProductRules();
+    registerTableRules(QStringLiteral("T_Accounts_Project"), projectRules());
 }
 
 } // namespace embedded

@@ -35,9 +35,9 @@ Codes& codes(ApplyRun& run, const CodeTree& tree)
         c.hasLayer = run.hasColumn(tree.table, QStringLiteral("s_Layer"));
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
-        const QString sql = c.hasLayer ? QStringLiteral("SELECT s_ID,u_Code,s_Layer FROM [%1]")
-                                       : QStringLiteral("SELECT s_ID,u_Code FROM [%1]");
-        if (!q.exec(sql.arg(tree.table)))
+        const QString sql = c.hasLayer ? QStringLiteral("SELECT [%2],[%3],s_Layer FROM [%1]")
+                                       : QStringLiteral("SELECT [%2],[%3] FROM [%1]");
+        if (!q.exec(sql.arg(tree.table, tree.idColumn, tree.codeColumn)))
             fail(QStringLiteral("读取%1失败").arg(tree.table), q.lastError());
         while (q.next())
             c.byCode.insert(q.value(1).toString(),
@@ -78,7 +78,7 @@ TableRules codeTreeRules(const CodeTree& tree)
         return Resolution::of(QString::number(it->id));
     });
     rules.check = [tree](ApplyRun& run, ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
+        const QString code = row.value(tree.codeColumn).toString();
         if (code.trimmed().isEmpty())
             return Resolution::reject(QStringLiteral("%1不能为空").arg(tree.codeLabel));
         Codes& c = codes(run, tree);
@@ -89,7 +89,7 @@ TableRules codeTreeRules(const CodeTree& tree)
         return Resolution::of({});
     };
     rules.written = [tree](ApplyRun& run, const ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
+        const QString code = row.value(tree.codeColumn).toString();
         codes(run, tree).byCode.insert(code, {row.newId, row.layer});
         if (row.parentId)
             ++run.cache<QHash<qlonglong, int>>(tree.table + QStringLiteral(".sons"))[*row.parentId];
@@ -101,7 +101,7 @@ TableRules codeTreeRules(const CodeTree& tree)
         if (sons.isEmpty())
             return;
         QSqlQuery q(run.database());
-        if (!q.prepare(QStringLiteral("UPDATE [%1] SET SonCount=COALESCE(SonCount,0)+? WHERE s_ID=?").arg(tree.table)))
+        if (!q.prepare(QStringLiteral("UPDATE [%1] SET SonCount=COALESCE(SonCount,0)+? WHERE [%2]=?").arg(tree.table, tree.idColumn)))
             fail(QStringLiteral("更新下级数失败"), q.lastError());
         for (auto it = sons.cbegin(); it != sons.cend(); ++it) {
             q.bindValue(0, it.value());

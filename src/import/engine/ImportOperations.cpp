@@ -8,6 +8,8 @@
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
 #include "import/basic/ImportEmployee.h"
+#include "import/basic/ImportProduct.h"
+#include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
 
 namespace engine {
@@ -22,6 +24,10 @@ const ImportOperation* importOperation(ImportKind kind)
          [](ImportArguments& a) { basic::ImportEmp(a.map, a.grid, a.clear, a.progress, a.T3oneKey); }},
         {ImportKind::Units,
          [](ImportArguments& a) { basic::ImportUnits(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::Product,
+         [](ImportArguments& a) { basic::ImportProduct(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::Project,
+         [](ImportArguments& a) { basic::ImportProject(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Currency,
          [](ImportArguments& a) { basic::ImportCurrency(a.map, a.grid, a.clear, a.bISEnabled, a.progress); }},
         {ImportKind::Account,
