@@ -431,6 +431,14 @@ TEST_F(ServerDialogs, ScreenshotModeChoosesBothAccountSetsFirst)
     EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("旧版账套")}, out, err), 2);
     EXPECT_TRUE(out.contains(kVersionTooLow)) << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
+
+    // A stored password the server no longer takes: told that the login fails, not that the
+    // account set is missing.
+    storeSettings(true, vexaAddress(), QStringLiteral("sa"), QStringLiteral("不对的密码"));
+    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("ZT001")}, out, err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("无法登录账套服务器（设置文件中保存的登录已不能使用），请先重新链接数据库；未能选择账套：ZT001")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(none));
 }
 
 namespace {

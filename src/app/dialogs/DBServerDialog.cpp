@@ -127,6 +127,7 @@ DBServerDialog::DBServerDialog(connections::ZTServer server, Texts texts, const 
 
 void DBServerDialog::setStatus(bool linked)
 {
+    m_linked = linked;
     m_lblSystem->setText(linked ? m_texts.linked : m_texts.notLinked);
 }
 

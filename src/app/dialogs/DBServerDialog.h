@@ -43,6 +43,8 @@ public:
     QPushButton* btnSaveCon() const { return m_btnSaveCon; }
     QPushButton* btnCancelCon() const { return m_btnCancelCon; }
     const std::vector<connections::TZTEntry>& entries() const { return m_entries; }
+    // Whether the status line last said the server is linked (a stored or a new login worked).
+    bool isLinked() const { return m_linked; }
 
     // Chooses the list entry with that name as the user would (-1 text: nothing).
     void chooseEntry(const QString& ztName);
@@ -91,6 +93,7 @@ protected:
 private:
     connections::ZTServer m_server;
     Texts m_texts;
+    bool m_linked = false;
     TDBDialogHost m_host;
     std::vector<connections::TZTEntry> m_entries;
     // The server's globals when the dialog opened (Vexa: database, name; T3: database, name,
