@@ -14,8 +14,9 @@ namespace sheet {
 //
 // A loaded sheet can hold a few million cells, so texts are not kept as one QString each
 // (that costs about three times the text): they live back to back in large UTF-16 pages
-// and each cell is a small reference into them. Cells are therefore handed out by value
-// (or as a view that lasts until the next change of the table).
+// and each cell is a 4-byte reference into them; a short text the sheet repeats is held
+// once. Cells are therefore handed out by value (or as a view that lasts until the next
+// change of the table).
 class DataTable {
 public:
     static inline const QString ResultColumn = QStringLiteral("importresult");
@@ -51,10 +52,10 @@ public:
     void appendRow(const QStringView* sheetCells, int count);
     void reserveRows(int n);
     // Takes over a block of texts, each preceded by its length as writeLength puts it. A
-    // cell text given later that is one of the block's texts is referred to where it is
-    // rather than copied (a workbook's shared strings are held once
-    // however often the sheet repeats them). Strings must not straddle blocks of more than
-    // a page; larger blocks are refused with core::VexaError.
+    // cell text given later that is exactly one of the block's texts is referred to where it
+    // is rather than copied (a workbook's shared strings are held once however often the
+    // sheet repeats them). Blocks larger than maxAdoptedText are refused with
+    // core::VexaError.
     void adoptText(std::unique_ptr<char16_t[]> block, uint32_t size);
     static constexpr uint32_t maxAdoptedText() { return PageChars; }
 
