@@ -1,5 +1,6 @@
 // vexa-import accounts vexa|t3 — the account sets of a configured server, as the server
 // dialogs list them, with the server the stored settings name.
+#include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
 #include "connections/AccountSetList.h"
 #include "connections/PublicMethod.h"
@@ -20,7 +21,7 @@ int runAccounts(const QStringList& args)
         ReadDBConfig(ip, sa, pass);
     else
         ReadDBT3Config(ip, sa, pass);
-    const std::vector<TZTEntry> list = IniZTList(vexa ? ZTServer::Vexa : ZTServer::T3);
+    const std::vector<TZTEntry> list = cli::listAccountSets(vexa ? ZTServer::Vexa : ZTServer::T3);
 
     cli::out(QStringLiteral("%1账套服务器：%2（用户 %3）").arg(vexa ? QStringLiteral("Vexa") : QStringLiteral("T3"), ip, sa));
     cli::out(QStringLiteral("共%1个账套").arg(list.size()));

@@ -1,5 +1,7 @@
 #include "cli/ChosenAccounts.h"
 
+#include <QFileInfo>
+
 #include "cli/Verb.h"
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -44,10 +46,29 @@ void restoreChosenAccountSets()
         *k.global = ini.readString(kSection, QString::fromLatin1(k.name));
 }
 
+std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
+{
+    using namespace connections;
+    try {
+        return IniZTList(server);
+    } catch (const core::VexaError& e) {
+        const bool vexa = server == ZTServer::Vexa;
+        const QString file = vexa ? kVexaSettingsFile : kT3SettingsFile;
+        if (QFileInfo::exists(GetApplicationPath() + file))
+            throw;
+        throw core::VexaError(e.message()
+                                  + QStringLiteral("\n尚未设置%1账套服务器（程序文件夹中没有 %2）：请先用 vexa-import link %3 "
+                                                   "--server 地址 --user 用户 链接服务器，或用 vexa-import demo 建立演示服务器。")
+                                        .arg(vexa ? QStringLiteral("Vexa") : QStringLiteral("T3"), file,
+                                             vexa ? QStringLiteral("vexa") : QStringLiteral("t3")),
+                              e.title());
+    }
+}
+
 connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name)
 {
     using namespace connections;
-    const std::vector<TZTEntry> list = IniZTList(server);
+    const std::vector<TZTEntry> list = listAccountSets(server);
     const TZTEntry* found = findZTEntry(list, name);
     for (size_t i = 0; !found && i < list.size(); ++i) {
         const TZTEntry& e = list[i];

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "connections/AccountSetList.h"
 
@@ -15,6 +16,11 @@ QString chosenAccountSetsFile();
 void saveChosenAccountSets();
 // Sets the globals from the file; a missing file leaves them empty.
 void restoreChosenAccountSets();
+
+// The account sets of the configured server (IniZTList). When the server was never set up
+// (no settings file beside the program) a failure also says how to set one up, since the
+// built-in default address is then one the user never gave.
+std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server);
 
 // Chooses an account set of the configured server by its display name, its database name
 // or (T3) "account_year", as confirming it in the server dialog does: a Vexa account set must

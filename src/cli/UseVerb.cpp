@@ -19,7 +19,7 @@ void printChosen()
 
 void printList(connections::ZTServer server)
 {
-    const std::vector<connections::TZTEntry> list = connections::IniZTList(server);
+    const std::vector<connections::TZTEntry> list = cli::listAccountSets(server);
     cli::out(QStringLiteral("选择账套：（共%1个）").arg(list.size()));
     for (const auto& e : list)
         cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));

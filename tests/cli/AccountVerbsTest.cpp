@@ -158,6 +158,33 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='01'")).value(0, 0).toInt(), 0);
 }
 
+TEST_F(AccountVerbs, AServerNeverSetUpIsToldWithTheWayToSetItUp)
+{
+    // Nothing linked yet: the settings files are missing and the default address answers nothing.
+    home.write(kSystemSettingsFile, "[DB]\nLoginTimeout=1\n");
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("accounts"), QStringLiteral("vexa")}, "尚未设置Vexa账套服务器（程序文件夹中没有 ConfDBIni.ini）：请先用 vexa-import link vexa"},
+        {{QStringLiteral("accounts"), QStringLiteral("t3")}, "尚未设置T3账套服务器（程序文件夹中没有 ConfDBT3Ini.ini）：请先用 vexa-import link t3"},
+        {{QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("ZT001")}, "或用 vexa-import demo 建立演示服务器。"},
+        {{QStringLiteral("use"), QStringLiteral("t3")}, "尚未设置T3账套服务器"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1]"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    // Once linked, a failure is the server's own message only.
+    link();
+    home.write(kVexaSettingsFile, "[SYS]\nSQLIP=127.0.0.1,1\n");
+    const Outcome r = run({QStringLiteral("accounts"), QStringLiteral("vexa")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("尚未设置"))) << r.err.toStdString();
+}
+
 TEST_F(AccountVerbs, UseRemembersTheChoiceForLaterVerbs)
 {
     link();
