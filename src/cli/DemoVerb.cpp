@@ -1,7 +1,8 @@
-// vexa-import demo [FOLDER] [--size N] [--password PW]: the demo servers.
+// vexa-import demo [FOLDER] [--size N] [--ask-password]: the demo servers.
 
 #include <QDir>
 
+#include "cli/Password.h"
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
@@ -11,7 +12,12 @@ namespace {
 
 int runDemo(const QStringList& args)
 {
-    const QStringList valued{QStringLiteral("--size"), QStringLiteral("--password")};
+    // Checked first: a password given as an option would otherwise be taken for the folder.
+    for (const QString& a : args) {
+        if (a.startsWith(QStringLiteral("--pass"), Qt::CaseInsensitive) || a.startsWith(QStringLiteral("--pwd"), Qt::CaseInsensitive))
+            throw cli::UsageError(QStringLiteral("密码不能写在命令行上：请用 --ask-password，从标准输入输入演示服务器的sa密码。"));
+    }
+    const QStringList valued{QStringLiteral("--size")};
     const QStringList rest = cli::positional(args, valued);
     if (rest.size() > 1)
         throw core::VexaError(QStringLiteral("只能给出一个文件夹：%1").arg(rest.join(QLatin1Char(' '))));
@@ -21,7 +27,10 @@ int runDemo(const QStringList& args)
     options.size = size.toInt(&ok);
     if (!ok || options.size < 1 || options.size > 1000)
         throw core::VexaError(QStringLiteral("--size 应为1到1000之间的整数，而不是[%1]。").arg(size));
-    options.password = cli::option(args, QStringLiteral("--password"));
+    // The sa password of the demo servers, asked for like a login's password and never taken
+    // from the argument list; without --ask-password the demo logins have the empty password.
+    if (cli::flag(args, QStringLiteral("--ask-password")))
+        options.password = cli::readPassword(QStringLiteral("演示服务器sa密码："));
     QString folder = rest.isEmpty() ? connections::GetApplicationPath() + QStringLiteral("demo") : rest.first();
     if (QDir::isRelativePath(folder))
         folder = QDir::current().absoluteFilePath(folder);
@@ -43,6 +52,6 @@ int runDemo(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("demo"), QStringLiteral("demo [FOLDER] [--size N] [--password PW]"),
+VEXA_CLI_VERB(QStringLiteral("demo"), QStringLiteral("demo [FOLDER] [--size N] [--ask-password]"),
               QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它们"),
               runDemo);

@@ -1,16 +1,8 @@
 // vexa-import link vexa|t3 — what "链接数据库" does in the server dialogs: test the login,
 // store it (password enciphered) and list the account sets of the server.
 #include <QDir>
-#include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
+#include "cli/Password.h"
 #include "cli/Verb.h"
 #include "connections/AccountSetList.h"
 #include "connections/Encrypt.h"
@@ -18,84 +10,6 @@
 #include "core/VexaError.h"
 
 namespace {
-
-bool stdinIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stdin));
-#else
-    return isatty(STDIN_FILENO);
-#endif
-}
-
-// Echo of the terminal off while the password is typed, restored on every exit.
-class NoEcho {
-public:
-    NoEcho()
-    {
-#ifdef _WIN32
-        m_handle = GetStdHandle(STD_INPUT_HANDLE);
-        m_ok = GetConsoleMode(m_handle, &m_mode);
-        if (m_ok)
-            SetConsoleMode(m_handle, m_mode & ~ENABLE_ECHO_INPUT);
-#else
-        m_ok = tcgetattr(STDIN_FILENO, &m_saved) == 0;
-        if (m_ok) {
-            termios t = m_saved;
-            t.c_lflag &= ~tcflag_t(ECHO);
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &t);
-        }
-#endif
-    }
-    ~NoEcho()
-    {
-#ifdef _WIN32
-        if (m_ok)
-            SetConsoleMode(m_handle, m_mode);
-#else
-        if (m_ok)
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-#endif
-    }
-    NoEcho(const NoEcho&) = delete;
-    NoEcho& operator=(const NoEcho&) = delete;
-
-private:
-    bool m_ok = false;
-#ifdef _WIN32
-    HANDLE m_handle;
-    DWORD m_mode = 0;
-#else
-    termios m_saved{};
-#endif
-};
-
-QString readLine()
-{
-    QByteArray line;
-    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
-        line.append(char(c));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
-// The password comes from standard input (one line) or, on a terminal, from a prompt
-// without echo; never from the argument list, where other users of the machine can read it.
-QString readPassword()
-{
-    if (!stdinIsTerminal())
-        return readLine();
-    std::fputs("SQL密码：", stderr);
-    std::fflush(stderr);
-    QString pass;
-    {
-        NoEcho noEcho;
-        pass = readLine();
-    }
-    std::fputs("\n", stderr);
-    return pass;
-}
 
 void printList(connections::ZTServer server)
 {
@@ -139,7 +53,7 @@ int runLink(const QStringList& args)
         cli::err(QStringLiteral("SQL用户不能为空！"));
         return 2;
     }
-    const QString pass = readPassword();
+    const QString pass = cli::readPassword();
     if (!connections::TestConnect(ip, sa, pass)) {
         cli::err(QStringLiteral("数据库连接失败！"));
         cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));

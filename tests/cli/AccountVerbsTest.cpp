@@ -141,7 +141,7 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
           QStringLiteral("--period")},
          "--period"},
         {{QStringLiteral("periods"), QStringLiteral("show"), QStringLiteral("--account")}, "--account"},
-        {{QStringLiteral("demo"), demo, QStringLiteral("--password")}, "--password"},
+        {{QStringLiteral("demo"), demo, QStringLiteral("--size")}, "--size"},
         {{QStringLiteral("show"), book, QStringLiteral("--rows")}, "--rows"},
         {{QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account")}, "--account"},
         {{QStringLiteral("ufo"), book, QStringLiteral("--kind")}, "--kind"},
@@ -152,7 +152,7 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.option) + QStringLiteral(" 后缺少值。"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("用法: vexa-import "))) << r.err.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(demo)) << "no demo server with an empty password in place of the one asked for";
+    EXPECT_FALSE(QFileInfo::exists(demo)) << "no demo server of the default size in place of the one asked for";
     auto conn = db::Connection::open(GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 0);
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='01'")).value(0, 0).toInt(), 0);

@@ -1,4 +1,4 @@
-// vexa-import demo [FOLDER] [--size N] [--password PW], run as a program in a test folder.
+// vexa-import demo [FOLDER] [--size N] [--ask-password], run as a program in a test folder.
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +17,10 @@ struct VerbRun {
     QString output;
 };
 
-VerbRun demoVerb(const TestHome& home, const QStringList& args)
+VerbRun demoVerb(const TestHome& home, const QStringList& args, const QByteArray& input = {})
 {
     const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("demo")} + args, home.path(),
-                                    {}, home.path());
+                                    input, home.path());
     return {r.exitCode, r.out + r.err};
 }
 
@@ -36,11 +36,14 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
         int exitCode;
         const char* says;
         const char* serverFolder; // relative to the program folder; empty: no server is made
+        QByteArray input = {};    // standard input
     } cases[] = {
         {"default folder", {}, 0, "已将 ConfDBIni.ini 和 ConfDBT3Ini.ini 指向演示服务器。", "demo"},
         {"relative folder", {QStringLiteral("演示/服务器")}, 0, "Vexa服务器：", "演示/服务器"},
-        {"size and password", {QStringLiteral("--size"), QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("p;w")},
-         0, "T3服务器：", "demo"},
+        {"size and password", {QStringLiteral("--size"), QStringLiteral("2"), QStringLiteral("--ask-password")},
+         0, "T3服务器：", "demo", "p;w\n"},
+        {"password on the command line", {QStringLiteral("--password"), QStringLiteral("secret")}, 2,
+         "密码不能写在命令行上", ""},
         {"size zero", {QStringLiteral("--size"), QStringLiteral("0")}, 1, "--size 应为1到1000之间的整数，而不是[0]。", ""},
         {"size not a number", {QStringLiteral("--size"), QStringLiteral("十")}, 1, "--size 应为1到1000之间的整数，而不是[十]。", ""},
         {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 1, "只能给出一个文件夹：a b", ""},
@@ -48,7 +51,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestHome home;
-        const VerbRun r = demoVerb(home, c.args);
+        const VerbRun r = demoVerb(home, c.args, c.input);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
         const QString folder = QString::fromUtf8(c.serverFolder);
@@ -63,7 +66,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
         QString ip, sa, pw;
         connections::ReadDBConfig(ip, sa, pw);
         EXPECT_EQ(ip, QStringLiteral("embedded:") + folder);
-        EXPECT_EQ(pw, c.args.contains(QStringLiteral("--password")) ? QStringLiteral("p;w") : QString());
+        EXPECT_EQ(pw, c.args.contains(QStringLiteral("--ask-password")) ? QStringLiteral("p;w") : QString());
         EXPECT_TRUE(connections::TestConDBfig());
         EXPECT_TRUE(connections::TestConDBT3fig());
     }
@@ -74,8 +77,8 @@ TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
     if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
-    ASSERT_EQ(demoVerb(home, {QStringLiteral("--password"), QStringLiteral("first")}).exitCode, 0);
-    const VerbRun second = demoVerb(home, {QStringLiteral("--password"), QStringLiteral("second")});
+    ASSERT_EQ(demoVerb(home, {QStringLiteral("--ask-password")}, "first\n").exitCode, 0);
+    const VerbRun second = demoVerb(home, {QStringLiteral("--ask-password")}, "second\n");
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.output.contains(QStringLiteral("中已经有演示服务器，未做任何改动。"))) << second.output.toStdString();
     QString ip, sa, pw;
