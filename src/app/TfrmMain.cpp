@@ -1323,9 +1323,15 @@ void TfrmMain::btnGOAccountClick()
     // While the run pumps events, neither a second run, nor a load, nor another page or
     // account set may start under it.
     context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1, m_ui.PnlZT};
+    // When the run ends without its summary (a database error, or no row to send), the
+    // bar must not go on creeping as if the server were still at work.
     struct GridRefresh {
         TfrmMain* w;
-        ~GridRefresh() { w->refreshExcelGrid(); }
+        ~GridRefresh()
+        {
+            w->m_ui.Timer1->stop();
+            w->refreshExcelGrid();
+        }
     } refresh{this};
     app::btnGOAccountClick(context);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "../import/DeptFiles.h"
 #include "MainWindowFixture.h"
@@ -266,6 +267,8 @@ TEST_F(ImportAccountsWindowTest, ARefusedCodeRuleKeepsTheChartAndTheRows)
     EXPECT_FALSE(window->state().IfImport);
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
+    // The bar no longer creeps as if the server were still at work.
+    EXPECT_FALSE(window->ui().Timer1->isActive());
 
     // With the rule put right, the same rows go in without a reload.
     prompter.clear();
@@ -293,6 +296,8 @@ TEST_F(ImportAccountsWindowTest, ASheetWithoutATypeInAnyRowChangesNothing)
     EXPECT_EQ(chart(), before);
     EXPECT_EQ(settings(), (QStringList{k2007, k2007Configuration, QStringLiteral("42222")}));
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+    // Nothing was sent: the bar does not creep on as if the server were at work.
+    EXPECT_FALSE(window->ui().Timer1->isActive());
 }
 
 } // namespace
