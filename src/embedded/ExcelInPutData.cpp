@@ -1,5 +1,6 @@
 #include "embedded/ExcelInPutData.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -586,6 +587,50 @@ QString columnText(sqlite3_stmt* stmt, int column)
     return QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt, column) / 2);
 }
 
+// How much text a column holds, from its declared type: varchar(n) and char(n) hold n bytes of
+// the Chinese code page, nvarchar(n) and nchar(n) n UTF-16 units. A type without a length
+// (text, ntext, int) holds any text and is not looked at.
+struct ColumnLimit {
+    QString name; // as the table declares it
+    int length = 0;
+    bool unicode = false;
+};
+
+std::optional<ColumnLimit> columnLimit(const QString& name, const QString& declaredType)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(n?)(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(declaredType);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int length = m.captured(2).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ColumnLimit{name, length, !m.captured(1).isEmpty()};
+}
+
+// The size of a text in the column's measure: UTF-16 units, or bytes of the Chinese code page
+// (one for an ASCII character, two for any other; a character the code page lacks cannot be
+// stored as written anyway, so it is counted as a Chinese one).
+qsizetype measure(QStringView text, bool unicode)
+{
+    if (unicode)
+        return text.size();
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            ++bytes;
+            continue;
+        }
+        bytes += 2;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // one character in two units
+    }
+    return bytes;
+}
+
 class Apply {
 public:
     explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
@@ -820,11 +865,76 @@ private:
         }
         if (rules && rules->check && !settle(i, rules->check(m_run, row)))
             return;
+        if (!settle(i, checkLengths(row)))
+            return;
         if (ownId >= 0) {
             row.newId = m_run.newId(insert.table, insert.columns[ownId]);
             row.values[ownId] = row.newId;
         }
         write(i, row, rules);
+    }
+
+    // The text columns of a table that have a length, by upper-case name; the schema is read
+    // once per table and call.
+    const QHash<QString, ColumnLimit>& limitsOf(const QString& table)
+    {
+        const QString key = table.toUpper();
+        auto it = m_limits.find(key);
+        if (it != m_limits.end())
+            return it->second;
+        QHash<QString, ColumnLimit> limits;
+        Prepared info(m_handle, QStringLiteral("SELECT name,type FROM pragma_table_info(?1)"));
+        info.bind(1, QVariant(table));
+        int rc;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            const QString name = columnText(info.get(), 0);
+            if (const auto limit = columnLimit(name, columnText(info.get(), 1)))
+                limits.insert(name.toUpper(), *limit);
+        }
+        if (rc != SQLITE_DONE)
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
+                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+        return m_limits.emplace(key, std::move(limits)).first->second;
+    }
+
+    // The server refuses a text longer than its column rather than storing part of it; only
+    // spaces at its end may go over, and those are dropped. The first column that does not
+    // hold its text rejects the row.
+    Resolution checkLengths(ApplyRow& row)
+    {
+        if (row.table != m_limitTable || row.columns != m_limitColumns) {
+            const QHash<QString, ColumnLimit>& limits = limitsOf(row.table);
+            m_limitTable = row.table;
+            m_limitColumns = row.columns;
+            m_limitOf.assign(size_t(row.columns.size()), nullptr);
+            if (!limits.isEmpty())
+                for (qsizetype c = 0; c < row.columns.size(); ++c) {
+                    const auto it = limits.constFind(row.columns[c].toUpper());
+                    if (it != limits.constEnd())
+                        m_limitOf[size_t(c)] = &it.value();
+                }
+        }
+        for (size_t c = 0; c < m_limitOf.size(); ++c) {
+            const ColumnLimit* limit = m_limitOf[c];
+            QVariant& value = row.values[qsizetype(c)];
+            if (!limit || row.isExpression[c] || value.typeId() != QMetaType::QString)
+                continue;
+            const QString& text = *static_cast<const QString*>(value.constData());
+            const qsizetype size = measure(text, limit->unicode);
+            if (size <= limit->length)
+                continue;
+            qsizetype end = text.size();
+            while (end > 0 && text[end - 1] == QLatin1Char(' '))
+                --end;
+            const qsizetype kept = measure(QStringView(text).left(end), limit->unicode);
+            if (kept > limit->length)
+                return Resolution::reject(QStringLiteral("字段[%1]的值超过长度%2：将截断字符串或二进制数据。")
+                                              .arg(limit->name)
+                                              .arg(limit->length));
+            // A space is one byte and one unit in either measure.
+            value = text.left(end + (limit->length - kept));
+        }
+        return Resolution::of({});
     }
 
     // The rules of a table as the statements spell it; a table met for the first time is
@@ -933,6 +1043,10 @@ private:
     RowHeader m_header;
     QStringList m_names; // the reference names of the last row and their keys
     QStringList m_keys;
+    std::map<QString, QHash<QString, ColumnLimit>> m_limits;
+    QString m_limitTable; // the columns of the last row checked and their limits
+    QStringList m_limitColumns;
+    std::vector<const ColumnLimit*> m_limitOf;
     Prepared* m_lastInsert = nullptr;
     QString m_lastInsertTable;
     QStringList m_lastInsertColumns;
