@@ -67,12 +67,12 @@ protected:
         return out;
     }
 
-    void chooseThroughTheDialog()
+    void chooseThroughTheDialog(const QString& ztName = embedded::kDemoAccountSet)
     {
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, embedded::kDemoAccountSet, error, w))
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
             << error.toStdString();
     }
     void openChartPage()
@@ -298,6 +298,26 @@ TEST_F(ImportAccountsWindowTest, ASheetWithoutATypeInAnyRowChangesNothing)
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     // Nothing was sent: the bar does not creep on as if the server were at work.
     EXPECT_FALSE(window->ui().Timer1->isActive());
+}
+
+// An account set whose standard the list does not offer shows its own code rule and
+// configuration, open to change, even after a listed one had locked them.
+TEST_F(ImportAccountsWindowTest, AnUnlistedStandardOfTheNextAccountSetLeavesTheFieldsOpen)
+{
+    chooseThroughTheDialog();
+    openChartPage();
+    ASSERT_FALSE(page().edtCodeRule()->isEnabled());
+    // The account set is given a standard of the product that the list does not offer, and
+    // chosen again.
+    db()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='行政',IfZero='资产=0;负债=1;净资产=1;收入=1;支出=0;' "
+                              "WHERE s_FullID='0005000002'"));
+    db()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='422' WHERE s_FullID='0005000004'"));
+    chooseThroughTheDialog();
+    EXPECT_EQ(page().cmbZhunZe()->currentText(), k2007); // the list stays at its entry
+    EXPECT_EQ(page().edtCodeRule()->text(), QStringLiteral("422"));
+    EXPECT_EQ(page().edtAccounts()->text(), QStringLiteral("资产=0;负债=1;净资产=1;收入=1;支出=0;"));
+    EXPECT_TRUE(page().edtCodeRule()->isEnabled());
+    EXPECT_TRUE(page().edtAccounts()->isEnabled());
 }
 
 } // namespace

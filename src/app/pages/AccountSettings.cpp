@@ -109,11 +109,11 @@ void AccountSettings::presetFromAccountSet(const QString& accountKind, const QSt
     m_edtAccounts->setText(accounts);
     m_edtCodeRule->setText(codeRule);
     const int i = m_cmbZhunZe->findText(accountKind, Qt::MatchExactly);
-    if (i >= 0 && !accountKind.isEmpty()) {
+    const bool listed = i >= 0 && !accountKind.isEmpty();
+    if (listed)
         m_cmbZhunZe->setCurrentIndex(i);
-        m_edtCodeRule->setEnabled(false);
-        m_edtAccounts->setEnabled(false);
-    }
+    m_edtCodeRule->setEnabled(!listed);
+    m_edtAccounts->setEnabled(!listed);
 }
 
 void AccountSettings::clearT3Fields()

@@ -35,7 +35,8 @@ public:
 
     // What confirming a Vexa account set puts here: the account set's own code rule and
     // configuration; when its standard is one of the list, that entry is selected (without the
-    // click handling) and both edits are locked. Otherwise selection and locks stay as they are.
+    // click handling) and both edits are locked. Otherwise the selection stays as it is and both
+    // edits are open, so the account set's texts can be seen to and changed before an import.
     void presetFromAccountSet(const QString& accountKind, const QString& accounts, const QString& codeRule);
 
     // Empties the three T3 fields (the T3 link was dropped).
