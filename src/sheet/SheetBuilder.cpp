@@ -29,18 +29,23 @@ void SheetBuilder::ensureColumns(long col)
         m_table.addColumn(QString());
 }
 
-void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
+void SheetBuilder::notePending(long col, uint32_t offset, size_t length, const char16_t* shared)
 {
     if (size_t(col) >= m_pending.size())
         m_pending.resize(size_t(col) + 1);
     Pending& p = m_pending[size_t(col)];
-    p.offset = uint32_t(m_buffer.size());
+    p.offset = offset;
     p.length = uint32_t(length);
     p.set = true;
-    p.shared = nullptr;
-    m_buffer.append(data, length);
+    p.shared = shared;
     m_pendingMax = std::max(m_pendingMax, col);
     m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+}
+
+void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
+{
+    notePending(col, uint32_t(m_buffer.size()), length, nullptr);
+    m_buffer.append(data, length);
 }
 
 void SheetBuilder::setCell(long row, long col, QStringView text)
@@ -74,16 +79,8 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
     QChar* end = m_utf8.appendToBuffer(out, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     const size_t length = size_t(end - out);
     m_buffer.resize(before + length);
-    // putPending appends again; record the place directly instead.
-    if (size_t(col) >= m_pending.size())
-        m_pending.resize(size_t(col) + 1);
-    Pending& p = m_pending[size_t(col)];
-    p.offset = uint32_t(before);
-    p.length = uint32_t(length);
-    p.set = true;
-    p.shared = nullptr;
-    m_pendingMax = std::max(m_pendingMax, col);
-    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+    // Already in the row buffer: only its place is recorded.
+    notePending(col, uint32_t(before), length, nullptr);
 }
 
 void SheetBuilder::setCellShared(long row, long col, QStringView text)
@@ -97,15 +94,7 @@ void SheetBuilder::setCellShared(long row, long col, QStringView text)
         return;
     }
     startRow(row);
-    if (size_t(col) >= m_pending.size())
-        m_pending.resize(size_t(col) + 1);
-    Pending& p = m_pending[size_t(col)];
-    p.offset = 0;
-    p.length = uint32_t(text.size());
-    p.set = true;
-    p.shared = reinterpret_cast<const char16_t*>(text.utf16());
-    m_pendingMax = std::max(m_pendingMax, col);
-    m_minCol = m_minCol < 0 ? col : std::min(m_minCol, col);
+    notePending(col, 0, size_t(text.size()), reinterpret_cast<const char16_t*>(text.utf16()));
 }
 
 void SheetBuilder::setCellAscii(long row, long col, std::string_view ascii)

@@ -67,6 +67,9 @@ private:
     void ensureColumns(long col);
     void lateCell(long row, long col, QStringView text);
     void putPending(long col, const char16_t* data, size_t length);
+    // Records where a cell's text of the current row is: in the row buffer at offset, or in
+    // a shared string when shared is set.
+    void notePending(long col, uint32_t offset, size_t length, const char16_t* shared);
 
     DataTable m_table;
     long m_headerRow = -1;
