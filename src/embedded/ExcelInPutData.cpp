@@ -22,6 +22,7 @@
 #include "embedded/rules/ProductRules.h"
 #include "embedded/rules/ProjectRules.h"
 #include "embedded/rules/UnitsRules.h"
+#include "embedded/rules/VoucherRules.h"
 
 namespace embedded {
 
@@ -1176,6 +1177,7 @@ void registerExcelInPutData()
     registerTableRules(QStringLiteral("T_Accounts_AssinTotal"), assistBalanceRules());
     registerProductRules();
     registerTableRules(QStringLiteral("T_Accounts_Project"), projectRules());
+    registerVoucherRules();
 }
 
 } // namespace embedded

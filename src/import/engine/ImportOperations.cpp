@@ -5,6 +5,7 @@
 #include "import/accounting/ImportAccounts.h"
 #include "import/accounting/ImportAssistBalance.h"
 #include "import/accounting/ImportBalance.h"
+#include "import/accounting/ImportVoucher.h"
 #include "import/basic/ImportCurrency.h"
 #include "import/basic/ImportDept.h"
 #include "import/basic/ImportEmployee.h"
@@ -38,6 +39,8 @@ const ImportOperation* importOperation(ImportKind kind)
          [](ImportArguments& a) { accounting::ImportAccountsTotal(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::AccountsAssinTotal,
          [](ImportArguments& a) { accounting::ImportAccountsAssinTotal(a.map, a.grid, a.clear, a.progress); }},
+        {ImportKind::Voucher,
+         [](ImportArguments& a) { accounting::ImportVoucher(a.map, a.grid, a.clear, a.progress); }},
     };
     const auto it = operations.find(kind);
     return it == operations.end() ? nullptr : &it->second;

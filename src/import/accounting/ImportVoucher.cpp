@@ -1,0 +1,328 @@
+#include "import/accounting/ImportVoucher.h"
+
+#include <optional>
+
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Batch.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Quote.h"
+#include "import/engine/StagedImport.h"
+
+namespace accounting {
+
+namespace {
+
+bool is(const QString& field, const char* name)
+{
+    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isAny(const QString& field, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (is(field, n))
+            return true;
+    return false;
+}
+
+// An amount: every "," removed, "0" when empty, as a quoted literal.
+QString amountSql(const QString& value)
+{
+    QString text = value;
+    text.remove(QLatin1Char(','));
+    return db::quoted(text.isEmpty() ? QStringLiteral("0") : text);
+}
+
+} // namespace
+
+QString voucherStagingInsert(int key, const VoucherStatement& s)
+{
+    QString text = s.withResult
+                       ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) ")
+                       : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) ");
+    text += QStringLiteral(" Values(") + QString::number(key) + QLatin1Char(',') + QString::number(s.number)
+        + QLatin1Char(',') + db::quoted(s.statement) + QLatin1Char(',') + db::quoted(s.references) + QLatin1Char(',')
+        + QString::number(s.voucher) + QLatin1Char(',') + db::quoted(s.line) + QLatin1Char(',') + db::quoted(s.table);
+    if (s.withResult)
+        text += QLatin1Char(',') + db::quoted(s.result);
+    return text + QLatin1Char(')');
+}
+
+QString boundVoucherStagingInsert(bool withResult)
+{
+    return withResult
+               ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) "
+                                " Values(?1,?2,?3,?4,?5,?6,?7,?8)")
+               : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) "
+                                " Values(?1,?2,?3,?4,?5,?6,?7)");
+}
+
+QString widenSettleNoStatement(bool sqlServer)
+{
+    return sqlServer ? QStringLiteral(" ALTER TABLE dbo.T_Voucher_TallyVoucherDetail ALTER COLUMN SettleNo NVARCHAR(30)")
+                     : QString();
+}
+
+// ---- the statements of the rows -------------------------------------------------------
+
+VoucherBuilder::VoucherBuilder(const engine::FieldMap& map, const sheet::DataTable& data, QString homeCurrency)
+    : m_map(map), m_data(data), m_home(std::move(homeCurrency))
+{
+}
+
+bool VoucherBuilder::startRow(int row)
+{
+    const int col = m_map.columnOf(QStringLiteral("v_ID"));
+    if (col < 0)
+        return false;
+    const QString text = engine::trimmed(m_data.cell(row, col));
+    bool ok = false;
+    const qlonglong vId = text.toLongLong(&ok);
+    if (!ok)
+        throw core::VexaError(QStringLiteral("第%1行的主键[%2]不是整数，导入已停止。").arg(row + 1).arg(text));
+    if (vId == m_lastVId)
+        return false;
+    m_lastVId = vId;
+    return ++m_groups >= kVouchersPerBatch;
+}
+
+void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
+{
+    using engine::RowStatement;
+    const QString result = m_data.result(row);
+
+    // The header, and the voucher key.
+    RowStatement header;
+    header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
+    header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
+    header.add(QStringLiteral("VoucherID"), QStringLiteral("@T_Voucher_TallyVoucher@"));
+    QString type, number, date, lineNo;
+    for (const auto& [field, column] : m_map.szMap) {
+        const QString value = engine::trimmed(m_data.cell(row, column));
+        if (is(field, "VoucherTypeID")) {
+            header.addPlaceholder(QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeID"), value);
+            type = value;
+        } else if (is(field, "Oper_ID")) {
+            header.add(QStringLiteral("Oper_ID"), QStringLiteral("@Oper_ID@"));
+            header.add(QStringLiteral("Oper_Date"), QStringLiteral("CONVERT(NVARCHAR(30),GetDate(),25)"));
+            header.addReference(QStringLiteral("Oper_ID"), value);
+        } else if (is(field, "VoucherDate")) {
+            header.addText(QStringLiteral("VoucherDate"), value);
+            header.addReference(QStringLiteral("VoucherDate"), value);
+            date = value;
+        } else if (is(field, "Audit_ID") || is(field, "Tally_ID")) {
+            const QString name = is(field, "Audit_ID") ? QStringLiteral("Audit") : QStringLiteral("Tally");
+            header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
+            header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
+            header.addReference(name + QStringLiteral("_ID"), value);
+        } else if (is(field, "ErrorMark")) {
+            header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (is(field, "MakeVoucherflag")) {
+            header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
+        } else if (is(field, "i_id")) {
+            lineNo = value;
+        } else if (is(field, "VoucherNo") || is(field, "AttachBillCount")) {
+            header.addText(field, value);
+            if (is(field, "VoucherNo"))
+                number = value;
+        }
+    }
+    const QString key = (type + QLatin1Char('@') + number + QLatin1Char('@') + date).toLower();
+    if (!m_keys.contains(key)) {
+        m_keys.insert(key);
+        ++m_voucher;
+        VoucherStatement h;
+        h.row = row;
+        h.number = m_number++;
+        h.voucher = m_voucher - 1;
+        h.key = key;
+        h.line = lineNo;
+        h.table = kVoucherTable;
+        h.statement = header.statement(kVoucherTable);
+        h.references = header.references();
+        h.withResult = !result.isEmpty();
+        h.result = result;
+        out.push_back(std::move(h));
+    }
+
+    // The line.
+    RowStatement line;
+    line.add(QStringLiteral("s_ID"), QStringLiteral("@T_Voucher_TallyVoucherDetail@"));
+    line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
+    for (const auto& [field, column] : m_map.szMap) {
+        const QString value = engine::trimmed(m_data.cell(row, column));
+        if (isAny(field, {"VoucherDate", "VoucherTypeID", "VoucherNo"})) {
+            line.addReference(field, value);
+        } else if (isAny(field, {"Oper_ID", "AttachBillCount", "CWAccountName", "v_ID", "Audit_ID", "Tally_ID",
+                                 "ErrorMark", "MakeVoucherflag"})) {
+        } else if (is(field, "i_id")) {
+            line.addText(QStringLiteral("InsRow"), lineNo);
+        } else if (is(field, "CWAccountID")) {
+            line.addPlaceholder(QStringLiteral("CWAccountID"), QStringLiteral("CWAccountID"), value);
+        } else if (isAny(field, {"debit", "credit", "BaseProNum", "BaseProPrice", "ForeignCurRate"})) {
+            line.add(field, amountSql(value));
+        } else if (is(field, "ForeignCurMoney")) {
+            // An exchange-gain transfer in a foreign currency moves home money only.
+            const bool noForeign = m_summary == kExchangeTransfer && m_currency != m_home;
+            line.add(field, noForeign ? QStringLiteral("0") : amountSql(value));
+        } else if (is(field, "CurrencyTypeID")) {
+            line.addPlaceholder(QStringLiteral("CurrencyTypeID"), QStringLiteral("CurrencyTypeID"), value);
+            m_currency = value;
+        } else if (isAny(field, {"AccountingClientID", "AccountingSupplierID", "AccountingEmployeeID",
+                                 "AccountingDepartmentID", "AccountingProjectID", "AccountingGoodsID", "SalesmanID"})) {
+            line.addPlaceholder(field, field, value);
+        } else if (isAny(field, {"summary", "SettleType", "SettleDate", "SettleNO", "SalesBillNo", "SalesDate"})) {
+            line.addText(field, value);
+            if (is(field, "summary"))
+                m_summary = value;
+        }
+    }
+    VoucherStatement l;
+    l.row = row;
+    l.number = m_number++;
+    l.voucher = m_voucher - 1;
+    l.key = key;
+    l.line = lineNo;
+    l.table = kVoucherLineTable;
+    l.statement = line.statement(kVoucherLineTable);
+    l.references = line.references();
+    l.withResult = result != engine::kSuccess;
+    l.result = result;
+    out.push_back(std::move(l));
+}
+
+// ---- one run --------------------------------------------------------------------------
+
+int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                   core::ImportProgress& progress,
+                   const std::function<std::unique_ptr<db::Connection>()>& connect)
+{
+    const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
+    const std::unique_ptr<db::Connection> connection =
+        connect ? connect() : db::Connection::open(connections::VexaConStr(connections::varDBName));
+    const bool sqlServer = connection->backend() == db::Backend::SqlServer;
+
+    progress.buildStarted();
+    const int key = connections::GetSysID(engine::kStagingTable);
+
+    QString home = QStringLiteral("人民币");
+    {
+        const db::QueryResult r = connection->query(QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
+        if (r.rowCount() > 0 && !r.value(0, 0).isNull())
+            home = r.value(0, 0).toString();
+    }
+
+    VoucherBuilder builder(map, agrdData, home);
+    std::vector<VoucherStatement> all;     // every statement of the run, by its number
+    size_t pendingFrom = 0;                // the first statement not sent yet
+    bool firstSent = false;
+    const QString bound = boundVoucherStagingInsert(false);
+    const QString boundWithResult = boundVoucherStagingInsert(true);
+
+    auto batchOfPending = [&] {
+        db::Batch batch;
+        if (!firstSent) {
+            const QString widen = widenSettleNoStatement(sqlServer);
+            if (!widen.isEmpty())
+                connection->exec(widen);
+            if (bQKAccount) {
+                // Lines first: they point at the headers.
+                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherLineTable) + QLatin1Char(' '));
+                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherTable) + QLatin1Char(' '));
+            }
+            firstSent = true;
+        }
+        for (size_t i = pendingFrom; i < all.size(); ++i) {
+            const VoucherStatement& s = all[i];
+            QVariantList values{key, s.number, s.statement, s.references, s.voucher, s.line, s.table};
+            if (s.withResult)
+                values << s.result;
+            batch.sql(sqlServer ? voucherStagingInsert(key, s) : QString(), s.withResult ? boundWithResult : bound, values);
+        }
+        pendingFrom = all.size();
+        batch.call(engine::kApplyProcedure, {QString(), key, 1});
+        return batch;
+    };
+
+    const int count = agrdData.rowCount();
+    for (int i = 0; i < count; ++i) {
+        if (engine::trimmed(agrdData.cell(i, 1)).isEmpty())
+            continue;
+        if (builder.startRow(i)) {
+            if (pendingFrom < all.size())
+                connection->execute(batchOfPending());
+            builder.resetGroups();
+        }
+        builder.buildRow(i, all);
+        progress.rowBuilt();
+        progress.rowBuilt();
+    }
+
+    progress.applyStarted();
+    if (all.empty())
+        return 0;
+    std::optional<core::VexaError> lastError;
+    if (pendingFrom < all.size()) {
+        try {
+            connection->execute(batchOfPending());
+        } catch (const core::VexaError& e) {
+            lastError = e;
+        }
+    }
+
+    // The verdicts back: a row shows its voucher's verdict when the voucher could not be
+    // written, its line's otherwise. The server joins a line to the voucher of its own type,
+    // number and date, so that is the voucher whose verdict counts.
+    const db::QueryResult verdicts = connection->query(
+        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID").arg(key));
+    const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
+    const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
+    std::vector<std::optional<QString>> byNumber(all.size());
+    for (int r = 0; r < verdicts.rowCount(); ++r) {
+        bool ok = false;
+        const qlonglong number = verdicts.value(r, recordCol).toLongLong(&ok);
+        if (ok && number >= 0 && size_t(number) < all.size()) {
+            const QVariant v = verdicts.value(r, resultCol);
+            byNumber[size_t(number)] = v.isNull() ? QString() : v.toString();
+        }
+    }
+    int imported = 0;
+    QHash<QString, QString> headerFailed;
+    for (const VoucherStatement& s : all) {
+        if (!byNumber[size_t(s.number)])
+            continue; // never staged: its batch failed
+        const QString verdict = *byNumber[size_t(s.number)];
+        if (s.table == kVoucherTable) {
+            if (verdict != engine::kSuccess)
+                headerFailed.insert(s.key, verdict);
+            continue;
+        }
+        const QString shown = headerFailed.value(s.key, verdict);
+        agrdData.setResult(s.row, shown);
+        if (shown == engine::kSuccess)
+            ++imported;
+    }
+
+    const QString keyText = QString::number(key);
+    if (sqlServer) {
+        connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyText);
+    } else {
+        connection->call(QStringLiteral("P_T3_voucherRed"), {});
+        connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyText);
+    }
+    progress.applyFinished(imported);
+    if (lastError)
+        throw *lastError;
+    return imported;
+}
+
+bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                   core::ImportProgress& progress)
+{
+    importVouchers(agrdMap, agrdData, bQKAccount, progress);
+    return false;
+}
+
+} // namespace accounting

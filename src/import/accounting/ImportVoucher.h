@@ -1,0 +1,93 @@
+#pragma once
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/ImportProgress.h"
+#include "import/engine/FieldMap.h"
+#include "sheet/DataTable.h"
+
+namespace db {
+class Batch;
+class Connection;
+} // namespace db
+
+// Accounting vouchers from a sheet: every grid row is one voucher line; the rows that share
+// type, number and date make one voucher, whose header is staged with its first row. Headers
+// and lines are staged together under one key and applied by P_ExcelInPutData, which gives the
+// ids, links each line to its voucher and finds the period of the voucher date.
+namespace accounting {
+
+inline const QString kVoucherTable = QStringLiteral("T_Voucher_TallyVoucher");
+inline const QString kVoucherLineTable = QStringLiteral("T_Voucher_TallyVoucherDetail");
+// The summary of an exchange-gain transfer: its foreign amounts are not carried.
+inline const QString kExchangeTransfer = QStringLiteral("汇兑损益结转");
+// A new batch is sent after this many changes of the source voucher (v_ID).
+inline constexpr int kVouchersPerBatch = 30;
+
+// One staged statement: a voucher header or a line.
+struct VoucherStatement {
+    int row = 0;       // the grid row that produced it
+    int number = 0;    // its place in the run's sequence (iRecordID)
+    int voucher = 0;   // the voucher it belongs to (V_id)
+    QString key;       // the voucher key (type@number@date, lower-cased)
+    QString line;      // the row's line number (vE_id), empty when 行号 is not mapped
+    QString table;     // VouchTable
+    QString statement;
+    QString references;
+    bool withResult = false; // whether Result is staged
+    QString result;
+};
+
+// The staging insert of one statement, as text.
+QString voucherStagingInsert(int key, const VoucherStatement& s);
+// Its bound form (?1…?7, or ?8 with Result).
+QString boundVoucherStagingInsert(bool withResult);
+
+// Builds the statements of the grid rows in order, keeping the run's state between rows.
+class VoucherBuilder {
+public:
+    VoucherBuilder(const engine::FieldMap& map, const sheet::DataTable& data,
+                   QString homeCurrency = QStringLiteral("人民币"));
+
+    // The statements of one grid row (a header for the first row of a voucher, then the
+    // line). Returns true when the row's v_ID changed the group count to the batch size, so
+    // the statements built before this row are to be sent first; the caller then calls
+    // resetGroups(). Raises a Chinese error when v_ID is not an integer.
+    bool startRow(int row);
+    void buildRow(int row, std::vector<VoucherStatement>& out);
+    void resetGroups() { m_groups = 0; }
+    int vouchers() const { return m_voucher; }
+
+private:
+    const engine::FieldMap& m_map;
+    const sheet::DataTable& m_data;
+    QString m_home;
+    QSet<QString> m_keys; // lower-cased
+    int m_voucher = 0;
+    int m_number = 0;
+    int m_groups = 0;
+    qlonglong m_lastVId = 0;
+    QString m_summary;
+    QString m_currency;
+};
+
+// Run once, as its own statement, before the first batch: widens the line table's SettleNo.
+// The embedded server's column already takes such numbers and has no ALTER COLUMN: empty.
+QString widenSettleNoStatement(bool sqlServer);
+
+// One run over the data grid. Raises the map errors before anything is sent, a v_ID that is
+// no integer, and a failing batch; a failing last batch is raised after the verdicts have
+// been read back. The verdicts of the headers and lines go to the rows that produced them.
+// Returns the number of rows imported.
+int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                   core::ImportProgress& progress,
+                   const std::function<std::unique_ptr<db::Connection>()>& connect = {});
+
+// The call-table form; the result carries nothing.
+bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
+                   core::ImportProgress& progress);
+
+} // namespace accounting

@@ -1,0 +1,337 @@
+// The voucher import: the header and line statements it stages for the rows (grouping by
+// type, number and date, the statement numbers, the amounts, the flags, the exchange-gain
+// rule), what the embedded server makes of them (the voucher of each line, the type, account,
+// period of the date, reasons naming the voucher), the clear-first choice and the batches.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <memory>
+
+#include "BalanceFiles.h"
+#include "DeptFiles.h"
+#include "EmbeddedFixture.h"
+#include "RunProgram.h"
+#include "core/VexaError.h"
+#include "db/Connection.h"
+#include "import/accounting/ImportVoucher.h"
+#include "import/engine/FieldDefinitions.h"
+#include "import/engine/StagedImport.h"
+
+namespace {
+
+using balancefiles::EventLog;
+
+const QStringList kRequired = {QStringLiteral("日期"), QStringLiteral("类别"), QStringLiteral("凭证号"),
+                               QStringLiteral("科目编码"), QStringLiteral("借方"), QStringLiteral("贷方")};
+
+engine::FieldMapTable voucherMap(const sheet::DataTable& data)
+{
+    engine::FieldMapTable map;
+    engine::InitVoucherFieldMapGrid(map);
+    engine::loadMapGridData(map, data);
+    return map;
+}
+
+std::vector<accounting::VoucherStatement> build(const QStringList& headers, const std::vector<QStringList>& rows,
+                                                const QString& home = QStringLiteral("人民币"))
+{
+    sheet::DataTable data = balancefiles::table(headers, rows);
+    const engine::FieldMap map = engine::buildFieldMap(voucherMap(data), data);
+    accounting::VoucherBuilder builder(map, data, home);
+    std::vector<accounting::VoucherStatement> out;
+    for (int i = 0; i < data.rowCount(); ++i) {
+        builder.startRow(i);
+        builder.buildRow(i, out);
+    }
+    return out;
+}
+
+// ---- the texts ------------------------------------------------------------------------
+
+const QString kHeaderRequired = QStringLiteral(
+    " Insert into T_Voucher_TallyVoucher(YearNO,PeriodNO,VoucherID,VoucherDate,VoucherTypeID,VoucherNo)  "
+    "Values(@YearNO@,@PeriodNO@,@T_Voucher_TallyVoucher@,");
+const QString kLineRequired = QStringLiteral(
+    " Insert into T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,debit,credit)  "
+    "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,");
+
+TEST(VoucherStatements, RowsOfOneKeyShareOneHeaderAndNumbersRunOverBoth)
+{
+    const auto s = build(kRequired, {
+        {"2014-01-05", QStringLiteral("记"), "1", "1001", "1,234.50", ""},
+        {"2014-01-05 ", QStringLiteral(" 记"), "1", "6001", "", "1234.5"},
+        {"2014-01-06", QStringLiteral("记"), "2", "1001", "10", ""},
+        {"2014-01-06", QStringLiteral("记"), "2", "6001", "", "10"},
+    });
+    ASSERT_EQ(s.size(), 6u);
+    struct Want {
+        const char* table;
+        int row, number, voucher;
+    };
+    const Want want[] = {{"T_Voucher_TallyVoucher", 0, 0, 0},       {"T_Voucher_TallyVoucherDetail", 0, 1, 0},
+                         {"T_Voucher_TallyVoucherDetail", 1, 2, 0}, {"T_Voucher_TallyVoucher", 2, 3, 1},
+                         {"T_Voucher_TallyVoucherDetail", 2, 4, 1}, {"T_Voucher_TallyVoucherDetail", 3, 5, 1}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s[i].table, QString::fromLatin1(want[i].table)) << i;
+        EXPECT_EQ(s[i].row, want[i].row) << i;
+        EXPECT_EQ(s[i].number, want[i].number) << i;
+        EXPECT_EQ(s[i].voucher, want[i].voucher) << i;
+    }
+    EXPECT_EQ(s[0].statement, kHeaderRequired + QStringLiteral("'2014-01-05',@VoucherTypeID@,'1')"));
+    EXPECT_EQ(s[0].references, QStringLiteral("@VoucherDate@=2014-01-05|@VoucherTypeID@=记|"));
+    EXPECT_EQ(s[1].statement, kLineRequired + QStringLiteral("'1234.50','0')"));
+    EXPECT_EQ(s[1].references, QStringLiteral("@VoucherDate@=2014-01-05|@VoucherTypeID@=记|@VoucherNo@=1|@CWAccountID@=1001|"));
+    EXPECT_EQ(s[2].statement, kLineRequired + QStringLiteral("'0','1234.5')"));
+    // An empty result cell: the header stages none, the line an empty one.
+    EXPECT_FALSE(s[0].withResult);
+    EXPECT_TRUE(s[1].withResult);
+    EXPECT_EQ(accounting::voucherStagingInsert(9, s[1]),
+              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) "
+                             " Values(9,1,'") + QString(s[1].statement).replace(QLatin1Char('\''), QStringLiteral("''"))
+                  + QStringLiteral("','") + s[1].references + QStringLiteral("',0,'','T_Voucher_TallyVoucherDetail','')"));
+}
+
+TEST(VoucherStatements, AKeySeenBeforeAddsNoHeaderAndItsLineJoinsTheLastVoucher)
+{
+    const auto s = build(kRequired, {
+        {"2014-01-05", QStringLiteral("记"), "1", "1001", "1", ""},
+        {"2014-01-05", QStringLiteral("记"), "2", "1001", "1", ""},
+        {"2014-01-05", QStringLiteral("记"), "1", "6001", "", "1"},
+    });
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[4].table, accounting::kVoucherLineTable);
+    EXPECT_EQ(s[4].voucher, 1);
+    EXPECT_EQ(s[4].number, 4);
+}
+
+struct FlagCase {
+    const char* name;
+    std::vector<std::pair<QString, QString>> cells;
+    QString home;
+    QString headerTail; // columns and values after the required ones
+    QString lineTail;
+};
+
+class VoucherFieldText : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(VoucherFieldText, FieldsGiveExactTexts)
+{
+    const FlagCase& c = GetParam();
+    QStringList headers = kRequired;
+    for (const auto& [h, v] : c.cells)
+        headers << h;
+    QStringList row = {"2014-01-05", QStringLiteral("记"), "1", "1001", "1", ""};
+    for (const auto& [h, v] : c.cells)
+        row << v;
+    const auto s = build(headers, {row}, c.home);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].statement, c.headerTail);
+    EXPECT_EQ(s[1].statement, c.lineTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VoucherFieldText,
+    ::testing::Values(
+        FlagCase{"ErrorMarkTwoAndBusinessType",
+                 {{QStringLiteral("凭证标志"), "2"}, {QStringLiteral("凭证业务类型"), "abc"}},
+                 QStringLiteral("人民币"),
+                 " Insert into T_Voucher_TallyVoucher(YearNO,PeriodNO,VoucherID,VoucherDate,VoucherTypeID,VoucherNo,ErrorMark,MakeVoucherflag)  "
+                 "Values(@YearNO@,@PeriodNO@,@T_Voucher_TallyVoucher@,'2014-01-05',@VoucherTypeID@,'1',1,-1)",
+                 kLineRequired + "'1','0')"},
+        FlagCase{"ErrorMarkOtherIsZero",
+                 {{QStringLiteral("凭证标志"), "1"}},
+                 QStringLiteral("人民币"),
+                 " Insert into T_Voucher_TallyVoucher(YearNO,PeriodNO,VoucherID,VoucherDate,VoucherTypeID,VoucherNo,ErrorMark)  "
+                 "Values(@YearNO@,@PeriodNO@,@T_Voucher_TallyVoucher@,'2014-01-05',@VoucherTypeID@,'1',0)",
+                 kLineRequired + "'1','0')"},
+        FlagCase{"UsersAndTheirDates",
+                 {{QStringLiteral("制单人"), "admin"}, {QStringLiteral("审核人"), ""}},
+                 QStringLiteral("人民币"),
+                 " Insert into T_Voucher_TallyVoucher(YearNO,PeriodNO,VoucherID,VoucherDate,VoucherTypeID,VoucherNo,Oper_ID,Oper_Date,Audit_ID,Audit_Date)  "
+                 "Values(@YearNO@,@PeriodNO@,@T_Voucher_TallyVoucher@,'2014-01-05',@VoucherTypeID@,'1',@Oper_ID@,"
+                 "CONVERT(NVARCHAR(30),GetDate(),25),@Audit_ID@,CONVERT(NVARCHAR(10),GetDate(),25))",
+                 kLineRequired + "'1','0')"},
+        FlagCase{"ExchangeTransferInForeignCurrencyDropsTheForeignAmount",
+                 {{QStringLiteral("摘要"), QStringLiteral("汇兑损益结转")}, {QStringLiteral("币种"), QStringLiteral("美元")},
+                  {QStringLiteral("外币"), "100"}},
+                 QStringLiteral("人民币"),
+                 kHeaderRequired + "'2014-01-05',@VoucherTypeID@,'1')",
+                 " Insert into T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,summary,debit,credit,CurrencyTypeID,ForeignCurMoney)  "
+                 "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,'汇兑损益结转','1','0',@CurrencyTypeID@,0)"},
+        FlagCase{"ExchangeTransferInTheHomeCurrencyKeepsIt",
+                 {{QStringLiteral("摘要"), QStringLiteral("汇兑损益结转")}, {QStringLiteral("币种"), QStringLiteral("美元")},
+                  {QStringLiteral("外币"), "1,00"}},
+                 QStringLiteral("美元"),
+                 kHeaderRequired + "'2014-01-05',@VoucherTypeID@,'1')",
+                 " Insert into T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,summary,debit,credit,CurrencyTypeID,ForeignCurMoney)  "
+                 "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,'汇兑损益结转','1','0',@CurrencyTypeID@,'100')"},
+        FlagCase{"DimensionsLineNumberAndTexts",
+                 {{QStringLiteral("客户编码"), "C01"}, {QStringLiteral("票号"), "N'1"}, {QStringLiteral("行号"), "3"}},
+                 QStringLiteral("人民币"),
+                 kHeaderRequired + "'2014-01-05',@VoucherTypeID@,'1')",
+                 " Insert into T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,debit,credit,AccountingClientID,SettleNO,InsRow)  "
+                 "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,'1','0',@AccountingClientID@,'N''1','3')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- against the embedded server ------------------------------------------------------
+
+class VoucherImportTest : public ::testing::Test {
+protected:
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    int run(sheet::DataTable& data, bool clear)
+    {
+        return accounting::importVouchers(voucherMap(data), data, clear, log);
+    }
+    int count(const QString& sql) const { return fx.scalar(sql).toInt(); }
+    qlonglong accountId(const QString& code) const
+    {
+        return fx.scalar(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='%1'").arg(code)).toLongLong();
+    }
+
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    EventLog log;
+};
+
+TEST_F(VoucherImportTest, VouchersAndLinesAreWrittenAndLinked)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("摘要");
+    sheet::DataTable data = balancefiles::table(headers, {
+        {"2014-03-05", QStringLiteral("记"), "1", "1001", "1,234.50", "", QStringLiteral("收款")},
+        {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "1234.50", QStringLiteral("收款")},
+        {"2014/3/6", QStringLiteral("记"), "2", "1001", "10", "", QStringLiteral("二")},
+        {"2014/3/6", QStringLiteral("记"), "2", "6001", "", "10", QStringLiteral("二")},
+    });
+    EXPECT_EQ(run(data, false), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(data.result(r), QStringLiteral("成功")) << r;
+    EXPECT_EQ(log.events.count(QStringLiteral("row")), 8);
+    EXPECT_EQ(log.events.last(), QStringLiteral("done 4"));
+
+    const db::QueryResult v = connect()->query(QStringLiteral(
+        "SELECT VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,DebitTotal,CreditTotal,Oper_ID "
+        "FROM T_Voucher_TallyVoucher ORDER BY VoucherNo"));
+    ASSERT_EQ(v.rowCount(), 2);
+    EXPECT_EQ(v.value(0, 1).toInt(), 2014);
+    EXPECT_EQ(v.value(0, 2).toInt(), 3);
+    EXPECT_EQ(v.value(0, 3).toInt(), 1); // 记
+    EXPECT_EQ(v.value(1, 5).toString().left(10), QStringLiteral("2014-03-06"));
+    EXPECT_DOUBLE_EQ(v.value(0, 6).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(v.value(0, 7).toDouble(), 1234.5);
+    const qlonglong first = v.value(0, 0).toLongLong();
+    const qlonglong second = v.value(1, 0).toLongLong();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=%1").arg(first)), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=%1 AND CWAccountID=%2 AND debit=10")
+                        .arg(second)
+                        .arg(accountId(QStringLiteral("1001")))),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
+}
+
+TEST_F(VoucherImportTest, RejectsNameTheVoucherAndAFailedHeaderFailsItsLines)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("收"), "1", "1001", "1", ""},  // no such type
+        {"2014-03-05", QStringLiteral("收"), "1", "6001", "", "1"},
+        {"2014-03-05", QStringLiteral("记"), "7", "9999", "1", ""},  // no such account
+        {"2014-03-05", QStringLiteral("记"), "7", "1002", "1", ""},  // not a leaf
+        {"2014-03-05", QStringLiteral("记"), "7", "6001", "", "x"},  // no number
+        {"2013-12-31", QStringLiteral("记"), "8", "1001", "1", ""},  // outside the periods
+        {"2014-02-30", QStringLiteral("记"), "9", "1001", "1", ""},  // no such day
+        {"2014-03-05", QStringLiteral("记"), "7", "1001", "1", ""},
+    });
+    EXPECT_EQ(run(data, false), 1);
+    const QStringList want = {
+        QStringLiteral("凭证[收-1]的凭证类别[收]不存在"), QStringLiteral("凭证[收-1]的凭证类别[收]不存在"),
+        QStringLiteral("凭证[记-7]的科目编码[9999]不存在"), QStringLiteral("凭证[记-7]的科目[1002]不是末级科目"),
+        QStringLiteral("凭证[记-7]的贷方[x]不是数字"), QStringLiteral("凭证[记-8]的日期[2013-12-31]不在任何会计期间内"),
+        QStringLiteral("凭证[记-9]的日期[2014-02-30]不是有效日期"), QStringLiteral("成功")};
+    for (int r = 0; r < data.rowCount(); ++r)
+        EXPECT_EQ(data.result(r), want[r]) << r;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 1);
+}
+
+TEST_F(VoucherImportTest, ClearFirstEmptiesBothTablesOnce)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1", ""}});
+    EXPECT_EQ(run(data, false), 1);
+    sheet::DataTable again = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "2", ""}});
+    EXPECT_EQ(run(again, true), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE debit=2")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 1);
+}
+
+// Thirty source vouchers make a batch; every voucher keeps its lines across the batches, and
+// the clear flag empties the tables only before the first.
+TEST_F(VoucherImportTest, SourceVouchersGoInBatchesOfThirty)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("主键");
+    std::vector<QStringList> rows;
+    for (int v = 1; v <= 65; ++v) {
+        rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "1001", "1", "", QString::number(v)});
+        rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "6001", "", "1", QString::number(v)});
+    }
+    sheet::DataTable data = balancefiles::table(headers, rows);
+    EXPECT_EQ(run(data, true), 130);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 65);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE DebitTotal=1 AND CreditTotal=1")), 65);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 130);
+}
+
+TEST_F(VoucherImportTest, ANonIntegerKeyStopsTheRunWithAChineseMessage)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("主键");
+    sheet::DataTable data = balancefiles::table(headers, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1", "", "x1"}});
+    try {
+        run(data, false);
+        FAIL() << "no error";
+    } catch (const core::VexaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("第1行的主键[x1]不是整数，导入已停止。"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
+}
+
+TEST_F(VoucherImportTest, BlankRowsSendNothing)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {{" ", QStringLiteral("记"), "1", "1001", "1", ""}});
+    EXPECT_EQ(run(data, true), 0);
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
+    EXPECT_TRUE(data.result(0).isEmpty());
+}
+
+// vexa-import import voucher FILE: a row per sheet row with its verdict, and the summary.
+TEST_F(VoucherImportTest, CommandLinePrintsEachRowAndTheSummary)
+{
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the command line is not built: " << program.toStdString();
+    const QString file = fx.home().file(QStringLiteral("凭证.xlsx"));
+    ASSERT_TRUE(deptfiles::writeXlsx(file,
+                                     {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1,500.25", ""},
+                                      {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "1500.25"},
+                                      {"2014-03-05", QStringLiteral("记"), "2", "8888", "1", ""}},
+                                     kRequired));
+    const ProgramRun r = runProgram(program,
+                                    {QStringLiteral("import"), QStringLiteral("voucher"), file,
+                                     QStringLiteral("--account"), EmbeddedFixture::kAccountSetName},
+                                    fx.home().path());
+    const QString out = r.out + r.err;
+    EXPECT_EQ(r.exitCode, 1) << out.toStdString();
+    qsizetype at = 0;
+    for (const QString& line : {QStringLiteral("2\t2014-03-05\t成功"), QStringLiteral("3\t2014-03-05\t成功"),
+                                QStringLiteral("4\t2014-03-05\t凭证[记-2]的科目编码[8888]不存在"),
+                                QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
+        const qsizetype found = out.indexOf(line, at);
+        EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
+        if (found >= 0)
+            at = found + line.size();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE debit=1500.25")), 1);
+}
+
+} // namespace
