@@ -150,7 +150,7 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
              {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")}, // category later
              {QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
              {QStringLiteral("0102"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("财务部")},
-             {QStringLiteral("0103"), QStringLiteral("王五"), QStringLiteral("01"), QStringLiteral("无此部门")},
+             {QStringLiteral("0103_s"), QStringLiteral("王五"), QStringLiteral("01"), QStringLiteral("无此部门")}, // no employee, no user
              {QStringLiteral("0104"), QStringLiteral("赵六"), QStringLiteral("09"), QString()},
              {QStringLiteral("0105_S"), QStringLiteral("大写S"), QStringLiteral("01"), QString()}, // not a user
              {QStringLiteral("U_s"), QStringLiteral("用户已有"), QString(), QString()},
@@ -176,10 +176,10 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
     EXPECT_EQ(all.at(QStringLiteral("0102")), std::make_tuple(QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("02")));
     EXPECT_EQ(all.at(QStringLiteral("0105_S")), std::make_tuple(QStringLiteral("大写S"), QStringLiteral("01"), QString()));
     EXPECT_EQ(all.at(QStringLiteral("E9")), std::make_tuple(QStringLiteral("旧职员"), QStringLiteral("00000"), QString()));
-    EXPECT_FALSE(all.count(QStringLiteral("0103")));
+    EXPECT_FALSE(all.count(QStringLiteral("0103_s")));
 
     const auto u = users();
-    EXPECT_EQ(u.size(), 3u); // the administrator, U_s as it was, 0101_s
+    EXPECT_EQ(u.size(), 3u); // the administrator, U_s as it was, 0101_s; not 0103_s
     EXPECT_EQ(u.at(QStringLiteral("0101_s")), QStringLiteral("0101_s"));
     EXPECT_EQ(u.at(QStringLiteral("U_s")), QString());
     EXPECT_TRUE(u.count(QStringLiteral("admin")));
