@@ -304,6 +304,92 @@ TEST_F(VoucherImportTest, BlankRowsSendNothing)
     EXPECT_TRUE(data.result(0).isEmpty());
 }
 
+// With a T3 account set linked the tool reserves the ids itself: a block as large as the T3
+// vouchers and one as large as the grid, the statements carry the ids, the T3 voucher types
+// come along once, and the apply runs in its mode 3.
+TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
+{
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+    EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+    const int t3Vouchers =
+        fx.t3Db(connections::varDBT3Name)->query(accounting::kT3VoucherCount).value(0, 0).toInt();
+    ASSERT_GT(t3Vouchers, 0);
+    auto vexa = [&] { return fx.vexaDb(connections::varDBName); };
+    auto counter = [&](const char* table) {
+        const db::QueryResult r = vexa()->query(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='%1'").arg(QLatin1String(table)));
+        return r.rowCount() ? r.value(0, 0).toInt() : -1;
+    };
+    vexa()->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_VOUCHER_TALLYVOUCHER"), 0});
+    vexa()->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_VOUCHER_TALLYVOUCHERDETAIL"), 0});
+    const int firstVoucher = counter("T_VOUCHER_TALLYVOUCHER");
+    const int firstLine = counter("T_VOUCHER_TALLYVOUCHERDETAIL");
+
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("转"), "1", "1001", "5", ""},
+        {"2014-03-05", QStringLiteral("转"), "1", "6001", "", "5"},
+        {"2014-03-05", QStringLiteral("无"), "2", "1001", "5", ""}, // no such type: its line fails with it
+        {" ", QStringLiteral("转"), "3", "1001", "5", ""},
+    });
+    EventLog log;
+    EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, true, log), 2);
+    EXPECT_EQ(data.result(0), QStringLiteral("成功"));
+    EXPECT_EQ(data.result(1), QStringLiteral("成功"));
+    EXPECT_EQ(data.result(2), QStringLiteral("凭证[无-2]的凭证类别[无]不存在"));
+    EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHER"), firstVoucher + t3Vouchers);
+    EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHERDETAIL"), firstLine + 4);
+
+    const db::QueryResult v = vexa()->query(QStringLiteral(
+        "SELECT v.VoucherID,t.TypeWord FROM T_Voucher_TallyVoucher v JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID"));
+    ASSERT_EQ(v.rowCount(), 1);
+    EXPECT_EQ(v.value(0, 0).toInt(), firstVoucher);
+    EXPECT_EQ(v.value(0, 1).toString(), QStringLiteral("转"));
+    const db::QueryResult l = vexa()->query(QStringLiteral("SELECT s_ID,Voucher_ID FROM T_Voucher_TallyVoucherDetail ORDER BY s_ID"));
+    ASSERT_EQ(l.rowCount(), 2);
+    EXPECT_EQ(l.value(0, 0).toInt(), firstLine);
+    EXPECT_EQ(l.value(1, 0).toInt(), firstLine + 1);
+    EXPECT_EQ(l.value(1, 1).toInt(), firstVoucher);
+    for (const QString& word : {QStringLiteral("收"), QStringLiteral("付"), QStringLiteral("转"), QStringLiteral("记")})
+        EXPECT_EQ(vexa()->query(QStringLiteral("SELECT s_ID FROM T_voucher_Type WHERE TypeWord='%1'").arg(word)).rowCount(), 1)
+            << word.toStdString();
+
+    // A second run copies no type twice and reserves again, also for a sheet with nothing to send.
+    sheet::DataTable blank = balancefiles::table(kRequired, {{"", QStringLiteral("转"), "1", "1001", "5", ""}});
+    EXPECT_EQ(accounting::importVouchers(voucherMap(blank), blank, false, log), 0);
+    EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHER"), firstVoucher + 2 * t3Vouchers);
+    EXPECT_EQ(vexa()->query(QStringLiteral("SELECT s_ID FROM T_voucher_Type WHERE TypeWord='转'")).rowCount(), 1);
+}
+
+TEST(VoucherT3Statements, TheServerTextsOfTheReservationAndTheTypes)
+{
+    EXPECT_EQ(accounting::reserveIdsStatement(QStringLiteral("T_VOUCHER_TALLYVOUCHER"), 7),
+              QStringLiteral(" IF (SELECT 1 FROM dbo.BuildID WHERE Class_Name='T_VOUCHER_TALLYVOUCHER')>0   BEGIN                "
+                             "UPDATE dbo.BuildID SET ClassCurID=ClassCurID+ 7         WHERE Class_Name='T_VOUCHER_TALLYVOUCHER' "
+                             "       Select ClassCurID From BuildID WHERE Class_Name='T_VOUCHER_TALLYVOUCHER'  "
+                             " END                 "
+                             " ELSE                "
+                             " BEGIN               "
+                             "   EXEC P_GetSysID 'T_VOUCHER_TALLYVOUCHER', 0  "
+                             "       UPDATE dbo.BuildID SET ClassCurID=ClassCurID+ 7         WHERE Class_Name='T_VOUCHER_TALLYVOUCHER' "
+                             "       Select ClassCurID From BuildID WHERE Class_Name='T_VOUCHER_TALLYVOUCHER'  "
+                             " END"));
+    EXPECT_TRUE(accounting::reserveIdsStatement(QStringLiteral("T_VOUCHER_TALLYVOUCHERDETAIL"), 3)
+                    .endsWith(QStringLiteral("Select ClassCurID From BuildID WHERE Class_Name='T_VOUCHER_TALLYVOUCHERDETAIL'  END")));
+    const std::vector<QString> types = accounting::voucherTypeStatements(
+        {{QStringLiteral("收"), QStringLiteral("收款凭证")}, {QStringLiteral("付"), QStringLiteral("付'款")}}, true, {});
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0],
+              QStringLiteral("EXEC P_GetSysID 'T_voucher_Type', 0 "
+                             " IF NOT EXISTS(SELECT * FROM dbo.T_voucher_Type WHERE TypeWord='收')BEGIN INSERT INTO "
+                             "T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver)"
+                             "SELECT ClassCurID+0,'收','收款凭证',1,0,0,1,CONVERT(NVARCHAR(10),GETDATE(),23),0 FROM dbo.BuildID "
+                             "WHERE Class_Name=UPPER('T_voucher_Type') END"
+                             " IF NOT EXISTS(SELECT * FROM dbo.T_voucher_Type WHERE TypeWord='付')BEGIN INSERT INTO "
+                             "T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver)"
+                             "SELECT ClassCurID+1,'付','付''款',1,0,0,1,CONVERT(NVARCHAR(10),GETDATE(),23),0 FROM dbo.BuildID "
+                             "WHERE Class_Name=UPPER('T_voucher_Type') END"
+                             " UPDATE BuildID SET ClassCurID=ClassCurID+2 WHERE Class_Name=UPPER('T_voucher_Type')"));
+}
+
 // vexa-import import voucher FILE: a row per sheet row with its verdict, and the summary.
 TEST_F(VoucherImportTest, CommandLinePrintsEachRowAndTheSummary)
 {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -178,10 +179,27 @@ const std::vector<std::pair<QString, QString>>& lineAmounts()
     return all;
 }
 
-Resolution checkLine(ApplyRun&, ApplyRow& row)
+QSet<qlonglong>& writtenIds(ApplyRun& run)
+{
+    return run.cache<QSet<qlonglong>>(QStringLiteral("voucher.writtenIds"));
+}
+
+Resolution checkLine(ApplyRun& run, ApplyRow& row)
 {
     if (const Resolution r = deferredReject(row); r.kind != Resolution::Kind::Value)
         return r;
+    // A line that names its voucher's id itself: the voucher must have been written.
+    const QVariant voucher = row.value(QStringLiteral("Voucher_ID"));
+    if (!voucher.isNull() && !writtenIds(run).contains(voucher.toLongLong())) {
+        QSqlQuery q(run.database());
+        q.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE VoucherID=?"));
+        q.addBindValue(voucher.toLongLong());
+        if (!q.exec())
+            throw core::VexaError(QStringLiteral("读取凭证失败：") + q.lastError().text());
+        if (!q.next())
+            return Resolution::reject(QStringLiteral("%1未能导入，其分录不能导入").arg(voucherName(row)));
+        writtenIds(run).insert(voucher.toLongLong());
+    }
     for (const auto& [column, caption] : lineAmounts()) {
         if (row.columnIndex(column) < 0)
             continue;
@@ -234,7 +252,9 @@ TableRules headerRules()
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
         const QString key = voucherKey(ref(row, "VoucherTypeID"), row.value(QStringLiteral("VoucherNo")).toString().trimmed(),
                                        ref(row, "VoucherDate"));
-        writtenVouchers(run).insert(key, row.newId);
+        const qlonglong id = row.newId ? row.newId : row.value(QStringLiteral("VoucherID")).toLongLong();
+        writtenVouchers(run).insert(key, id);
+        writtenIds(run).insert(id);
         run.provide(key);
     };
     return rules;

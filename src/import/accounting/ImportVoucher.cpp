@@ -1,5 +1,6 @@
 #include "import/accounting/ImportVoucher.h"
 
+#include <QDate>
 #include <optional>
 
 #include "connections/PublicMethod.h"
@@ -65,11 +66,62 @@ QString widenSettleNoStatement(bool sqlServer)
                      : QString();
 }
 
+std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, QString>>& types, bool sqlServer,
+                                           const QString& today)
+{
+    const QString count = QString::number(types.size());
+    if (sqlServer) {
+        QString text = QStringLiteral("EXEC P_GetSysID 'T_voucher_Type', 0 ");
+        for (size_t w = 0; w < types.size(); ++w)
+            text += QStringLiteral(" IF NOT EXISTS(SELECT * FROM dbo.T_voucher_Type WHERE TypeWord=") + db::quoted(types[w].first)
+                + QStringLiteral(")BEGIN INSERT INTO T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver)")
+                + QStringLiteral("SELECT ClassCurID+") + QString::number(w) + QLatin1Char(',') + db::quoted(types[w].first)
+                + QLatin1Char(',') + db::quoted(types[w].second)
+                + QStringLiteral(",1,0,0,1,CONVERT(NVARCHAR(10),GETDATE(),23),0 FROM dbo.BuildID WHERE Class_Name=UPPER('T_voucher_Type') END");
+        text += QStringLiteral(" UPDATE BuildID SET ClassCurID=ClassCurID+") + count
+            + QStringLiteral(" WHERE Class_Name=UPPER('T_voucher_Type')");
+        return {text};
+    }
+    // The procedure call is made by the caller (the embedded server takes calls as calls).
+    std::vector<QString> steps;
+    for (size_t w = 0; w < types.size(); ++w)
+        steps.push_back(QStringLiteral("INSERT INTO T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver) "
+                                       "SELECT ClassCurID+") + QString::number(w) + QLatin1Char(',') + db::quoted(types[w].first)
+                        + QLatin1Char(',') + db::quoted(types[w].second) + QStringLiteral(",1,0,0,1,") + db::quoted(today)
+                        + QStringLiteral(",0 FROM BuildID WHERE Class_Name=UPPER('T_voucher_Type') "
+                                         "AND NOT EXISTS(SELECT * FROM T_voucher_Type WHERE TypeWord=")
+                        + db::quoted(types[w].first) + QLatin1Char(')'));
+    steps.push_back(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+") + count
+                    + QStringLiteral(" WHERE Class_Name=UPPER('T_voucher_Type')"));
+    return steps;
+}
+
+QString reserveIdsStatement(const QString& table, int count)
+{
+    const QString n = QString::number(count);
+    const QString select = table == QLatin1String("T_VOUCHER_TALLYVOUCHER")
+                               ? QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1'  ").arg(table)
+                               : QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1' ").arg(table);
+    const QString update = QStringLiteral("UPDATE dbo.BuildID SET ClassCurID=ClassCurID+ ") + n
+        + QStringLiteral("         WHERE Class_Name='") + table + QStringLiteral("' ");
+    return QStringLiteral(" IF (SELECT 1 FROM dbo.BuildID WHERE Class_Name='") + table + QStringLiteral("')>0   BEGIN                ")
+        + update + select + QStringLiteral(" END                 ") + QStringLiteral(" ELSE                ")
+        + QStringLiteral(" BEGIN               ") + QStringLiteral("   EXEC P_GetSysID '") + table + QStringLiteral("', 0  ")
+        + QStringLiteral("       ") + update + select + QStringLiteral(" END");
+}
+
 // ---- the statements of the rows -------------------------------------------------------
 
 VoucherBuilder::VoucherBuilder(const engine::FieldMap& map, const sheet::DataTable& data, QString homeCurrency)
     : m_map(map), m_data(data), m_home(std::move(homeCurrency))
 {
+}
+
+void VoucherBuilder::useReservedIds(int firstVoucher, int firstLine)
+{
+    m_reserved = true;
+    m_voucher = firstVoucher;
+    m_lineId = firstLine;
 }
 
 bool VoucherBuilder::startRow(int row)
@@ -97,7 +149,7 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
     RowStatement header;
     header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
     header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
-    header.add(QStringLiteral("VoucherID"), QStringLiteral("@T_Voucher_TallyVoucher@"));
+    header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
     QString type, number, date, lineNo;
     for (const auto& [field, column] : m_map.szMap) {
         const QString value = engine::trimmed(m_data.cell(row, column));
@@ -149,8 +201,14 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 
     // The line.
     RowStatement line;
-    line.add(QStringLiteral("s_ID"), QStringLiteral("@T_Voucher_TallyVoucherDetail@"));
-    line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
+    if (m_reserved) {
+        line.add(QStringLiteral("s_ID"), QString::number(m_lineId));
+        line.add(QStringLiteral("Voucher_ID"), QString::number(m_voucher - 1));
+    } else {
+        line.add(QStringLiteral("s_ID"), QStringLiteral("@T_Voucher_TallyVoucherDetail@"));
+        line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
+    }
+    ++m_lineId;
     for (const auto& [field, column] : m_map.szMap) {
         const QString value = engine::trimmed(m_data.cell(row, column));
         if (isAny(field, {"VoucherDate", "VoucherTypeID", "VoucherNo"})) {
@@ -207,6 +265,38 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     progress.buildStarted();
     const int key = connections::GetSysID(engine::kStagingTable);
 
+    // A linked T3 account set: its voucher types come along, and the ids are reserved here.
+    const bool reserved = !connections::varDBT3Name.isEmpty();
+    std::vector<QString> typeStatements;
+    int firstVoucher = 0, firstLine = 0;
+    if (reserved) {
+        const std::unique_ptr<db::Connection> t3 = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+        const db::QueryResult signs = t3->query(QStringLiteral("SELECT * FROM Dsign"));
+        std::vector<std::pair<QString, QString>> types;
+        const int word = signs.columnIndex(QStringLiteral("csign"));
+        const int text = signs.columnIndex(QStringLiteral("ctext"));
+        for (int r = 0; r < signs.rowCount(); ++r)
+            types.emplace_back(signs.value(r, word).toString(), signs.value(r, text).toString());
+        typeStatements = voucherTypeStatements(types, sqlServer, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        const db::QueryResult counted = t3->query(kT3VoucherCount);
+        const int vouchers = counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0;
+        const int lines = agrdData.rowCount();
+        auto reserve = [&](const QString& table, int n) {
+            if (!sqlServer) {
+                connection->call(QStringLiteral("P_GetSysID"), {table, 0});
+                connection->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+%1 WHERE Class_Name='%2'").arg(n).arg(table));
+            }
+            const db::QueryResult r = connection->query(
+                sqlServer ? reserveIdsStatement(table, n)
+                          : QStringLiteral("Select ClassCurID From BuildID WHERE Class_Name='%1'").arg(table));
+            if (r.rowCount() == 0)
+                throw core::VexaError(QStringLiteral("无法预留%1的编号。").arg(table));
+            return r.value(0, 0).toInt() - n;
+        };
+        firstVoucher = reserve(QStringLiteral("T_VOUCHER_TALLYVOUCHER"), vouchers);
+        firstLine = reserve(QStringLiteral("T_VOUCHER_TALLYVOUCHERDETAIL"), lines);
+    }
+
     QString home = QStringLiteral("人民币");
     {
         const db::QueryResult r = connection->query(QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
@@ -215,6 +305,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     }
 
     VoucherBuilder builder(map, agrdData, home);
+    if (reserved)
+        builder.useReservedIds(firstVoucher, firstLine);
     std::vector<VoucherStatement> all;     // every statement of the run, by its number
     size_t pendingFrom = 0;                // the first statement not sent yet
     bool firstSent = false;
@@ -224,6 +316,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     auto batchOfPending = [&] {
         db::Batch batch;
         if (!firstSent) {
+            if (reserved && !sqlServer)
+                connection->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_voucher_Type"), 0});
+            for (const QString& statement : typeStatements)
+                connection->exec(statement);
             const QString widen = widenSettleNoStatement(sqlServer);
             if (!widen.isEmpty())
                 connection->exec(widen);
@@ -242,7 +338,7 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
             batch.sql(sqlServer ? voucherStagingInsert(key, s) : QString(), s.withResult ? boundWithResult : bound, values);
         }
         pendingFrom = all.size();
-        batch.call(engine::kApplyProcedure, {QString(), key, 1});
+        batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
         return batch;
     };
 
@@ -274,7 +370,7 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
 
     // The verdicts back: a row shows its voucher's verdict when the voucher could not be
     // written, its line's otherwise. The server joins a line to the voucher of its own type,
-    // number and date, so that is the voucher whose verdict counts.
+    // number and date, or, with reserved ids, to the voucher whose id the line carries.
     const db::QueryResult verdicts = connection->query(
         QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID").arg(key));
     const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
@@ -296,10 +392,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         const QString verdict = *byNumber[size_t(s.number)];
         if (s.table == kVoucherTable) {
             if (verdict != engine::kSuccess)
-                headerFailed.insert(s.key, verdict);
+                headerFailed.insert(reserved ? QString::number(s.voucher) : s.key, verdict);
             continue;
         }
-        const QString shown = headerFailed.value(s.key, verdict);
+        const QString shown = headerFailed.value(reserved ? QString::number(s.voucher) : s.key, verdict);
         agrdData.setResult(s.row, shown);
         if (shown == engine::kSuccess)
             ++imported;

@@ -59,6 +59,9 @@ public:
     bool startRow(int row);
     void buildRow(int row, std::vector<VoucherStatement>& out);
     void resetGroups() { m_groups = 0; }
+    // With ids reserved by the tool (a T3 account set is linked): the statements carry the
+    // voucher and line ids themselves, starting at these.
+    void useReservedIds(int firstVoucher, int firstLine);
     int vouchers() const { return m_voucher; }
 
 private:
@@ -66,7 +69,9 @@ private:
     const sheet::DataTable& m_data;
     QString m_home;
     QSet<QString> m_keys; // lower-cased
+    bool m_reserved = false;
     int m_voucher = 0;
+    int m_lineId = 0;
     int m_number = 0;
     int m_groups = 0;
     qlonglong m_lastVId = 0;
@@ -77,6 +82,18 @@ private:
 // Run once, as its own statement, before the first batch: widens the line table's SettleNo.
 // The embedded server's column already takes such numbers and has no ALTER COLUMN: empty.
 QString widenSettleNoStatement(bool sqlServer);
+
+// With a T3 account set linked: the statements that copy the T3 voucher types (its Dsign
+// rows: word, name) into the account set, run before the first batch; the SQL Server text is
+// one statement, the embedded server gets the same steps in forms it takes.
+std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, QString>>& types, bool sqlServer,
+                                           const QString& today);
+// The reservation of count ids of the table (upper-case name) in BuildID, as SQL Server runs
+// it; it answers ClassCurID after the reservation.
+QString reserveIdsStatement(const QString& table, int count);
+// The T3 count of vouchers (by date, type and number).
+inline const QString kT3VoucherCount = QStringLiteral(
+    "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY dbill_date,csign,ino_id) a");
 
 // One run over the data grid. Raises the map errors before anything is sent, a v_ID that is
 // no integer, and a failing batch; a failing last batch is raised after the verdicts have
