@@ -351,7 +351,7 @@ CREATE TABLE T_Voucher_TallyVoucherDetail (
     SalesmanID             int DEFAULT 0,
     SettleType             varchar(50),
     SettleDate             varchar(23),
-    SettleNO               varchar(30),
+    SettleNO               nvarchar(30),  -- widened to nvarchar by the voucher import on SQL Server
     SalesBillNo            varchar(100),
     SalesDate              varchar(23)
 );
