@@ -1,0 +1,1 @@
+SELECT MAX(iInvCGrade) AS cj FROM InventoryClass

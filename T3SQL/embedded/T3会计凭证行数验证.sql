@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS RowSum FROM GL_accvouch

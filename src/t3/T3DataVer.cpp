@@ -1,0 +1,196 @@
+#include "t3/T3DataVer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "connections/IniFile.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Connection.h"
+
+namespace t3 {
+
+QString varMessage;
+
+namespace {
+
+struct CheckKind {
+    const char* kind;
+    const char* script; // file name inside the script folder
+    const char* missing;
+};
+
+const CheckKind kKinds[] = {
+    {"部门", "T3部门查询.sql", "T3部门查询配置脚本不存在，请联系相关人员！"},
+    {"职员", "T3职员查询.sql", "T3职员查询配置脚本不存在，请联系相关人员！"},
+    {"往来单位", "T3往来单位查询.sql", "T3往来单位查询配置脚本不存在，请联系相关人员！"},
+    {"存货级层", "T3存货级层验证.sql", "T3存货级层验证配置脚本不存在，请联系相关人员！"},
+    {"项目", "T3项目查询.sql", "T3项目查询配置脚本不存在，请联系相关人员！"},
+    {"币种查询", "T3币种查询.sql", "T3币种查询配置脚本不存在，请联系相关人员！"},
+    {"币种校验", "T3币种验证.sql", "T3币种验证配置脚本不存在，请联系相关人员！"},
+    {"科目", "T3科目验证.sql", "T3科目验证配置脚本不存在，请联系相关人员！"},
+    {"制单人", "T3凭证制单人验证.sql", "T3凭证制单人验证配置脚本不存在，请联系相关人员！"},
+    {"凭证行数", "T3会计凭证行数验证.sql", "T3会计凭证行数验证配置脚本不存在，请联系相关人员！"},
+    {"期初查询", "T3科目期初查询.sql", "T3科目期初查询配置脚本不存在，请联系相关人员！"},
+    {"期初辅助查询", "T3科目期初辅助核算查询.sql", "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！"},
+};
+
+const CheckKind* findKind(const QString& kind)
+{
+    for (const CheckKind& k : kKinds)
+        if (kind == QString::fromUtf8(k.kind))
+            return &k;
+    return nullptr;
+}
+
+const QString kPasses = QStringLiteral("已符合。");
+
+// A count the script returns as a number or a text; null or empty counts as 0.
+qlonglong countOf(const db::QueryResult& r, const QString& column)
+{
+    if (r.isEmpty())
+        return 0;
+    const QString t = r.text(0, column).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return qlonglong(d);
+    throw core::VexaError(QStringLiteral("校验脚本返回的%1不是数字：%2").arg(column, t));
+}
+
+QString joined(const db::QueryResult& r, const QString& column)
+{
+    QStringList all;
+    for (int i = 0; i < r.rowCount(); ++i)
+        all << r.text(i, column);
+    return all.join(QLatin1Char(','));
+}
+
+void writeErrorFile(const QString& message)
+{
+    QFile f(QDir(connections::GetApplicationPath()).filePath(QStringLiteral("Error.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
+#ifdef Q_OS_WIN
+    f.write(connections::IniFile::encode(message + QStringLiteral("\r\n")));
+#else
+    f.write(connections::IniFile::encode(message + QLatin1Char('\n')));
+#endif
+}
+
+} // namespace
+
+const QStringList& t3CheckKinds()
+{
+    static const QStringList all = [] {
+        QStringList l;
+        for (const CheckKind& k : kKinds)
+            l << QString::fromUtf8(k.kind);
+        return l;
+    }();
+    return all;
+}
+
+QString t3CheckScript(const QString& kind)
+{
+    const CheckKind* k = findKind(kind);
+    return k ? QString::fromUtf8(k->script) : QString();
+}
+
+QString t3ScriptFolder(bool embeddedServer)
+{
+    QDir dir(connections::GetApplicationPath());
+    return dir.filePath(embeddedServer ? QStringLiteral("T3SQL/embedded") : QStringLiteral("T3SQL"));
+}
+
+QString readT3Script(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw core::VexaError(QStringLiteral("无法打开脚本文件：%1").arg(QDir::toNativeSeparators(path)));
+    const QString text = connections::IniFile::decode(f.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines.join(QLatin1Char(' '));
+}
+
+bool T3DataVer(const QString& kind, core::Prompter& prompter)
+{
+    const CheckKind* k = findKind(kind);
+    if (!k)
+        throw core::VexaError(QStringLiteral("未知的T3校验类型：%1").arg(kind));
+
+    auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+    const QString path =
+        QDir(t3ScriptFolder(conn->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k->script));
+    if (!QFileInfo(path).isFile()) {
+        prompter.info(QString::fromUtf8(k->missing));
+        return false;
+    }
+    const QString sql = readT3Script(path);
+    if (sql.trimmed().isEmpty())
+        return true;
+    const db::QueryResult r = conn->query(sql);
+
+    if (kind == QStringLiteral("科目")) {
+        if (r.isEmpty()) {
+            varMessage = kPasses;
+            return true;
+        }
+        varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass")) +
+                     QStringLiteral(" 编码第一位有多种定义，不符合导入规则，请调整后再导入！");
+        return false;
+    }
+    if (kind == QStringLiteral("币种校验")) {
+        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : QStringLiteral("已启用多币种管理。");
+        return true;
+    }
+    if (kind == QStringLiteral("币种查询")) {
+        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kPasses;
+        return true;
+    }
+    if (kind == QStringLiteral("存货级层")) {
+        // No row leaves the message of the check before, as the page has always shown it.
+        if (r.isEmpty())
+            return true;
+        if (countOf(r, QStringLiteral("cj")) > 5) {
+            varMessage = QStringLiteral("存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！");
+            return false;
+        }
+        varMessage = kPasses;
+        return true;
+    }
+    if (kind == QStringLiteral("制单人")) {
+        if (r.isEmpty()) {
+            varMessage = kPasses;
+            return true;
+        }
+        varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName")) +
+                     QStringLiteral(" 在当前用户表不存在，请在T3添加后再导入！");
+        writeErrorFile(varMessage);
+        return false;
+    }
+    if (kind == QStringLiteral("凭证行数")) {
+        const qlonglong n = countOf(r, QStringLiteral("RowSum"));
+        if (n < 65536) {
+            varMessage = kPasses;
+            return true;
+        }
+        varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n) +
+                     QStringLiteral("），已超过Excel最大行数（65536），请使用 T3一键导入！");
+        return false;
+    }
+    // The query scripts of the export: rows are the data to import.
+    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kPasses;
+    return true;
+}
+
+} // namespace t3

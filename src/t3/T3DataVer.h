@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "core/Prompter.h"
+
+// The checks a T3 account set passes before its data is moved. Each kind runs one script
+// of the folder T3SQL beside the program (T3SQL/embedded for the embedded T3 server) on
+// the linked T3 account set (connections::varDBT3Name) and judges the rows it returns.
+namespace t3 {
+
+// The message of the last check that ran; kept until the next check sets it.
+extern QString varMessage;
+
+// The kinds in the order the verification page runs them: "部门", "职员", "往来单位",
+// "存货级层", "项目", "币种查询", "币种校验", "科目", "制单人", "凭证行数", then the two
+// opening-balance queries "期初查询" and "期初辅助查询".
+const QStringList& t3CheckKinds();
+
+// The script file name of a kind ("T3科目验证.sql"); empty for an unknown kind.
+QString t3CheckScript(const QString& kind);
+
+// The script folder for the backend of the T3 server: <program>/T3SQL or
+// <program>/T3SQL/embedded.
+QString t3ScriptFolder(bool embeddedServer);
+
+// Reads a script as UTF-8 when valid, else GB18030, and joins its lines with single spaces.
+QString readT3Script(const QString& path);
+
+// Runs the check of that kind; true when the T3 account set passes. A missing script is
+// told through the prompter and gives false with varMessage unchanged; a script holding
+// only blanks passes without running. "制单人" also writes its failing message as the only
+// line of Error.txt beside the program. An unknown kind and database errors raise
+// core::VexaError.
+bool T3DataVer(const QString& kind, core::Prompter& prompter);
+
+} // namespace t3
