@@ -1,0 +1,275 @@
+// The T3 checks on the demo's T3 server: the shipped scripts (copied beside the program as
+// the build does) judged on the demo's account 001 as it is and after the test spoils it,
+// and the runner's handling of missing, blank and GB18030 scripts.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+#include "EmbeddedFixture.h"
+#include "RunProgram.h"
+#include "core/Prompter.h"
+#include "core/VexaError.h"
+#include "t3/T3DataVer.h"
+
+namespace {
+
+// Copies the built T3SQL folder into the program folder of the test.
+void installScripts(const TestHome& home)
+{
+    const QString from = QStringLiteral(VEXA_BUILD_DIR "/T3SQL");
+    ASSERT_TRUE(QDir(from).exists()) << "the build copies T3SQL beside the programs";
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString to = home.file(QStringLiteral("T3SQL/") + QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        ASSERT_TRUE(QFile::copy(path, to)) << to.toStdString();
+    }
+}
+
+class T3DataVer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installScripts(fx.home());
+        EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+        t3::varMessage = QStringLiteral("（上一次）");
+    }
+
+    void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
+
+    // Replaces the embedded script of a kind.
+    void script(const QString& kind, const QByteArray& bytes)
+    {
+        fx.home().write(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind), bytes);
+    }
+
+    bool check(const QString& kind) { return t3::T3DataVer(kind, prompter); }
+
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+    core::RecordingPrompter prompter;
+};
+
+struct Verdict {
+    const char* kind;
+    bool passes;
+    const char* message;
+};
+
+} // namespace
+
+TEST_F(T3DataVer, TheDemoAccountPassesEveryCheck)
+{
+    const Verdict cases[] = {
+        {"部门", true, "已符合。"},
+        {"职员", true, "已符合。"},
+        {"往来单位", true, "已符合。"},
+        {"存货级层", true, "已符合。"},
+        {"项目", true, "已符合。"},
+        {"币种查询", true, "已符合。"},
+        {"币种校验", true, "已启用多币种管理。"},
+        {"科目", true, "已符合。"},
+        {"制单人", true, "已符合。"},
+        {"凭证行数", true, "已符合。"},
+        {"期初查询", true, "已符合。"},
+        {"期初辅助查询", true, "已符合。"},
+    };
+    for (const Verdict& c : cases) {
+        SCOPED_TRACE(c.kind);
+        t3::varMessage.clear();
+        EXPECT_EQ(check(QString::fromUtf8(c.kind)), c.passes);
+        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(prompter.entries().empty());
+    EXPECT_FALSE(QFile::exists(fx.home().file(QStringLiteral("Error.txt"))));
+}
+
+// Each case spoils a fresh demo T3 server.
+TEST(T3DataVerSpoiled, SpoiledDataIsFound)
+{
+    struct Case {
+        const char* kind;
+        const char* spoil;
+        bool passes;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Accounts of one category that begin with two different digits.
+        {"科目",
+         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) VALUES(90001,'损益','9901','其他',1,1,1);"
+         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) VALUES(90002,'资产','8801','其他',1,1,1)",
+         false, "科目类别 资产,损益 编码第一位有多种定义，不符合导入规则，请调整后再导入！"},
+        {"存货级层", "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('0201010101','五级',5,1)",
+         true, "已符合。"},
+        {"存货级层", "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('020101010101','六级',6,1)",
+         false, "存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！"},
+        {"币种校验", "UPDATE AccInformation SET cValue='0' WHERE cSysID='GL' AND cName='bForeignCurrency'", true,
+         "没有启用多币种管理。"},
+        {"币种查询", "DELETE FROM foreigncurrency", true, "没有数据"},
+        {"部门", "DELETE FROM Department", true, "没有数据。"},
+        {"职员", "DELETE FROM Person", true, "没有数据。"},
+        {"往来单位", "DELETE FROM Customer; DELETE FROM Vendor", true, "没有数据。"},
+        {"项目", "DELETE FROM fitemss00", true, "没有数据。"},
+        {"期初查询", "DELETE FROM GL_accsum", true, "没有数据。"},
+        {"期初辅助查询", "DELETE FROM GL_accass", true, "没有数据。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        core::RecordingPrompter prompter;
+        EmbeddedFixture fresh = EmbeddedFixture::demo();
+        installScripts(fresh.home());
+        EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+        for (const QString& sql : QString::fromUtf8(c.spoil).split(QLatin1Char(';')))
+            fresh.t3Db(connections::varDBT3Name)->exec(sql);
+        t3::varMessage.clear();
+        EXPECT_EQ(t3::T3DataVer(QString::fromUtf8(c.kind), prompter), c.passes);
+        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(T3DataVer, VoucherMakersMissingFromTheUserTableAreNamedInOrderAndInErrorTxt)
+{
+    t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
+    t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='钱会计' WHERE i_id=(SELECT MAX(i_id) FROM GL_accvouch)"));
+    EXPECT_FALSE(check(QStringLiteral("制单人")));
+    const QString expected = QStringLiteral("凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！");
+    EXPECT_EQ(t3::varMessage, expected);
+    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("Error.txt"))).trimmed(), expected);
+    EXPECT_EQ(fx.home().read(QStringLiteral("Error.txt")).count('\n'), 1);
+}
+
+TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
+{
+    const Verdict rowSums[] = {
+        {"SELECT 65535 AS RowSum", true, "已符合。"},
+        {"SELECT 65536 AS RowSum", false, "当前账套凭证明细行数（65536），已超过Excel最大行数（65536），请使用 T3一键导入！"},
+        {"SELECT NULL AS RowSum", true, "已符合。"},
+        {"SELECT '' AS RowSum", true, "已符合。"},
+        {"SELECT 1 AS RowSum WHERE 1=0", true, "已符合。"},
+    };
+    for (const Verdict& c : rowSums) {
+        SCOPED_TRACE(c.kind);
+        script(QStringLiteral("凭证行数"), c.kind);
+        EXPECT_EQ(check(QStringLiteral("凭证行数")), c.passes);
+        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+    }
+    const Verdict levels[] = {
+        {"SELECT 5 AS cj", true, "已符合。"},
+        {"SELECT 6 AS cj", false, "存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！"},
+        {"SELECT NULL AS cj", true, "已符合。"},
+        {"SELECT '' AS cj", true, "已符合。"},
+    };
+    for (const Verdict& c : levels) {
+        SCOPED_TRACE(c.kind);
+        t3::varMessage.clear();
+        script(QStringLiteral("存货级层"), c.kind);
+        EXPECT_EQ(check(QStringLiteral("存货级层")), c.passes);
+        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+    }
+    // No row at all: the check passes and leaves the message of the check before.
+    t3::varMessage = QStringLiteral("往来单位的结论");
+    script(QStringLiteral("存货级层"), "SELECT 1 AS cj WHERE 1=0");
+    EXPECT_TRUE(check(QStringLiteral("存货级层")));
+    EXPECT_EQ(t3::varMessage, QStringLiteral("往来单位的结论"));
+}
+
+TEST_F(T3DataVer, AMissingScriptIsToldAndFailsWithTheMessageKept)
+{
+    for (const QString& kind : t3::t3CheckKinds()) {
+        SCOPED_TRACE(kind.toStdString());
+        ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind))));
+    }
+    const Verdict cases[] = {
+        {"科目", false, "T3科目验证配置脚本不存在，请联系相关人员！"},
+        {"币种校验", false, "T3币种验证配置脚本不存在，请联系相关人员！"},
+        {"币种查询", false, "T3币种查询配置脚本不存在，请联系相关人员！"},
+        {"存货级层", false, "T3存货级层验证配置脚本不存在，请联系相关人员！"},
+        {"部门", false, "T3部门查询配置脚本不存在，请联系相关人员！"},
+        {"职员", false, "T3职员查询配置脚本不存在，请联系相关人员！"},
+        {"项目", false, "T3项目查询配置脚本不存在，请联系相关人员！"},
+        {"往来单位", false, "T3往来单位查询配置脚本不存在，请联系相关人员！"},
+        {"制单人", false, "T3凭证制单人验证配置脚本不存在，请联系相关人员！"},
+        {"凭证行数", false, "T3会计凭证行数验证配置脚本不存在，请联系相关人员！"},
+        {"期初查询", false, "T3科目期初查询配置脚本不存在，请联系相关人员！"},
+        {"期初辅助查询", false, "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！"},
+    };
+    for (const Verdict& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prompter.clear();
+        EXPECT_FALSE(check(QString::fromUtf8(c.kind)));
+        EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(t3::varMessage, QStringLiteral("（上一次）"));
+    }
+    // The SQL Server folder is not a fallback for the embedded server.
+    EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("T3SQL/T3科目验证.sql"))));
+}
+
+TEST_F(T3DataVer, ABlankScriptPassesWithoutRunning)
+{
+    script(QStringLiteral("科目"), "\n   \r\n\t\n");
+    EXPECT_TRUE(check(QStringLiteral("科目")));
+    EXPECT_EQ(t3::varMessage, QStringLiteral("（上一次）"));
+    EXPECT_TRUE(prompter.entries().empty());
+}
+
+TEST_F(T3DataVer, ScriptsAreReadAsGb18030WhenNotUtf8AndTheirLinesJoined)
+{
+    // A script saved on Windows: GBK bytes, CRLF line ends, a statement over several lines.
+    const QString text = QStringLiteral("SELECT '赵出纳' AS UserName\r\nUNION ALL\r\nSELECT\r\n'钱会计'\r\n");
+    auto gb = QStringEncoder("GB18030");
+    ASSERT_TRUE(gb.isValid());
+    const QByteArray bytes = gb.encode(text);
+    ASSERT_NE(bytes, text.toUtf8());
+    script(QStringLiteral("制单人"), bytes);
+    EXPECT_FALSE(check(QStringLiteral("制单人")));
+    EXPECT_EQ(t3::varMessage, QStringLiteral("凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"));
+
+    const QString path = fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(QStringLiteral("制单人")));
+    EXPECT_EQ(t3::readT3Script(path), QStringLiteral("SELECT '赵出纳' AS UserName UNION ALL SELECT '钱会计' "));
+}
+
+TEST_F(T3DataVer, AnUnknownKindIsRefused)
+{
+    EXPECT_THROW(check(QStringLiteral("科目2")), core::VexaError);
+}
+
+// The command line runs the same checks on the T3 account set chosen with `use t3`.
+TEST_F(T3DataVer, TheCommandLineRunsOneKindOrAll)
+{
+    const QString home = fx.home().path();
+    const QString program = builtProgram("vexa-import");
+    ProgramRun r = runProgram(program, {QStringLiteral("t3check")}, home);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("请先链接T3账套"))) << r.err.toStdString();
+
+    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), connections::varDBT3Name}, home);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = runProgram(program, {QStringLiteral("t3check")}, home);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    for (const QString& kind : t3::t3CheckKinds())
+        EXPECT_TRUE(r.out.contains(QStringLiteral("【通过】 ") + kind + QStringLiteral("："))) << kind.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【通过】 币种校验：已启用多币种管理。")));
+
+    t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
+    r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("制单人")}, home);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("【不通过】 制单人：凭证制单人 赵出纳 在当前用户表不存在，请在T3添加后再导入！（已生成")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("部门")));
+    EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("Error.txt"))));
+
+    ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3部门查询.sql"))));
+    r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("部门")}, home);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 部门：T3部门查询配置脚本不存在，请联系相关人员！"))) << r.out.toStdString();
+
+    r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("部门2")}, home);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("没有“部门2”这种校验。"))) << r.err.toStdString();
+}
