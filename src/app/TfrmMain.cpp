@@ -46,6 +46,7 @@
 #include "app/NavButtonGroup.h"
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
+#include "t3/T3DataVer.h"
 #include "core/VexaError.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
@@ -194,6 +195,10 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
+    T3DataVer = [this](const QString& kind) {
+        t3::T3DataVer(kind, *m_prompter);
+        return t3::varMessage;
     };
 
     setObjectName(QStringLiteral("frmMain"));
@@ -482,11 +487,46 @@ QFrame* TfrmMain::buildBottomStrip()
     return strip;
 }
 
+// The verification page's labels with their captions before a run.
+struct VerificationLabel {
+    QLabel* TfrmMain::Controls::*label;
+    const char* name;
+    const char* caption;
+};
+const VerificationLabel kVerificationLabels[] = {
+    {&TfrmMain::Controls::vlblDept, "vlblDept", "部门基本信息：未校验"},
+    {&TfrmMain::Controls::vlblEmp, "vlblEmp", "职员基本信息：未校验"},
+    {&TfrmMain::Controls::vlblUnits, "vlblUnits", "往来单位信息：未校验"},
+    {&TfrmMain::Controls::vlblProduct, "vlblProduct", "存货基本信息：未校验"},
+    {&TfrmMain::Controls::vlblProject, "vlblProject", "项目基本信息：未校验"},
+    {&TfrmMain::Controls::vlblCurrency, "vlblCurrency", "币种基本信息：未校验"},
+    {&TfrmMain::Controls::vlblAccount, "vlblAccount", "会计科目信息：未校验"},
+    {&TfrmMain::Controls::vlblAccountQC, "vlblAccountQC", "科目期初信息：未校验"},
+    {&TfrmMain::Controls::vlblUserName, "vlblUserName", "凭证制单人员：未校验"},
+    {&TfrmMain::Controls::vlblRowSum, "vlblRowSum", "凭证明细行数：未校验"},
+    {&TfrmMain::Controls::vlblT3AccountKind, "vlblT3AccountKind", "T3系统会计准则：未校验"},
+    {&TfrmMain::Controls::vlblT3PeriodNo, "vlblT3PeriodNo", "T3系统会计期间：未校验"},
+};
+
 QFrame* TfrmMain::buildT3VerificationPage()
 {
     auto* page = named(new QFrame, "pT3Verification");
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(redNote(QStringLiteral("说明：基础数据校验功能，只针对用友T3。"), page));
+    for (const VerificationLabel& v : kVerificationLabels) {
+        QLabel* label = named(new QLabel(QString::fromUtf8(v.caption), page), v.name);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_ui.*v.label = label;
+        l->addWidget(label);
+    }
+    auto* buttons = new QHBoxLayout;
+    m_ui.btnT3Verification = named(new QPushButton(QStringLiteral("校验"), page), "btnT3Verification");
+    buttons->addWidget(m_ui.btnT3Verification);
+    buttons->addStretch(1);
+    l->addLayout(buttons);
+    l->addStretch(1);
     return page;
 }
 
@@ -623,6 +663,7 @@ QFrame* TfrmMain::buildMoreZTPage()
 
 void TfrmMain::connectHandlers()
 {
+    connect(m_ui.btnT3Verification, &QPushButton::clicked, this, [this] { guarded([this] { btnT3VerificationClick(); }); });
     auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
@@ -1093,6 +1134,100 @@ void TfrmMain::btnT3Click()
 void TfrmMain::IniYearPeriod()
 {
     m_ui.InitResetPage->IniYearPeriod(m_state, m_ui.AccountSettings);
+}
+
+bool TfrmMain::CheckT3AccountKind()
+{
+    IniYearPeriod();
+    IniT3ZTInfo();
+    return t3::SameAccountKind(m_state.VexaAccountKind, m_state.T3AccountKind);
+}
+
+void TfrmMain::btnT3VerificationClick()
+{
+    ImportLock();
+    // Dates are compared as yyyy-MM-dd whatever the desktop shows, so the run does not
+    // depend on the desktop's short-date format.
+    if (connections::varDBT3Name.isEmpty()) {
+        ImportUnLock();
+        m_prompter->info(QStringLiteral("请先链接T3账套"));
+        return;
+    }
+    for (const VerificationLabel& v : kVerificationLabels)
+        (m_ui.*v.label)->setText(QString::fromUtf8(v.caption));
+    m_ui.vlblT3AccountKind->setText(QStringLiteral("T3会计准则：未校验"));
+    m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3会计期间：未校验"));
+
+    m_state.T3Check = true;
+    m_state.bT3QC = true;
+    struct EndOfRun {
+        TfrmMain* w;
+        ~EndOfRun()
+        {
+            w->ImportUnLock();
+            w->m_state.T3Check = false;
+        }
+    } endOfRun{this};
+
+    // A check whose script is missing has told so in its box and keeps its label at
+    // "未校验"; one that ran without a verdict of its own (a blank script, no inventory
+    // level returned) passed.
+    bool ran = false;
+    const auto check = [this, &ran](const QString& kind) {
+        t3::varMessage.clear();
+        const bool passes = t3::T3DataVer(kind, *m_prompter);
+        ran = passes || !t3::varMessage.isEmpty();
+        if (!ran)
+            return QStringLiteral("未校验");
+        return t3::varMessage.isEmpty() ? QStringLiteral("已符合。") : t3::varMessage;
+    };
+    m_ui.vlblDept->setText(QStringLiteral("部门基本信息：") + check(QStringLiteral("部门")));
+    m_ui.vlblEmp->setText(QStringLiteral("职员基本信息：") + check(QStringLiteral("职员")));
+    m_ui.vlblUnits->setText(QStringLiteral("往来单位信息：") + check(QStringLiteral("往来单位")));
+    m_ui.vlblProduct->setText(QStringLiteral("存货基本信息：") + check(QStringLiteral("存货级层")));
+    m_ui.vlblProject->setText(QStringLiteral("项目基本信息：") + check(QStringLiteral("项目")));
+    m_ui.vlblCurrency->setText(QStringLiteral("币种基本信息：") + check(QStringLiteral("币种查询")));
+    {
+        const QString msg = check(QStringLiteral("币种校验"));
+        m_state.bISEnabled = msg == QStringLiteral("已启用多币种管理。");
+        if (ran)
+            m_ui.vlblCurrency->setText(m_ui.vlblCurrency->text() + QStringLiteral("（") + msg + QStringLiteral("）"));
+    }
+    {
+        const QString msg = check(QStringLiteral("科目"));
+        m_ui.vlblAccount->setText(QStringLiteral("会计科目信息：") + msg);
+        m_ui.vlblAccountQC->setText(QStringLiteral("科目期初信息：") + msg);
+    }
+    {
+        const QString msg = check(QStringLiteral("制单人"));
+        m_ui.vlblUserName->setText(QStringLiteral("凭证制单人员：") + msg +
+                                   (ran && msg != QStringLiteral("已符合。") ? QStringLiteral("(已在当前目录下生成Error.txt文件。)")
+                                                                          : QString()));
+    }
+    m_ui.vlblRowSum->setText(QStringLiteral("凭证明细行数：") + check(QStringLiteral("凭证行数")));
+
+    if (!CheckT3AccountKind())
+        m_ui.vlblT3AccountKind->setText(QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：") +
+                                        m_state.T3AccountKind + QStringLiteral("；Vexa通用财务系统会计准则：") +
+                                        m_state.VexaAccountKind + QStringLiteral("）"));
+    else if (m_state.IfAccountKind)
+        m_ui.vlblT3AccountKind->setText(QStringLiteral("T3系统会计准则：已符合"));
+    else
+        m_ui.vlblT3AccountKind->setText(
+            QStringLiteral("T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。"));
+
+    if (t3::CheckT3PeriodNo(m_state)) {
+        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计期间：已符合"));
+    } else if (m_state.iPeriodNoType == QStringLiteral("期间")) {
+        if (m_state.T3PeriodNo.trimmed().isEmpty())
+            m_state.T3PeriodNo = QStringLiteral("【未取到期间】");
+        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：") +
+                                     m_state.T3iYear + QStringLiteral("年") + m_state.T3PeriodNo +
+                                     QStringLiteral("期；Vexa通用财务系统期间：") + m_state.VexaiYear +
+                                     QStringLiteral("年") + m_state.VexaPeriodNo + QStringLiteral("期）"));
+    } else {
+        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计日期：和Vexa通用财务系统会计日期不一致。"));
+    }
 }
 
 void TfrmMain::IniT3ZTInfo()

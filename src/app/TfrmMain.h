@@ -107,6 +107,19 @@ public:
         QTimer* Timer1 = nullptr;
         // T3 pages
         QFrame* pT3Verification = nullptr;
+        QPushButton* btnT3Verification = nullptr;
+        QLabel* vlblDept = nullptr;
+        QLabel* vlblEmp = nullptr;
+        QLabel* vlblUnits = nullptr;
+        QLabel* vlblProduct = nullptr;
+        QLabel* vlblProject = nullptr;
+        QLabel* vlblCurrency = nullptr;
+        QLabel* vlblAccount = nullptr;
+        QLabel* vlblAccountQC = nullptr;
+        QLabel* vlblUserName = nullptr;
+        QLabel* vlblRowSum = nullptr;
+        QLabel* vlblT3AccountKind = nullptr;
+        QLabel* vlblT3PeriodNo = nullptr;
         QFrame* pT3Import = nullptr;
         QLabel* picImport = nullptr;
         QLabel* ilblImport = nullptr;
@@ -195,6 +208,12 @@ public:
     // button and the report buttons are disabled; the start and end times go to lblS and lblE.
     void ImportLock();
     void ImportUnLock();
+
+    // The verification page's "校验": every T3 check of the linked T3 account set in one
+    // run, each verdict on its label, the navigation locked meanwhile.
+    void btnT3VerificationClick();
+    // Reads the Vexa and the T3 account set again and compares their standards.
+    bool CheckT3AccountKind();
 
     // Navigation by the visible texts, as a person does it (used by the screenshot mode).
     bool selectTab(const QString& caption);

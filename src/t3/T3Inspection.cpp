@@ -143,4 +143,82 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
     return info;
 }
 
+bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKind)
+{
+    if (vexaAccountKind == t3AccountKind)
+        return true;
+    static const char* const pairs[][2] = {
+        {"新会计制度科目", "新会计制度科目"},
+        {"2013小企业会计准则", "小企业会计准则（2013年）"},
+        {"Small2013", "小企业会计准则（2013年）"},
+        {"2007新会计准则", "2007年新会计准则"},
+        {"Enterprise", "小企业会计制度"},
+        {"小企业会计制度", "小企业会计制度"},
+    };
+    for (const auto& p : pairs)
+        if (vexaAccountKind == QString::fromUtf8(p[0]) && t3AccountKind == QString::fromUtf8(p[1]))
+            return true;
+    return false;
+}
+
+bool CheckT3PeriodNo(core::TMainState& state)
+{
+    using namespace connections;
+    state.iPeriodNoType.clear();
+    if (state.VexaiYear != state.T3iYear || state.VexaPeriodNo != state.T3PeriodNo) {
+        state.iPeriodNoType = QStringLiteral("期间");
+        return false;
+    }
+    const auto dayText = [](const QVariant& v) { return looseDate(v).toString(QStringLiteral("yyyy-MM-dd")); };
+
+    QStringList t3Begins, t3Ends;
+    {
+        auto conn = db::Connection::open(T3ConStr(varDBT3Name));
+        const QString acc = db::quoted(varZTT3Code);
+        const QString year = db::quoted(varZTT3iYear);
+        const QString ua = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
+        const QString up = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
+        const db::QueryResult start = conn->query(
+            QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE cAcc_Id=%2 AND iYear=%3").arg(ua, acc, year));
+        const db::QueryResult periods = conn->query(
+            QStringLiteral("SELECT iId,dBegin,dEnd FROM %1 WHERE cAcc_Id=%2 AND iYear=%3 AND bIsDelete=0 ORDER BY iId")
+                .arg(up, acc, year));
+        // In the start year the periods count from the ledger's start date.
+        QDate from;
+        const bool startYear = !start.isEmpty() && start.value(0, 0).toInt() > 0;
+        if (startYear)
+            from = looseDate(firstText(
+                conn->query(QStringLiteral("select cvalue from accinformation where csysid ='GL' and cname = 'dGLStartDate'")),
+                QStringLiteral("cvalue")));
+        for (int i = 0; i < periods.rowCount(); ++i) {
+            const QDate begin = looseDate(periods.value(i, QStringLiteral("dBegin")));
+            if (startYear ? (from.isValid() && begin.isValid() && begin >= from)
+                          : periods.value(i, QStringLiteral("iId")).toInt() >= 1) {
+                t3Begins << dayText(periods.value(i, QStringLiteral("dBegin")));
+                t3Ends << dayText(periods.value(i, QStringLiteral("dEnd")));
+            }
+        }
+    }
+    if (t3Begins.isEmpty()) {
+        state.iPeriodNoType = QStringLiteral("日期");
+        return false;
+    }
+    auto vexa = db::Connection::open(VexaConStr(varDBName));
+    const db::QueryResult rows = vexa->query(QStringLiteral(
+        "SELECT * FROM T_Account_Period where YearNo=(select IfAllow from SetSysteminformation where s_FullID='0005000003')"
+        "  AND PeriodNo>=(SELECT IfAllow FROM SetSystemInformation WHERE s_FullID IN ('0005000005')) order by YEARNo, PeriodNo"));
+    if (rows.rowCount() != t3Begins.size()) {
+        state.iPeriodNoType = QStringLiteral("日期");
+        return false;
+    }
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        if (dayText(rows.value(i, QStringLiteral("BeginDate"))) != t3Begins[i] ||
+            dayText(rows.value(i, QStringLiteral("EndDate"))) != t3Ends[i]) {
+            state.iPeriodNoType = QStringLiteral("日期");
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace t3

@@ -40,4 +40,15 @@ inline const QString kUnlistedStandard = QStringLiteral(
 // state.T3Check is set. Database errors raise core::VexaError.
 TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter);
 
+// Whether the Vexa standard and the T3 standard are the same one: equal names, or one of
+// the pairs under which the two products name it differently. Exact comparison.
+bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKind);
+
+// Whether the Vexa account set (connections::varDBName) and the linked T3 account set
+// start in the same year and period and lay out the same periods from there on. Compares
+// the state's VexaiYear/VexaPeriodNo with T3iYear/T3PeriodNo (filled before by the Vexa
+// year reading and IniT3ZTInfo), then the period dates. Sets state.iPeriodNoType: empty
+// when they agree, "期间" when year or first period differ, "日期" when the dates do.
+bool CheckT3PeriodNo(core::TMainState& state);
+
 } // namespace t3
