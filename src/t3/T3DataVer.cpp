@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -191,6 +192,63 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     // The query scripts of the export: rows are the data to import.
     varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kPasses;
     return true;
+}
+
+bool CheckBaseInfoValide(int flag, const QString& previousDbName)
+{
+    struct BaseKind {
+        const char* script;
+        const char* code;
+        const char* name;
+        const char* title;
+    };
+    static const BaseKind kinds[] = {
+        {"T3部门查询.sql", "部门编码", "部门名称", "部门"},
+        {"T3职员查询.sql", "职员编码", "职员名称", "职员"},
+        {"T3往来单位查询.sql", "编码", "名称", "往来单位"},
+        {"T3商品查询.sql", "编码", "名称", "商品"},
+        {"T3项目查询.sql", "项目编码", "项目名称", "项目"},
+        {"T3币种查询.sql", "币种代码", "币种名称", "币种"},
+    };
+    if (flag < 1 || flag > 6)
+        throw core::VexaError(QStringLiteral("未知的基础数据比较类型：%1").arg(flag));
+    const BaseKind& k = kinds[flag - 1];
+    const QString codeColumn = QString::fromUtf8(k.code);
+    const QString nameColumn = QString::fromUtf8(k.name);
+    const QString title = QString::fromUtf8(k.title);
+
+    auto current = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+    const QString sql = readT3Script(
+        QDir(t3ScriptFolder(current->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k.script)));
+    if (sql.trimmed().isEmpty())
+        return true;
+    const db::QueryResult now = current->query(sql);
+    current.reset();
+    const db::QueryResult before = db::Connection::open(connections::T3ConStr(previousDbName))->query(sql);
+
+    QHash<QString, QList<int>> rowsOfCode;
+    for (int i = 0; i < now.rowCount(); ++i)
+        rowsOfCode[now.text(i, codeColumn)].append(i);
+#ifdef Q_OS_WIN
+    const QString lineEnd = QStringLiteral("\r\n");
+#else
+    const QString lineEnd = QStringLiteral("\n");
+#endif
+    QString report;
+    for (int i = 0; i < before.rowCount(); ++i) {
+        const QString code = before.text(i, codeColumn);
+        const QString name = before.text(i, nameColumn);
+        for (int j : rowsOfCode.value(code))
+            if (now.text(j, nameColumn) != name)
+                report += QStringLiteral("编码：") + code + QStringLiteral("：") + title + QStringLiteral("；") + lineEnd;
+    }
+    if (report.isEmpty())
+        return true;
+    QFile f(QDir(connections::GetApplicationPath()).filePath(title + QStringLiteral("_CheckT3Code.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
+    f.write(connections::IniFile::encode(report));
+    return false;
 }
 
 } // namespace t3

@@ -273,3 +273,56 @@ TEST_F(T3DataVer, TheCommandLineRunsOneKindOrAll)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("没有“部门2”这种校验。"))) << r.err.toStdString();
 }
+
+// Base data of the linked year compared with the year imported before: a code whose name
+// changed is reported, a code that is gone or new is not.
+TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
+{
+    const QString before = embedded::t3DatabaseName(QStringLiteral("001"), 2013);
+    struct Case {
+        int flag;
+        const char* report;
+    };
+    const Case unchanged[] = {{1, "部门_CheckT3Code.txt"}, {2, "职员_CheckT3Code.txt"}, {3, "往来单位_CheckT3Code.txt"},
+                              {4, "商品_CheckT3Code.txt"}, {5, "项目_CheckT3Code.txt"}, {6, "币种_CheckT3Code.txt"}};
+    for (const Case& c : unchanged) {
+        SCOPED_TRACE(c.flag);
+        EXPECT_TRUE(t3::CheckBaseInfoValide(c.flag, before));
+        EXPECT_FALSE(QFile::exists(fx.home().file(QString::fromUtf8(c.report))));
+    }
+
+    t3exec(QStringLiteral("UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
+    t3exec(QStringLiteral("DELETE FROM Department WHERE cDepCode=(SELECT MIN(cDepCode) FROM Department)"));
+    t3exec(QStringLiteral("INSERT INTO Department(cDepCode,cDepName,iDepGrade,bDepEnd) VALUES('99','新部门',1,1)"));
+    t3exec(QStringLiteral("UPDATE Customer SET cCusName=cCusName||'（新）'"));
+    t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美金'"));
+    const auto code = [&](const QString& sql) { return fx.t3Db(before)->query(sql).text(0, QStringLiteral("c")); };
+    const QString dept = code(QStringLiteral("SELECT MAX(cDepCode) AS c FROM Department"));
+    const QStringList customers = [&] {
+        QStringList all;
+        const db::QueryResult r = fx.t3Db(before)->query(QStringLiteral("SELECT cCusCode FROM Customer ORDER BY cCusCode"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            all << QStringLiteral("编码：") + r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("：往来单位；");
+        return all;
+    }();
+    ASSERT_FALSE(customers.isEmpty());
+
+    EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
+    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
+              (QStringLiteral("编码：") + dept + QStringLiteral("：部门；\n")).toUtf8());
+    EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
+    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt"))), customers.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+    EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));
+
+    // The report is rewritten each time, not added to.
+    t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美元'"));
+    t3exec(QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name) VALUES('USD','美金')"));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+
+    ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3项目查询.sql"))));
+    EXPECT_THROW(t3::CheckBaseInfoValide(5, before), core::VexaError);
+    EXPECT_THROW(t3::CheckBaseInfoValide(7, before), core::VexaError);
+}
