@@ -43,6 +43,7 @@ const Procedure* findProcedure(const QString& name)
 void registerGetSysID();
 void registerServerProcedures();
 void registerExcelInPutData();
+void registerNewAccountSetProcedures();
 
 void registerBuiltinProcedures()
 {
@@ -51,6 +52,7 @@ void registerBuiltinProcedures()
         registerGetSysID();
         registerServerProcedures();
         registerExcelInPutData();
+        registerNewAccountSetProcedures();
     });
 }
 

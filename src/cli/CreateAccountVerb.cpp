@@ -1,0 +1,37 @@
+// vexa-import create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] — a new Vexa
+// account set from the template beside the program, set up from one T3 year.
+#include <QRegularExpression>
+
+#include "cli/Verb.h"
+#include "t3/CreateVexaAccountSet.h"
+
+namespace {
+
+int runCreateAccount(const QStringList& args)
+{
+    const QStringList valued{QStringLiteral("--t3"), QStringLiteral("--db"), QStringLiteral("--remark")};
+    const QStringList pos = cli::positional(args, valued);
+    const QString usage = QStringLiteral("用法: vexa-import create-account 账套名称 --t3 账套号_年度 [--db 数据库名] [--remark 备注]");
+    const QString t3 = cli::option(args, QStringLiteral("--t3"));
+    if (pos.size() != 1 || pos[0].trimmed().isEmpty() || t3.isEmpty())
+        throw cli::UsageError(usage);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d{3})_(\\d{4})$")).match(t3);
+    if (!m.hasMatch())
+        throw cli::UsageError(QStringLiteral("T3账套应写作“账套号_年度”，例如 001_2014：%1").arg(t3));
+    const QString dbName = cli::option(args, QStringLiteral("--db"), QStringLiteral("VexaT3_") + t3);
+    const QString failed = t3::createAccountSetFromT3(pos[0].trimmed(), dbName, cli::option(args, QStringLiteral("--remark")),
+                                                      m.captured(1), m.captured(2));
+    if (!failed.isEmpty()) {
+        cli::err(failed);
+        return 1;
+    }
+    cli::out(QStringLiteral("已创建账套“%1”（数据库 %2，年度 %3）。").arg(pos[0].trimmed(), dbName, m.captured(2)));
+    return 0;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(QStringLiteral("create-account"), QStringLiteral("create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT]"),
+              QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据"),
+              runCreateAccount);

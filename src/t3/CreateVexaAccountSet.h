@@ -1,0 +1,114 @@
+#pragma once
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "db/Connection.h"
+
+// A new Vexa account set for one fiscal year of a T3 account: the template restored under a
+// new database, its demo data emptied, the account set registered, and its settings,
+// standard, periods and home currency taken from the T3 year.
+namespace t3 {
+
+inline const QString kTemplateDevice = QStringLiteral("DBDemo");
+inline const QString kTemplateFile = QStringLiteral("Backup/DBdemo.sys");
+// Logical file names assumed when the backup's file list names none.
+inline const QString kTemplateDataFile = QStringLiteral("wg_yyy_data");
+inline const QString kTemplateLogFile = QStringLiteral("wg_yyy_log");
+
+inline const QString kMsgNameTaken = QStringLiteral("创建账套失败:账套名称已经存在");
+inline const QString kMsgDatabaseTaken = QStringLiteral("创建账套失败,存在相同数据库！");
+inline const QString kMsgDeviceFailed = QStringLiteral("创建账套失败,数据库备份设备创建失败！");
+inline const QString kMsgRegisterFailed = QStringLiteral("创建账套失败,系统账套信息列表创建失败！");
+inline const QString kMsgFileListFailed = QStringLiteral("创建账套失败(filelistonly Error)！");
+inline const QString kMsgRestoreFailed = QStringLiteral(
+    "账套创建失败,应用服务程序操作权限不够或磁盘空间不足或文件名不能带特殊符(*-+|)等,文件名不能以数字和中文开头！\r\n"
+    "请通知系统管理员使用【系统管理员】身份启用【Vexa通用财务版Excel导入工具】");
+inline const QString kMsgEmptyFailed = QStringLiteral("空账套创建失败！目前为演示账套。");
+// "创建账套失败,路径：" + program folder + this
+QString missingTemplateMessage(const QString& programFolder);
+
+// The template's full path beside the program.
+QString templatePath();
+
+// SQL Server statements of the restore, pinned by tests.
+QString fileListStatement(const QString& templateFile);
+// RESTORE DATABASE [db] FROM DBDemo with MOVE ... ; empty logical names fall back to the
+// template's usual ones. dataFolder ends with the separator.
+QString restoreStatement(const QString& dbName, const QString& dataLogical, const QString& logLogical,
+                         const QString& dataFolder);
+
+// Backup device: replaces any device of that name or file. 0 on success, -101 when the
+// server refuses it.
+int AddSysDevice(db::Connection& master, const QString& DevName, const QString& PhysicalName);
+
+// Creates the account set; empty on success, else the failure message. Nothing half-made
+// stays behind on failure: the database and its registration are removed again.
+QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password,
+                       const QString& VexaZTName, const QString& VexaDBName, const QString& VexaZTRemark,
+                       const QString& YearNO, const QString& MainDBName);
+
+struct TVexaPeriodInfo {
+    QString YearNo;
+    QString BeginDate; // yyyy-mm-dd
+    QString EndDate;
+    int PeriodNo = 0;
+    int Days = 0;
+};
+
+// The standard's Vexa code and configuration from a T3 standard name.
+struct TVexaStandard {
+    QString uFastCode;
+    QString AccountTypeStr;
+    bool custom = false;
+};
+TVexaStandard vexaStandardOf(const QString& t3Standard, const QString& codeType);
+// Puts each category's direction the way the Vexa product reads it.
+QString normaliseDirections(QString accountTypeStr);
+// The P&L categories named in the category positions.
+QString typeSYNameOf(const QString& codePosition);
+
+// The initial system data of one new account set from its T3 year.
+class TCreateT3ZTToVexa {
+public:
+    explicit TCreateT3ZTToVexa(void* formHandle = nullptr) : FFormHandle(formHandle) {}
+
+    void setVexaDBName(const QString& v) { FVexaDBName = v; }
+    void setVexaZTName(const QString& v) { FVexaZTName = v; }
+    void setVexaZTRemark(const QString& v) { FVexaZTRemark = v; }
+    void setYearNO(const QString& v) { FYearNO = v; }
+    void setMainDBName(const QString& v) { FMainDBName = v; }
+    void setT3DBName(const QString& v) { FT3DBName = v; }
+    void setT3Code(const QString& v) { FT3Code = v; }
+
+    // Reads the T3 year and writes the Vexa account set; errors raise core::VexaError.
+    void Execute();
+
+    void* FFormHandle = nullptr;
+    QString FVexaDBName;
+    QString FVexaZTName, FVexaZTRemark;
+    QString FMainDBName;
+    QString FYearNO;
+    QString FT3DBName;
+    QString FT3Code;
+    std::vector<TVexaPeriodInfo> TVexaPeriodList;
+    QString fNowInputAccountLevel;
+    QString FStartYear, FStarperiod;
+    QString cCurCode, cCurName;
+    QString cTradeKind;
+
+private:
+    void GetT3InfoTOVexaInfo();
+};
+
+// Writes the year's row of the register T3_ZTListInfo in the main account set.
+bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
+                       const QString& ZTRemark, const QString& DBName);
+
+// The whole creation of the main account set of one T3 year on the stored Vexa server: the
+// account set from the template, its initial data from the T3 year and its register row.
+// Empty on success, else the message; a failing step removes what was made.
+QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
+                               const QString& t3Code, const QString& year);
+
+} // namespace t3

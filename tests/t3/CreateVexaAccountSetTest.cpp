@@ -1,0 +1,208 @@
+// A new Vexa account set from the template for one T3 year: the restore statements of SQL
+// Server, the standard and directions taken from T3, and the whole creation on the embedded
+// demo servers with its failures.
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "EmbeddedFixture.h"
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "embedded/Demo.h"
+#include "embedded/Server.h"
+#include "embedded/T3StandIn.h"
+#include "t3/CreateVexaAccountSet.h"
+
+namespace {
+
+QString sqlText(const QString& db, const QString& sql)
+{
+    auto c = db::Connection::open(connections::VexaConStr(db));
+    const db::QueryResult r = c->query(sql);
+    if (r.isEmpty())
+        return {};
+    // The columns of the first row, joined by |.
+    QStringList values;
+    for (int i = 0; i < r.columns.size(); ++i)
+        values << r.value(0, i).toString();
+    return values.join(QLatin1Char('|'));
+}
+
+int sqlCount(const QString& db, const QString& sql) { return sqlText(db, sql).toInt(); }
+
+int listed(const QString& db)
+{
+    return sqlCount(QStringLiteral("master"),
+                    QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE DBName=%1").arg(db::quoted(db)));
+}
+
+} // namespace
+
+TEST(CreateVexaAccountSetText, RestoreStatementsOfSqlServer)
+{
+    EXPECT_EQ(t3::fileListStatement(QStringLiteral("C:\\Vexa's\\Backup\\DBdemo.sys")),
+              QStringLiteral("restore filelistonly from disk='C:\\Vexa''s\\Backup\\DBdemo.sys'"));
+    const QString folder = QStringLiteral("C:\\Vexa's\\Data\\");
+    EXPECT_EQ(t3::restoreStatement(QStringLiteral("Z]2014"), QStringLiteral("demo_data"), QStringLiteral("demo_log"), folder),
+              QStringLiteral("RESTORE DATABASE [Z]]2014] FROM DBDemo with MOVE 'demo_data' TO 'C:\\Vexa''s\\Data\\Z]2014_data.mdf', "
+                             "MOVE 'demo_log' TO 'C:\\Vexa''s\\Data\\Z]2014_log.ldf'"));
+    // Unless both logical names were read, the template's usual ones are used.
+    EXPECT_EQ(t3::restoreStatement(QStringLiteral("Z2014"), QStringLiteral("demo_data"), QString(), folder),
+              QStringLiteral("RESTORE DATABASE [Z2014] FROM DBDemo with MOVE 'wg_yyy_data' TO 'C:\\Vexa''s\\Data\\Z2014_data.mdf', "
+                             "MOVE 'wg_yyy_log' TO 'C:\\Vexa''s\\Data\\Z2014_log.ldf'"));
+}
+
+TEST(CreateVexaAccountSetText, StandardsAndDirections)
+{
+    const QString chart = QStringLiteral("资产=1;负债=0;净资产=1;收入=1;支出=0;");
+    struct Case {
+        const char* standard;
+        const char* code;
+        const char* config; // before normalising; nullptr: the chart's
+        bool custom;
+    };
+    const Case cases[] = {
+        {"2007年新会计准则", "Enterprise2007", "资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;", false},
+        {"小企业会计准则（2013年）", "Small2013", "资产=0;负债=1;权益=1;成本=0;损益=1;", false},
+        {"新会计制度科目", "新会计制度行业", "资产=0;负债=1;权益=1;成本=0;损益=1;", false},
+        {"行政", "行政", nullptr, false},
+        {"村集体经济组织会计制度", "村集体经济组织会计制度", nullptr, false},
+        {"旅游、饮食服务企业会计制度", "Small2013", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standard);
+        const t3::TVexaStandard s = t3::vexaStandardOf(QString::fromUtf8(c.standard), chart);
+        EXPECT_EQ(s.uFastCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(s.AccountTypeStr, c.config ? QString::fromUtf8(c.config) : chart);
+        EXPECT_EQ(s.custom, c.custom);
+    }
+    // 资产 and 负债 turned round, the others as they were (净资产 restored after 资产's rule).
+    EXPECT_EQ(t3::normaliseDirections(chart), QStringLiteral("资产=0;负债=1;净资产=1;收入=1;支出=0;"));
+    EXPECT_EQ(t3::normaliseDirections(QStringLiteral("占用=1;来源=0;表外科=0;收入费用=0;")),
+              QStringLiteral("占用=0;来源=1;表外科=1;收入费用=1;"));
+    EXPECT_EQ(t3::typeSYNameOf(QStringLiteral("资产=1;损益=6;")), QStringLiteral("损益,"));
+    EXPECT_EQ(t3::typeSYNameOf(QStringLiteral("收入=4;支出=5;")), QStringLiteral("收入,支出,"));
+    EXPECT_EQ(t3::typeSYNameOf(QStringLiteral("收入费用=4;")), QStringLiteral("收入费用,"));
+    EXPECT_EQ(t3::typeSYNameOf(QStringLiteral("收入=4;费用=5;")), QStringLiteral("收入,费用,"));
+    EXPECT_EQ(t3::typeSYNameOf(QStringLiteral("占用=1;来源=2;")), QString());
+}
+
+class CreateVexaAccountSet : public ::testing::Test {
+protected:
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+};
+
+TEST_F(CreateVexaAccountSet, FromTheDemoT3Year)
+{
+    const QString db = QStringLiteral("VexaT3_001_2014");
+    ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("华泰2014"), db, QStringLiteral("备注'一"),
+                                         QStringLiteral("001"), QStringLiteral("2014")),
+              QString());
+    EXPECT_EQ(sqlText(QStringLiteral("master"),
+                      QStringLiteral("SELECT ZTName,ZTRemark,flgUse,flgVer FROM Sub_List WHERE DBName=%1")
+                          .arg(db::quoted(db))),
+              QStringLiteral("华泰2014|备注'一|0|15"));
+    const auto setting = [&](const char* id, const char* column) {
+        return sqlText(db, QStringLiteral("SELECT %1 FROM SetSystemInformation WHERE s_FullID=%2")
+                               .arg(QString::fromUtf8(column), db::quoted(QString::fromUtf8(id))));
+    };
+    EXPECT_EQ(setting("0005000002", "IfAllow"), QStringLiteral("Enterprise2007"));
+    EXPECT_EQ(setting("0005000002", "IfZero"), QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;"));
+    EXPECT_EQ(setting("0005000003", "IfAllow"), QStringLiteral("2014"));
+    EXPECT_EQ(setting("0005000004", "IfAllow"), QStringLiteral("4222"));
+    EXPECT_EQ(setting("0005000005", "IfAllow"), QStringLiteral("1")); // 2014 is not the start year
+    EXPECT_EQ(setting("0005000050", "IfAllow"), QStringLiteral("4"));
+    EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%' AND IfAllow<>'1'")), 0);
+    EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=2014")), 12);
+    EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO<>2014")), 0);
+    EXPECT_EQ(sqlText(db, QStringLiteral("SELECT Days FROM T_Account_Period WHERE YearNO=2014 AND PeriodNO=2")), QStringLiteral("28"));
+    EXPECT_EQ(sqlText(db, QStringLiteral("SELECT u_Name FROM T_CN_CurrencyType WHERE bStandard=1")), QStringLiteral("人民币"));
+    // The template's demo data are gone, its system rows stay.
+    for (const char* table : {"T_Voucher_TallyVoucher", "T_Voucher_TallyVoucherDetail", "T_ProductUnit"})
+        EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table))), 0) << table;
+    for (const char* table : {"Department", "Employee", "Units"})
+        EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE s_ID<>0").arg(QString::fromUtf8(table))), 0) << table;
+    EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType")), 1);
+    EXPECT_EQ(sqlText(db, QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='DEPARTMENT'")), QStringLiteral("1"));
+    EXPECT_EQ(sqlText(db, QStringLiteral("SELECT YearNO,ZTName,DBName,bMainDB FROM T3_ZTListInfo")),
+              QStringLiteral("2014|华泰2014|VexaT3_001_2014|1"));
+    EXPECT_EQ(sqlCount(db, QStringLiteral("SELECT COUNT(*) FROM T_SysAccountInfo WHERE TypeID=99999")), 0);
+    // The device is dropped at the end.
+    EXPECT_EQ(sqlCount(QStringLiteral("master"), QStringLiteral("SELECT COUNT(*) FROM sysdevices WHERE name='DBDemo'")), 0);
+
+    // The same name again is refused before anything is restored.
+    EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("华泰2014"), QStringLiteral("Other2014"), {},
+                                         QStringLiteral("001"), QStringLiteral("2014")),
+              t3::kMsgNameTaken);
+    EXPECT_FALSE(fx.vexaServer().hasDatabase(QStringLiteral("Other2014")));
+    EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("另一个"), db, {}, QStringLiteral("001"), QStringLiteral("2014")),
+              t3::kMsgDatabaseTaken);
+}
+
+TEST_F(CreateVexaAccountSet, StartMonthAndCustomStandard)
+{
+    // A T3 account starting in month 4 of 2012 with a standard the product does not know.
+    auto t3server = fx.t3Server();
+    embedded::T3Account a;
+    a.id = QStringLiteral("009");
+    a.name = QStringLiteral("四月单位");
+    a.unitName = QStringLiteral("四月单位");
+    a.startYear = 2012;
+    a.startMonth = 4;
+    a.tradeKind = embedded::kDemoT3OtherStandard;
+    embedded::addT3Account(t3server, a);
+    for (int year : {2012, 2013})
+        embedded::fillDemoT3Year(embedded::createT3Year(t3server, a, year), year, 1);
+
+    ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("四月2012"), QStringLiteral("April2012"), {}, a.id, QStringLiteral("2012")), QString());
+    ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("四月2013"), QStringLiteral("April2013"), {}, a.id, QStringLiteral("2013")), QString());
+    const QString q = QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000005'");
+    EXPECT_EQ(sqlText(QStringLiteral("April2012"), q), QStringLiteral("4"));
+    EXPECT_EQ(sqlText(QStringLiteral("April2013"), q), QStringLiteral("1"));
+    const QString custom = sqlText(QStringLiteral("April2012"),
+                                   QStringLiteral("SELECT uFastCode,AccountLevel,TypeSYName,bShow FROM T_SysAccountInfo WHERE TypeID=99999"));
+    EXPECT_EQ(custom, embedded::kDemoT3OtherStandard + QStringLiteral("|4222|损益,|0"));
+    EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")),
+              embedded::kDemoT3OtherStandard);
+    EXPECT_EQ(sqlCount(QStringLiteral("April2012"),
+                       QStringLiteral("SELECT COUNT(*) FROM T_Tarn_CashAccPrjUse WHERE CashAccountProjectDebitAccounts<>''")), 0);
+}
+
+TEST_F(CreateVexaAccountSet, FailuresLeaveNothingBehind)
+{
+    const QString tpl = connections::GetApplicationPath() + t3::kTemplateFile;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        QString message;
+        const char* t3Year;
+    };
+    const Case cases[] = {
+        {"template missing", [&] { QFile::remove(tpl); },
+         t3::missingTemplateMessage(QDir::toNativeSeparators(connections::GetApplicationPath())), "2014"},
+        {"template unreadable", [&] { QFile f(tpl); f.open(QIODevice::WriteOnly); f.write("not a backup"); },
+         t3::kMsgFileListFailed, "2014"},
+        // No such T3 year: the initial data cannot be read after the restore.
+        {"T3 year missing", [] {}, QString(), "2030"},
+    };
+    const QByteArray original = [&] { QFile f(tpl); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        { QFile f(tpl); f.open(QIODevice::WriteOnly); f.write(original); }
+        c.spoil();
+        const QString got = t3::createAccountSetFromT3(QStringLiteral("失败的账套"), QStringLiteral("Failed1"), {},
+                                                       QStringLiteral("001"), QString::fromUtf8(c.t3Year));
+        if (c.message.isEmpty())
+            EXPECT_TRUE(got.startsWith(QStringLiteral("创建账套失败："))) << got.toStdString();
+        else
+            EXPECT_EQ(got, c.message);
+        EXPECT_FALSE(fx.vexaServer().hasDatabase(QStringLiteral("Failed1")));
+        EXPECT_EQ(listed(QStringLiteral("Failed1")), 0);
+        EXPECT_EQ(sqlCount(QStringLiteral("master"), QStringLiteral("SELECT COUNT(*) FROM sysdevices WHERE name='DBDemo'")), 0);
+    }
+    // A database name that cannot name a file is refused with the restore's message.
+    { QFile f(tpl); f.open(QIODevice::WriteOnly); f.write(original); }
+    EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("坏名"), QStringLiteral("a/b"), {}, QStringLiteral("001"), QStringLiteral("2014")),
+              t3::kMsgRestoreFailed);
+}
