@@ -130,10 +130,10 @@ protected:
         selectTab(QStringLiteral("Vexa通用导入"));
         click(QStringLiteral("会计凭证导入"));
     }
-    void load(const std::vector<QStringList>& rows)
+    void load(const std::vector<QStringList>& rows, const QStringList& headers = kHeaders)
     {
         workbook = home.file(QStringLiteral("vouchers.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, kHeaders));
+        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
         window->ui().bedtLoadExcelButton->trigger();
         ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
     }
@@ -270,6 +270,28 @@ TEST_F(ImportVoucherWindowTest, ASheetWithoutDatesClearsNothing)
     EXPECT_EQ(results(), (QStringList{QString(), QString()}));
     EXPECT_EQ(joined(vouchers()), joined(before));
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+    EXPECT_FALSE(window->ui().Timer1->isActive());
+}
+
+// A sheet without a column the vouchers need stops before anything is sent: the ticked box
+// clears nothing, the rows keep no verdict and may be imported once the sheet is put right.
+TEST_F(ImportVoucherWindowTest, AMissingRequiredColumnIsToldAndLosesNothing)
+{
+    chooseThroughTheDialog();
+    openVoucherPage();
+    ASSERT_TRUE(clearBox()->isChecked());
+    const QStringList before = vouchers();
+    load({{QStringLiteral("2014-03-05"), kJi, QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("5")}},
+         kHeaders.mid(0, 4) << QStringLiteral("借方"));
+    press();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries().front().kind, QStringLiteral("error"));
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("缺少必须的列——贷方"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(results(), QStringList{QString()});
+    EXPECT_EQ(joined(vouchers()), joined(before));
+    EXPECT_FALSE(window->state().IfImport);
+    EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+    EXPECT_TRUE(window->ui().PageControl2->isEnabled());
     EXPECT_FALSE(window->ui().Timer1->isActive());
 }
 
