@@ -1,5 +1,6 @@
-// vexa-import create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] — a new Vexa
-// account set from the template beside the program, set up from one T3 year.
+// vexa-import create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] [--main DATABASE]
+// — a new Vexa account set from the template beside the program, set up from one T3 year;
+// with --main it is a further year of that main account set (registered there, not listed).
 #include <QRegularExpression>
 
 #include "cli/Verb.h"
@@ -9,9 +10,9 @@ namespace {
 
 int runCreateAccount(const QStringList& args)
 {
-    const QStringList valued{QStringLiteral("--t3"), QStringLiteral("--db"), QStringLiteral("--remark")};
+    const QStringList valued{QStringLiteral("--t3"), QStringLiteral("--db"), QStringLiteral("--remark"), QStringLiteral("--main")};
     const QStringList pos = cli::positional(args, valued);
-    const QString usage = QStringLiteral("用法: vexa-import create-account 账套名称 --t3 账套号_年度 [--db 数据库名] [--remark 备注]");
+    const QString usage = QStringLiteral("用法: vexa-import create-account 账套名称 --t3 账套号_年度 [--db 数据库名] [--remark 备注] [--main 主账套数据库]");
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
     if (pos.size() != 1 || pos[0].trimmed().isEmpty() || t3.isEmpty())
         throw cli::UsageError(usage);
@@ -21,7 +22,8 @@ int runCreateAccount(const QStringList& args)
         throw cli::UsageError(QStringLiteral("T3账套应写作“账套号_年度”，例如 001_2014：%1").arg(t3));
     const QString dbName = cli::option(args, QStringLiteral("--db"), QStringLiteral("VexaT3_") + t3);
     const QString failed = t3::createAccountSetFromT3(pos[0].trimmed(), dbName, cli::option(args, QStringLiteral("--remark")),
-                                                      m.captured(1), m.captured(2));
+                                                      m.captured(1), m.captured(2),
+                                                      cli::option(args, QStringLiteral("--main")));
     if (!failed.isEmpty()) {
         cli::err(failed);
         return 1;
@@ -32,6 +34,6 @@ int runCreateAccount(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("create-account"), QStringLiteral("create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT]"),
-              QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据"),
+VEXA_CLI_VERB(QStringLiteral("create-account"), QStringLiteral("create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] [--main DATABASE]"),
+              QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main 指定主账套时作为其另一年度的账套"),
               runCreateAccount);

@@ -443,12 +443,26 @@ bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const Q
     return true;
 }
 
-QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
-                               const QString& t3Code, const QString& year)
+bool CheckMoreYearPeriod(const QString& DBName)
 {
+    auto conn = db::Connection::open(connections::VexaConStr(DBName));
+    db::Batch b;
+    for (const char* table : {"T_Accounts_Total", "T_Accounts_AssinTotal"})
+        b.sql(QStringLiteral("UPDATE %1 SET DebitTTL00=0,DebitProdQty=0,CreditTTL00=0,CreditProdQty=0,"
+                             "ForeignDebitTTL00=0,ForeignCreditTTL00=0,BalanceTTL00=YearTTL00,IniProdQty=YearProdQty,"
+                             "ForeignBalanceTTL00=ForeignYearTTL00")
+                  .arg(QString::fromUtf8(table)));
+    conn->execute(b);
+    return true;
+}
+
+QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
+                               const QString& t3Code, const QString& year, const QString& mainDbNameGiven)
+{
+    const QString mainDbName = mainDbNameGiven.isEmpty() ? dbName : mainDbNameGiven;
     QString ip, sa, pass;
     connections::ReadDBConfig(ip, sa, pass);
-    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, dbName);
+    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName);
     if (!failed.isEmpty())
         return failed;
     try {
@@ -456,16 +470,17 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
         create.setVexaDBName(dbName);
         create.setVexaZTName(ztName);
         create.setVexaZTRemark(remark);
-        create.setMainDBName(dbName);
+        create.setMainDBName(mainDbName);
         create.setYearNO(year);
         create.setT3Code(t3Code);
         create.setT3DBName(QStringLiteral("UFDATA_") + t3Code + QLatin1Char('_') + year);
         create.Execute();
-        SetZTInfoTOMainDB(dbName, year, ztName, remark, dbName);
+        SetZTInfoTOMainDB(mainDbName, year, ztName, remark, dbName);
     } catch (const core::VexaError& e) {
         auto master = db::Connection::open(connections::GetConStr(ip, sa, pass, QStringLiteral("master")));
         dropDatabase(*master, ip, dbName);
-        unregister(*master, ztName, dbName);
+        if (mainDbName == dbName)
+            unregister(*master, ztName, dbName);
         return QStringLiteral("创建账套失败：") + e.message() + QStringLiteral("（新账套已删除）");
     }
     return {};

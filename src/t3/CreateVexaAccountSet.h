@@ -105,10 +105,16 @@ private:
 bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
                        const QString& ZTRemark, const QString& DBName);
 
-// The whole creation of the main account set of one T3 year on the stored Vexa server: the
-// account set from the template, its initial data from the T3 year and its register row.
+// Opening balances after a multi-year import: movements zeroed, the first-period balance
+// set from the year's opening one, in T_Accounts_Total and T_Accounts_AssinTotal.
+bool CheckMoreYearPeriod(const QString& DBName);
+
+// The whole creation of the account set of one T3 year on the stored Vexa server: the
+// account set from the template, its initial data from the T3 year and its row in the main
+// account set's register. The main one (mainDbName empty or equal to dbName) is listed in
+// Sub_List; the account sets of further years are found through the main one's register.
 // Empty on success, else the message; a failing step removes what was made.
 QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
-                               const QString& t3Code, const QString& year);
+                               const QString& t3Code, const QString& year, const QString& mainDbName = {});
 
 } // namespace t3

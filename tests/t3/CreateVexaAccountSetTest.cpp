@@ -206,3 +206,48 @@ TEST_F(CreateVexaAccountSet, FailuresLeaveNothingBehind)
     EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("坏名"), QStringLiteral("a/b"), {}, QStringLiteral("001"), QStringLiteral("2014")),
               t3::kMsgRestoreFailed);
 }
+
+TEST_F(CreateVexaAccountSet, FurtherYearsAreRegisteredInTheMainOne)
+{
+    ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("华泰"), QStringLiteral("HT2014"), {}, QStringLiteral("001"), QStringLiteral("2014")), QString());
+    ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("华泰2013"), QStringLiteral("HT2013"), QStringLiteral("上年"),
+                                         QStringLiteral("001"), QStringLiteral("2013"), QStringLiteral("HT2014")),
+              QString());
+    EXPECT_EQ(listed(QStringLiteral("HT2014")), 1);
+    EXPECT_EQ(listed(QStringLiteral("HT2013")), 0);
+    EXPECT_TRUE(fx.vexaServer().hasDatabase(QStringLiteral("HT2013")));
+    EXPECT_EQ(sqlText(QStringLiteral("HT2013"), QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'")),
+              QStringLiteral("2013"));
+    auto main = db::Connection::open(connections::VexaConStr(QStringLiteral("HT2014")));
+    const db::QueryResult r = main->query(QStringLiteral("SELECT YearNO,ZTName,DBName,ZTRemark,bMainDB FROM T3_ZTListInfo ORDER BY YearNO"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(0, QStringLiteral("DBName")), QStringLiteral("HT2013"));
+    EXPECT_EQ(r.text(0, QStringLiteral("ZTRemark")), QStringLiteral("上年"));
+    EXPECT_EQ(r.value(0, QStringLiteral("bMainDB")).toInt(), 0);
+    EXPECT_EQ(r.value(1, QStringLiteral("bMainDB")).toInt(), 1);
+    // A year's row is replaced, not doubled.
+    ASSERT_TRUE(t3::SetZTInfoTOMainDB(QStringLiteral("HT2014"), QStringLiteral("2013"), QStringLiteral("改名"), {}, QStringLiteral("HT2013")));
+    EXPECT_EQ(sqlText(QStringLiteral("HT2014"), QStringLiteral("SELECT COUNT(*),MAX(ZTName) FROM T3_ZTListInfo WHERE YearNO='2013'")),
+              QStringLiteral("1|改名"));
+    // A further year of a main account set that does not exist is removed again.
+    EXPECT_NE(t3::createAccountSetFromT3(QStringLiteral("孤儿"), QStringLiteral("Orphan2013"), {}, QStringLiteral("001"),
+                                         QStringLiteral("2013"), QStringLiteral("NoSuchMain")),
+              QString());
+    EXPECT_FALSE(fx.vexaServer().hasDatabase(QStringLiteral("Orphan2013")));
+}
+
+TEST_F(CreateVexaAccountSet, OpeningBalancesOfAFurtherYear)
+{
+    auto c = fx.vexaDb(embedded::kDemoDatabase);
+    c->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,CreditTTL00,DebitProdQty,"
+                           "BalanceTTL00,ForeignYearTTL00,ForeignDebitTTL00) VALUES(2014,1,500,3,20,30,1,0,70,5)"));
+    c->exec(QStringLiteral("INSERT INTO T_Accounts_AssinTotal(YearNO,AccountID,YearTTL00,CreditTTL00,CreditProdQty,ForeignCreditTTL00) "
+                           "VALUES(2014,1,-40,8,2,9)"));
+    ASSERT_TRUE(t3::CheckMoreYearPeriod(embedded::kDemoDatabase));
+    EXPECT_EQ(sqlText(embedded::kDemoDatabase, QStringLiteral("SELECT DebitTTL00+CreditTTL00+DebitProdQty+ForeignDebitTTL00,"
+                                                              "BalanceTTL00,IniProdQty,ForeignBalanceTTL00 FROM T_Accounts_Total")),
+              QStringLiteral("0|500|3|70"));
+    EXPECT_EQ(sqlText(embedded::kDemoDatabase, QStringLiteral("SELECT CreditTTL00+CreditProdQty+ForeignCreditTTL00,BalanceTTL00 "
+                                                              "FROM T_Accounts_AssinTotal")),
+              QStringLiteral("0|-40"));
+}
