@@ -21,9 +21,12 @@ int runCreateAccount(const QStringList& args)
     if (!m.hasMatch())
         throw cli::UsageError(QStringLiteral("T3账套应写作“账套号_年度”，例如 001_2014：%1").arg(t3));
     const QString dbName = cli::option(args, QStringLiteral("--db"), QStringLiteral("VexaT3_") + t3);
+    QString warning;
     const QString failed = t3::createAccountSetFromT3(pos[0].trimmed(), dbName, cli::option(args, QStringLiteral("--remark")),
                                                       m.captured(1), m.captured(2),
-                                                      cli::option(args, QStringLiteral("--main")));
+                                                      cli::option(args, QStringLiteral("--main")), &warning);
+    if (!warning.isEmpty())
+        cli::err(warning);
     if (!failed.isEmpty()) {
         cli::err(failed);
         return 1;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <map>
 
+#include "connections/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Quote.h"
@@ -443,6 +444,37 @@ bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const Q
     return true;
 }
 
+QString updateScript(const QString& VexaDBName)
+{
+    try {
+        auto conn = db::Connection::open(connections::VexaConStr(VexaDBName));
+        const QString folder = conn->backend() == db::Backend::Embedded ? QStringLiteral("T3SQL/embedded/") : QStringLiteral("T3SQL/");
+        QFile f(connections::GetApplicationPath() + folder + QStringLiteral("F_ReplaceExcelInPutSQL.sql"));
+        if (!f.exists())
+            return {};
+        if (!f.open(QIODevice::ReadOnly))
+            throw core::VexaError(f.errorString());
+        const QStringList lines = connections::IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
+        QString batch;
+        for (QString line : lines) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
+                if (!batch.trimmed().isEmpty())
+                    conn->exec(batch);
+                batch.clear();
+            } else {
+                batch += line + QLatin1Char('\n');
+            }
+        }
+        if (!batch.trimmed().isEmpty())
+            conn->exec(batch);
+    } catch (const core::VexaError& e) {
+        return QStringLiteral("执行F_ReplaceExcelInPutSQL.sql失败：") + e.message();
+    }
+    return {};
+}
+
 bool CheckMoreYearPeriod(const QString& DBName)
 {
     auto conn = db::Connection::open(connections::VexaConStr(DBName));
@@ -457,7 +489,8 @@ bool CheckMoreYearPeriod(const QString& DBName)
 }
 
 QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
-                               const QString& t3Code, const QString& year, const QString& mainDbNameGiven)
+                               const QString& t3Code, const QString& year, const QString& mainDbNameGiven,
+                               QString* warning)
 {
     const QString mainDbName = mainDbNameGiven.isEmpty() ? dbName : mainDbNameGiven;
     QString ip, sa, pass;
@@ -465,6 +498,9 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
     const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName);
     if (!failed.isEmpty())
         return failed;
+    const QString scriptFailed = updateScript(dbName);
+    if (warning)
+        *warning = scriptFailed;
     try {
         TCreateT3ZTToVexa create;
         create.setVexaDBName(dbName);

@@ -105,6 +105,12 @@ private:
 bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
                        const QString& ZTRemark, const QString& DBName);
 
+// Runs the optional script F_ReplaceExcelInPutSQL.sql of the script folder beside the program
+// (T3SQL, or T3SQL/embedded for the embedded server) on the new account set, batch by batch
+// (a line GO ends one). Empty when it ran or is missing, else "执行F_ReplaceExcelInPutSQL.sql失败：" +
+// the error; the creation goes on either way.
+QString updateScript(const QString& VexaDBName);
+
 // Opening balances after a multi-year import: movements zeroed, the first-period balance
 // set from the year's opening one, in T_Accounts_Total and T_Accounts_AssinTotal.
 bool CheckMoreYearPeriod(const QString& DBName);
@@ -115,6 +121,7 @@ bool CheckMoreYearPeriod(const QString& DBName);
 // Sub_List; the account sets of further years are found through the main one's register.
 // Empty on success, else the message; a failing step removes what was made.
 QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
-                               const QString& t3Code, const QString& year, const QString& mainDbName = {});
+                               const QString& t3Code, const QString& year, const QString& mainDbName = {},
+                               QString* warning = nullptr);
 
 } // namespace t3

@@ -251,3 +251,48 @@ TEST_F(CreateVexaAccountSet, OpeningBalancesOfAFurtherYear)
                                                               "FROM T_Accounts_AssinTotal")),
               QStringLiteral("0|-40"));
 }
+
+TEST_F(CreateVexaAccountSet, TheReplacementScriptRunsBatchByBatch)
+{
+    const QString script = connections::GetApplicationPath() + QStringLiteral("T3SQL/embedded/F_ReplaceExcelInPutSQL.sql");
+    QDir().mkpath(QFileInfo(script).absolutePath());
+    struct Case {
+        const char* db;
+        const char* text;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"Script1", "CREATE TABLE ScriptMark (n int)\r\n go \r\nINSERT INTO ScriptMark VALUES (1)\r\nGo\r\nINSERT INTO ScriptMark VALUES (2)", false},
+        {"Script2", "INSERT INTO NoSuchTable VALUES (1)\nGO\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.db);
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        QString warning;
+        // A failing script is told and the account set is made all the same.
+        ASSERT_EQ(t3::createAccountSetFromT3(QString::fromUtf8(c.db), QString::fromUtf8(c.db), {}, QStringLiteral("001"),
+                                             QStringLiteral("2014"), {}, &warning),
+                  QString());
+        EXPECT_EQ(warning.startsWith(QStringLiteral("执行F_ReplaceExcelInPutSQL.sql失败：")), c.fails) << warning.toStdString();
+        if (!c.fails)
+            EXPECT_EQ(sqlText(QString::fromUtf8(c.db), QStringLiteral("SELECT COUNT(*),SUM(n) FROM ScriptMark")), QStringLiteral("2|3"));
+        EXPECT_EQ(listed(QString::fromUtf8(c.db)), 1);
+    }
+}
+
+TEST_F(CreateVexaAccountSet, ATemplateThatCannotBeEmptiedIsRemoved)
+{
+    // A database file without the account-set tables: restored, then the emptying fails.
+    auto scratch = embedded::Server::create(fx.home().file(QStringLiteral("scratch")), QStringLiteral("x"));
+    const QString empty = scratch.createDatabase(QStringLiteral("Empty"));
+    const QString tpl = connections::GetApplicationPath() + t3::kTemplateFile;
+    ASSERT_TRUE(QFile::remove(tpl));
+    ASSERT_TRUE(QFile::copy(empty, tpl));
+    EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("空的"), QStringLiteral("Empty2014"), {}, QStringLiteral("001"), QStringLiteral("2014")),
+              t3::kMsgEmptyFailed);
+    EXPECT_FALSE(fx.vexaServer().hasDatabase(QStringLiteral("Empty2014")));
+    EXPECT_EQ(listed(QStringLiteral("Empty2014")), 0);
+}
