@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "embedded/Demo.h"
@@ -295,4 +296,43 @@ TEST_F(CreateVexaAccountSet, ATemplateThatCannotBeEmptiedIsRemoved)
               t3::kMsgEmptyFailed);
     EXPECT_FALSE(fx.vexaServer().hasDatabase(QStringLiteral("Empty2014")));
     EXPECT_EQ(listed(QStringLiteral("Empty2014")), 0);
+}
+
+TEST_F(CreateVexaAccountSet, TheBackupDeviceIsReplacedByNameOrFile)
+{
+    auto master = fx.vexaMaster();
+    const auto devices = [&] {
+        const db::QueryResult r = master->query(QStringLiteral("SELECT name,phyname FROM sysdevices ORDER BY name"));
+        QStringList all;
+        for (int i = 0; i < r.rowCount(); ++i)
+            all << r.text(i, QStringLiteral("name")) + QLatin1Char('=') + r.text(i, QStringLiteral("phyname"));
+        return all;
+    };
+    ASSERT_EQ(t3::AddSysDevice(*master, QStringLiteral("DBDemo"), QStringLiteral("/old/a.sys")), 0);
+    ASSERT_EQ(t3::AddSysDevice(*master, QStringLiteral("Other"), QStringLiteral("/new/b.sys")), 0);
+    // Same name: replaced; another device on the same file: dropped too.
+    ASSERT_EQ(t3::AddSysDevice(*master, QStringLiteral("DBDemo"), QStringLiteral("/new/b.sys")), 0);
+    EXPECT_EQ(devices(), QStringList{QStringLiteral("DBDemo=/new/b.sys")});
+}
+
+TEST_F(CreateVexaAccountSet, CommandLine)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says; // in the output or the error output
+    };
+    const Case cases[] = {
+        {{QStringLiteral("华泰2014"), QStringLiteral("--t3"), QStringLiteral("001_2014")}, 0, "已创建账套“华泰2014”（数据库 VexaT3_001_2014，年度 2014）。"},
+        {{QStringLiteral("华泰2014"), QStringLiteral("--t3"), QStringLiteral("001_2014"), QStringLiteral("--db"), QStringLiteral("B")}, 1, "创建账套失败:账套名称已经存在"},
+        {{QStringLiteral("华泰"), QStringLiteral("--t3"), QStringLiteral("2014")}, 2, "T3账套应写作“账套号_年度”"},
+        {{QStringLiteral("华泰")}, 2, "用法: vexa-import create-account"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("create-account")} + c.args, fx.home().path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(QString::fromUtf8(c.says))) << (r.out + r.err).toStdString();
+    }
+    EXPECT_EQ(listed(QStringLiteral("VexaT3_001_2014")), 1);
 }
