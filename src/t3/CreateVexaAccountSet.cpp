@@ -39,7 +39,8 @@ int callReturning(db::Connection& conn, const QString& sqlServerName, const QStr
     }
     const db::QueryResult r = conn.query(QStringLiteral("SET NOCOUNT ON declare @r int exec @r=%1 %2 select ReturnValue=@r")
                                              .arg(sqlServerName, parts.join(QLatin1Char(','))));
-    return r.isEmpty() ? 0 : toIntOr(r.value(0, 0), 0);
+    // The procedure's own result sets may come first; the value is the column named so.
+    return r.isEmpty() ? 0 : toIntOr(r.value(0, QStringLiteral("ReturnValue")), 0);
 }
 
 int countOf(db::Connection& conn, const QString& sql)

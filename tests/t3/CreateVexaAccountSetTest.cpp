@@ -166,6 +166,11 @@ TEST_F(CreateVexaAccountSet, StartMonthAndCustomStandard)
     EXPECT_EQ(custom, embedded::kDemoT3OtherStandard + QStringLiteral("|4222|损益,|0"));
     EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")),
               embedded::kDemoT3OtherStandard);
+    // The configuration comes from the chart: each category's direction by its smallest code.
+    EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT IfZero FROM SetSystemInformation WHERE s_FullID='0005000002'")),
+              QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;"));
+    EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT TypeBeginCodeStr,NowMaxLevel FROM T_SysAccountInfo WHERE TypeID=99999")),
+              QStringLiteral("资产=1;负债=2;共同=3;权益=4;成本=5;损益=6;|8"));
     EXPECT_EQ(sqlCount(QStringLiteral("April2012"),
                        QStringLiteral("SELECT COUNT(*) FROM T_Tarn_CashAccPrjUse WHERE CashAccountProjectDebitAccounts<>''")), 0);
 }
