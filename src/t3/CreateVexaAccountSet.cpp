@@ -32,13 +32,7 @@ int callReturning(db::Connection& conn, const QString& sqlServerName, const QStr
         const db::QueryResult r = conn.call(embeddedName, args);
         return r.isEmpty() ? 0 : toIntOr(r.value(0, QStringLiteral("ReturnValue")), 0);
     }
-    QStringList parts;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString value = db::quoted(args[i].toString());
-        parts << (i < namedArgs.size() && !namedArgs[i].isEmpty() ? namedArgs[i] + QLatin1Char('=') + value : value);
-    }
-    const db::QueryResult r = conn.query(QStringLiteral("SET NOCOUNT ON declare @r int exec @r=%1 %2 select ReturnValue=@r")
-                                             .arg(sqlServerName, parts.join(QLatin1Char(','))));
+    const db::QueryResult r = conn.query(returnValueCall(sqlServerName, namedArgs, args));
     // The procedure's own result sets may come first; the value is the column named so.
     return r.isEmpty() ? 0 : toIntOr(r.value(0, QStringLiteral("ReturnValue")), 0);
 }
@@ -101,6 +95,22 @@ const QString kT3ZTListInfoEmbedded = QStringLiteral(
     " ZTName varchar(500), DBName varchar(500), ZTRemark varchar(500), bMainDB bit DEFAULT 0)");
 
 } // namespace
+
+QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values)
+{
+    QStringList parts;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString value = db::quoted(values[i].toString());
+        parts << (i < names.size() && !names[i].isEmpty() ? names[i] + QLatin1Char('=') + value : value);
+    }
+    return QStringLiteral("SET NOCOUNT ON declare @r int exec @r=%1 %2 select ReturnValue=@r")
+        .arg(procedure, parts.join(QLatin1Char(',')));
+}
+
+QString t3ZTListInfoStatement(db::Backend backend)
+{
+    return backend == db::Backend::Embedded ? kT3ZTListInfoEmbedded : kT3ZTListInfoSqlServer;
+}
 
 QString missingTemplateMessage(const QString& programFolder)
 {
@@ -238,7 +248,7 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
             undo(true);
             return kMsgEmptyFailed;
         }
-        db->exec(embeddedServer ? kT3ZTListInfoEmbedded : kT3ZTListInfoSqlServer);
+        db->exec(t3ZTListInfoStatement(db->backend()));
     } catch (const core::VexaError&) {
         undo(true);
         return kMsgEmptyFailed;

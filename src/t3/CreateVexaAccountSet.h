@@ -38,6 +38,12 @@ QString fileListStatement(const QString& templateFile);
 QString restoreStatement(const QString& dbName, const QString& dataLogical, const QString& logLogical,
                          const QString& dataFolder);
 
+// The SQL Server text that calls a procedure and returns its return value as the column
+// ReturnValue; each value a quoted literal, named where a name is given.
+QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values);
+// The statement that creates the year register T3_ZTListInfo when it is missing.
+QString t3ZTListInfoStatement(db::Backend backend);
+
 // Backup device: replaces any device of that name or file. 0 on success, -101 when the
 // server refuses it.
 int AddSysDevice(db::Connection& master, const QString& DevName, const QString& PhysicalName);

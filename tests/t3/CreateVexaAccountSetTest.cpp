@@ -54,6 +54,21 @@ TEST(CreateVexaAccountSetText, RestoreStatementsOfSqlServer)
                              "MOVE 'wg_yyy_log' TO 'C:\\Vexa''s\\Data\\Z2014_log.ldf'"));
 }
 
+TEST(CreateVexaAccountSetText, ProcedureCallsAndTheRegisterOfSqlServer)
+{
+    EXPECT_EQ(t3::returnValueCall(QStringLiteral("P_TarnDJSysRebuild;1"), {QStringLiteral("@i_Content")}, {QStringLiteral("111111111")}),
+              QStringLiteral("SET NOCOUNT ON declare @r int exec @r=P_TarnDJSysRebuild;1 @i_Content='111111111' select ReturnValue=@r"));
+    EXPECT_EQ(t3::returnValueCall(QStringLiteral("sp_addumpdevice"),
+                                  {QStringLiteral("@devtype"), QStringLiteral("@logicalname"), QStringLiteral("@physicalname")},
+                                  {QStringLiteral("DISK"), QStringLiteral("DBDemo"), QStringLiteral("C:\\O'Neil\\DBdemo.sys")}),
+              QStringLiteral("SET NOCOUNT ON declare @r int exec @r=sp_addumpdevice @devtype='DISK',@logicalname='DBDemo',"
+                             "@physicalname='C:\\O''Neil\\DBdemo.sys' select ReturnValue=@r"));
+    const QString reg = t3::t3ZTListInfoStatement(db::Backend::SqlServer);
+    EXPECT_TRUE(reg.startsWith(QStringLiteral(" if not exists (select 1 from dbo.sysobjects where id = object_id(N'[dbo].[T3_ZTListInfo]')")));
+    EXPECT_TRUE(reg.contains(QStringLiteral("ListId int identity(1,1), YearNO varchar(20), ZTName varchar(500)")));
+    EXPECT_TRUE(reg.contains(QStringLiteral("bMainDB bit default 0")));
+}
+
 TEST(CreateVexaAccountSetText, StandardsAndDirections)
 {
     const QString chart = QStringLiteral("资产=1;负债=0;净资产=1;收入=1;支出=0;");
