@@ -808,6 +808,7 @@ private:
 
         ApplyRow row;
         row.table = insert.table;
+        row.stagingRow = s.rowid;
         row.columns = insert.columns;
         row.references = splitReferences(s.references, m_names, m_keys);
         int placeholder = -1; // index into m_names of the placeholder being resolved

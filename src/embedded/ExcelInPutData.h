@@ -54,6 +54,7 @@ struct ApplyRow {
     std::vector<bool> isExpression; // per value
     QHash<QString, QString> references;
     qlonglong newId = 0;            // the id given for the table's own placeholder, 0 if none
+    qlonglong stagingRow = 0;       // rowid of the staging row the statement came from
     QVariantHash notes;             // what a table's rules pass between their steps
     // For the tree tables (parent, level, son count): the parent's id (none at the top level)
     // and the row's level, as the parent's resolver finds them.

@@ -264,6 +264,91 @@ TEST_F(VoucherImportTest, ClearFirstEmptiesBothTablesOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 1);
 }
 
+// A type and number name one voucher within a period: importing the same sheet again, or a
+// second voucher of that name in the same period, is refused with its lines, while the same
+// name in another period is a voucher of its own.
+TEST_F(VoucherImportTest, AVoucherNameTakenInItsPeriodIsRefusedWithItsLines)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("记"), "0001", "1001", "1,200.00", ""},
+        {"2014-03-05", QStringLiteral("记"), "0001", "6001", "", "1,200.00"},
+    });
+    EXPECT_EQ(run(data, false), 2);
+
+    sheet::DataTable again = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("记"), "0001", "1001", "1,200.00", ""},   // the same sheet again
+        {"2014-03-05", QStringLiteral("记"), "0001", "6001", "", "1,200.00"},
+        {"2014-03-20", QStringLiteral("记"), " 0001", "1001", "5", ""},        // same period, another day
+        {"2014-04-02", QStringLiteral("记"), "0001", "1001", "7", ""},         // another period
+        {"2014-03-21", QStringLiteral("记"), "0002", "1001", "9", ""},
+        {"2014-03-22", QStringLiteral("记"), "0002", "1001", "9", ""},         // taken earlier in this sheet
+    });
+    EXPECT_EQ(run(again, false), 2);
+    const QString taken = QStringLiteral("凭证[记-0001]在2014年第3期已存在");
+    const QStringList want = {taken, taken, taken, QStringLiteral("成功"), QStringLiteral("成功"),
+                              QStringLiteral("凭证[记-0002]在2014年第3期已存在")};
+    for (int r = 0; r < again.rowCount(); ++r)
+        EXPECT_EQ(again.result(r).toStdString(), want[r].toStdString()) << r;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE PeriodNO=3 AND DebitTotal=1200 AND CreditTotal=1200")), 1);
+}
+
+// A voucher whose every line is refused is not kept: no empty voucher with zero totals stays
+// behind under its name, its rows tell why, and the corrected rows then import as one voucher.
+// A voucher that keeps at least one line stays.
+TEST_F(VoucherImportTest, AVoucherWithoutAnyLineIsRemovedAndTheCorrectedRowsImportOnce)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-07", QStringLiteral("记"), "3", "9999", "1", ""},
+        {"2014-03-07", QStringLiteral("记"), "3", "1002", "", "1"},  // not a leaf
+        {"2014-03-08", QStringLiteral("记"), "4", "9999", "1", ""},
+        {"2014-03-08", QStringLiteral("记"), "4", "6001", "", "1"},
+    });
+    EXPECT_EQ(run(data, false), 1);
+    // The rows of the withdrawn voucher keep their own reasons: those are what gets corrected.
+    const QStringList want = {QStringLiteral("凭证[记-3]的科目编码[9999]不存在"), QStringLiteral("凭证[记-3]的科目[1002]不是末级科目"),
+                              QStringLiteral("凭证[记-4]的科目编码[9999]不存在"), QStringLiteral("成功")};
+    for (int r = 0; r < data.rowCount(); ++r)
+        EXPECT_EQ(data.result(r), want[r]) << r;
+    EXPECT_EQ(log.events.last(), QStringLiteral("done 1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='3'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='4' AND CreditTotal=1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
+
+    sheet::DataTable corrected = balancefiles::table(kRequired, {
+        {"2014-03-07", QStringLiteral("记"), "3", "1001", "1", ""},
+        {"2014-03-07", QStringLiteral("记"), "3", "6001", "", "1"},
+    });
+    EXPECT_EQ(run(corrected, false), 2);
+    for (int r = 0; r < corrected.rowCount(); ++r)
+        EXPECT_EQ(corrected.result(r), QStringLiteral("成功")) << r;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='3' "
+                                   "AND DebitTotal=1 AND CreditTotal=1")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 3);
+}
+
+// On the server the withdrawn voucher's header gets a verdict of its own naming the voucher,
+// so nothing counts it as imported.
+TEST_F(VoucherImportTest, TheServerTellsWhyAVoucherWithoutLinesWasWithdrawn)
+{
+    const auto statements = build(kRequired, {{"2014-03-07", QStringLiteral("记"), "3", "9999", "1", ""}});
+    ASSERT_EQ(statements.size(), 2u);
+    const auto db = connect();
+    const int key = 4711;
+    for (const auto& s : statements)
+        db->exec(accounting::voucherStagingInsert(key, s));
+    db->call(engine::kApplyProcedure, {QString(), key, 1});
+    const db::QueryResult r = db->query(
+        QStringLiteral("SELECT Result FROM T_ExcelInPutTemTable WHERE KeyID=%1 ORDER BY iRecordID").arg(key));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("凭证[记-3]的分录均未能导入，凭证未保存"));
+    EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral("凭证[记-3]的科目编码[9999]不存在"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
+}
+
 // Thirty source vouchers make a batch; every voucher keeps its lines across the batches, and
 // the clear flag empties the tables only before the first.
 TEST_F(VoucherImportTest, SourceVouchersGoInBatchesOfThirty)

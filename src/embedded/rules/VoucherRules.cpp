@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <vector>
 
 #include "core/VexaError.h"
 #include "embedded/rules/BalanceRules.h"
@@ -156,8 +157,23 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
         throw core::VexaError(QStringLiteral("读取会计期间失败：") + q.lastError().text());
     if (!q.next())
         return Resolution::reject(QStringLiteral("%1的日期[%2]不在任何会计期间内").arg(name, dateText));
-    row.set(QStringLiteral("YearNO"), q.value(0).toInt());
-    row.set(QStringLiteral("PeriodNO"), q.value(1).toInt());
+    const int year = q.value(0).toInt();
+    const int period = q.value(1).toInt();
+    // A type and number are a voucher's name within its period: a second voucher under the same
+    // name would double the books, for instance when a sheet is imported twice.
+    QSqlQuery same(run.database());
+    same.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
+                                "AND TRIM(VoucherNo)=? LIMIT 1"));
+    same.addBindValue(year);
+    same.addBindValue(period);
+    same.addBindValue(row.value(QStringLiteral("VoucherTypeID")));
+    same.addBindValue(row.value(QStringLiteral("VoucherNo")).toString().trimmed());
+    if (!same.exec())
+        throw core::VexaError(QStringLiteral("读取凭证失败：") + same.lastError().text());
+    if (same.next())
+        return Resolution::reject(QStringLiteral("%1在%2年第%3期已存在").arg(name).arg(year).arg(period));
+    row.set(QStringLiteral("YearNO"), year);
+    row.set(QStringLiteral("PeriodNO"), period);
     row.set(QStringLiteral("VoucherDate"), date->toString(QStringLiteral("yyyy-MM-dd")));
     // Nobody audited or posted: no date either.
     for (const char* who : {"Audit", "Tally"}) {
@@ -182,6 +198,55 @@ const std::vector<std::pair<QString, QString>>& lineAmounts()
 QSet<qlonglong>& writtenIds(ApplyRun& run)
 {
     return run.cache<QSet<qlonglong>>(QStringLiteral("voucher.writtenIds"));
+}
+
+// The vouchers this call wrote: id, the name the user knows and the staging row of the header.
+struct WrittenHeader {
+    qlonglong id = 0;
+    QString name;
+    qlonglong stagingRow = 0;
+};
+
+std::vector<WrittenHeader>& writtenHeaders(ApplyRun& run)
+{
+    return run.cache<std::vector<WrittenHeader>>(QStringLiteral("voucher.headers"));
+}
+
+// A voucher none of whose lines could be written would stay behind empty, with zero totals,
+// while every row of it reads as failed; correcting the rows and importing them again would
+// then meet a voucher of that name. It is removed, and its header tells why.
+void dropEmptyVouchers(ApplyRun& run)
+{
+    const std::vector<WrittenHeader>& headers = writtenHeaders(run);
+    if (headers.empty())
+        return;
+    QSqlQuery hasLine(run.database());
+    hasLine.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=? LIMIT 1"));
+    QSqlQuery drop(run.database());
+    drop.prepare(QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?"));
+    const bool keepsVerdicts = run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), QStringLiteral("AppliedResult"));
+    QSqlQuery verdict(run.database());
+    verdict.prepare(keepsVerdicts ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?,AppliedResult=? WHERE rowid=?")
+                                  : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=? WHERE rowid=?"));
+    for (const WrittenHeader& h : headers) {
+        hasLine.addBindValue(h.id);
+        if (!hasLine.exec())
+            throw core::VexaError(QStringLiteral("读取凭证分录失败：") + hasLine.lastError().text());
+        const bool empty = !hasLine.next();
+        hasLine.finish();
+        if (!empty)
+            continue;
+        drop.addBindValue(h.id);
+        if (!drop.exec())
+            throw core::VexaError(QStringLiteral("删除凭证失败：") + drop.lastError().text());
+        const QString why = h.name + QStringLiteral("的分录均未能导入，凭证未保存");
+        verdict.addBindValue(why);
+        if (keepsVerdicts)
+            verdict.addBindValue(why);
+        verdict.addBindValue(h.stagingRow);
+        if (!verdict.exec())
+            throw core::VexaError(QStringLiteral("写入导入结果失败：") + verdict.lastError().text());
+    }
 }
 
 Resolution checkLine(ApplyRun& run, ApplyRow& row)
@@ -255,8 +320,10 @@ TableRules headerRules()
         const qlonglong id = row.newId ? row.newId : row.value(QStringLiteral("VoucherID")).toLongLong();
         writtenVouchers(run).insert(key, id);
         writtenIds(run).insert(id);
+        writtenHeaders(run).push_back({id, voucherName(row), row.stagingRow});
         run.provide(key);
     };
+    rules.finished = dropEmptyVouchers;
     return rules;
 }
 

@@ -36,6 +36,10 @@ QString amountSql(const QString& value)
     return db::quoted(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
+// How the server ends the verdict of a voucher it withdrew because none of its lines could
+// be written.
+const QString kNoLineSaved = QStringLiteral("的分录均未能导入，凭证未保存");
+
 } // namespace
 
 QString voucherStagingInsert(int key, const VoucherStatement& s)
@@ -395,7 +399,13 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                 headerFailed.insert(reserved ? QString::number(s.voucher) : s.key, verdict);
             continue;
         }
-        const QString shown = headerFailed.value(reserved ? QString::number(s.voucher) : s.key, verdict);
+        // Of a voucher withdrawn because none of its lines could be written, each row shows
+        // its own reason: that is what the user corrects.
+        QString shown = verdict;
+        const auto failed = headerFailed.constFind(reserved ? QString::number(s.voucher) : s.key);
+        if (failed != headerFailed.constEnd()
+            && (verdict == engine::kSuccess || verdict.isEmpty() || !failed.value().endsWith(kNoLineSaved)))
+            shown = failed.value();
         agrdData.setResult(s.row, shown);
         if (shown == engine::kSuccess)
             ++imported;
