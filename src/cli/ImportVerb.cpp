@@ -87,6 +87,13 @@ int runImport(const QStringList& args)
         const QString result = grid.result(r);
         if (!result.isEmpty() && result != engine::kSuccess)
             failed = true;
+        // A row with data that no pass took (its key column blank, a currency without its name)
+        // was not imported either: the summary counts it as failed, and so does the exit code.
+        if (result.isEmpty()) {
+            for (int c = 1; c < grid.columnCount() && !failed; ++c)
+                if (!grid.cell(r, c).trimmed().isEmpty())
+                    failed = true;
+        }
         cli::out(QStringLiteral("%1\t%2\t%3")
                      .arg(r + 2)
                      .arg(grid.cell(r, 1), result.isEmpty() ? QStringLiteral("未导入") : result));
