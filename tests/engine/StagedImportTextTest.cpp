@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "EventLog.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialects.h"
@@ -15,16 +16,6 @@
 namespace {
 
 using engine::StagedImport;
-
-// Remembers the progress events in order.
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 sheet::DataTable deptSheet(const std::vector<QStringList>& rows)
 {

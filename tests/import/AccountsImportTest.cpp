@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -34,15 +35,6 @@ const QStringList kRequiredHeaders = kAllHeaders.mid(0, 5);
 const QString kStandard = QStringLiteral("2007新会计准则");
 const QString kRule = QStringLiteral("42222");
 const QString kConfiguration = QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;");
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 engine::FieldMapTable accountMap(const sheet::DataTable& data)
 {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using balancefiles::EventLog;
 using balancefiles::kAssistHeaders;
 using balancefiles::kAssistRequired;
 using balancefiles::rowOf;

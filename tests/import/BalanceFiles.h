@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "EventLog.h"
 #include "core/ImportProgress.h"
 #include "sheet/DataTable.h"
 
@@ -61,15 +62,5 @@ inline sheet::DataTable table(const QStringList& headers, const std::vector<QStr
         data.appendRow(r);
     return data;
 }
-
-// Remembers the progress events in order.
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 } // namespace balancefiles

@@ -20,7 +20,6 @@
 
 namespace {
 
-using balancefiles::EventLog;
 using balancefiles::kBalanceHeaders;
 using balancefiles::kBalanceRequired;
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -32,15 +33,6 @@ const QStringList kRequiredHeaders = kAllHeaders.mid(0, 3);
 
 const QString kMultiply = QStringLiteral("外币*汇率=本位币");
 const QString kDivide = QStringLiteral("外币/汇率=本位币");
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 // The map of the currency page after loading the sheet (columns matched by their names).
 engine::FieldMapTable currencyMap(const sheet::DataTable& data)

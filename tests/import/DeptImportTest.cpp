@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "connections/PublicMethod.h"
@@ -17,15 +18,6 @@
 #include "import/engine/StagedImport.h"
 
 namespace {
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 // An embedded server with one prepared account set, stored as the Vexa server and chosen.
 class DeptImportTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -24,15 +25,6 @@ namespace {
 
 const QStringList kEmpHeaders = {QStringLiteral("职员编码"), QStringLiteral("职员名称"), QStringLiteral("大类"),
                                  QStringLiteral("部门名称")};
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 engine::FieldMapTable empMap(const sheet::DataTable& data)
 {

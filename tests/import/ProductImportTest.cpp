@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -29,15 +30,6 @@ const QStringList kRequiredHeaders = {QStringLiteral("编码"), QStringLiteral("
                                       QStringLiteral("基本单位")};
 const QStringList kUnitHeaders = {QStringLiteral("编码"),     QStringLiteral("名称"),     QStringLiteral("上级编码"),
                                   QStringLiteral("基本单位"), QStringLiteral("辅助单位"), QStringLiteral("换算率")};
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 engine::FieldMapTable productMap(const sheet::DataTable& data)
 {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -22,15 +23,6 @@ namespace {
 
 const QStringList kAllHeaders = {QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("大类"),
                                  QStringLiteral("是否结算")};
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 engine::FieldMapTable projectMap(const sheet::DataTable& data)
 {

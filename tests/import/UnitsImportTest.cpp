@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -28,15 +29,6 @@ const QStringList kAllHeaders = {QStringLiteral("编码"),     QStringLiteral("�
                                  QStringLiteral("Email邮箱"), QStringLiteral("邮政编码")};
 const QStringList kRequiredHeaders = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("上级编码"),
                                       QStringLiteral("往来类别")};
-
-class EventLog : public core::ImportProgress {
-public:
-    QStringList events;
-    void buildStarted() override { events << QStringLiteral("build"); }
-    void rowBuilt() override { events << QStringLiteral("row"); }
-    void applyStarted() override { events << QStringLiteral("apply"); }
-    void applyFinished(int ok) override { events << QStringLiteral("done %1").arg(ok); }
-};
 
 engine::FieldMapTable unitsMap(const sheet::DataTable& data)
 {

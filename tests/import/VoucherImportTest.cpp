@@ -19,7 +19,6 @@
 
 namespace {
 
-using balancefiles::EventLog;
 
 const QStringList kRequired = {QStringLiteral("日期"), QStringLiteral("类别"), QStringLiteral("凭证号"),
                                QStringLiteral("科目编码"), QStringLiteral("借方"), QStringLiteral("贷方")};
