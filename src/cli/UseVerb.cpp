@@ -6,7 +6,7 @@
 #include "connections/PublicMethod.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
-#include "t3/T3Inspection.h"
+#include "t3/T3AccountInfo.h"
 
 namespace {
 

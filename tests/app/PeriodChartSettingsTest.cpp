@@ -1,5 +1,5 @@
 // The settings rows of the chart page: the standard list, the code rule field, and what the
-// account set and the T3 inspection put into them.
+// account set and reading the T3 account set puts into them.
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>

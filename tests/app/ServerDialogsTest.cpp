@@ -23,7 +23,7 @@
 #include "connections/IniFile.h"
 #include "db/Connection.h"
 #include "embedded/Demo.h"
-#include "t3/T3Inspection.h"
+#include "t3/T3AccountInfo.h"
 
 using namespace connections;
 

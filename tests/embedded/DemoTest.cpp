@@ -359,7 +359,7 @@ TEST(Demo, AnExistingTemplateBesideTheProgramIsKept)
     EXPECT_TRUE(embedded::Server::exists(demo.vexaFolder));
 }
 
-// The T3 tables and columns the inspection, the checks and the voucher import read.
+// The T3 tables and columns the account-set reading, the checks and the voucher import read.
 TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
 {
     auto fx = EmbeddedFixture::demo();

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "t3/T3Inspection.h"
+#include "t3/T3AccountInfo.h"
 
 class QLineEdit;
 class QLabel;

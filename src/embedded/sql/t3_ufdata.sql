@@ -1,5 +1,5 @@
 -- One year of a T3 account (UFDATA_<account>_<year>) in the T3 stand-in: the tables and
--- columns the T3 checks, query scripts and inspection read, named as T3 names them.
+-- columns the T3 checks, query scripts and the account-set reading read, named as T3 names them.
 -- Dates are text yyyy-MM-dd; bit columns hold 0 and 1.
 
 -- Settings: 'AA'/'cGradeLevel' the account code scheme ("4,2,2,2"), 'GL'/'dGLStartDate' the

@@ -8,11 +8,11 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "core/VexaError.h"
-#include "t3/T3Inspection.h"
+#include "t3/T3AccountInfo.h"
 
 namespace {
 
-class T3Inspection : public ::testing::Test {
+class T3AccountInfo : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ const QString kChartTemplate = QStringLiteral("资产=;负债=;共同=;权益=;�
 
 } // namespace
 
-TEST_F(T3Inspection, TheStandardChoosesItsCategories)
+TEST_F(T3AccountInfo, TheStandardChoosesItsCategories)
 {
     // A standard of the T3 account set the program has no table for may be described in
     // AccountRule.ini beside the program.
@@ -113,7 +113,7 @@ TEST_F(T3Inspection, TheStandardChoosesItsCategories)
     }
 }
 
-TEST_F(T3Inspection, CodeRuleAndCategoriesComeFromTheChart)
+TEST_F(T3AccountInfo, CodeRuleAndCategoriesComeFromTheChart)
 {
     struct Case {
         const char* grade;
@@ -141,7 +141,7 @@ TEST_F(T3Inspection, CodeRuleAndCategoriesComeFromTheChart)
     EXPECT_EQ(info.CodeType, QStringLiteral("资产=;负债=;权益=;成本=;损益=;损益=;"));
 }
 
-TEST_F(T3Inspection, FirstPeriodIsTheLedgerStartInTheStartYearAndOneLater)
+TEST_F(T3AccountInfo, FirstPeriodIsTheLedgerStartInTheStartYearAndOneLater)
 {
     const t3slice::Account a = account(QStringLiteral("2007年新会计准则")); // starts March 2023
     server->add(a);
@@ -158,7 +158,7 @@ TEST_F(T3Inspection, FirstPeriodIsTheLedgerStartInTheStartYearAndOneLater)
     }
 }
 
-TEST_F(T3Inspection, AMissingAccountSetDatabaseIsAnError)
+TEST_F(T3AccountInfo, AMissingAccountSetDatabaseIsAnError)
 {
     const t3slice::Account a = account(QStringLiteral("2007年新会计准则"));
     server->add(a);

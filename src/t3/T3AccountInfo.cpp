@@ -1,4 +1,4 @@
-#include "t3/T3Inspection.h"
+#include "t3/T3AccountInfo.h"
 
 #include <QDate>
 #include <QDateTime>
