@@ -13,14 +13,6 @@ namespace embedded {
 
 namespace {
 
-db::QueryResult returnValue(int value)
-{
-    db::QueryResult r;
-    r.columns << QStringLiteral("ReturnValue");
-    r.rows.push_back({value});
-    return r;
-}
-
 // One content flag each, in the order of the content text: which demo data go. System rows
 // (id 0, the administrator, the home currency, the default voucher type) stay.
 struct DataGroup {
@@ -45,7 +37,7 @@ db::QueryResult rebuild(ProcedureContext& ctx, const QVariantList& args)
 {
     const QString content = args.isEmpty() ? QString() : args[0].toString();
     if (content.size() != 9 || content.contains(QRegularExpression(QStringLiteral("[^01]"))))
-        return returnValue(-1);
+        return procedureReturnValue(-1);
     for (int g = 0; g < 9; ++g) {
         if (content[g] != QLatin1Char('1'))
             continue;
@@ -63,7 +55,7 @@ db::QueryResult rebuild(ProcedureContext& ctx, const QVariantList& args)
     for (const auto& [name, max] : counters)
         ctx.exec(QStringLiteral("UPDATE BuildID SET ClassCurID=COALESCE((%1),0)+1 WHERE Class_Name=%2")
                      .arg(QString::fromUtf8(max), db::quoted(QString::fromUtf8(name))));
-    return returnValue(1);
+    return procedureReturnValue(1);
 }
 
 // P_Tarn_BuildZTIniSysData(flag, code rule, code rule): the fiscal year and its periods must
@@ -74,12 +66,12 @@ db::QueryResult buildIniSysData(ProcedureContext& ctx, const QVariantList& args)
         throw core::VexaError(QStringLiteral("过程或函数 'P_Tarn_BuildZTIniSysData' 需要三个参数。"));
     const db::QueryResult year = ctx.query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'"));
     if (year.isEmpty())
-        return returnValue(-1);
+        return procedureReturnValue(-1);
     const db::QueryResult periods = ctx.query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=%1")
                                                   .arg(db::quoted(year.text(0, QStringLiteral("IfAllow")))));
     if (periods.isEmpty() || periods.value(0, 0).toInt() == 0)
-        return returnValue(-2);
-    return returnValue(0);
+        return procedureReturnValue(-2);
+    return procedureReturnValue(0);
 }
 
 // P_BuildZTIniBaseInfoData(flag): the account set needs exactly one home currency.
@@ -88,8 +80,8 @@ db::QueryResult buildIniBaseInfoData(ProcedureContext& ctx, const QVariantList&)
     const db::QueryResult home = ctx.query(
         QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType WHERE COALESCE(iTypeStyle,0)=0 AND bStandard=1"));
     if (home.isEmpty() || home.value(0, 0).toInt() != 1)
-        return returnValue(-1);
-    return returnValue(0);
+        return procedureReturnValue(-1);
+    return procedureReturnValue(0);
 }
 
 } // namespace

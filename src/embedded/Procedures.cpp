@@ -56,4 +56,12 @@ void registerBuiltinProcedures()
     });
 }
 
+db::QueryResult procedureReturnValue(int value)
+{
+    db::QueryResult r;
+    r.columns << QStringLiteral("ReturnValue");
+    r.rows.push_back({value});
+    return r;
+}
+
 } // namespace embedded

@@ -31,6 +31,10 @@ using Procedure = std::function<db::QueryResult(ProcedureContext& ctx, const QVa
 void registerProcedure(const QString& name, Procedure procedure);
 const Procedure* findProcedure(const QString& name);
 
+// What a procedure hands back for its return value: one row with the column ReturnValue,
+// which callers read on both servers.
+db::QueryResult procedureReturnValue(int value);
+
 // Registers every procedure the embedded server offers. Each procedure's file provides a
 // register function that is called from here (explicit calls, since a static library would
 // drop objects that only register themselves).

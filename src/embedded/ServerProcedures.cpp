@@ -11,14 +11,6 @@ namespace embedded {
 
 namespace {
 
-db::QueryResult returnValue(int value)
-{
-    db::QueryResult r;
-    r.columns << QStringLiteral("ReturnValue");
-    r.rows.push_back({value});
-    return r;
-}
-
 // sp_addumpdevice(devtype, logicalname, physicalname)
 db::QueryResult addDumpDevice(ProcedureContext& ctx, const QVariantList& args)
 {
@@ -26,7 +18,7 @@ db::QueryResult addDumpDevice(ProcedureContext& ctx, const QVariantList& args)
         throw core::VexaError(QStringLiteral("过程或函数 'sp_addumpdevice' 需要参数 '@physicalname'，但未提供该参数。"));
     ctx.exec(QStringLiteral("INSERT OR REPLACE INTO master.dbo.sysdevices(name,phyname,cntrltype) VALUES(%1,%2,2)")
                  .arg(db::quoted(args[1].toString()), db::quoted(args[2].toString())));
-    return returnValue(0);
+    return procedureReturnValue(0);
 }
 
 // sp_dropdevice(logicalname)
@@ -40,7 +32,7 @@ db::QueryResult dropDevice(ProcedureContext& ctx, const QVariantList& args)
     if (found.isEmpty())
         throw core::VexaError(QStringLiteral("设备 '%1' 不存在。请使用 sp_helpdevice 显示可用设备。").arg(args[0].toString()));
     ctx.exec(QStringLiteral("DELETE FROM master.dbo.sysdevices WHERE name=%1").arg(name));
-    return returnValue(0);
+    return procedureReturnValue(0);
 }
 
 } // namespace
