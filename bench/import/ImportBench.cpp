@@ -29,6 +29,7 @@
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
+#include "embedded/Backend.h"
 
 namespace {
 
@@ -275,6 +276,7 @@ int run(int rows, int top, int rounds, bool keep)
 
 int main(int argc, char** argv)
 {
+    embedded::registerBackend();
     QCoreApplication app(argc, argv);
     int rows = 50000;
     int top = 500;

@@ -17,6 +17,7 @@
 #include "BiffWriter.h"
 #include "core/VexaError.h"
 #include "sheet/WorkbookReader.h"
+#include "embedded/Backend.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ int read(const QString& file)
 
 int main(int argc, char** argv)
 {
+    embedded::registerBackend();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("generate"))

@@ -44,7 +44,7 @@
 #include "app/pages/T3ImportFields.h"
 #include "app/pages/T3UfoPage.h"
 #include "app/NavButtonGroup.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "t3/T3DataVer.h"
 #include "core/VexaError.h"
@@ -696,7 +696,7 @@ void TfrmMain::FormCreate()
     }
 
     // A missing file, a missing key or a value that is no number leave the tab offered.
-    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const core::IniFile ini(core::GetApplicationPath() + core::kSystemSettingsFile);
     const bool visibleTarnSheet = ini.readBool(QStringLiteral("UI"), QStringLiteral("bVisibleTarnSheet"), true);
     const int publicTab = m_ui.PageControl2->indexOf(m_ui.tsPublic);
     m_ui.PageControl2->setTabVisible(publicTab, visibleTarnSheet);
@@ -1085,7 +1085,7 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::btnHelpClick()
 {
-    const QString path = connections::GetApplicationPath() + kHelpFile;
+    const QString path = core::GetApplicationPath() + kHelpFile;
     if (!QFileInfo::exists(path)) {
         m_prompter->info(QStringLiteral("帮助文件不存在！"));
         return;
@@ -1095,7 +1095,7 @@ void TfrmMain::btnHelpClick()
 
 void TfrmMain::Button3Click()
 {
-    const QString proposed = connections::GetApplicationPath() + QStringLiteral("T3导入日志")
+    const QString proposed = core::GetApplicationPath() + QStringLiteral("T3导入日志")
         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT");
     QString path = chooseSaveFile(QStringLiteral("保存文件路径"), proposed, QStringLiteral("文本文件(*.TXT)"));
     if (path.isEmpty())
@@ -1116,7 +1116,7 @@ void TfrmMain::Button3Click()
     }
     // Written aside and put in place at the end, so a failed save leaves an existing file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(connections::IniFile::encode(out)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(core::IniFile::encode(out)) < 0 || !file.commit())
         throw core::VexaError(QStringLiteral("无法保存日志文件：") + QDir::toNativeSeparators(path));
 }
 

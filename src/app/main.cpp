@@ -11,6 +11,7 @@
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/T3UfoPage.h"
 #include "core/Prompter.h"
+#include "embedded/Backend.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    embedded::registerBackend();
     const bool noDisplay = chooseOffscreenWhereNoWindowCanShow(argc, argv);
     VexaApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexa-excel-import"));

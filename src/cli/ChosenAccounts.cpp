@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "cli/Verb.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 
@@ -27,12 +27,12 @@ std::vector<Key> keys()
 
 QString chosenAccountSetsFile()
 {
-    return connections::GetApplicationPath() + QStringLiteral("vexa-import.ini");
+    return core::GetApplicationPath() + QStringLiteral("vexa-import.ini");
 }
 
 void saveChosenAccountSets()
 {
-    connections::IniFile ini(chosenAccountSetsFile());
+    core::IniFile ini(chosenAccountSetsFile());
     for (const Key& k : keys())
         ini.writeString(kSection, QString::fromLatin1(k.name), *k.global);
     if (!ini.save(true))
@@ -41,7 +41,7 @@ void saveChosenAccountSets()
 
 void restoreChosenAccountSets()
 {
-    const connections::IniFile ini(chosenAccountSetsFile());
+    const core::IniFile ini(chosenAccountSetsFile());
     for (const Key& k : keys())
         *k.global = ini.readString(kSection, QString::fromLatin1(k.name));
 }
@@ -54,7 +54,7 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
     } catch (const core::VexaError& e) {
         const bool vexa = server == ZTServer::Vexa;
         const QString file = vexa ? kVexaSettingsFile : kT3SettingsFile;
-        if (QFileInfo::exists(GetApplicationPath() + file))
+        if (QFileInfo::exists(core::GetApplicationPath() + file))
             throw;
         throw core::VexaError(e.message()
                                   + QStringLiteral("\n尚未设置%1账套服务器（程序文件夹中没有 %2）：请先用 vexa-import link %3 "

@@ -6,7 +6,7 @@
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int runDemo(const QStringList& args)
     const QStringList rest = cli::positional(args, valued);
     if (rest.size() > 1)
         throw core::VexaError(QStringLiteral("只能给出一个文件夹：%1").arg(rest.join(QLatin1Char(' '))));
-    embedded::DemoOptions options;
+    demo::DemoOptions options;
     const QString size = cli::option(args, QStringLiteral("--size"), QStringLiteral("1"));
     bool ok = false;
     options.size = size.toInt(&ok);
@@ -31,14 +31,14 @@ int runDemo(const QStringList& args)
     // from the argument list; without --ask-password the demo logins have the empty password.
     if (cli::flag(args, QStringLiteral("--ask-password")))
         options.password = cli::readPassword(QStringLiteral("演示服务器sa密码："));
-    QString folder = rest.isEmpty() ? connections::GetApplicationPath() + QStringLiteral("demo") : rest.first();
+    QString folder = rest.isEmpty() ? core::GetApplicationPath() + QStringLiteral("demo") : rest.first();
     if (QDir::isRelativePath(folder))
         folder = QDir::current().absoluteFilePath(folder);
 
-    const embedded::DemoServers demo = embedded::buildDemo(folder, options);
+    const demo::DemoServers demo = demo::buildDemo(folder, options);
     cli::out(QStringLiteral("Vexa服务器：%1").arg(QDir::toNativeSeparators(demo.vexaFolder)));
     cli::out(QStringLiteral("  账套：%1、%2、%3")
-                 .arg(embedded::kDemoAccountSet, embedded::kDemoUnpreparedAccountSet, embedded::kDemoOldAccountSet));
+                 .arg(demo::kDemoAccountSet, demo::kDemoUnpreparedAccountSet, demo::kDemoOldAccountSet));
     cli::out(QStringLiteral("T3服务器：%1").arg(QDir::toNativeSeparators(demo.t3Folder)));
     cli::out(QStringLiteral("  账套：001（2013、2014年度）、002（2014年度）"));
     cli::out(QStringLiteral("账套模板：%1%2")

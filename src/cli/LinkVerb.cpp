@@ -69,7 +69,7 @@ int runLink(const QStringList& args)
     if (!saved) {
         // Later verbs read the server from this file: without it they would reach another one.
         cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]，登录未保存。")
-                     .arg(QDir::toNativeSeparators(connections::GetApplicationPath() + file)));
+                     .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)));
         cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
         return 1;
     }

@@ -42,7 +42,7 @@ int runT3Check(const QStringList& args)
             message = QStringLiteral("已符合。");
         if (!passes && kind == QStringLiteral("制单人") && told.entries().empty())
             message += QStringLiteral("（已生成%1）")
-                           .arg(QDir::toNativeSeparators(QDir(GetApplicationPath()).filePath(QStringLiteral("Error.txt"))));
+                           .arg(QDir::toNativeSeparators(QDir(core::GetApplicationPath()).filePath(QStringLiteral("Error.txt"))));
         cli::out(QStringLiteral("%1 %2：%3").arg(passes ? QStringLiteral("【通过】") : QStringLiteral("【不通过】"), kind, message));
         all = all && passes;
     }

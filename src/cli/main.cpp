@@ -3,6 +3,7 @@
 
 #include "cli/Verb.h"
 #include "core/VexaError.h"
+#include "embedded/Backend.h"
 
 namespace cli {
 
@@ -62,6 +63,7 @@ static void printHelp()
 
 int main(int argc, char** argv)
 {
+    embedded::registerBackend();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {

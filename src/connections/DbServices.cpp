@@ -11,7 +11,7 @@ namespace connections {
 bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass)
 {
     try {
-        const auto conn = db::Connection::open(GetConStr(SQLIP, SQLSa, SQLPass, QStringLiteral("master")));
+        const auto conn = db::Connection::open(db::GetConStr(SQLIP, SQLSa, SQLPass, QStringLiteral("master")));
         return conn != nullptr;
     } catch (...) {
         return false;
@@ -44,14 +44,14 @@ QString VexaConStr(const QString& dbName)
 {
     QString ip, sa, pass;
     ReadDBConfig(ip, sa, pass);
-    return GetConStr(ip, sa, pass, dbName);
+    return db::GetConStr(ip, sa, pass, dbName);
 }
 
 QString T3ConStr(const QString& dbName)
 {
     QString ip, sa, pass;
     ReadDBT3Config(ip, sa, pass);
-    return GetConStr(ip, sa, pass, dbName);
+    return db::GetConStr(ip, sa, pass, dbName);
 }
 
 int GetSysID(const QString& TableName)

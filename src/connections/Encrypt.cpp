@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 
@@ -22,7 +22,7 @@ struct KeyTriple {
 // every build has used, so a site can change it for all its installations at once.
 KeyTriple headerKey()
 {
-    const IniFile ini(GetApplicationPath() + kSystemSettingsFile);
+    const core::IniFile ini(core::GetApplicationPath() + core::kSystemSettingsFile);
     return {ini.readInteger(QStringLiteral("Cipher"), QStringLiteral("StartKey"), 173),
             ini.readInteger(QStringLiteral("Cipher"), QStringLiteral("MultKey"), 52845),
             ini.readInteger(QStringLiteral("Cipher"), QStringLiteral("AddKey"), 22719)};

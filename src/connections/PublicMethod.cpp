@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "connections/Encrypt.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "core/VexaError.h"
 
 namespace connections {
@@ -27,24 +27,13 @@ void clearCurrentAccountSets()
     varZTT3iYear.clear();
 }
 
-QString GetApplicationPath()
-{
-    QString dir = qEnvironmentVariable("VEXA_IMPORT_HOME");
-    if (dir.isEmpty())
-        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    dir = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 namespace {
 
 const QString kSys = QStringLiteral("SYS");
 
 void readServerConfig(const QString& fileName, QString& SQLIP, QString& SQLSa, QString& SQLPass)
 {
-    const IniFile ini(GetApplicationPath() + fileName);
+    const core::IniFile ini(core::GetApplicationPath() + fileName);
     SQLIP = ini.readString(kSys, QStringLiteral("SQLIP"), QStringLiteral("127.0.0.1"));
     SQLSa = ini.readString(kSys, QStringLiteral("SQLSa"), QStringLiteral("sa"));
     QString stored = ini.readString(kSys, QStringLiteral("SQLPass"), kEmptyPasswordMarker);
@@ -88,7 +77,7 @@ bool ReadDBConnetOk(int iType)
         file = kVexaSettingsFile;
     else
         return false;
-    const IniFile ini(GetApplicationPath() + file);
+    const core::IniFile ini(core::GetApplicationPath() + file);
     return ini.readString(kSys, QStringLiteral("ConetOk"), QStringLiteral("0")) == QStringLiteral("1");
 }
 
@@ -96,7 +85,7 @@ bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& 
                 const QString& FileValue)
 {
     try {
-        IniFile ini(GetApplicationPath() + FileDir);
+        core::IniFile ini(core::GetApplicationPath() + FileDir);
         ini.writeString(FileNode, FileCaption, FileValue);
         return ini.save(holdsPassword(QFileInfo(FileDir).fileName()));
     } catch (...) {
@@ -109,92 +98,6 @@ bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString
                   const QString& FileValue)
 {
     return SaveConfig(FileDir, FileNode, FileCaption, FileValue);
-}
-
-QString QuoteConStrValue(const QString& value)
-{
-    const bool needs = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('='))
-        || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\''))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
-    if (!needs)
-        return value;
-    if (!value.contains(QLatin1Char('"')))
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    if (!value.contains(QLatin1Char('\'')))
-        return QLatin1Char('\'') + value + QLatin1Char('\'');
-    QString v = value;
-    v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
-QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass, const QString& DBName)
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;"
-                          "Initial Catalog=%3;Data Source=%4")
-        .arg(QuoteConStrValue(SQLPass), QuoteConStrValue(SQLSa), QuoteConStrValue(DBName),
-             QuoteConStrValue(SQLIP));
-}
-
-ConStrProperties ParseConStr(const QString& conStr)
-{
-    ConStrProperties props;
-    int i = 0;
-    const int n = conStr.size();
-    while (i < n) {
-        // Key: up to '='; "==" stands for a literal '=' inside a key.
-        QString key;
-        while (i < n) {
-            const QChar c = conStr[i];
-            if (c == QLatin1Char('=')) {
-                if (i + 1 < n && conStr[i + 1] == QLatin1Char('=')) {
-                    key += c;
-                    i += 2;
-                    continue;
-                }
-                break;
-            }
-            if (c == QLatin1Char(';') && key.trimmed().isEmpty()) {
-                ++i;
-                key.clear();
-                continue;
-            }
-            key += c;
-            ++i;
-        }
-        if (i >= n)
-            break;
-        ++i; // '='
-        while (i < n && conStr[i].isSpace())
-            ++i;
-        QString value;
-        if (i < n && (conStr[i] == QLatin1Char('"') || conStr[i] == QLatin1Char('\''))) {
-            const QChar q = conStr[i++];
-            while (i < n) {
-                if (conStr[i] == q) {
-                    if (i + 1 < n && conStr[i + 1] == q) {
-                        value += q;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += conStr[i++];
-            }
-            while (i < n && conStr[i] != QLatin1Char(';'))
-                ++i;
-        } else {
-            while (i < n && conStr[i] != QLatin1Char(';'))
-                value += conStr[i++];
-            value = value.trimmed();
-        }
-        if (i < n)
-            ++i; // ';'
-        const QString k = key.trimmed().toLower();
-        if (!k.isEmpty())
-            props.values.insert(k, value);
-    }
-    return props;
 }
 
 QByteArray toAnsi(const QString& text) { return text.toLocal8Bit(); }

@@ -3,6 +3,9 @@
 #include <QMap>
 #include <QString>
 
+#include "core/ApplicationPath.h"
+#include "db/ConStr.h"
+
 // Settings of the two servers, connection strings, the current account sets and the id
 // service. Free functions, as every database step of the program builds its own short-lived
 // connection from these.
@@ -18,13 +21,9 @@ extern QString varZTT3iYear;  // T3 fiscal year as text
 void clearCurrentAccountSets();
 
 // ---- files beside the program ---------------------------------------------------------
-// Folder of the program ending with the separator: the executable's folder, or the folder
-// named by VEXA_IMPORT_HOME.
-QString GetApplicationPath();
 
 inline const QString kVexaSettingsFile = QStringLiteral("ConfDBIni.ini");
 inline const QString kT3SettingsFile = QStringLiteral("ConfDBT3Ini.ini");
-inline const QString kSystemSettingsFile = QStringLiteral("SysTem.ini");
 
 // The stored settings of one server, password deciphered. A stored password whose header
 // does not decode raises core::VexaError with the conversion error text.
@@ -38,21 +37,6 @@ bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& 
                 const QString& FileValue);
 bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                   const QString& FileValue);
-
-// ---- connection strings ---------------------------------------------------------------
-// OLE DB form: Provider, Password, Persist Security Info, User ID, Initial Catalog,
-// Data Source, each value quoted when it needs to be.
-QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
-                  const QString& DBName);
-// The inverse: property names (as written) to values, in a case-insensitive lookup.
-struct ConStrProperties {
-    QMap<QString, QString> values; // keys lower-cased
-    QString value(const QString& key) const { return values.value(key.toLower()); }
-    bool contains(const QString& key) const { return values.contains(key.toLower()); }
-};
-ConStrProperties ParseConStr(const QString& conStr);
-// Quotes one value for a connection string when it holds ; = quotes or edge blanks.
-QString QuoteConStrValue(const QString& value);
 
 // ---- database services (need the database layer) --------------------------------------
 // True when a login to master of that server succeeds; never raises.

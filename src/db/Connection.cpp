@@ -1,11 +1,54 @@
 #include "db/Connection.h"
 
-#include "connections/PublicMethod.h"
-#include "db/EmbeddedConnection.h"
+#include <QMutex>
+#include <map>
+
+#include "db/ConStr.h"
 #include "db/SqlServerConnection.h"
-#include "embedded/Server.h"
 
 namespace db {
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    std::map<QString, BackendRegistration> backends;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+const BackendRegistration* claimant(const QString& address, QString* key = nullptr)
+{
+    Registry& r = registry();
+    const QMutexLocker lock(&r.mutex);
+    for (const auto& [name, backend] : r.backends)
+        if (backend.claims && backend.claims(address)) {
+            if (key)
+                *key = name;
+            return &backend;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+void registerBackend(const QString& key, BackendRegistration registration)
+{
+    Registry& r = registry();
+    const QMutexLocker lock(&r.mutex);
+    r.backends[key] = std::move(registration);
+}
+
+QString backendOfAddress(const QString& address)
+{
+    QString key;
+    claimant(address, &key);
+    return key;
+}
 
 int QueryResult::columnIndex(const QString& name) const
 {
@@ -32,14 +75,13 @@ QString QueryResult::text(int row, const QString& column) const
 
 std::unique_ptr<Connection> Connection::open(const QString& conStr)
 {
-    const connections::ConStrProperties p = connections::ParseConStr(conStr);
+    const db::ConStrProperties p = db::ParseConStr(conStr);
     const QString address = p.value(QStringLiteral("Data Source"));
     const QString user = p.value(QStringLiteral("User ID"));
     const QString password = p.value(QStringLiteral("Password"));
     const QString database = p.value(QStringLiteral("Initial Catalog"));
-    const QString folder = embedded::folderOfAddress(address);
-    if (!folder.isEmpty())
-        return std::make_unique<EmbeddedConnection>(folder, user, password, database);
+    if (const BackendRegistration* backend = claimant(address))
+        return backend->open(address, user, password, database);
     return std::make_unique<SqlServerConnection>(address, user, password, database);
 }
 

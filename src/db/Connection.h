@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,5 +58,18 @@ public:
     // Whether a user table of that name exists (case-insensitive; views do not count).
     bool hasTable(const QString& name);
 };
+
+// Backends other than SQL Server register here before the first connection opens. A backend
+// claims the addresses it serves; every address no backend claims names a SQL Server.
+struct BackendRegistration {
+    std::function<bool(const QString& address)> claims;
+    std::function<std::unique_ptr<Connection>(const QString& address, const QString& user,
+                                              const QString& password, const QString& database)>
+        open;
+};
+// Registering a backend again under the same key replaces it.
+void registerBackend(const QString& key, BackendRegistration registration);
+// The key of the registered backend that claims the address; empty for SQL Server.
+QString backendOfAddress(const QString& address);
 
 } // namespace db

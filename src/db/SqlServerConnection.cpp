@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "connections/IniFile.h"
-#include "connections/PublicMethod.h"
+#include "core/ApplicationPath.h"
+#include "core/IniFile.h"
 #include "core/VexaError.h"
 #include "db/Dialects.h"
 #include "db/SqlServerBrowser.h"
@@ -120,14 +120,14 @@ QString odbcDriverSetting()
 #else
     const QString fallback = QStringLiteral("FreeTDS");
 #endif
-    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const core::IniFile ini(core::GetApplicationPath() + core::kSystemSettingsFile);
     const QString driver = ini.readString(QStringLiteral("DB"), QStringLiteral("OdbcDriver"), fallback);
     return driver.isEmpty() ? fallback : driver;
 }
 
 int loginTimeoutSetting()
 {
-    const connections::IniFile ini(connections::GetApplicationPath() + connections::kSystemSettingsFile);
+    const core::IniFile ini(core::GetApplicationPath() + core::kSystemSettingsFile);
     const int seconds = ini.readInteger(QStringLiteral("DB"), QStringLiteral("LoginTimeout"), 5);
     return seconds > 0 ? seconds : 5;
 }
@@ -168,7 +168,7 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
                 || reason.contains(QStringLiteral("IM002")) || reason.contains(QStringLiteral("Data source name not found"), Qt::CaseInsensitive))
                 throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：本机没有名为[%2]的ODBC驱动，"
                                                      "请安装该驱动或修改 %3 中 [DB] 的 OdbcDriver（%4）")
-                                          .arg(address, driver, connections::kSystemSettingsFile, reason));
+                                          .arg(address, driver, core::kSystemSettingsFile, reason));
             throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, reason));
         }
     } catch (...) {

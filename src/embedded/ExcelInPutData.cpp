@@ -13,7 +13,7 @@
 
 #include "core/VexaError.h"
 #include "db/Quote.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 #include "embedded/rules/AssistBalanceRules.h"
 #include "embedded/rules/BalanceRules.h"
 #include "embedded/rules/AccountsRules.h"
@@ -519,7 +519,7 @@ public:
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
             != SQLITE_OK)
-            throw core::VexaError(db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(db))));
+            throw core::VexaError(embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(db))));
     }
     ~Prepared() { sqlite3_finalize(m_stmt); }
     Prepared(const Prepared&) = delete;
@@ -542,7 +542,7 @@ public:
             rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            throw core::VexaError(db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            throw core::VexaError(embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     void bind(int index, qlonglong v) { sqlite3_bind_int64(m_stmt, index, v); }
 
@@ -554,7 +554,7 @@ public:
         }
         std::optional<QString> error;
         if (rc != SQLITE_DONE)
-            error = db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            error = embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         return error;
@@ -691,7 +691,7 @@ private:
     {
         if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
-                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+                                  + embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
 
     // Statements by their text, prepared on first use; a statement that does not prepare
@@ -728,7 +728,7 @@ private:
         }
         if (rc != SQLITE_DONE)
             throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
-                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+                                  + embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
 
     // The row's verdict; written into the staging table with the others at the end, in the
@@ -895,7 +895,7 @@ private:
         }
         if (rc != SQLITE_DONE)
             throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
-                                  + db::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+                                  + embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
         return m_limits.emplace(key, std::move(limits)).first->second;
     }
 

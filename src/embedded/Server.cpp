@@ -10,18 +10,19 @@
 #include <QRandomGenerator>
 #include <map>
 
-#include "connections/PublicMethod.h"
+#include "core/ApplicationPath.h"
+#include "db/ConStr.h"
 #include "core/VexaError.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 #include "embedded/Scripts.h"
 
 namespace embedded {
 
 namespace {
 
-using db::sqlite::Handle;
-using db::sqlite::run;
-using db::sqlite::scalar;
+using embedded::sqlite::Handle;
+using embedded::sqlite::run;
+using embedded::sqlite::scalar;
 
 constexpr int kIterations = 10000;
 
@@ -109,7 +110,7 @@ QString Server::masterFile() const { return m_folder + QStringLiteral("/master.d
 
 QString Server::conStr(const QString& user, const QString& password, const QString& database) const
 {
-    return connections::GetConStr(address(), user, password, database);
+    return db::GetConStr(address(), user, password, database);
 }
 
 void Server::addLogin(const QString& name, const QString& password)
@@ -279,7 +280,7 @@ QString folderOfAddress(const QString& address)
     if (folder.isEmpty())
         folder = QStringLiteral(".");
     if (QDir::isRelativePath(folder))
-        folder = connections::GetApplicationPath() + folder;
+        folder = core::GetApplicationPath() + folder;
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 

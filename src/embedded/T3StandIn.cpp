@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/VexaError.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 #include "embedded/Scripts.h"
 #include "embedded/Server.h"
 
@@ -12,9 +12,9 @@ namespace embedded {
 
 namespace {
 
-using db::sqlite::Handle;
-using db::sqlite::run;
-using db::sqlite::scalar;
+using embedded::sqlite::Handle;
+using embedded::sqlite::run;
+using embedded::sqlite::scalar;
 
 const QString kUfSystem = QStringLiteral("UFSystem");
 

@@ -5,7 +5,7 @@
 
 #include "core/VexaError.h"
 #include "db/Connection.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 #include "embedded/Scripts.h"
 #include "embedded/Server.h"
 
@@ -147,9 +147,9 @@ const Row kChart2007[] = {
 
 const char* const kCategories2007[] = {"资产", "负债", "共同", "权益", "成本", "损益"};
 
-using db::sqlite::Handle;
-using db::sqlite::run;
-using db::sqlite::scalar;
+using embedded::sqlite::Handle;
+using embedded::sqlite::run;
+using embedded::sqlite::scalar;
 
 void setSetting(sqlite3* db, const char* fullId, const QString& ifAllow)
 {

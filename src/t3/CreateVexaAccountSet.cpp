@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <map>
 
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Quote.h"
@@ -45,7 +45,7 @@ int countOf(db::Connection& conn, const QString& sql)
 
 QString dataFolder()
 {
-    return QDir::toNativeSeparators(connections::GetApplicationPath() + QStringLiteral("Data/"));
+    return QDir::toNativeSeparators(core::GetApplicationPath() + QStringLiteral("Data/"));
 }
 
 bool looksLikeAccountSetFile(const QString& file)
@@ -119,7 +119,7 @@ QString missingTemplateMessage(const QString& programFolder)
 
 QString templatePath()
 {
-    return QDir::toNativeSeparators(connections::GetApplicationPath() + kTemplateFile);
+    return QDir::toNativeSeparators(core::GetApplicationPath() + kTemplateFile);
 }
 
 QString fileListStatement(const QString& templateFile)
@@ -167,12 +167,12 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
 {
     Q_UNUSED(YearNO);
     const bool isMain = VexaDBName == MainDBName;
-    auto master = db::Connection::open(connections::GetConStr(server, user, password, QStringLiteral("master")));
+    auto master = db::Connection::open(db::GetConStr(server, user, password, QStringLiteral("master")));
     const bool embeddedServer = master->backend() == db::Backend::Embedded;
 
     const QString tpl = templatePath();
     if (!QFileInfo(tpl).isFile())
-        return missingTemplateMessage(QDir::toNativeSeparators(connections::GetApplicationPath()));
+        return missingTemplateMessage(QDir::toNativeSeparators(core::GetApplicationPath()));
     // The name becomes the database's file names on either server.
     if (!embedded::Server::isValidDatabaseName(VexaDBName))
         return kMsgRestoreFailed;
@@ -198,7 +198,7 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
             return kMsgRegisterFailed;
         }
     }
-    QDir().mkpath(connections::GetApplicationPath() + QStringLiteral("Data"));
+    QDir().mkpath(core::GetApplicationPath() + QStringLiteral("Data"));
 
     // What was made so far goes again when a later step fails.
     auto undo = [&](bool restored) {
@@ -241,7 +241,7 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
     }
 
     try {
-        auto db = db::Connection::open(connections::GetConStr(server, user, password, VexaDBName));
+        auto db = db::Connection::open(db::GetConStr(server, user, password, VexaDBName));
         const int rc = callReturning(*db, QStringLiteral("P_TarnDJSysRebuild;1"), QStringLiteral("P_TarnDJSysRebuild"),
                                      {QStringLiteral("@i_Content")}, {QStringLiteral("111111111")});
         if (rc == -1) {
@@ -460,12 +460,12 @@ QString updateScript(const QString& VexaDBName)
     try {
         auto conn = db::Connection::open(connections::VexaConStr(VexaDBName));
         const QString folder = conn->backend() == db::Backend::Embedded ? QStringLiteral("T3SQL/embedded/") : QStringLiteral("T3SQL/");
-        QFile f(connections::GetApplicationPath() + folder + QStringLiteral("F_ReplaceExcelInPutSQL.sql"));
+        QFile f(core::GetApplicationPath() + folder + QStringLiteral("F_ReplaceExcelInPutSQL.sql"));
         if (!f.exists())
             return {};
         if (!f.open(QIODevice::ReadOnly))
             throw core::VexaError(f.errorString());
-        const QStringList lines = connections::IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
+        const QStringList lines = core::IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
         QString batch;
         for (QString line : lines) {
             if (line.endsWith(QLatin1Char('\r')))
@@ -524,7 +524,7 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
         create.Execute();
         SetZTInfoTOMainDB(mainDbName, year, ztName, remark, dbName);
     } catch (const core::VexaError& e) {
-        auto master = db::Connection::open(connections::GetConStr(ip, sa, pass, QStringLiteral("master")));
+        auto master = db::Connection::open(db::GetConStr(ip, sa, pass, QStringLiteral("master")));
         dropDatabase(*master, ip, dbName);
         if (mainDbName == dbName)
             unregister(*master, ztName, dbName);

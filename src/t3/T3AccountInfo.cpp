@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -122,7 +122,7 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
         }
     }
     if (!known) {
-        const IniFile rules(GetApplicationPath() + kAccountRuleFile);
+        const core::IniFile rules(core::GetApplicationPath() + kAccountRuleFile);
         if (!info.AccountKind.isEmpty() && rules.exists() && rules.hasSection(info.AccountKind)) {
             info.AccountType = rules.readString(info.AccountKind, QStringLiteral("AccountType"));
             info.AccountTypeStr = rules.readString(info.AccountKind, QStringLiteral("AccountTypeStr"));

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -75,13 +75,13 @@ QString joined(const db::QueryResult& r, const QString& column)
 
 void writeErrorFile(const QString& message)
 {
-    QFile f(QDir(connections::GetApplicationPath()).filePath(QStringLiteral("Error.txt")));
+    QFile f(QDir(core::GetApplicationPath()).filePath(QStringLiteral("Error.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
 #ifdef Q_OS_WIN
-    f.write(connections::IniFile::encode(message + QStringLiteral("\r\n")));
+    f.write(core::IniFile::encode(message + QStringLiteral("\r\n")));
 #else
-    f.write(connections::IniFile::encode(message + QLatin1Char('\n')));
+    f.write(core::IniFile::encode(message + QLatin1Char('\n')));
 #endif
 }
 
@@ -106,7 +106,7 @@ QString t3CheckScript(const QString& kind)
 
 QString t3ScriptFolder(bool embeddedServer)
 {
-    QDir dir(connections::GetApplicationPath());
+    QDir dir(core::GetApplicationPath());
     return dir.filePath(embeddedServer ? QStringLiteral("T3SQL/embedded") : QStringLiteral("T3SQL"));
 }
 
@@ -115,7 +115,7 @@ QString readT3Script(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw core::VexaError(QStringLiteral("无法打开脚本文件：%1").arg(QDir::toNativeSeparators(path)));
-    const QString text = connections::IniFile::decode(f.readAll());
+    const QString text = core::IniFile::decode(f.readAll());
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
@@ -244,10 +244,10 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
     }
     if (report.isEmpty())
         return true;
-    QFile f(QDir(connections::GetApplicationPath()).filePath(title + QStringLiteral("_CheckT3Code.txt")));
+    QFile f(QDir(core::GetApplicationPath()).filePath(title + QStringLiteral("_CheckT3Code.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
-    f.write(connections::IniFile::encode(report));
+    f.write(core::IniFile::encode(report));
     return false;
 }
 

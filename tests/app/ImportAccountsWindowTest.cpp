@@ -17,7 +17,7 @@
 #include "app/pages/AccountSettings.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ class ImportAccountsWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
         open();
         window->chooseOpenFile = [this](const QString&) { return workbook; };
     }
 
     std::unique_ptr<db::Connection> db() const
     {
-        return db::Connection::open(connections::VexaConStr(embedded::kDemoDatabase));
+        return db::Connection::open(connections::VexaConStr(demo::kDemoDatabase));
     }
     QString value(const QString& sql) const
     {
@@ -67,7 +67,7 @@ protected:
         return out;
     }
 
-    void chooseThroughTheDialog(const QString& ztName = embedded::kDemoAccountSet)
+    void chooseThroughTheDialog(const QString& ztName = demo::kDemoAccountSet)
     {
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
@@ -171,7 +171,7 @@ TEST_F(ImportAccountsWindowTest, TheSettingsOnThePageReachTheAccountSetWithTheCh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!window) {
-            embedded::buildDemo(home.file(QStringLiteral("demo-%1").arg(int(&c - cases))));
+            demo::buildDemo(home.file(QStringLiteral("demo-%1").arg(int(&c - cases))));
             open();
             window->chooseOpenFile = [this](const QString&) { return workbook; };
         }

@@ -11,7 +11,7 @@
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "import/accounting/ImportBalance.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
 TEST_P(ImportBalanceWindowTest, ThePageImportsLeafRowsAndMarksTheOthers)
 {
     const PageCase& c = GetParam();
-    embedded::buildDemo(home.file(QStringLiteral("demo")));
+    demo::buildDemo(home.file(QStringLiteral("demo")));
     const QString account = db()->query(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'")).text(0, QStringLiteral("AccountID"));
     // A balance from before, which the page's clear box removes.
     db()->exec(QStringLiteral("INSERT INTO %1(YearNO,AccountID,BalanceTTL00) VALUES(2014,%2,1)").arg(c.table, account));

@@ -10,7 +10,7 @@
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class ImportCurrencyWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
         // A foreign currency of the user's, a cash account on it and one without a currency.
         db()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard) "
                                   "VALUES(2,1,'00000','USD','美元','$',0)"));

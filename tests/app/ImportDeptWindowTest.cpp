@@ -20,7 +20,7 @@
 #include "app/pages/AccountSettings.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         // The demo servers, with the settings pointing at them as `vexa-import demo` leaves them.
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
 
         // Departments already there: one of the user's and the account set's own row.
         db()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES"
@@ -188,23 +188,23 @@ TEST_F(ImportDeptWindowTest, RefusalsComeInTheirOrderAndChangeNothing)
     // No account set chosen, although a sheet is loaded.
     press();
     // An account set without the staging table.
-    chooseThroughTheDialog(embedded::kDemoUnpreparedAccountSet);
+    chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
     press();
     EXPECT_EQ(prompter.texts().mid(before),
               (QStringList{QStringLiteral("请先选择需要导入的账套!"),
                            QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件")}));
     EXPECT_TRUE(window->excelTable().result(0).isEmpty());
     EXPECT_FALSE(window->state().IfImport);
-    EXPECT_TRUE(db(embedded::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
+    EXPECT_TRUE(db(demo::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
     EXPECT_EQ(departments().size(), 2u);
 }
 
 // A view named like the staging table does not make an account set prepared.
 TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
 {
-    db(embedded::kDemoUnpreparedDatabase)->exec(QStringLiteral(
+    db(demo::kDemoUnpreparedDatabase)->exec(QStringLiteral(
         "CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, '' AS rferValueSQL, '' AS Result"));
-    chooseThroughTheDialog(embedded::kDemoUnpreparedAccountSet);
+    chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
     EXPECT_FALSE(app::ifExec());
     connections::varDBName = QStringLiteral("VexaDemo");
     EXPECT_TRUE(app::ifExec());

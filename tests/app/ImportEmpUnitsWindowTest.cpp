@@ -15,7 +15,7 @@
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ class ImportBasicWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
         open();
         window->chooseOpenFile = [this](const QString&) { return workbook; };
     }
 
-    std::unique_ptr<db::Connection> db(const QString& name = embedded::kDemoDatabase) const
+    std::unique_ptr<db::Connection> db(const QString& name = demo::kDemoDatabase) const
     {
         return db::Connection::open(connections::VexaConStr(name));
     }
@@ -40,7 +40,7 @@ protected:
         return r.isEmpty() ? QString() : r.value(0, 0).toString();
     }
 
-    void chooseThroughTheDialog(const QString& ztName = embedded::kDemoAccountSet)
+    void chooseThroughTheDialog(const QString& ztName = demo::kDemoAccountSet)
     {
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
@@ -401,7 +401,7 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
         load({page.row}, page.headers);
         prompter.clear();
         press();
-        chooseThroughTheDialog(embedded::kDemoUnpreparedAccountSet);
+        chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
         press();
         EXPECT_EQ(prompter.texts(), (QStringList{app::kNoAccountSetChosen, app::kAccountSetNotPrepared}));
         EXPECT_TRUE(window->excelTable().result(0).isEmpty());
@@ -409,7 +409,7 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
     }
     EXPECT_EQ(units().size(), 2u);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Employee")), employeesBefore);
-    EXPECT_EQ(db(embedded::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Units WHERE s_ID>0")).rowCount(), 0);
+    EXPECT_EQ(db(demo::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Units WHERE s_ID>0")).rowCount(), 0);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class ImportProductWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
         open();
         window->chooseOpenFile = [this](const QString&) { return workbook; };
         chooseAccountSet();

@@ -14,7 +14,7 @@
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "import/accounting/ImportVoucher.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         unlinkT3();
-        embedded::buildDemo(home.file(QStringLiteral("demo")));
+        demo::buildDemo(home.file(QStringLiteral("demo")));
         // The account set's books so far: a voucher of two lines, the ids counted past them,
         // and a foreign currency kept on a bank account.
         db()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,"
@@ -81,7 +81,7 @@ protected:
 
     std::unique_ptr<db::Connection> db() const
     {
-        return db::Connection::open(connections::VexaConStr(embedded::kDemoDatabase));
+        return db::Connection::open(connections::VexaConStr(demo::kDemoDatabase));
     }
     QString value(const QString& sql) const
     {
@@ -115,7 +115,7 @@ protected:
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, embedded::kDemoAccountSet, error, w))
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, demo::kDemoAccountSet, error, w))
             << error.toStdString();
     }
     void linkT3ThroughTheDialog(const QString& name)

@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<db::Connection> openVexa(const QString& database) const
     {
-        return db::Connection::open(GetConStr(vexaAddress(), QStringLiteral("sa"), kVexaPassword, database));
+        return db::Connection::open(db::GetConStr(vexaAddress(), QStringLiteral("sa"), kVexaPassword, database));
     }
 
     // (period, days) of one year as stored.

@@ -20,9 +20,9 @@
 #include "app/pages/InitResetPage.h"
 #include "app/pages/T3ImportFields.h"
 #include "connections/AccountSetList.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "t3/T3AccountInfo.h"
 
 using namespace connections;
@@ -52,7 +52,7 @@ QStringList listNames(const app::DBServerDialog& d)
 
 QString stored(const TestHome& home, const char* file, const char* key)
 {
-    return IniFile(home.file(u(file))).readString(QStringLiteral("SYS"), u(key));
+    return core::IniFile(home.file(u(file))).readString(QStringLiteral("SYS"), u(key));
 }
 
 } // namespace
@@ -491,18 +491,18 @@ TEST_F(DemoServerDialogs, TheDemoAccountSetsAreListedCheckedAndLoaded)
     vexa.FormShow();
     EXPECT_EQ(vexa.lblSystem()->text(), QStringLiteral("Vexa账套数据库已经链接。"));
     const QStringList names = listNames(vexa);
-    for (const QString& n : {embedded::kDemoAccountSet, embedded::kDemoUnpreparedAccountSet, embedded::kDemoOldAccountSet})
+    for (const QString& n : {demo::kDemoAccountSet, demo::kDemoUnpreparedAccountSet, demo::kDemoOldAccountSet})
         EXPECT_TRUE(names.contains(n)) << n.toStdString();
 
-    vexa.chooseEntry(embedded::kDemoOldAccountSet);
+    vexa.chooseEntry(demo::kDemoOldAccountSet);
     vexa.btnSaveCon()->click();
     EXPECT_EQ(prompter.texts(), QStringList{kVersionTooLow});
     prompter.clear();
-    vexa.chooseEntry(embedded::kDemoAccountSet);
+    vexa.chooseEntry(demo::kDemoAccountSet);
     vexa.btnSaveCon()->click();
     ASSERT_EQ(vexa.result(), QDialog::Accepted) << prompter.lastText().toStdString();
-    EXPECT_EQ(varDBName, embedded::kDemoDatabase);
-    EXPECT_EQ(window->ui().lblVexaZTName->text(), QStringLiteral("Vexa账套名：") + embedded::kDemoAccountSet);
+    EXPECT_EQ(varDBName, demo::kDemoDatabase);
+    EXPECT_EQ(window->ui().lblVexaZTName->text(), QStringLiteral("Vexa账套名：") + demo::kDemoAccountSet);
     const app::InitResetPage& page = *window->ui().InitResetPage;
     EXPECT_EQ(window->state().VexaiYear, page.sedtYear()->text());
     EXPECT_EQ(page.grdPeriods()->rowCount(), 12);
@@ -524,7 +524,7 @@ TEST_F(DemoServerDialogs, TheDemoAccountSetsAreListedCheckedAndLoaded)
     ASSERT_EQ(t3.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.texts(), QStringList{t3::kUnlistedStandard});
     EXPECT_FALSE(window->state().IfAccountKind);
-    EXPECT_EQ(window->state().T3AccountKind, embedded::kDemoT3OtherStandard);
+    EXPECT_EQ(window->state().T3AccountKind, demo::kDemoT3OtherStandard);
     EXPECT_TRUE(window->ui().T3ImportFields->IedtAccounts()->text().contains(QStringLiteral("=;")));
 
     app::TfrmDBServerT3ConSet again(host(false), window.get());

@@ -27,7 +27,7 @@
 #include "app/pages/T3UfoPage.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 
 using ufotest::block;
 
@@ -335,7 +335,7 @@ private:
 TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationLocked)
 {
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
-    const QString file = reports::writeDemoReports(fx.home().file(QStringLiteral("UFO"))).at(0); // 资产负债表
+    const QString file = demo::writeDemoReports(fx.home().file(QStringLiteral("UFO"))).at(0); // 资产负债表
     LockWatchingPrompter prompter;
     TfrmMain window(&prompter);
     prompter.window = &window;
@@ -392,7 +392,7 @@ TEST(T3UfoPageScreenshot, OpensTheReportGivenWithUfo)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the window program is not built: " << program.toStdString();
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
-    const QStringList files = reports::writeDemoReports(fx.home().file(QStringLiteral("UFO")));
+    const QStringList files = demo::writeDemoReports(fx.home().file(QStringLiteral("UFO")));
     fx.home().write(QStringLiteral("坏.xml"), QByteArray("<report repname=\"坏\"><cell><start_row>x</start_row>"));
 
     struct Case {

@@ -12,7 +12,7 @@
 #include "RunProgram.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
 #include "embedded/Server.h"
@@ -72,7 +72,7 @@ protected:
 
     QString stored(const QString& file, const char* key) const
     {
-        return IniFile(home.file(file)).readString(QStringLiteral("SYS"), QString::fromLatin1(key));
+        return core::IniFile(home.file(file)).readString(QStringLiteral("SYS"), QString::fromLatin1(key));
     }
 
     TestHome home;
@@ -153,7 +153,7 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
         EXPECT_TRUE(r.err.contains(QStringLiteral("用法: vexa-import "))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(demo)) << "no demo server of the default size in place of the one asked for";
-    auto conn = db::Connection::open(GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    auto conn = db::Connection::open(db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 0);
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='01'")).value(0, 0).toInt(), 0);
 }
@@ -161,7 +161,7 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
 TEST_F(AccountVerbs, AServerNeverSetUpIsToldWithTheWayToSetItUp)
 {
     // Nothing linked yet: the settings files are missing and the default address answers nothing.
-    home.write(kSystemSettingsFile, "[DB]\nLoginTimeout=1\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nLoginTimeout=1\n");
     const struct {
         QStringList args;
         const char* says;
@@ -227,7 +227,7 @@ TEST_F(AccountVerbs, PeriodsShowResetAndAppend)
              QStringLiteral("--period"), QStringLiteral("3")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("重置成功")));
-    auto conn = db::Connection::open(GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    auto conn = db::Connection::open(db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
     EXPECT_EQ(conn->query(QStringLiteral("SELECT SUM(Days) FROM T_Account_Period WHERE YearNO=2024")).value(0, 0).toInt(), 366);
     EXPECT_EQ(conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000005'"))
                   .text(0, QStringLiteral("IfAllow")),

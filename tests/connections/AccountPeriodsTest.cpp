@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<db::Connection> open() const
     {
         return db::Connection::open(
-            GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+            db::GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
     }
 
     std::vector<Stored> stored(int year) const

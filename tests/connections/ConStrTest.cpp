@@ -6,7 +6,7 @@ using namespace connections;
 
 TEST(ConStr, PlainValuesInTheFixedOrder)
 {
-    EXPECT_EQ(GetConStr(QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("Master")),
+    EXPECT_EQ(db::GetConStr(QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("Master")),
               QStringLiteral("Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;User ID=sa;"
                              "Initial Catalog=Master;Data Source=127.0.0.1"));
 }
@@ -19,8 +19,8 @@ TEST(ConStr, HostileValuesRoundTripAndNeverAddAProperty)
         QStringLiteral("账套;=\"'"), QStringLiteral(""), QStringLiteral("host\\inst,1433"),
     };
     for (const QString& v : hostile) {
-        const QString s = GetConStr(v, v, v, v);
-        const ConStrProperties p = ParseConStr(s);
+        const QString s = db::GetConStr(v, v, v, v);
+        const db::ConStrProperties p = db::ParseConStr(s);
         EXPECT_EQ(p.values.size(), 6) << s.toStdString();
         EXPECT_EQ(p.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
         EXPECT_EQ(p.value(QStringLiteral("Persist Security Info")), QStringLiteral("True"));
@@ -33,7 +33,7 @@ TEST(ConStr, HostileValuesRoundTripAndNeverAddAProperty)
 
 TEST(ConStr, ParserToleratesBlanksAndCase)
 {
-    const ConStrProperties p = ParseConStr(QStringLiteral(" data source = embedded:demo ; USER ID=sa;;Password=\"a;b\";"));
+    const db::ConStrProperties p = db::ParseConStr(QStringLiteral(" data source = embedded:demo ; USER ID=sa;;Password=\"a;b\";"));
     EXPECT_EQ(p.value(QStringLiteral("Data Source")), QStringLiteral("embedded:demo"));
     EXPECT_EQ(p.value(QStringLiteral("user id")), QStringLiteral("sa"));
     EXPECT_EQ(p.value(QStringLiteral("PASSWORD")), QStringLiteral("a;b"));

@@ -6,7 +6,7 @@
 
 #include "TestHome.h"
 #include "connections/Encrypt.h"
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 
@@ -120,7 +120,7 @@ TEST(IniFileTest, ReadsGb18030AndIgnoresCase)
     ASSERT_TRUE(gbk.isValid());
     const QByteArray bytes = gbk.encode(QStringLiteral("[Rule]\n新准则=4222\n  Flag = 0 \n"));
     home.write(QStringLiteral("AccountRule.ini"), bytes);
-    const IniFile ini(home.file(QStringLiteral("AccountRule.ini")));
+    const core::IniFile ini(home.file(QStringLiteral("AccountRule.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("rule"), QStringLiteral("新准则")), QStringLiteral("4222"));
     EXPECT_FALSE(ini.readBool(QStringLiteral("RULE"), QStringLiteral("flag"), true));
     EXPECT_TRUE(ini.readBool(QStringLiteral("RULE"), QStringLiteral("missing"), true));
@@ -158,7 +158,7 @@ TEST(IniFileTest, ReadsEveryEncodingAWindowsEditorSavesAndKeepsItsLinesOnWrite)
         ReadDBConfig(ip, sa, pass);
         EXPECT_EQ(ip, QStringLiteral("财务服务器\\SQL2008"));
         EXPECT_EQ(sa, QStringLiteral("会计"));
-        EXPECT_TRUE(IniFile::decode(home.read(kVexaSettingsFile)).contains(QStringLiteral("; 账套设置")));
+        EXPECT_TRUE(core::IniFile::decode(home.read(kVexaSettingsFile)).contains(QStringLiteral("; 账套设置")));
     }
 }
 
@@ -166,7 +166,7 @@ TEST(IniFileTest, IntegerFlagsFollowTheProfileRules)
 {
     TestHome home;
     home.write(QStringLiteral("SysTem.ini"), "[UI]\nA=0\nB=2\nC=-1\nD=abc\nE=\n");
-    const IniFile ini(home.file(QStringLiteral("SysTem.ini")));
+    const core::IniFile ini(home.file(QStringLiteral("SysTem.ini")));
     struct Case {
         const char* key;
         bool fallback;

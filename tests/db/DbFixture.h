@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<db::Connection> open(const QString& database, const QString& password = kPassword) const
     {
         return db::Connection::open(
-            connections::GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), password, database));
+            db::GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), password, database));
     }
 
     std::unique_ptr<TestHome> home;

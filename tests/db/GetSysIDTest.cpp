@@ -8,7 +8,7 @@
 
 #include "DbFixture.h"
 #include "core/VexaError.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 
 using namespace connections;
 
@@ -84,8 +84,8 @@ TEST_F(SysIDs, FailuresReachTheCaller)
 // Another program holding the write lock for a moment makes the id service wait, not fail.
 TEST_F(SysIDs, ASecondProgramWaitsForTheWriteLock)
 {
-    db::sqlite::Handle other(folder + QStringLiteral("/ZT001.db"), db::sqlite::Handle::Mode::ReadWrite);
-    db::sqlite::run(other.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Department VALUES (7,'07','其他程序')"));
+    embedded::sqlite::Handle other(folder + QStringLiteral("/ZT001.db"), embedded::sqlite::Handle::Mode::ReadWrite);
+    embedded::sqlite::run(other.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Department VALUES (7,'07','其他程序')"));
     int id = 0;
     QString error;
     std::thread worker([&] {
@@ -96,7 +96,7 @@ TEST_F(SysIDs, ASecondProgramWaitsForTheWriteLock)
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    db::sqlite::run(other.get(), QStringLiteral("COMMIT"));
+    embedded::sqlite::run(other.get(), QStringLiteral("COMMIT"));
     worker.join();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(id, 8) << "the id comes after the other program's row";

@@ -148,7 +148,7 @@ TEST(SqlServerBrowser, NoServiceIsAClearFailure)
 
     // Through the connection test: false, not an error.
     TestHome home;
-    home.write(connections::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
     EXPECT_FALSE(connections::TestConnect(QStringLiteral("127.0.0.1\\SQL2008"), QStringLiteral("sa"), QStringLiteral("pw")));
 }
 

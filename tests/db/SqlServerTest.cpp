@@ -153,10 +153,10 @@ TEST(SqlServerAddress, DriverAndLoginTimeOutAreSettings)
     EXPECT_EQ(odbcDriverSetting(), QStringLiteral("FreeTDS"));
 #endif
     EXPECT_EQ(loginTimeoutSetting(), 5);
-    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=ODBC Driver 18 for SQL Server\nLoginTimeout=3\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=ODBC Driver 18 for SQL Server\nLoginTimeout=3\n");
     EXPECT_EQ(odbcDriverSetting(), QStringLiteral("ODBC Driver 18 for SQL Server"));
     EXPECT_EQ(loginTimeoutSetting(), 3);
-    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=\nLoginTimeout=0\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=\nLoginTimeout=0\n");
     EXPECT_FALSE(odbcDriverSetting().isEmpty());
     EXPECT_EQ(loginTimeoutSetting(), 5);
 }
@@ -166,11 +166,11 @@ TEST(SqlServerAddress, DriverAndLoginTimeOutAreSettings)
 TEST(SqlServerUnreachable, FailsWithAClearMessage)
 {
     TestHome home;
-    home.write(connections::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
     const QString address = QStringLiteral("127.0.0.1,1");
     EXPECT_FALSE(connections::TestConnect(address, QStringLiteral("sa"), QStringLiteral("pw")));
     try {
-        Connection::open(connections::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
+        Connection::open(db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
         FAIL() << "a closed port must not connect";
     } catch (const core::VexaError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]："))) << e.what();
@@ -184,9 +184,9 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
 TEST(SqlServerUnreachable, AnUnknownOdbcDriverIsNamedWithTheSettingToChange)
 {
     TestHome home;
-    home.write(connections::kSystemSettingsFile, "[DB]\nOdbcDriver=没有这个驱动\nLoginTimeout=2\n");
+    home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=没有这个驱动\nLoginTimeout=2\n");
     try {
-        Connection::open(connections::GetConStr(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw"),
+        Connection::open(db::GetConStr(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw"),
                                                 QStringLiteral("master")));
         FAIL() << "an unknown driver must not connect";
     } catch (const core::VexaError& e) {
@@ -241,11 +241,11 @@ protected:
     }
     std::unique_ptr<Connection> master() const
     {
-        return Connection::open(connections::GetConStr(server.address, server.login, server.password, QStringLiteral("master")));
+        return Connection::open(db::GetConStr(server.address, server.login, server.password, QStringLiteral("master")));
     }
     std::unique_ptr<Connection> open() const
     {
-        return Connection::open(connections::GetConStr(server.address, server.login, server.password, name));
+        return Connection::open(db::GetConStr(server.address, server.login, server.password, name));
     }
     int departments() const { return open()->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department")).value(0, QStringLiteral("n")).toInt(); }
 

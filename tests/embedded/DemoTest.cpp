@@ -10,7 +10,7 @@
 #include "EmbeddedFixture.h"
 #include "connections/AccountSetList.h"
 #include "core/VexaError.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "embedded/T3StandIn.h"
 
 using connections::TZTEntry;
@@ -49,9 +49,9 @@ TEST(Demo, BothDialogsListTheDemoAccountSets)
     const std::vector<TZTEntry> vexa = connections::IniZTList(connections::ZTServer::Vexa);
     ASSERT_EQ(vexa.size(), 3u);
     const std::pair<QString, QString> expectedVexa[] = {
-        {embedded::kDemoAccountSet, embedded::kDemoDatabase},
-        {embedded::kDemoUnpreparedAccountSet, embedded::kDemoUnpreparedDatabase},
-        {embedded::kDemoOldAccountSet, embedded::kDemoOldDatabase},
+        {demo::kDemoAccountSet, demo::kDemoDatabase},
+        {demo::kDemoUnpreparedAccountSet, demo::kDemoUnpreparedDatabase},
+        {demo::kDemoOldAccountSet, demo::kDemoOldDatabase},
     };
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(vexa[i].ZTName, expectedVexa[i].first);
@@ -87,9 +87,9 @@ TEST(Demo, VexaAccountSetsArePreparedOrNotAndOfTheirVersion)
         bool prepared;
         int versionCoding;
     } cases[] = {
-        {embedded::kDemoDatabase, true, 18},
-        {embedded::kDemoUnpreparedDatabase, false, 18},
-        {embedded::kDemoOldDatabase, true, 7},
+        {demo::kDemoDatabase, true, 18},
+        {demo::kDemoUnpreparedDatabase, false, 18},
+        {demo::kDemoOldDatabase, true, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.db.toStdString());
@@ -104,7 +104,7 @@ TEST(Demo, VexaAccountSetsArePreparedOrNotAndOfTheirVersion)
         EXPECT_EQ(count(*db, QStringLiteral("T_Account_Period")), 12);
         EXPECT_EQ(count(*db, QStringLiteral("T_Accounts_Use")), int(embedded::chartOf2007().size()));
     }
-    EXPECT_LT(connections::vexaVersionCoding(embedded::kDemoOldDatabase), connections::kLowestVersionCoding);
+    EXPECT_LT(connections::vexaVersionCoding(demo::kDemoOldDatabase), connections::kLowestVersionCoding);
 }
 
 TEST(Demo, T3AccountsCarryTheirStandardsAndPeriods)
@@ -114,8 +114,8 @@ TEST(Demo, T3AccountsCarryTheirStandardsAndPeriods)
     const db::QueryResult accounts =
         sys->query(QStringLiteral("SELECT cAcc_Id,cTradeKind,iYear,iMonth,cCurName FROM UA_Account ORDER BY cAcc_Id"));
     ASSERT_EQ(accounts.rowCount(), 2);
-    EXPECT_EQ(accounts.text(0, QStringLiteral("cTradeKind")), embedded::kDemoT3Standard);
-    EXPECT_EQ(accounts.text(1, QStringLiteral("cTradeKind")), embedded::kDemoT3OtherStandard);
+    EXPECT_EQ(accounts.text(0, QStringLiteral("cTradeKind")), demo::kDemoT3Standard);
+    EXPECT_EQ(accounts.text(1, QStringLiteral("cTradeKind")), demo::kDemoT3OtherStandard);
     EXPECT_EQ(accounts.text(0, QStringLiteral("iYear")), QStringLiteral("2013"));
     EXPECT_EQ(accounts.text(0, QStringLiteral("cCurName")), QStringLiteral("人民币"));
     EXPECT_EQ(text(*sys, QStringLiteral("SELECT COUNT(*) FROM UA_Period WHERE cAcc_Id='001' AND iYear=2014 AND bIsDelete=0")),
@@ -125,7 +125,7 @@ TEST(Demo, T3AccountsCarryTheirStandardsAndPeriods)
     // The second standard is known neither to T3's built-in list nor to the Vexa account set.
     auto vexa = fx.vexaDb();
     EXPECT_EQ(text(*vexa, QStringLiteral("SELECT COUNT(*) FROM T_SysAccountInfo WHERE uAllName=")
-                              + db::quoted(embedded::kDemoT3OtherStandard)),
+                              + db::quoted(demo::kDemoT3OtherStandard)),
               QStringLiteral("0"));
 }
 
@@ -280,7 +280,7 @@ TEST(Demo, AnExistingDemoIsNeitherOverwrittenNorTouched)
     db->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,s_ParentID,u_Code,u_Name) VALUES(9,1,'00000','99','留下的部门')"));
     db.reset();
     try {
-        embedded::buildDemo(fx.vexaFolder());
+        demo::buildDemo(fx.vexaFolder());
         ADD_FAILURE() << "a second demo was built over the first";
     } catch (const core::VexaError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("已经有演示服务器"))) << e.message().toStdString();
@@ -353,7 +353,7 @@ TEST(Demo, AnExistingTemplateBesideTheProgramIsKept)
 {
     TestHome home;
     home.write(QStringLiteral("Backup/DBdemo.sys"), QByteArray("the product's own template"));
-    const embedded::DemoServers demo = embedded::buildDemo(home.file(QStringLiteral("demo")));
+    const demo::DemoServers demo = demo::buildDemo(home.file(QStringLiteral("demo")));
     EXPECT_TRUE(demo.templateKept);
     EXPECT_EQ(home.read(QStringLiteral("Backup/DBdemo.sys")), QByteArray("the product's own template"));
     EXPECT_TRUE(embedded::Server::exists(demo.vexaFolder));
@@ -425,7 +425,7 @@ TEST(Demo, AFailureHalfWayTakesBackWhatItMadeAndKeepsWhatWasThere)
         const QString folder = home.file(QStringLiteral("demo"));
         home.write(QStringLiteral("demo/") + QString::fromLatin1(c.blocker), QByteArray("not ours"));
         home.write(QStringLiteral("demo/notes.txt"), QByteArray("kept"));
-        EXPECT_THROW(embedded::buildDemo(folder), core::VexaError);
+        EXPECT_THROW(demo::buildDemo(folder), core::VexaError);
         EXPECT_FALSE(embedded::Server::exists(folder));
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/VexaDemo.db")));
         EXPECT_EQ(home.read(QStringLiteral("demo/") + QString::fromLatin1(c.blocker)), QByteArray("not ours"));

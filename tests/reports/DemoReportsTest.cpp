@@ -6,7 +6,7 @@
 #include "TestHome.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 #include "reports/ReportSheet.h"
 #include "reports/UfoReport.h"
 #include "reports/UfoXml.h"
@@ -14,7 +14,7 @@
 TEST(DemoReports, EachStatementLoadsWhole)
 {
     TestHome home;
-    const QStringList paths = reports::writeDemoReports(home.file(QStringLiteral("UFO")));
+    const QStringList paths = demo::writeDemoReports(home.file(QStringLiteral("UFO")));
     ASSERT_EQ(paths.size(), 3);
     const QStringList names{QStringLiteral("资产负债表"), QStringLiteral("现金流量表"), QStringLiteral("利润表")};
     for (int k = 0; k < 3; ++k) {
@@ -46,7 +46,7 @@ TEST(DemoReports, FormulasOfEveryKindAreThere)
     bool cashFlowTags = false; // the Chinese arguments of XJLL survive the GB2312 file
     bool cellReference = false;
     static const QRegularExpression name(QStringLiteral("^([A-Za-z]+)\\("));
-    for (const reports::DemoReport& r : reports::demoReports()) {
+    for (const demo::DemoReport& r : demo::demoReports()) {
         const reports::UfoDocument doc = reports::parseUfoXml(r.bytes);
         for (const reports::UfoBlock& b : doc.children) {
             const auto it = b.values.find(QStringLiteral("formula"));

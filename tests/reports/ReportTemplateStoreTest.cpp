@@ -8,7 +8,7 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "core/VexaError.h"
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 #include "reports/ReportSheet.h"
 #include "reports/T3Formula.h"
 #include "reports/UfoReport.h"
@@ -93,7 +93,7 @@ TEST(AccountDirections, WithoutAChosenAccountSetTheLoadStopsAtTheFirstAccountTer
 TEST(ReportTemplateStore, StoresTheWorkbookOnceUnderItsKindAndName)
 {
     Store s;
-    const reports::DemoReport balance = reports::demoReports().at(0);
+    const demo::DemoReport balance = demo::demoReports().at(0);
     ASSERT_TRUE(s.load(balance.bytes, QStringLiteral("1"))) << s.prompter.lastText().toStdString();
     // The real chart gave the directions: 1001 debit, 2001 短期借款 credit.
     EXPECT_EQ(s.sheet.GetFormula(3, 5, 0),
@@ -179,7 +179,7 @@ TEST(ReportTemplateStore, RefusalsAndErrorsReleaseTheLock)
 TEST(ReportTemplateStore, TheDemoStatementsFindEveryAccountInTheChart)
 {
     static const QRegularExpression code(QStringLiteral("\"([0-9]{4,})\",\"([A-Z]*)\""));
-    for (const reports::DemoReport& r : reports::demoReports()) {
+    for (const demo::DemoReport& r : demo::demoReports()) {
         Store s;
         ASSERT_TRUE(s.load(r.bytes, r.kind)) << r.fileName.toStdString() << ": " << s.prompter.lastText().toStdString();
         int terms = 0;

@@ -9,7 +9,7 @@
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "UfoFixture.h"
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 
 using ufotest::block;
 
@@ -24,7 +24,7 @@ protected:
         program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the command line is not built: " << program.toStdString();
-        reportFiles = reports::writeDemoReports(fx.home().file(QStringLiteral("UFO")));
+        reportFiles = demo::writeDemoReports(fx.home().file(QStringLiteral("UFO")));
     }
     Outcome run(QStringList args) const
     {

@@ -20,7 +20,7 @@
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "embedded/Server.h"
 #include "embedded/T3StandIn.h"
 #include "embedded/VexaAccountSet.h"
@@ -49,13 +49,13 @@ public:
     static EmbeddedFixture demo(int size = 1)
     {
         EmbeddedFixture fx;
-        embedded::DemoOptions options;
+        demo::DemoOptions options;
         options.size = size;
         options.password = kPassword;
-        const embedded::DemoServers servers = embedded::buildDemo(fx.m_home->file(QStringLiteral("demo")), options);
+        const demo::DemoServers servers = demo::buildDemo(fx.m_home->file(QStringLiteral("demo")), options);
         fx.m_vexaFolder = servers.vexaFolder;
         fx.m_t3Folder = servers.t3Folder;
-        fx.choose(embedded::kDemoDatabase, embedded::kDemoAccountSet);
+        fx.choose(demo::kDemoDatabase, demo::kDemoAccountSet);
         return fx;
     }
 

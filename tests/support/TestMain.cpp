@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #endif
 
+#include "embedded/Backend.h"
+
 int main(int argc, char** argv)
 {
+    embedded::registerBackend();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
 #ifdef VEXA_TEST_GUI
     QApplication app(argc, argv);

@@ -10,7 +10,7 @@
 #include "RunProgram.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 #include "embedded/Server.h"
 #include "embedded/T3StandIn.h"
 #include "t3/CreateVexaAccountSet.h"
@@ -166,10 +166,10 @@ TEST_F(CreateVexaAccountSet, StartMonthAndCustomStandard)
     a.unitName = QStringLiteral("四月单位");
     a.startYear = 2012;
     a.startMonth = 4;
-    a.tradeKind = embedded::kDemoT3OtherStandard;
+    a.tradeKind = demo::kDemoT3OtherStandard;
     embedded::addT3Account(t3server, a);
     for (int year : {2012, 2013})
-        embedded::fillDemoT3Year(embedded::createT3Year(t3server, a, year), year, 1);
+        demo::fillDemoT3Year(embedded::createT3Year(t3server, a, year), year, 1);
 
     ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("四月2012"), QStringLiteral("April2012"), {}, a.id, QStringLiteral("2012")), QString());
     ASSERT_EQ(t3::createAccountSetFromT3(QStringLiteral("四月2013"), QStringLiteral("April2013"), {}, a.id, QStringLiteral("2013")), QString());
@@ -178,9 +178,9 @@ TEST_F(CreateVexaAccountSet, StartMonthAndCustomStandard)
     EXPECT_EQ(sqlText(QStringLiteral("April2013"), q), QStringLiteral("1"));
     const QString custom = sqlText(QStringLiteral("April2012"),
                                    QStringLiteral("SELECT uFastCode,AccountLevel,TypeSYName,bShow FROM T_SysAccountInfo WHERE TypeID=99999"));
-    EXPECT_EQ(custom, embedded::kDemoT3OtherStandard + QStringLiteral("|4222|损益,|0"));
+    EXPECT_EQ(custom, demo::kDemoT3OtherStandard + QStringLiteral("|4222|损益,|0"));
     EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")),
-              embedded::kDemoT3OtherStandard);
+              demo::kDemoT3OtherStandard);
     // The configuration comes from the chart: each category's direction by its smallest code.
     EXPECT_EQ(sqlText(QStringLiteral("April2012"), QStringLiteral("SELECT IfZero FROM SetSystemInformation WHERE s_FullID='0005000002'")),
               QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;"));
@@ -192,7 +192,7 @@ TEST_F(CreateVexaAccountSet, StartMonthAndCustomStandard)
 
 TEST_F(CreateVexaAccountSet, FailuresLeaveNothingBehind)
 {
-    const QString tpl = connections::GetApplicationPath() + t3::kTemplateFile;
+    const QString tpl = core::GetApplicationPath() + t3::kTemplateFile;
     struct Case {
         const char* what;
         std::function<void()> spoil;
@@ -201,7 +201,7 @@ TEST_F(CreateVexaAccountSet, FailuresLeaveNothingBehind)
     };
     const Case cases[] = {
         {"template missing", [&] { QFile::remove(tpl); },
-         t3::missingTemplateMessage(QDir::toNativeSeparators(connections::GetApplicationPath())), "2014"},
+         t3::missingTemplateMessage(QDir::toNativeSeparators(core::GetApplicationPath())), "2014"},
         {"template unreadable", [&] { QFile f(tpl); f.open(QIODevice::WriteOnly); f.write("not a backup"); },
          t3::kMsgFileListFailed, "2014"},
         // No such T3 year: the initial data cannot be read after the restore.
@@ -259,23 +259,23 @@ TEST_F(CreateVexaAccountSet, FurtherYearsAreRegisteredInTheMainOne)
 
 TEST_F(CreateVexaAccountSet, OpeningBalancesOfAFurtherYear)
 {
-    auto c = fx.vexaDb(embedded::kDemoDatabase);
+    auto c = fx.vexaDb(demo::kDemoDatabase);
     c->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,CreditTTL00,DebitProdQty,"
                            "BalanceTTL00,ForeignYearTTL00,ForeignDebitTTL00) VALUES(2014,1,500,3,20,30,1,0,70,5)"));
     c->exec(QStringLiteral("INSERT INTO T_Accounts_AssinTotal(YearNO,AccountID,YearTTL00,CreditTTL00,CreditProdQty,ForeignCreditTTL00) "
                            "VALUES(2014,1,-40,8,2,9)"));
-    ASSERT_TRUE(t3::CheckMoreYearPeriod(embedded::kDemoDatabase));
-    EXPECT_EQ(sqlText(embedded::kDemoDatabase, QStringLiteral("SELECT DebitTTL00+CreditTTL00+DebitProdQty+ForeignDebitTTL00,"
+    ASSERT_TRUE(t3::CheckMoreYearPeriod(demo::kDemoDatabase));
+    EXPECT_EQ(sqlText(demo::kDemoDatabase, QStringLiteral("SELECT DebitTTL00+CreditTTL00+DebitProdQty+ForeignDebitTTL00,"
                                                               "BalanceTTL00,IniProdQty,ForeignBalanceTTL00 FROM T_Accounts_Total")),
               QStringLiteral("0|500|3|70"));
-    EXPECT_EQ(sqlText(embedded::kDemoDatabase, QStringLiteral("SELECT CreditTTL00+CreditProdQty+ForeignCreditTTL00,BalanceTTL00 "
+    EXPECT_EQ(sqlText(demo::kDemoDatabase, QStringLiteral("SELECT CreditTTL00+CreditProdQty+ForeignCreditTTL00,BalanceTTL00 "
                                                               "FROM T_Accounts_AssinTotal")),
               QStringLiteral("0|-40"));
 }
 
 TEST_F(CreateVexaAccountSet, TheReplacementScriptRunsBatchByBatch)
 {
-    const QString script = connections::GetApplicationPath() + QStringLiteral("T3SQL/embedded/F_ReplaceExcelInPutSQL.sql");
+    const QString script = core::GetApplicationPath() + QStringLiteral("T3SQL/embedded/F_ReplaceExcelInPutSQL.sql");
     QDir().mkpath(QFileInfo(script).absolutePath());
     struct Case {
         const char* db;
@@ -309,7 +309,7 @@ TEST_F(CreateVexaAccountSet, ATemplateThatCannotBeEmptiedIsRemoved)
     // A database file without the account-set tables: restored, then the emptying fails.
     auto scratch = embedded::Server::create(fx.home().file(QStringLiteral("scratch")), QStringLiteral("x"));
     const QString empty = scratch.createDatabase(QStringLiteral("Empty"));
-    const QString tpl = connections::GetApplicationPath() + t3::kTemplateFile;
+    const QString tpl = core::GetApplicationPath() + t3::kTemplateFile;
     ASSERT_TRUE(QFile::remove(tpl));
     ASSERT_TRUE(QFile::copy(empty, tpl));
     EXPECT_EQ(t3::createAccountSetFromT3(QStringLiteral("空的"), QStringLiteral("Empty2014"), {}, QStringLiteral("001"), QStringLiteral("2014")),

@@ -50,7 +50,7 @@ public:
 
     std::unique_ptr<db::Connection> open(const QString& database) const
     {
-        return db::Connection::open(connections::GetConStr(address(), QStringLiteral("sa"), m_password, database));
+        return db::Connection::open(db::GetConStr(address(), QStringLiteral("sa"), m_password, database));
     }
 
     static QString dbName(const Account& a, int year) { return embedded::t3DatabaseName(a.id, year); }

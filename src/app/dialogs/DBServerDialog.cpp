@@ -215,7 +215,7 @@ void DBServerDialog::linkServer()
         // The list and every later step read the server from this file; unstored, they would
         // reach the server linked before, so the link is not reported as made.
         prompter().error(QStringLiteral("无法写入设置文件[%1]，登录未保存。")
-                             .arg(QDir::toNativeSeparators(connections::GetApplicationPath() + file)),
+                             .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)),
                          QStringLiteral("错误信息"));
         setStatus(false);
         return;

@@ -1,11 +1,13 @@
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
 
 #include "core/VexaError.h"
 
-namespace db::sqlite {
+namespace embedded::sqlite {
+
+using db::QueryResult;
 
 QString serverMessage(const QString& m)
 {
@@ -219,4 +221,4 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values)
     return r.isEmpty() || r.columns.isEmpty() ? QVariant() : r.rows.front().front();
 }
 
-} // namespace db::sqlite
+} // namespace embedded::sqlite

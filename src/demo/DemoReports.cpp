@@ -1,4 +1,4 @@
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -6,7 +6,7 @@
 #include "core/VexaError.h"
 #include "reports/TextCodec.h"
 
-namespace reports {
+namespace demo {
 
 namespace {
 
@@ -59,7 +59,7 @@ public:
                  .arg(m_lastRow)
                  .arg(m_widths.size());
         x += QStringLiteral("</report>\n");
-        return encodeText(x, "GB2312");
+        return reports::encodeText(x, "GB2312");
     }
 
 private:
@@ -370,4 +370,4 @@ QStringList writeDemoReports(const QString& folder)
     return paths;
 }
 
-} // namespace reports
+} // namespace demo

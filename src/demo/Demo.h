@@ -12,7 +12,7 @@
 // flags, opening balances per account and per dimension (GL_accsum, GL_accass, periods
 // 1–12) and a year of balanced vouchers (收, 付, 转) closed into 本年利润 at year end. The
 // 2014 opening balances of account 001 are its 2013 closing balances.
-namespace embedded {
+namespace demo {
 
 struct DemoOptions {
     // Scales the vouchers of each T3 year (size 1: about a dozen vouchers a month).
@@ -55,4 +55,4 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options = {});
 // database file when one is given, else the company's starting balances.
 void fillDemoT3Year(const QString& databaseFile, int year, int size, const QString& previousYearFile = {});
 
-} // namespace embedded
+} // namespace demo

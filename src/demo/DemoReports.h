@@ -6,7 +6,7 @@
 
 // The three statements of the demo company as T3 saves UFO reports: XML in GB2312 with one
 // element per cell block, formulas in the UFO language over the demo chart of accounts.
-namespace reports {
+namespace demo {
 
 struct DemoReport {
     QString fileName; // e.g. 资产负债表.xml
@@ -20,4 +20,4 @@ std::vector<DemoReport> demoReports();
 // Raises core::VexaError when a file cannot be written.
 QStringList writeDemoReports(const QString& folder);
 
-} // namespace reports
+} // namespace demo

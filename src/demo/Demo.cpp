@@ -1,4 +1,4 @@
-#include "embedded/Demo.h"
+#include "demo/Demo.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,18 +15,20 @@
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 #include "embedded/Server.h"
 #include "embedded/T3StandIn.h"
 #include "embedded/VexaAccountSet.h"
-#include "reports/DemoReports.h"
+#include "demo/DemoReports.h"
 
-namespace embedded {
+namespace demo {
+
+using namespace embedded;
 
 namespace {
 
-using db::sqlite::Handle;
-using db::sqlite::run;
+using embedded::sqlite::Handle;
+using embedded::sqlite::run;
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -859,7 +861,7 @@ void writeTemplate(const QString& file)
 // inside it, so a moved program folder keeps its demo.
 QString settingsAddress(const QString& folder)
 {
-    const QString home = QDir::cleanPath(connections::GetApplicationPath());
+    const QString home = QDir::cleanPath(core::GetApplicationPath());
     const QString clean = QDir::cleanPath(folder);
     if (clean.startsWith(home + QLatin1Char('/')))
         return QStringLiteral("embedded:") + clean.mid(home.size() + 1);
@@ -940,12 +942,12 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
         throw;
     }
     if (options.writeSettings) {
-        out.templateFile = QDir::cleanPath(connections::GetApplicationPath() + QStringLiteral("Backup/DBdemo.sys"));
+        out.templateFile = QDir::cleanPath(core::GetApplicationPath() + QStringLiteral("Backup/DBdemo.sys"));
         // A template that is already there may be the product's own: it stays.
         out.templateKept = QFile::exists(out.templateFile);
         if (!out.templateKept)
             writeTemplate(out.templateFile);
-        out.reportFiles = reports::writeDemoReports(out.vexaFolder + QStringLiteral("/UFO"));
+        out.reportFiles = demo::writeDemoReports(out.vexaFolder + QStringLiteral("/UFO"));
         pointSettings(connections::kVexaSettingsFile, settingsAddress(out.vexaFolder), options.password);
         pointSettings(connections::kT3SettingsFile, settingsAddress(out.t3Folder), options.password);
     }
@@ -1002,4 +1004,4 @@ void buildServers(const DemoServers& out, const DemoOptions& options, QStringLis
 
 } // namespace
 
-} // namespace embedded
+} // namespace demo

@@ -7,27 +7,27 @@
 
 struct sqlite3;
 
-namespace db {
+namespace embedded {
 
 // One database of an embedded server, through Qt's SQLite driver. The connection opens
 // <database>.db, attaches master.db as master and UFSystem.db as UFSystem (when the server
 // has it), registers the T-SQL functions of SqliteFunctions.h and runs the procedures of the
 // embedded server's registry. Statement texts pass through embeddedsql::rewrite first.
-class EmbeddedConnection final : public Connection, public embedded::ProcedureContext {
+class EmbeddedConnection final : public db::Connection, public ProcedureContext {
 public:
     // Checks the login against the server's master.db like SQL Server does, then opens the
     // database. Raises core::VexaError with the server's message on failure.
     EmbeddedConnection(const QString& folder, const QString& user, const QString& password, const QString& database);
     ~EmbeddedConnection() override;
 
-    Backend backend() const override { return Backend::Embedded; }
-    const Dialect& dialect() const override;
+    db::Backend backend() const override { return db::Backend::Embedded; }
+    const db::Dialect& dialect() const override;
     QString databaseName() const override { return m_database; }
 
-    QueryResult query(const QString& sql) override;
+    db::QueryResult query(const QString& sql) override;
     void exec(const QString& sql) override;
-    void execute(const Batch& batch) override;
-    QueryResult call(const QString& procedure, const QVariantList& args) override;
+    void execute(const db::Batch& batch) override;
+    db::QueryResult call(const QString& procedure, const QVariantList& args) override;
     QStringList userTables() override;
 
     QSqlDatabase& database() override { return m_db; }
@@ -35,8 +35,8 @@ public:
 
 private:
     void release();
-    QueryResult run(const QString& rewrittenSql);
-    QueryResult invoke(const QString& procedure, const QVariantList& args);
+    db::QueryResult run(const QString& rewrittenSql);
+    db::QueryResult invoke(const QString& procedure, const QVariantList& args);
     void attachFor(const QStringList& databases);
     void attach(const QString& name, const QString& file);
     template <typename F> void inTransaction(F&& body);
@@ -50,4 +50,4 @@ private:
     int m_savepoints = 0;
 };
 
-} // namespace db
+} // namespace embedded

@@ -1,12 +1,12 @@
-#include "db/SqliteFunctions.h"
+#include "embedded/SqliteFunctions.h"
 
 #include <QDateTime>
 #include <QString>
 #include <sqlite3.h>
 
-#include "db/Sqlite.h"
+#include "embedded/Sqlite.h"
 
-namespace db::sqlite {
+namespace embedded::sqlite {
 
 namespace {
 
@@ -202,4 +202,4 @@ void registerTsqlFunctions(sqlite3* db)
                 " FROM main.sqlite_master WHERE name NOT LIKE 'sqlite%'"));
 }
 
-} // namespace db::sqlite
+} // namespace embedded::sqlite

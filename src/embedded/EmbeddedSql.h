@@ -20,7 +20,7 @@
 //   [a]]b]                                   → `a]b` (SQLite has no ]] inside brackets)
 // Everything else (TOP, CONVERT, string +, IF/BEGIN/END …) has no shared form and comes from
 // the connection's Dialect.
-namespace db::embeddedsql {
+namespace embedded::sql {
 
 struct Rewritten {
     QString text;
@@ -29,4 +29,4 @@ struct Rewritten {
 
 Rewritten rewrite(const QString& tsql, const QString& currentDatabase);
 
-} // namespace db::embeddedsql
+} // namespace embedded::sql

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace connections {
+namespace core {
 
 // A settings file in the Windows profile format: [section] headers and key=value lines,
 // section and key names compared without regard to letter case, no escaping. Writing a key
@@ -48,4 +48,4 @@ private:
     QStringList m_lines;
 };
 
-} // namespace connections
+} // namespace core

@@ -1,4 +1,4 @@
-#include "connections/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace connections {
+namespace core {
 
 namespace {
 
@@ -177,4 +177,4 @@ bool IniFile::save(bool ownerOnly) const
     return true;
 }
 
-} // namespace connections
+} // namespace core

@@ -1,8 +1,8 @@
-#include "db/EmbeddedSql.h"
+#include "embedded/EmbeddedSql.h"
 
 #include <vector>
 
-namespace db::embeddedsql {
+namespace embedded::sql {
 
 namespace {
 
@@ -206,4 +206,4 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
     return result;
 }
 
-} // namespace db::embeddedsql
+} // namespace embedded::sql

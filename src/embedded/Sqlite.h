@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 
 // Thin helpers over the SQLite C interface, shared by the embedded backend and the embedded
 // server's catalogue code. Every failure raises core::VexaError with a server-style message.
-namespace db::sqlite {
+namespace embedded::sqlite {
 
 // An open SQLite file (RAII).
 class Handle {
@@ -48,11 +48,11 @@ private:
 // When into is given and the statement has columns, its rows are collected there and the
 // result is true. Values bind to the statement's parameters. A text of only blanks and
 // comments runs nothing.
-bool runOne(sqlite3* db, const char*& pos, const char* end, QueryResult* into, const QVariantList& values = {});
+bool runOne(sqlite3* db, const char*& pos, const char* end, db::QueryResult* into, const QVariantList& values = {});
 
 // Runs one or more statements (SQLite text) and returns the first result set that has
 // columns. Values bind to the first statement's parameters.
-QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values = {});
+db::QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values = {});
 
 // The first value of the first row, or a null value.
 QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {});
@@ -61,4 +61,4 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {}
 QString serverMessage(const QString& sqliteMessage);
 [[noreturn]] void raise(sqlite3* db);
 
-} // namespace db::sqlite
+} // namespace embedded::sqlite

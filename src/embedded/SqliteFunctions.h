@@ -2,7 +2,7 @@
 
 struct sqlite3;
 
-namespace db::sqlite {
+namespace embedded::sqlite {
 
 // The T-SQL functions the tool's statements use, registered on one embedded connection so
 // the same text runs on both servers: LEN, GETDATE, CHARINDEX, YEAR, MONTH, DAY,
@@ -12,4 +12,4 @@ namespace db::sqlite {
 // (ISNULL needs no function: the rewrite turns it into coalesce.)
 void registerTsqlFunctions(sqlite3* db);
 
-} // namespace db::sqlite
+} // namespace embedded::sqlite

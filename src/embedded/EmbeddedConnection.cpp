@@ -1,4 +1,4 @@
-#include "db/EmbeddedConnection.h"
+#include "embedded/EmbeddedConnection.h"
 
 #include <QAtomicInteger>
 #include <cstring>
@@ -11,12 +11,14 @@
 
 #include "core/VexaError.h"
 #include "db/Dialects.h"
-#include "db/EmbeddedSql.h"
-#include "db/Sqlite.h"
-#include "db/SqliteFunctions.h"
+#include "embedded/EmbeddedSql.h"
+#include "embedded/Sqlite.h"
+#include "embedded/SqliteFunctions.h"
 #include "embedded/Server.h"
 
-namespace db {
+namespace embedded {
+
+using namespace db;
 
 namespace {
 
@@ -293,7 +295,7 @@ QueryResult EmbeddedConnection::invoke(const QString& procedure, const QVariantL
 
 QueryResult EmbeddedConnection::query(const QString& sql)
 {
-    const embeddedsql::Rewritten r = embeddedsql::rewrite(sql, m_database);
+    const sql::Rewritten r = sql::rewrite(sql, m_database);
     attachFor(r.databases);
     return run(r.text);
 }
@@ -306,7 +308,7 @@ void EmbeddedConnection::execute(const Batch& batch)
     texts.reserve(batch.steps().size());
     for (const Batch::Step& step : batch.steps()) {
         if (step.kind == Batch::Step::Kind::Sql && step.bound.isEmpty()) {
-            embeddedsql::Rewritten r = embeddedsql::rewrite(step.text, m_database);
+            sql::Rewritten r = sql::rewrite(step.text, m_database);
             attachFor(r.databases);
             texts.push_back(std::move(r.text));
         } else {
@@ -392,4 +394,4 @@ QStringList EmbeddedConnection::userTables()
     return out;
 }
 
-} // namespace db
+} // namespace embedded
