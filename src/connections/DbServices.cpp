@@ -57,13 +57,7 @@ QString T3ConStr(const QString& dbName)
 int GetSysID(const QString& TableName)
 {
     const auto conn = db::Connection::open(VexaConStr(varDBName));
-    db::QueryResult r;
-    if (conn->backend() == db::Backend::SqlServer)
-        r = conn->query(QStringLiteral("Declare @R INT EXEC P_GetSysID %1, @R output SELECT @R AS SysID ")
-                            .arg(db::quoted(TableName)));
-    else
-        r = conn->call(QStringLiteral("P_GetSysID"), {TableName});
-    const QVariant id = r.value(0, QStringLiteral("SysID"));
+    const QVariant id = conn->callOutput(QStringLiteral("P_GetSysID"), {TableName}, QStringLiteral("SysID"));
     bool ok = false;
     const int value = id.toInt(&ok);
     if (id.isNull() || !ok)

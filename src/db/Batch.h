@@ -9,7 +9,7 @@ namespace db {
 class Batch {
 public:
     struct Step {
-        enum class Kind { Sql, Call } kind;
+        enum class Kind { Sql, Call, CheckedCall } kind;
         QString text;      // SQL text, or the procedure name for a call
         QVariantList args; // call arguments (texts are quoted, numbers written as numbers);
                            // for SQL with a bound form, the values of its parameters
@@ -33,6 +33,12 @@ public:
     Batch& call(const QString& procedure, const QVariantList& args)
     {
         m_steps.push_back({Step::Kind::Call, procedure, args});
+        return *this;
+    }
+    // A call whose negative return value fails the batch as an error would.
+    Batch& callChecked(const QString& procedure, const QVariantList& args)
+    {
+        m_steps.push_back({Step::Kind::CheckedCall, procedure, args});
         return *this;
     }
     Batch& setAtomic(bool atomic)

@@ -29,6 +29,8 @@ public:
     QString text(int row, const QString& column) const;
 };
 
+class ServerAdmin;
+
 enum class Backend { SqlServer, Embedded };
 
 // One database of one server, opened for one step and released at its end (RAII).
@@ -53,8 +55,16 @@ public:
     virtual void execute(const Batch& batch) = 0;
     // Calls a procedure with positional arguments; returns its first result set.
     virtual QueryResult call(const QString& procedure, const QVariantList& args) = 0;
+    // Calls a procedure and gives its return value. "P;1" names a numbered procedure; a
+    // name may be empty for a positional argument.
+    virtual int callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args) = 0;
+    // Calls a procedure whose last parameter is an int output and gives that value (null
+    // when the procedure set none).
+    virtual QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) = 0;
     // Names of the user tables of the database (not views).
     virtual QStringList userTables() = 0;
+    // The server's administration, through this connection (one to master).
+    virtual std::unique_ptr<ServerAdmin> admin() = 0;
     // Whether a user table of that name exists (case-insensitive; views do not count).
     bool hasTable(const QString& name);
 };

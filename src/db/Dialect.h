@@ -30,6 +30,13 @@ public:
     // A cast of an expression to an integer / to text.
     virtual QString toInt(const QString& expr) const = 0;
     virtual QString toText(const QString& expr) const = 0;
+    // Creates a table unless one of that name exists; columns as written in the statement.
+    virtual QString createTableIfMissing(const QString& table, const QString& columns) const = 0;
+    // A column numbered by the server for each new row.
+    virtual QString identityColumn(const QString& name) const = 0;
+    // Scripts kept beside the program come in one folder per dialect: the subfolder of this
+    // one ("" for T-SQL, which the top folder holds).
+    virtual QString scriptSubfolder() const = 0;
 };
 
 } // namespace db

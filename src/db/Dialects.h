@@ -3,9 +3,9 @@
 
 namespace db {
 
-// The two statement dialects. Both are stateless singletons. Table names passed to them are
-// the program's own (a name from outside is bracketed by the caller first).
+// SQL Server's statement dialect, a stateless singleton. Table names passed to it are the
+// program's own (a name from outside is bracketed by the caller first). Other backends bring
+// their own.
 const Dialect& sqlServerDialect();
-const Dialect& embeddedDialect();
 
 } // namespace db

@@ -10,6 +10,7 @@
 #include "core/IniFile.h"
 #include "core/VexaError.h"
 #include "db/Dialects.h"
+#include "db/ServerAdmin.h"
 #include "db/SqlServerBrowser.h"
 #include "db/SqlServerText.h"
 
@@ -234,6 +235,67 @@ QueryResult SqlServerConnection::call(const QString& procedure, const QVariantLi
 {
     return query(sqlserver::callText(procedure, args));
 }
+
+int SqlServerConnection::callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args)
+{
+    const QueryResult r = query(sqlserver::returnValueCall(procedure, names, args));
+    bool ok = false;
+    const int value = r.value(0, QStringLiteral("ReturnValue")).toInt(&ok);
+    return ok ? value : 0;
+}
+
+QVariant SqlServerConnection::callOutput(const QString& procedure, const QVariantList& args, const QString& outputName)
+{
+    return query(sqlserver::outputCall(procedure, args, outputName)).value(0, outputName);
+}
+
+namespace {
+
+class SqlServerAdmin final : public ServerAdmin {
+public:
+    explicit SqlServerAdmin(Connection& master) : m_master(master) {}
+
+    QStringList databases() override
+    {
+        const QueryResult r = m_master.query(QStringLiteral("select name from master.dbo.sysdatabases order by name"));
+        QStringList out;
+        for (const auto& row : r.rows)
+            out << row.value(0).toString();
+        return out;
+    }
+    bool hasDatabase(const QString& name) override
+    {
+        const QueryResult r = m_master.query(
+            QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
+        return !r.isEmpty() && r.value(0, 0).toInt() > 0;
+    }
+    void dropDatabase(const QString& name) override { m_master.exec(QStringLiteral("DROP DATABASE ") + bracketed(name)); }
+    BackupFiles backupFiles(const QString& backupFile) override
+    {
+        const QueryResult files = m_master.query(sqlserver::fileListStatement(backupFile));
+        BackupFiles out;
+        for (int i = 0; i < files.rowCount(); ++i) {
+            const QString type = files.text(i, QStringLiteral("Type")).trimmed().toUpper();
+            if (type == QLatin1String("D"))
+                out.dataLogical = files.text(i, QStringLiteral("LogicalName"));
+            else if (type == QLatin1String("L"))
+                out.logLogical = files.text(i, QStringLiteral("LogicalName"));
+        }
+        return out;
+    }
+    void restoreDatabase(const QString& name, const QString& device, const BackupFiles& files,
+                         const QString& dataFolder) override
+    {
+        m_master.exec(sqlserver::restoreStatement(name, device, files.dataLogical, files.logLogical, dataFolder));
+    }
+
+private:
+    Connection& m_master;
+};
+
+} // namespace
+
+std::unique_ptr<ServerAdmin> SqlServerConnection::admin() { return std::make_unique<SqlServerAdmin>(*this); }
 
 QStringList SqlServerConnection::userTables()
 {

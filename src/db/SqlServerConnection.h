@@ -39,7 +39,10 @@ public:
     void exec(const QString& sql) override;
     void execute(const Batch& batch) override;
     QueryResult call(const QString& procedure, const QVariantList& args) override;
+    int callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args) override;
+    QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) override;
     QStringList userTables() override;
+    std::unique_ptr<ServerAdmin> admin() override;
 
 private:
     void release();

@@ -49,8 +49,11 @@ QString batchText(const Batch& batch)
     // Every step ends with a semicolon: a step starting with WITH (a common table
     // expression) or MERGE needs the one before it terminated, and so does BEGIN TRAN.
     QString body;
+    int checked = 0;
     for (const Batch::Step& step : batch.steps()) {
-        QString line = step.kind == Batch::Step::Kind::Call ? callText(step.text, step.args) : step.text.trimmed();
+        QString line = step.kind == Batch::Step::Kind::Call          ? callText(step.text, step.args)
+                     : step.kind == Batch::Step::Kind::CheckedCall ? checkedCallText(step.text, step.args, ++checked)
+                                                                     : step.text.trimmed();
         if (line.isEmpty())
             continue;
         // After a line comment the semicolon goes on a line of its own.
@@ -68,6 +71,48 @@ QString batchText(const Batch& batch)
         + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
                          " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
                          " RAISERROR('%s',16,1,@VexaError); END CATCH");
+}
+
+QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values)
+{
+    QStringList parts;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString value = quoted(values[i].toString());
+        parts << (i < names.size() && !names[i].isEmpty() ? names[i] + QLatin1Char('=') + value : value);
+    }
+    return QStringLiteral("SET NOCOUNT ON declare @r int exec @r=%1 %2 select ReturnValue=@r")
+        .arg(procedure, parts.join(QLatin1Char(',')));
+}
+
+QString outputCall(const QString& procedure, const QVariantList& args, const QString& outputName)
+{
+    QStringList parts;
+    for (const QVariant& a : args)
+        parts << literal(a);
+    parts << QStringLiteral("@R output");
+    return QStringLiteral("Declare @R INT EXEC %1 %2 SELECT @R AS %3 ").arg(procedure, parts.join(QStringLiteral(", ")), outputName);
+}
+
+QString checkedCallText(const QString& procedure, const QVariantList& args, int ordinal)
+{
+    const QString var = ordinal <= 1 ? QStringLiteral("@Result") : QStringLiteral("@Result") + QString::number(ordinal);
+    const QString call = callText(procedure, args); // "exec P a,b": validates the name
+    return QStringLiteral("declare %1 int exec %1=%2 if %1<0 RAISERROR(%3,16,1)")
+        .arg(var, call.mid(5), quoted(procedure));
+}
+
+QString fileListStatement(const QString& backupFile)
+{
+    return QStringLiteral("restore filelistonly from disk=") + quoted(backupFile);
+}
+
+QString restoreStatement(const QString& dbName, const QString& device, const QString& dataLogical,
+                         const QString& logLogical, const QString& dataFolder)
+{
+    return QStringLiteral("RESTORE DATABASE ") + bracketed(dbName) + QStringLiteral(" FROM ") + device
+           + QStringLiteral(" with MOVE ") + quoted(dataLogical) + QStringLiteral(" TO ")
+           + quoted(dataFolder + dbName + QStringLiteral("_data.mdf")) + QStringLiteral(", MOVE ") + quoted(logLogical)
+           + QStringLiteral(" TO ") + quoted(dataFolder + dbName + QStringLiteral("_log.ldf"));
 }
 
 } // namespace db::sqlserver

@@ -23,4 +23,23 @@ QString callText(const QString& procedure, const QVariantList& args);
 // IF @@TRANCOUNT>0 ROLLBACK and the error raised again END CATCH.
 QString batchText(const Batch& batch);
 
+// "SET NOCOUNT ON declare @r int exec @r=P @a='x' select ReturnValue=@r": a procedure's
+// return value as the column ReturnValue, after whatever result sets the procedure returns.
+// A name may be empty for a positional argument.
+QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values);
+
+// "Declare @R INT EXEC P 'x', @R output SELECT @R AS Name ": a procedure whose last parameter
+// is an int output, its value as the column named.
+QString outputCall(const QString& procedure, const QVariantList& args, const QString& outputName);
+
+// A batch step that calls a procedure and fails the batch when it returns a negative value:
+// "declare @Result int exec @Result=P 1,'x' if @Result<0 RAISERROR('P',16,1)". The variable
+// is numbered by the step's place among such steps (@Result, @Result2, ...).
+QString checkedCallText(const QString& procedure, const QVariantList& args, int ordinal);
+
+// The restore of a new database from a backup device.
+QString fileListStatement(const QString& backupFile);
+QString restoreStatement(const QString& dbName, const QString& device, const QString& dataLogical,
+                         const QString& logLogical, const QString& dataFolder);
+
 } // namespace db::sqlserver

@@ -1,5 +1,7 @@
 #include "embedded/EmbeddedConnection.h"
 
+#include <QFile>
+
 #include <QAtomicInteger>
 #include <cstring>
 #include <map>
@@ -10,7 +12,8 @@
 #include <sqlite3.h>
 
 #include "core/VexaError.h"
-#include "db/Dialects.h"
+#include "db/ServerAdmin.h"
+#include "embedded/EmbeddedDialect.h"
 #include "embedded/EmbeddedSql.h"
 #include "embedded/Sqlite.h"
 #include "embedded/SqliteFunctions.h"
@@ -209,7 +212,7 @@ void EmbeddedConnection::release()
 
 EmbeddedConnection::~EmbeddedConnection() { release(); }
 
-const Dialect& EmbeddedConnection::dialect() const { return embeddedDialect(); }
+const Dialect& EmbeddedConnection::dialect() const { return embedded::dialect(); }
 
 void EmbeddedConnection::attach(const QString& name, const QString& file)
 {
@@ -369,7 +372,11 @@ void EmbeddedConnection::execute(const Batch& batch)
                 runBound(step);
             else if (step.kind == Batch::Step::Kind::Sql)
                 run(texts[i]);
-            else
+            else if (step.kind == Batch::Step::Kind::CheckedCall) {
+                const QueryResult r = invoke(step.text, step.args);
+                if (r.value(0, QStringLiteral("ReturnValue")).toInt() < 0)
+                    throw core::VexaError(step.text);
+            } else
                 invoke(step.text, step.args);
         }
     };
@@ -383,6 +390,58 @@ QueryResult EmbeddedConnection::call(const QString& procedure, const QVariantLis
 {
     return invoke(procedure, args);
 }
+
+int EmbeddedConnection::callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args)
+{
+    Q_UNUSED(names); // the embedded procedures take their arguments by position
+    // "P;1" names group number 1 of P on SQL Server; the embedded server has one of each.
+    const QString name = procedure.section(QLatin1Char(';'), 0, 0);
+    bool ok = false;
+    const int value = invoke(name, args).value(0, QStringLiteral("ReturnValue")).toInt(&ok);
+    return ok ? value : 0;
+}
+
+QVariant EmbeddedConnection::callOutput(const QString& procedure, const QVariantList& args, const QString& outputName)
+{
+    return invoke(procedure, args).value(0, outputName);
+}
+
+namespace {
+
+// The administration of an embedded server: its folder's catalogue and files.
+class EmbeddedAdmin final : public db::ServerAdmin {
+public:
+    explicit EmbeddedAdmin(const QString& folder) : m_server(folder) {}
+
+    QStringList databases() override { return m_server.databases(); }
+    bool hasDatabase(const QString& name) override { return m_server.hasDatabase(name); }
+    void dropDatabase(const QString& name) override { m_server.dropDatabase(name); }
+    db::BackupFiles backupFiles(const QString& backupFile) override
+    {
+        // A backup of the embedded server is an account-set file; it names no logical files.
+        QFile f(backupFile);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16))
+            throw core::VexaError(QStringLiteral("无法读取备份文件 '%1'。").arg(backupFile));
+        return {};
+    }
+    void restoreDatabase(const QString& name, const QString& device, const db::BackupFiles& files,
+                         const QString& dataFolder) override
+    {
+        Q_UNUSED(files);
+        Q_UNUSED(dataFolder); // the server keeps every database in its own folder
+        const QString source = m_server.backupDeviceFile(device);
+        if (source.isEmpty())
+            throw core::VexaError(QStringLiteral("备份设备 '%1' 不存在。").arg(device));
+        m_server.restoreDatabase(name, source);
+    }
+
+private:
+    Server m_server;
+};
+
+} // namespace
+
+std::unique_ptr<db::ServerAdmin> EmbeddedConnection::admin() { return std::make_unique<EmbeddedAdmin>(m_folder); }
 
 QStringList EmbeddedConnection::userTables()
 {

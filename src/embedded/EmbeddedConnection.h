@@ -28,7 +28,10 @@ public:
     void exec(const QString& sql) override;
     void execute(const db::Batch& batch) override;
     db::QueryResult call(const QString& procedure, const QVariantList& args) override;
+    int callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args) override;
+    QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) override;
     QStringList userTables() override;
+    std::unique_ptr<db::ServerAdmin> admin() override;
 
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }

@@ -12,6 +12,7 @@
 
 #include "core/ApplicationPath.h"
 #include "db/ConStr.h"
+#include "db/ServerAdmin.h"
 #include "core/VexaError.h"
 #include "embedded/Sqlite.h"
 #include "embedded/Scripts.h"
@@ -71,16 +72,7 @@ QString cleanFolder(const QString& folder)
 
 } // namespace
 
-bool Server::isValidDatabaseName(const QString& name)
-{
-    if (name.trimmed().isEmpty() || name != name.trimmed() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    for (const QChar c : name)
-        if (forbidden.contains(c) || c.unicode() < 0x20)
-            return false;
-    return true;
-}
+bool Server::isValidDatabaseName(const QString& name) { return db::ServerAdmin::isValidDatabaseName(name); }
 
 bool Server::exists(const QString& folder) { return QFileInfo::exists(cleanFolder(folder) + QStringLiteral("/master.db")); }
 
@@ -252,6 +244,13 @@ void Server::addBackupDevice(const QString& name, const QString& physicalName)
     Handle master(masterFile(), Handle::Mode::ReadWrite);
     run(master.get(), QStringLiteral("INSERT OR REPLACE INTO sysdevices(name,phyname,cntrltype) VALUES(?1,?2,2)"),
         {name, physicalName});
+}
+
+QString Server::backupDeviceFile(const QString& name) const
+{
+    Handle master(masterFile(), Handle::Mode::ReadOnly);
+    const QVariant file = scalar(master.get(), QStringLiteral("SELECT phyname FROM sysdevices WHERE name=?1"), {name});
+    return file.isNull() ? QString() : file.toString();
 }
 
 void Server::dropBackupDevice(const QString& name)

@@ -46,6 +46,8 @@ public:
     // ---- backup devices -----------------------------------------------------------------
     void addBackupDevice(const QString& name, const QString& physicalName);
     void dropBackupDevice(const QString& name);
+    // The file behind a backup device; empty when there is no such device.
+    QString backupDeviceFile(const QString& name) const;
 
     // ---- the Vexa account-set list ------------------------------------------------------
     int registerAccountSet(const QString& ztName, const QString& dbName, const QString& remark,

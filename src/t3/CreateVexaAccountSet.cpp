@@ -10,7 +10,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Quote.h"
-#include "embedded/Server.h"
+#include "db/ServerAdmin.h"
 
 namespace t3 {
 
@@ -23,20 +23,6 @@ int toIntOr(const QVariant& v, int fallback)
     return ok ? n : fallback;
 }
 
-// Runs a procedure and gives its return value. The embedded server hands the value back as
-// the result column ReturnValue; SQL Server through a declared variable.
-int callReturning(db::Connection& conn, const QString& sqlServerName, const QString& embeddedName,
-                  const QStringList& namedArgs, const QVariantList& args)
-{
-    if (conn.backend() == db::Backend::Embedded) {
-        const db::QueryResult r = conn.call(embeddedName, args);
-        return r.isEmpty() ? 0 : toIntOr(r.value(0, QStringLiteral("ReturnValue")), 0);
-    }
-    const db::QueryResult r = conn.query(returnValueCall(sqlServerName, namedArgs, args));
-    // The procedure's own result sets may come first; the value is the column named so.
-    return r.isEmpty() ? 0 : toIntOr(r.value(0, QStringLiteral("ReturnValue")), 0);
-}
-
 int countOf(db::Connection& conn, const QString& sql)
 {
     const db::QueryResult r = conn.query(sql);
@@ -46,14 +32,6 @@ int countOf(db::Connection& conn, const QString& sql)
 QString dataFolder()
 {
     return QDir::toNativeSeparators(core::GetApplicationPath() + QStringLiteral("Data/"));
-}
-
-bool looksLikeAccountSetFile(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 void dropDevice(db::Connection& master)
@@ -75,41 +53,23 @@ void unregister(db::Connection& master, const QString& zt, const QString& dbName
     }
 }
 
-void dropDatabase(db::Connection& master, const QString& server, const QString& dbName)
+void dropDatabase(db::Connection& master, const QString& dbName)
 {
     try {
-        if (master.backend() == db::Backend::Embedded)
-            embedded::Server(embedded::folderOfAddress(server)).dropDatabase(dbName);
-        else
-            master.exec(QStringLiteral("DROP DATABASE ") + db::bracketed(dbName));
+        master.admin()->dropDatabase(dbName);
     } catch (const core::VexaError&) {
     }
 }
 
-const QString kT3ZTListInfoSqlServer = QStringLiteral(
-    " if not exists (select 1 from dbo.sysobjects where id = object_id(N'[dbo].[T3_ZTListInfo]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)"
-    " create table dbo.T3_ZTListInfo (ListId int identity(1,1), YearNO varchar(20), ZTName varchar(500),"
-    " DBName varchar(500), ZTRemark varchar(500), bMainDB bit default 0)");
-const QString kT3ZTListInfoEmbedded = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS T3_ZTListInfo (ListId INTEGER PRIMARY KEY AUTOINCREMENT, YearNO varchar(20),"
-    " ZTName varchar(500), DBName varchar(500), ZTRemark varchar(500), bMainDB bit DEFAULT 0)");
-
 } // namespace
 
-QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values)
+QString t3ZTListInfoStatement(const db::Dialect& dialect)
 {
-    QStringList parts;
-    for (int i = 0; i < values.size(); ++i) {
-        const QString value = db::quoted(values[i].toString());
-        parts << (i < names.size() && !names[i].isEmpty() ? names[i] + QLatin1Char('=') + value : value);
-    }
-    return QStringLiteral("SET NOCOUNT ON declare @r int exec @r=%1 %2 select ReturnValue=@r")
-        .arg(procedure, parts.join(QLatin1Char(',')));
-}
-
-QString t3ZTListInfoStatement(db::Backend backend)
-{
-    return backend == db::Backend::Embedded ? kT3ZTListInfoEmbedded : kT3ZTListInfoSqlServer;
+    return dialect.createTableIfMissing(
+        QStringLiteral("T3_ZTListInfo"),
+        dialect.identityColumn(QStringLiteral("ListId"))
+            + QStringLiteral(", YearNO varchar(20), ZTName varchar(500), DBName varchar(500), ZTRemark varchar(500),"
+                             " bMainDB bit default 0"));
 }
 
 QString missingTemplateMessage(const QString& programFolder)
@@ -122,21 +82,13 @@ QString templatePath()
     return QDir::toNativeSeparators(core::GetApplicationPath() + kTemplateFile);
 }
 
-QString fileListStatement(const QString& templateFile)
+db::BackupFiles templateFilesOf(const db::BackupFiles& listed)
 {
-    return QStringLiteral("restore filelistonly from disk=") + db::quoted(templateFile);
-}
-
-QString restoreStatement(const QString& dbName, const QString& dataLogical, const QString& logLogical,
-                         const QString& folder)
-{
-    const bool both = !dataLogical.isEmpty() && !logLogical.isEmpty();
-    const QString data = both ? dataLogical : kTemplateDataFile;
-    const QString log = both ? logLogical : kTemplateLogFile;
-    return QStringLiteral("RESTORE DATABASE ") + db::bracketed(dbName) + QStringLiteral(" FROM ") + kTemplateDevice
-           + QStringLiteral(" with MOVE ") + db::quoted(data) + QStringLiteral(" TO ")
-           + db::quoted(folder + dbName + QStringLiteral("_data.mdf")) + QStringLiteral(", MOVE ") + db::quoted(log)
-           + QStringLiteral(" TO ") + db::quoted(folder + dbName + QStringLiteral("_log.ldf"));
+    // A template whose file list names both files is restored by those names; otherwise by
+    // the names the template has always had.
+    if (!listed.dataLogical.isEmpty() && !listed.logLogical.isEmpty())
+        return listed;
+    return {kTemplateDataFile, kTemplateLogFile};
 }
 
 int AddSysDevice(db::Connection& master, const QString& DevName, const QString& PhysicalName)
@@ -152,9 +104,10 @@ int AddSysDevice(db::Connection& master, const QString& DevName, const QString& 
                 drops.call(QStringLiteral("sp_dropdevice"), {found.text(i, QStringLiteral("name"))});
             master.execute(drops);
         }
-        const int rc = callReturning(master, QStringLiteral("sp_addumpdevice"), QStringLiteral("sp_addumpdevice"),
-                                     {QStringLiteral("@devtype"), QStringLiteral("@logicalname"), QStringLiteral("@physicalname")},
-                                     {QStringLiteral("DISK"), DevName, PhysicalName});
+        const int rc = master.callReturnValue(
+            QStringLiteral("sp_addumpdevice"),
+            {QStringLiteral("@devtype"), QStringLiteral("@logicalname"), QStringLiteral("@physicalname")},
+            {QStringLiteral("DISK"), DevName, PhysicalName});
         return rc == 0 ? 0 : -101;
     } catch (const core::VexaError&) {
         return -101;
@@ -168,13 +121,13 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
     Q_UNUSED(YearNO);
     const bool isMain = VexaDBName == MainDBName;
     auto master = db::Connection::open(db::GetConStr(server, user, password, QStringLiteral("master")));
-    const bool embeddedServer = master->backend() == db::Backend::Embedded;
+    const std::unique_ptr<db::ServerAdmin> admin = master->admin();
 
     const QString tpl = templatePath();
     if (!QFileInfo(tpl).isFile())
         return missingTemplateMessage(QDir::toNativeSeparators(core::GetApplicationPath()));
     // The name becomes the database's file names on either server.
-    if (!embedded::Server::isValidDatabaseName(VexaDBName))
+    if (!db::ServerAdmin::isValidDatabaseName(VexaDBName))
         return kMsgRestoreFailed;
     if (isMain && countOf(*master, QStringLiteral("select Count(*) from master.dbo.Sub_List where ZTName=%1")
                                        .arg(db::quoted(VexaZTName))) > 0)
@@ -183,9 +136,7 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
                              .arg(db::quoted(VexaDBName))) > 0)
         return kMsgDatabaseTaken;
     // A database of that name that is not listed is someone else's: never restored over.
-    if (embeddedServer ? embedded::Server(embedded::folderOfAddress(server)).hasDatabase(VexaDBName)
-                       : countOf(*master, QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1")
-                                              .arg(db::quoted(VexaDBName))) > 0)
+    if (admin->hasDatabase(VexaDBName))
         return kMsgDatabaseTaken;
     if (AddSysDevice(*master, kTemplateDevice, tpl) < 0)
         return kMsgDeviceFailed;
@@ -203,38 +154,21 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
     // What was made so far goes again when a later step fails.
     auto undo = [&](bool restored) {
         if (restored)
-            dropDatabase(*master, server, VexaDBName);
+            dropDatabase(*master, VexaDBName);
         if (isMain)
             unregister(*master, VexaZTName, VexaDBName);
         dropDevice(*master);
     };
 
-    QString dataLogical, logLogical;
-    if (embeddedServer) {
-        if (!looksLikeAccountSetFile(tpl)) {
-            undo(false);
-            return kMsgFileListFailed;
-        }
-    } else {
-        try {
-            const db::QueryResult files = master->query(fileListStatement(tpl));
-            for (int i = 0; i < files.rowCount(); ++i) {
-                const QString type = files.text(i, QStringLiteral("Type")).trimmed().toUpper();
-                if (type == QLatin1String("D"))
-                    dataLogical = files.text(i, QStringLiteral("LogicalName"));
-                else if (type == QLatin1String("L"))
-                    logLogical = files.text(i, QStringLiteral("LogicalName"));
-            }
-        } catch (const core::VexaError&) {
-            undo(false);
-            return kMsgFileListFailed;
-        }
+    db::BackupFiles files;
+    try {
+        files = templateFilesOf(admin->backupFiles(tpl));
+    } catch (const core::VexaError&) {
+        undo(false);
+        return kMsgFileListFailed;
     }
     try {
-        if (embeddedServer)
-            embedded::Server(embedded::folderOfAddress(server)).restoreDatabase(VexaDBName, tpl);
-        else
-            master->exec(restoreStatement(VexaDBName, dataLogical, logLogical, dataFolder()));
+        admin->restoreDatabase(VexaDBName, kTemplateDevice, files, dataFolder());
     } catch (const core::VexaError&) {
         undo(false);
         return kMsgRestoreFailed;
@@ -242,13 +176,13 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
 
     try {
         auto db = db::Connection::open(db::GetConStr(server, user, password, VexaDBName));
-        const int rc = callReturning(*db, QStringLiteral("P_TarnDJSysRebuild;1"), QStringLiteral("P_TarnDJSysRebuild"),
-                                     {QStringLiteral("@i_Content")}, {QStringLiteral("111111111")});
+        const int rc = db->callReturnValue(QStringLiteral("P_TarnDJSysRebuild;1"), {QStringLiteral("@i_Content")},
+                                           {QStringLiteral("111111111")});
         if (rc == -1) {
             undo(true);
             return kMsgEmptyFailed;
         }
-        db->exec(t3ZTListInfoStatement(db->backend()));
+        db->exec(t3ZTListInfoStatement(db->dialect()));
     } catch (const core::VexaError&) {
         undo(true);
         return kMsgEmptyFailed;
@@ -386,7 +320,6 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     }
 
     auto vexa = db::Connection::open(connections::VexaConStr(FVexaDBName));
-    const bool sqlServer = vexa->backend() == db::Backend::SqlServer;
     auto set = [](const QString& id, const QString& assignments) {
         return QStringLiteral("UPDATE SetSystemInformation SET %1 WHERE s_FullID=%2").arg(assignments, quoted(id));
     };
@@ -414,16 +347,9 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     b.sql(QStringLiteral("UPDATE T_CN_CurrencyType SET bStandard=CASE WHEN u_Name=%1 THEN 1 ELSE 0 END"
                          " WHERE COALESCE(iTypeStyle,0)=0 AND EXISTS (SELECT 1 FROM T_CN_CurrencyType WHERE COALESCE(iTypeStyle,0)=0 AND u_Name=%1)")
               .arg(cur));
-    if (sqlServer) {
-        // A negative return value undoes the batch like an error does.
-        b.sql(QStringLiteral("declare @Result int exec @Result=P_Tarn_BuildZTIniSysData 1,'42222','42222' "
-                             "if @Result<0 RAISERROR('P_Tarn_BuildZTIniSysData',16,1)"));
-        b.sql(QStringLiteral("declare @Result2 int exec @Result2=P_BuildZTIniBaseInfoData 1 "
-                             "if @Result2<0 RAISERROR('P_BuildZTIniBaseInfoData',16,1)"));
-    } else {
-        b.call(QStringLiteral("P_Tarn_BuildZTIniSysData"), {1, QStringLiteral("42222"), QStringLiteral("42222")});
-        b.call(QStringLiteral("P_BuildZTIniBaseInfoData"), {1});
-    }
+    // A negative return value undoes the batch like an error does.
+    b.callChecked(QStringLiteral("P_Tarn_BuildZTIniSysData"), {1, QStringLiteral("42222"), QStringLiteral("42222")});
+    b.callChecked(QStringLiteral("P_BuildZTIniBaseInfoData"), {1});
     vexa->execute(b);
 
     if (standard.custom) {
@@ -459,8 +385,8 @@ QString updateScript(const QString& VexaDBName)
 {
     try {
         auto conn = db::Connection::open(connections::VexaConStr(VexaDBName));
-        const QString folder = conn->backend() == db::Backend::Embedded ? QStringLiteral("T3SQL/embedded/") : QStringLiteral("T3SQL/");
-        QFile f(core::GetApplicationPath() + folder + QStringLiteral("F_ReplaceExcelInPutSQL.sql"));
+        const QString sub = conn->dialect().scriptSubfolder();
+        QFile f(QDir(core::GetApplicationPath() + QStringLiteral("T3SQL/") + sub).filePath(QStringLiteral("F_ReplaceExcelInPutSQL.sql")));
         if (!f.exists())
             return {};
         if (!f.open(QIODevice::ReadOnly))
@@ -525,7 +451,7 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
         SetZTInfoTOMainDB(mainDbName, year, ztName, remark, dbName);
     } catch (const core::VexaError& e) {
         auto master = db::Connection::open(db::GetConStr(ip, sa, pass, QStringLiteral("master")));
-        dropDatabase(*master, ip, dbName);
+        dropDatabase(*master, dbName);
         if (mainDbName == dbName)
             unregister(*master, ztName, dbName);
         return QStringLiteral("创建账套失败：") + e.message() + QStringLiteral("（新账套已删除）");

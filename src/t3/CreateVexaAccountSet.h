@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/Connection.h"
+#include "db/ServerAdmin.h"
 
 // A new Vexa account set for one fiscal year of a T3 account: the template restored under a
 // new database, its demo data emptied, the account set registered, and its settings,
@@ -31,18 +32,11 @@ QString missingTemplateMessage(const QString& programFolder);
 // The template's full path beside the program.
 QString templatePath();
 
-// SQL Server statements of the restore, pinned by tests.
-QString fileListStatement(const QString& templateFile);
-// RESTORE DATABASE [db] FROM DBDemo with MOVE ... ; empty logical names fall back to the
-// template's usual ones. dataFolder ends with the separator.
-QString restoreStatement(const QString& dbName, const QString& dataLogical, const QString& logLogical,
-                         const QString& dataFolder);
-
-// The SQL Server text that calls a procedure and returns its return value as the column
-// ReturnValue; each value a quoted literal, named where a name is given.
-QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values);
+// The logical file names the restore of the template uses: those of the template's file list
+// when it names both, else the template's usual ones.
+db::BackupFiles templateFilesOf(const db::BackupFiles& listed);
 // The statement that creates the year register T3_ZTListInfo when it is missing.
-QString t3ZTListInfoStatement(db::Backend backend);
+QString t3ZTListInfoStatement(const db::Dialect& dialect);
 
 // Backup device: replaces any device of that name or file. 0 on success, -101 when the
 // server refuses it.

@@ -15,6 +15,7 @@
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialects.h"
+#include "embedded/EmbeddedDialect.h"
 #include "db/SqlServerText.h"
 #include "embedded/rules/AccountsRules.h"
 #include "import/accounting/ImportAccounts.h"
@@ -186,7 +187,7 @@ TEST(AccountsImportText, UnitStatementsOnBothServers)
                              "1,1,'00000',(ISNULL(CONVERT(NVARCHAR(4000),'s_'),'')+ISNULL(CONVERT(NVARCHAR(4000),'2'),'')),"
                              "'O''件' FROM dbo.BuildID WHERE Class_Name=UPPER('T_ProductUnit') AND NOT EXISTS(SELECT * FROM "
                              "T_ProductUnit WHERE u_Name='O''件') "));
-    EXPECT_TRUE(accounting::unitStatement(QStringLiteral("个"), 1, db::embeddedDialect())
+    EXPECT_TRUE(accounting::unitStatement(QStringLiteral("个"), 1, embedded::dialect())
                     .contains(QStringLiteral("(COALESCE(CAST('s_' AS TEXT),'')||COALESCE(CAST('1' AS TEXT),''))")));
 
     const db::Batch batch = accounting::unitBatch({QStringLiteral("个人"), QStringLiteral("个")}, db::sqlServerDialect());

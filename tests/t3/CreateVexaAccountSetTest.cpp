@@ -10,6 +10,8 @@
 #include "RunProgram.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
+#include "db/Dialects.h"
+#include "db/SqlServerText.h"
 #include "demo/Demo.h"
 #include "embedded/Server.h"
 #include "embedded/T3StandIn.h"
@@ -42,31 +44,48 @@ int listed(const QString& db)
 
 TEST(CreateVexaAccountSetText, RestoreStatementsOfSqlServer)
 {
-    EXPECT_EQ(t3::fileListStatement(QStringLiteral("C:\\Vexa's\\Backup\\DBdemo.sys")),
+    EXPECT_EQ(db::sqlserver::fileListStatement(QStringLiteral("C:\\Vexa's\\Backup\\DBdemo.sys")),
               QStringLiteral("restore filelistonly from disk='C:\\Vexa''s\\Backup\\DBdemo.sys'"));
     const QString folder = QStringLiteral("C:\\Vexa's\\Data\\");
-    EXPECT_EQ(t3::restoreStatement(QStringLiteral("Z]2014"), QStringLiteral("demo_data"), QStringLiteral("demo_log"), folder),
+    const db::BackupFiles listed = t3::templateFilesOf({QStringLiteral("demo_data"), QStringLiteral("demo_log")});
+    EXPECT_EQ(db::sqlserver::restoreStatement(QStringLiteral("Z]2014"), t3::kTemplateDevice, listed.dataLogical,
+                                              listed.logLogical, folder),
               QStringLiteral("RESTORE DATABASE [Z]]2014] FROM DBDemo with MOVE 'demo_data' TO 'C:\\Vexa''s\\Data\\Z]2014_data.mdf', "
                              "MOVE 'demo_log' TO 'C:\\Vexa''s\\Data\\Z]2014_log.ldf'"));
     // Unless both logical names were read, the template's usual ones are used.
-    EXPECT_EQ(t3::restoreStatement(QStringLiteral("Z2014"), QStringLiteral("demo_data"), QString(), folder),
+    const db::BackupFiles usual = t3::templateFilesOf({QStringLiteral("demo_data"), QString()});
+    EXPECT_EQ(db::sqlserver::restoreStatement(QStringLiteral("Z2014"), t3::kTemplateDevice, usual.dataLogical,
+                                              usual.logLogical, folder),
               QStringLiteral("RESTORE DATABASE [Z2014] FROM DBDemo with MOVE 'wg_yyy_data' TO 'C:\\Vexa''s\\Data\\Z2014_data.mdf', "
                              "MOVE 'wg_yyy_log' TO 'C:\\Vexa''s\\Data\\Z2014_log.ldf'"));
 }
 
 TEST(CreateVexaAccountSetText, ProcedureCallsAndTheRegisterOfSqlServer)
 {
-    EXPECT_EQ(t3::returnValueCall(QStringLiteral("P_TarnDJSysRebuild;1"), {QStringLiteral("@i_Content")}, {QStringLiteral("111111111")}),
+    EXPECT_EQ(db::sqlserver::returnValueCall(QStringLiteral("P_TarnDJSysRebuild;1"), {QStringLiteral("@i_Content")}, {QStringLiteral("111111111")}),
               QStringLiteral("SET NOCOUNT ON declare @r int exec @r=P_TarnDJSysRebuild;1 @i_Content='111111111' select ReturnValue=@r"));
-    EXPECT_EQ(t3::returnValueCall(QStringLiteral("sp_addumpdevice"),
+    EXPECT_EQ(db::sqlserver::returnValueCall(QStringLiteral("sp_addumpdevice"),
                                   {QStringLiteral("@devtype"), QStringLiteral("@logicalname"), QStringLiteral("@physicalname")},
                                   {QStringLiteral("DISK"), QStringLiteral("DBDemo"), QStringLiteral("C:\\O'Neil\\DBdemo.sys")}),
               QStringLiteral("SET NOCOUNT ON declare @r int exec @r=sp_addumpdevice @devtype='DISK',@logicalname='DBDemo',"
                              "@physicalname='C:\\O''Neil\\DBdemo.sys' select ReturnValue=@r"));
-    const QString reg = t3::t3ZTListInfoStatement(db::Backend::SqlServer);
+    const QString reg = t3::t3ZTListInfoStatement(db::sqlServerDialect());
     EXPECT_TRUE(reg.startsWith(QStringLiteral(" if not exists (select 1 from dbo.sysobjects where id = object_id(N'[dbo].[T3_ZTListInfo]')")));
     EXPECT_TRUE(reg.contains(QStringLiteral("ListId int identity(1,1), YearNO varchar(20), ZTName varchar(500)")));
     EXPECT_TRUE(reg.contains(QStringLiteral("bMainDB bit default 0")));
+    // The batch step that fails on a negative return value, numbered per step.
+    db::Batch b;
+    b.callChecked(QStringLiteral("P_Tarn_BuildZTIniSysData"), {1, QStringLiteral("42222"), QStringLiteral("42222")})
+        .callChecked(QStringLiteral("P_BuildZTIniBaseInfoData"), {1})
+        .setAtomic(false);
+    EXPECT_EQ(db::sqlserver::batchText(b),
+              QStringLiteral("SET NOCOUNT ON;\n"
+                             "declare @Result int exec @Result=P_Tarn_BuildZTIniSysData 1,'42222','42222' "
+                             "if @Result<0 RAISERROR('P_Tarn_BuildZTIniSysData',16,1);\n"
+                             "declare @Result2 int exec @Result2=P_BuildZTIniBaseInfoData 1 "
+                             "if @Result2<0 RAISERROR('P_BuildZTIniBaseInfoData',16,1);\n"));
+    EXPECT_EQ(db::sqlserver::outputCall(QStringLiteral("P_GetSysID"), {QStringLiteral("O'x")}, QStringLiteral("SysID")),
+              QStringLiteral("Declare @R INT EXEC P_GetSysID 'O''x', @R output SELECT @R AS SysID "));
 }
 
 TEST(CreateVexaAccountSetText, StandardsAndDirections)
