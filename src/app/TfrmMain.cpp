@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/VexaApplication.h"
 
 #include "app/ImportDispatch.h"
 
@@ -177,6 +178,8 @@ static std::vector<TfrmMain::ImportPage> importPageTable()
 
 TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(parent)
 {
+    // Every standard dialog of the window speaks Chinese, as the window does.
+    app::installChineseTranslations();
     if (prompter) {
         m_prompter = prompter;
     } else {

@@ -1,6 +1,11 @@
 #include "app/VexaApplication.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFontDatabase>
 #include <QStyleFactory>
 #include <cstdio>
@@ -65,8 +70,28 @@ QFont productFont()
     return font;
 }
 
+bool installChineseTranslations()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            installed = translator;
+            return true;
+        }
+    }
+    delete translator;
+    return false;
+}
+
 void applyProductLook(QApplication& app)
 {
+    installChineseTranslations();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     app.setFont(productFont());

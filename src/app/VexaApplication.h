@@ -28,4 +28,9 @@ inline const QString kApplicationTitle = QStringLiteral("提示");
 void applyProductLook(QApplication& app);
 QFont productFont();
 
+// Qt's own Chinese texts for the standard dialogs and buttons (打开, 取消, 查找范围, ...): the
+// translations of Qt's installation, else those in "translations" beside the program. Installed
+// once per application; true when Qt's Chinese texts were found.
+bool installChineseTranslations();
+
 } // namespace app

@@ -121,6 +121,28 @@ QSize parseSize(const QString& text)
     return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 
+// Applies the start options given, stage by stage; false (the reason printed) when one cannot
+// be applied.
+bool applyStartOptions(TfrmMain& window, const QCommandLineParser& parser)
+{
+    for (Stage stage : {Stage::Prepare, Stage::Navigate, Stage::Finish}) {
+        for (const ScreenshotOption& opt : screenshotOptions()) {
+            if (opt.stage != stage || !parser.isSet(opt.name))
+                continue;
+            QString error;
+            bool ok = false;
+            window.guarded([&] { ok = opt.apply(window, parser.value(opt.name), error); });
+            if (!ok) {
+                if (!error.isEmpty())
+                    printLine(stderr, error);
+                return false;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    return true;
+}
+
 // Renders the window as a person would see it after the chosen steps and writes it as PNG.
 // Message boxes are printed instead of shown, so the mode runs without anybody at the screen.
 int runScreenshot(QCommandLineParser& parser)
@@ -143,22 +165,8 @@ int runScreenshot(QCommandLineParser& parser)
     window.resize(size);
     window.show();
     QCoreApplication::processEvents();
-
-    for (Stage stage : {Stage::Prepare, Stage::Navigate, Stage::Finish}) {
-        for (const ScreenshotOption& opt : screenshotOptions()) {
-            if (opt.stage != stage || !parser.isSet(opt.name))
-                continue;
-            QString error;
-            bool ok = false;
-            window.guarded([&] { ok = opt.apply(window, parser.value(opt.name), error); });
-            if (!ok) {
-                if (!error.isEmpty())
-                    printLine(stderr, error);
-                return 2;
-            }
-            QCoreApplication::processEvents();
-        }
-    }
+    if (!applyStartOptions(window, parser))
+        return 2;
     QCoreApplication::processEvents();
 
     const QString file = parser.value(QStringLiteral("screenshot"));
@@ -214,7 +222,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("size"), QStringLiteral("截图时的窗口大小，默认1100x900"),
                       QStringLiteral("WxH")});
     for (const ScreenshotOption& opt : screenshotOptions())
-        parser.addOption({opt.name, opt.help + QStringLiteral("（截图模式）"), opt.valueName});
+        parser.addOption({opt.name, opt.help, opt.valueName});
     if (!parser.parse(QCoreApplication::arguments())) {
         printLine(stderr, parser.errorText());
         return 2;
@@ -236,6 +244,10 @@ int main(int argc, char** argv)
     TfrmMain window;
     VexaApplication::setErrorPrompter(&window.prompter());
     window.show();
+    // The account sets, tab and page named at start are chosen as a person would choose them,
+    // so the window opens ready for work (script/run starts it on the demo account sets).
+    if (!applyStartOptions(window, parser))
+        return 2;
     const int rc = app.exec();
     VexaApplication::setErrorPrompter(nullptr);
     return rc;
