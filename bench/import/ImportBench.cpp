@@ -26,6 +26,7 @@
 #include "db/Connection.h"
 #include "embedded/Server.h"
 #include "embedded/VexaAccountSet.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
@@ -160,7 +161,7 @@ int run(int rows, int top, int rounds, bool keep)
     sheet::DataTable grid = sheet::readFirstSheet(xlsx);
     const double loadSeconds = clock.nsecsElapsed() / 1e9;
     engine::FieldMapTable map;
-    engine::InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, grid);
 
     // Each round imports into the untouched account set again; the best round counts, as for

@@ -49,6 +49,7 @@
 #include "connections/PublicMethod.h"
 #include "t3/T3DataVer.h"
 #include "core/VexaError.h"
+#include "import/ImportRun.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 
@@ -117,60 +118,44 @@ const QStringList& TfrmMain::t3Items()
 
 const QStringList& TfrmMain::publicItems()
 {
-    static const QStringList items{
-        kPeriodPage,
-        QStringLiteral("部门基本信息导入"),
-        QStringLiteral("职员基本信息导入"),
-        QStringLiteral("往来单位基本信息导入"),
-        QStringLiteral("存货基本信息导入"),
-        QStringLiteral("项目基本信息导入"),
-        QStringLiteral("多币种导入"),
-        QStringLiteral("会计科目导入"),
-        QStringLiteral("科目期初导入"),
-        QStringLiteral("科目期初辅助核算导入"),
-        QStringLiteral("会计凭证导入"),
-    };
+    static const QStringList items = [] {
+        QStringList out{kPeriodPage};
+        for (const imports::ImportKind& k : imports::importKinds())
+            out << k.caption;
+        return out;
+    }();
     return items;
 }
 
+// The pages of PageControl1 in navigation order: the period page, then one per import kind.
 static std::vector<TfrmMain::ImportPage> importPageTable()
 {
     using P = TfrmMain::ImportPage;
-    auto page = [](const char* caption, const char* name, const char* grid, const char* check,
-                   const char* checkCaption, void (*fill)(engine::FieldMapTable&), bool keeps) {
+    auto page = [](const char* name, const char* check, imports::KindId id, bool keeps) {
         P p;
-        p.caption = QString::fromUtf8(caption);
+        p.kind = &imports::importKind(id);
+        p.caption = p.kind->caption;
         p.pageName = QString::fromLatin1(name);
-        p.gridName = QString::fromLatin1(grid);
         p.checkName = QString::fromLatin1(check);
-        p.checkCaption = QString::fromUtf8(checkCaption);
-        p.fill = fill;
         p.keepsDesignPlace = keeps;
         return p;
     };
+    using K = imports::KindId;
     std::vector<P> pages;
-    pages.push_back(page("期间重置", "tshInitReset", "", "", "", nullptr, false));
-    pages.push_back(page("部门基本信息导入", "tshDepartment", "grdDeptFieldColMap", "cbDept",
-                         "清空部门数据", engine::InitDeptFieldMapGrid, false));
-    pages.push_back(page("职员基本信息导入", "tshEmployee", "grdEmpFieldColMap", "cbEmp",
-                         "清空职员、用户数据", engine::InitEmpFieldMapGrid, false));
-    pages.push_back(page("往来单位基本信息导入", "tshUnits", "grdUnitsFieldColMap", "cbUnits",
-                         "清空往来单位", engine::InitUnitsFieldMapGrid, false));
-    pages.push_back(page("存货基本信息导入", "tshProduct", "grdProductFieldColMap", "cbProduct",
-                         "清空存货信息", engine::InitProductFieldMapGrid, false));
-    pages.push_back(page("项目基本信息导入", "tshProject", "grdProjectFieldColMap", "cbQKProject",
-                         "清空项目数据", engine::InitProjectFieldMapGrid, false));
-    pages.push_back(page("多币种导入", "tshCurrency", "cxGridCurrencyMap", "cbCurrency",
-                         "清空币种信息", engine::InitCurrencyFieldMapGrid, true));
-    pages.push_back(page("会计科目导入", "tshAccount", "grdFieldColMap", "cbkQKAccount",
-                         "清空科目导入", engine::InitAccountFieldMapGrid, true));
-    pages.push_back(page("科目期初导入", "tshAccountQC", "grdQCFieldColMap", "cbkQKAccountQC",
-                         "清空科目期初数据导入", engine::InitAccountsTotalFieldMapGrid, false));
-    pages.push_back(page("科目期初辅助核算导入", "tshAssinTotal", "grdQCAssinFieldColMap",
-                         "cbkQKAccountAssin", "清空科目期初辅助核算数据导入",
-                         engine::InitAccountsAssinTotalFieldMapGrid, false));
-    pages.push_back(page("会计凭证导入", "tshVoucher", "grdVoucherFieldColMap", "cbVoucher",
-                         "清空凭证数据", engine::InitVoucherFieldMapGrid, false));
+    P period;
+    period.caption = TfrmMain::kPeriodPage;
+    period.pageName = QStringLiteral("tshInitReset");
+    pages.push_back(period);
+    pages.push_back(page("tshDepartment", "cbDept", K::Dept, false));
+    pages.push_back(page("tshEmployee", "cbEmp", K::Emp, false));
+    pages.push_back(page("tshUnits", "cbUnits", K::Units, false));
+    pages.push_back(page("tshProduct", "cbProduct", K::Product, false));
+    pages.push_back(page("tshProject", "cbQKProject", K::Project, false));
+    pages.push_back(page("tshCurrency", "cbCurrency", K::Currency, true));
+    pages.push_back(page("tshAccount", "cbkQKAccount", K::Account, true));
+    pages.push_back(page("tshAccountQC", "cbkQKAccountQC", K::AccountsTotal, false));
+    pages.push_back(page("tshAssinTotal", "cbkQKAccountAssin", K::AccountsAssinTotal, false));
+    pages.push_back(page("tshVoucher", "cbVoucher", K::Voucher, false));
     return pages;
 }
 
@@ -396,7 +381,7 @@ QTabWidget* TfrmMain::buildImportPages()
     pc->setMinimumHeight(150);
     for (ImportPage& p : m_pages) {
         QWidget* w = nullptr;
-        if (p.gridName.isEmpty()) {
+        if (!p.kind) {
             // The period page: its grid, spinners and buttons are added into this layout.
             w = new QWidget;
             auto* l = new QVBoxLayout(w);
@@ -425,9 +410,9 @@ QWidget* TfrmMain::buildImportPage(ImportPage& p)
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(2, 24, 2, 2);
     p.grid = new QTableView(w);
-    p.grid->setObjectName(p.gridName);
+    p.grid->setObjectName(p.kind->mapGridName);
     l->addWidget(p.grid);
-    p.check = new QCheckBox(p.checkCaption, w);
+    p.check = new QCheckBox(p.kind->clearCaption, w);
     p.check->setObjectName(p.checkName);
     p.check->setChecked(true);
     p.check->adjustSize();
@@ -884,8 +869,8 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
         if (p->caption != kPeriodPage) {
             // The map is rebuilt from the field definition on every opening, so choices made
             // on an earlier visit are gone.
-            if (p->fill)
-                p->fill(p->map);
+            if (p->kind)
+                p->kind->fill(p->map);
             else
                 p->map.clear();
             Q_EMIT fieldMapReset(p->pageName);
@@ -1027,7 +1012,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (app::importRunning()) {
+    if (imports::importRunning()) {
         event->ignore();
         return;
     }
@@ -1065,14 +1050,8 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        const int total = m_excel.rowCount();
-        const int ok = LParam;
-        const int failed = qMax(total - ok, 0);
-        m_ui.lblMsgInfo->setText(QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)")
-                                     .arg(total)
-                                     .arg(ok)
-                                     .arg(failed));
-        m_ui.ProgressBar1->setRange(0, qMax(total, 1));
+        m_ui.lblMsgInfo->setText(imports::importSummary(m_excel, LParam));
+        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         m_state.IfImport = true;
     }
@@ -1364,7 +1343,7 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
 {
     // An import run works on the grid's table while it pumps events; a load then would pull
     // the rows from under it.
-    if (app::importRunning())
+    if (imports::importRunning())
         return;
     const bool oneKey = m_state.T3oneKey;
     QString file;
@@ -1395,20 +1374,17 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
         for (int c = 0; c < m_excel.columnCount(); ++c)
             m_ui.grdExcel->setColumnHidden(c, false);
 
-        const engine::ImportKindInfo* kind = nullptr;
+        const imports::ImportKind* kind = nullptr;
         ImportPage* page = nullptr;
         if (!oneKey) {
             page = activeImportPage();
-            if (page && !page->gridName.isEmpty()) {
-                for (const auto& k : engine::importKinds())
-                    if (k.mapGridName == page->gridName)
-                        kind = &k;
-            }
+            if (page)
+                kind = page->kind;
         } else {
-            kind = engine::importKindOfStep(m_state.T3oneKeyType);
+            kind = imports::importKindOfStep(m_state.T3oneKeyType);
             if (kind) {
                 for (ImportPage& p : m_pages)
-                    if (p.gridName == kind->mapGridName)
+                    if (p.kind == kind)
                         page = &p;
                 if (!connections::varDBT3Name.isEmpty() && T3DataVer) {
                     for (const QString& check : oneKeyChecks(kind->oneKeyStep())) {
@@ -1444,19 +1420,25 @@ void TfrmMain::btnGOAccountClick()
 {
     // A click that reaches the handler while a run is going on (queued before the lock) does
     // nothing: the two runs would share the data grid.
-    if (app::importRunning())
+    if (imports::importRunning())
         return;
-    ImportPage* page = activeImportPage();
-    app::ImportContext context{*m_prompter, m_state, m_excel, *this, {}, m_state.bISEnabled};
-    if (page) {
-        context.request.caption = page->caption;
-        context.request.map = page->grid ? &page->map : nullptr;
-        context.request.clear = page->check && page->check->isChecked();
+    app::ImportContext context{*m_prompter, *this, {}};
+    imports::ImportRequest& request = context.request;
+    if (ImportPage* page = activeImportPage()) {
+        request.kind = page->kind;
+        request.map = page->grid ? &page->map : nullptr;
+        request.clear = page->check && page->check->isChecked();
     }
-    context.request.zhunZe = m_ui.AccountSettings->cmbZhunZe()->currentText();
-    context.request.codeRule = m_ui.AccountSettings->edtCodeRule()->text();
-    context.request.accounts = m_ui.AccountSettings->edtAccounts()->text();
-    context.request.focusAccounts = [this] { m_ui.AccountSettings->edtAccounts()->setFocus(); };
+    request.grid = &m_excel;
+    request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
+                     m_ui.AccountSettings->edtAccounts()->text()};
+    request.bISEnabled = m_state.bISEnabled;
+    request.T3oneKey = m_state.T3oneKey;
+    request.IfImport = m_state.IfImport;
+    context.focus = [this](imports::RefusalField field) {
+        if (field == imports::RefusalField::StandardConfiguration)
+            m_ui.AccountSettings->edtAccounts()->setFocus();
+    };
 
     // While the run pumps events, neither a second run, nor a load, nor another page or
     // account set may start under it.

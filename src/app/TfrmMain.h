@@ -9,6 +9,7 @@
 #include "core/ImportProgress.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
+#include "import/ImportRun.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
 
@@ -46,21 +47,20 @@ public:
     static inline const QString kT3Tab = QStringLiteral("T3专用导入");
     static inline const QString kPublicTab = QStringLiteral("Vexa通用导入");
     static inline const QString kPeriodPage = QStringLiteral("期间重置");
-    static inline const QString kNoAccountSet = QStringLiteral("请先选择需要导入的账套!");
+    static inline const QString& kNoAccountSet = imports::kNoAccountSetChosen;
     static inline const QString kNoT3AccountSet = QStringLiteral("请先选择需要导入的T3账套!");
     static inline const QString kHelpFile = QStringLiteral("Excel导入帮助.CHM");
 
     static const QStringList& t3Items();     // ButtonGroup1, in design order
     static const QStringList& publicItems(); // ButtonGroup2, in design order
 
-    // One page of PageControl1. The period page has no map grid, check box or table content.
+    // One page of PageControl1. The period page has no kind, map grid, check box or table
+    // content.
     struct ImportPage {
         QString caption;      // its navigation item
         QString pageName;     // tsh...
-        QString gridName;     // its map grid, empty for the period page
+        const imports::ImportKind* kind = nullptr; // what it imports: map grid, fill, caption of the check box
         QString checkName;    // its clear-first check box
-        QString checkCaption;
-        void (*fill)(engine::FieldMapTable&) = nullptr;
         bool keepsDesignPlace = false; // check box not moved by FormResize
         QWidget* page = nullptr;
         QTableView* grid = nullptr;

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
+#include "import/ImportRun.h"
 
 namespace cli {
 
@@ -103,7 +104,7 @@ void chooseAccountSets(const QStringList& args)
 void requireVexaAccountSet()
 {
     if (connections::varZTName.isEmpty())
-        throw core::VexaError(QStringLiteral("请先选择需要导入的账套!（vexa-import use vexa 账套名）"), QStringLiteral("提示"));
+        throw core::VexaError(imports::kNoAccountSetChosen + QStringLiteral("（vexa-import use vexa 账套名）"), QStringLiteral("提示"));
 }
 
 void requireT3AccountSet()

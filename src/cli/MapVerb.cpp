@@ -2,6 +2,7 @@
 // for a workbook.
 #include "cli/Verb.h"
 #include "core/VexaError.h"
+#include "import/ImportRun.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 
@@ -10,19 +11,19 @@ namespace {
 int runMap(const QStringList& args)
 {
     const QStringList pos = cli::positional(args);
-    const QString kinds = engine::importKindKeys().join(QStringLiteral(", "));
+    const QString kinds = imports::importKindNames();
     if (pos.size() != 2) {
         cli::err(QStringLiteral("用法: vexa-import map KIND FILE（KIND: %1）").arg(kinds));
         return 2;
     }
-    const engine::ImportKindInfo* kind = engine::importKindByKey(pos[0]);
+    const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind) {
         cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
         return 2;
     }
     const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
     engine::FieldMapTable map;
-    kind->init(map);
+    kind->fill(map);
     engine::loadMapGridData(map, table);
 
     cli::out(QStringLiteral("系统列名\t文档列名\t数据库字段\t必填"));

@@ -11,7 +11,7 @@
 
 #include "../import/DeptFiles.h"
 #include "MainWindowFixture.h"
-#include "app/ImportDispatch.h"
+#include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/pages/AccountSettings.h"
@@ -237,7 +237,7 @@ TEST_F(ImportAccountsWindowTest, FailedRowsAreMarkedAndCanBePutRightAndTheUnitIs
 
     // Put right in the grid and imported after the reload; the unit is not made again.
     press();
-    EXPECT_EQ(prompter.texts(), QStringList{app::kAlreadyImported});
+    EXPECT_EQ(prompter.texts(), QStringList{imports::kAlreadyImported});
     load({account(QStringLiteral("资产"), QStringLiteral("140598"), QStringLiteral("另一商品"), QStringLiteral("借"),
                   QStringLiteral("台"))});
     press();

@@ -14,7 +14,7 @@
 
 #include "../import/DeptFiles.h"
 #include "MainWindowFixture.h"
-#include "app/ImportDispatch.h"
+#include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/pages/AccountSettings.h"
@@ -114,7 +114,7 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
         if (during.isEmpty()) {
             during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
                    << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
-                   << (app::importRunning() ? "running" : "idle")
+                   << (imports::importRunning() ? "running" : "idle")
                    << (window->close() ? "closed" : "stays open");
             window->btnGOAccountClick(); // a click that slipped through does nothing
         }
@@ -205,9 +205,9 @@ TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
     db(demo::kDemoUnpreparedDatabase)->exec(QStringLiteral(
         "CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, '' AS rferValueSQL, '' AS Result"));
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
-    EXPECT_FALSE(app::ifExec());
+    EXPECT_FALSE(imports::ifExec());
     connections::varDBName = QStringLiteral("VexaDemo");
-    EXPECT_TRUE(app::ifExec());
+    EXPECT_TRUE(imports::ifExec());
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include "../import/DeptFiles.h"
 #include "MainWindowFixture.h"
-#include "app/ImportDispatch.h"
+#include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
@@ -187,7 +187,7 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
 
     // A second press on the same rows is refused and sends nothing.
     press();
-    EXPECT_EQ(prompter.texts(), QStringList{app::kAlreadyImported});
+    EXPECT_EQ(prompter.texts(), QStringList{imports::kAlreadyImported});
     EXPECT_EQ(employees().size(), all.size());
 }
 
@@ -403,7 +403,7 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
         press();
         chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
         press();
-        EXPECT_EQ(prompter.texts(), (QStringList{app::kNoAccountSetChosen, app::kAccountSetNotPrepared}));
+        EXPECT_EQ(prompter.texts(), (QStringList{imports::kNoAccountSetChosen, imports::kAccountSetNotPrepared}));
         EXPECT_TRUE(window->excelTable().result(0).isEmpty());
         EXPECT_FALSE(window->state().IfImport);
     }

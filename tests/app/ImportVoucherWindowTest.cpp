@@ -9,7 +9,7 @@
 
 #include "../import/DeptFiles.h"
 #include "MainWindowFixture.h"
-#include "app/ImportDispatch.h"
+#include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
@@ -228,7 +228,7 @@ TEST_F(ImportVoucherWindowTest, EachRowGetsItsVerdictAndTheVouchersAndLinesAreWr
     // A second press is refused; the voucher refused for its date, put right and loaded
     // again, goes in whole.
     press();
-    EXPECT_EQ(prompter.texts(), QStringList{app::kAlreadyImported});
+    EXPECT_EQ(prompter.texts(), QStringList{imports::kAlreadyImported});
     const qsizetype before = vouchers().size();
     load({line("2014-04-01", kJi, "4", "1001", QStringLiteral("改正日期"), "10", ""),
           line("2014-04-01", kJi, "4", "6001", QStringLiteral("改正日期"), "", "10")});

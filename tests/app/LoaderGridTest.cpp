@@ -348,7 +348,7 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
         prepare(c.columns);
         // The one-key run refills the step's map before it loads the step's data.
         TfrmMain::ImportPage* page = window->importPage(c.page);
-        page->fill(page->map);
+        page->kind->fill(page->map);
         window->bedtLoadExcelRightButtonClick();
         EXPECT_TRUE(filters.isEmpty());
         EXPECT_EQ(checks, c.checks);

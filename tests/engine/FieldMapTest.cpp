@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include "core/VexaError.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 
@@ -28,82 +28,14 @@ QString errorOf(const std::function<void()>& f)
     return QStringLiteral("<no error>");
 }
 
-FieldMapTable filled(ImportKind kind)
+FieldMapTable filled(void (*fill)(FieldMapTable&))
 {
     FieldMapTable t;
-    importKindInfo(kind).init(t);
+    fill(t);
     return t;
 }
 
 } // namespace
-
-// ---- the ten built-in definitions ---------------------------------------------------------
-
-struct DefinitionCase {
-    ImportKind kind;
-    int rows;
-    int probeRow;
-    QStringList probe; // the six texts of that row
-};
-
-class BuiltInDefinition : public ::testing::TestWithParam<DefinitionCase> {};
-
-TEST_P(BuiltInDefinition, FillsTheGridWithEveryFieldAsText)
-{
-    const auto& c = GetParam();
-    const FieldMapTable t = filled(c.kind);
-    ASSERT_EQ(t.rowCount(), c.rows);
-    EXPECT_EQ(rowOf(t, c.probeRow), c.probe);
-
-    QSet<QString> dbFields;
-    for (int r = 0; r < t.rowCount(); ++r) {
-        EXPECT_FALSE(t.cell(r, 0).isEmpty()) << r;
-        EXPECT_TRUE(t.cell(r, 1).isEmpty()) << r;
-        EXPECT_TRUE(t.cell(r, 3) == QLatin1String("true") || t.cell(r, 3) == QLatin1String("false")) << r;
-        const int type = t.cell(r, 4).toInt();
-        EXPECT_TRUE(type == 0 || type == 2 || type == 5 || type == 6) << r;
-        EXPECT_FALSE(dbFields.contains(t.cell(r, 2))) << "DBField repeats: " << t.cell(r, 2).toStdString();
-        dbFields.insert(t.cell(r, 2));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, BuiltInDefinition,
-    ::testing::Values(
-        DefinitionCase{ImportKind::Dept, 3, 0, {"部门编码", "", "u_Code", "true", "5", "50"}},
-        DefinitionCase{ImportKind::Emp, 4, 3, {"部门名称", "", "cDepName", "false", "5", "50"}},
-        DefinitionCase{ImportKind::Units, 14, 2, {"别名", "", "u_Alias", "false", "5", "60"}},
-        DefinitionCase{ImportKind::Product, 12, 11, {"换算率2", "", "ACourseOfEexchange2", "false", "5", "50"}},
-        DefinitionCase{ImportKind::Project, 4, 3, {"是否结算", "", "bAccounts", "false", "5", "50"}},
-        DefinitionCase{ImportKind::Currency, 7, 6, {"汇率设置方式", "", "iRateType", "false", "5", "50"}},
-        // 助记码 is written without a length; the joined last four entries all arrive.
-        DefinitionCase{ImportKind::Account, 15, 4, {"助记码", "", "assistcode", "true", "0", "-1"}},
-        DefinitionCase{ImportKind::Account, 15, 14, {"币种", "", "CurrencyTypeID", "false", "6", "50"}},
-        DefinitionCase{ImportKind::AccountsTotal, 14, 8, {"期初金额", "", "BalanceTTL00", "true", "2", "1"}},
-        DefinitionCase{ImportKind::AccountsAssinTotal, 21, 8, {"期初余额", "", "BalanceTTL00", "true", "2", "1"}},
-        DefinitionCase{ImportKind::AccountsAssinTotal, 21, 16, {"币种", "", "CurrencyTypeID", "false", "0", "50"}},
-        DefinitionCase{ImportKind::Voucher, 33, 32, {"业务日期", "", "SalesDate", "false", "0", "10"}}));
-
-TEST(ImportKinds, KeysStepsAndFillOperationsAgree)
-{
-    const QStringList keys = importKindKeys();
-    EXPECT_EQ(keys, (QStringList{"dept", "emp", "units", "product", "project", "currency", "account",
-                                 "accounttotal", "assintotal", "voucher"}));
-    for (int step = 1; step <= 10; ++step) {
-        const ImportKindInfo* k = importKindOfStep(step);
-        ASSERT_NE(k, nullptr);
-        EXPECT_EQ(k->oneKeyStep(), step);
-        EXPECT_EQ(importKindByKey(k->key.toUpper()), k);
-    }
-    EXPECT_EQ(importKindOfStep(0), nullptr);
-    EXPECT_EQ(importKindOfStep(11), nullptr);
-    EXPECT_EQ(importKindByKey("nosuch"), nullptr);
-    QStringList hiding;
-    for (const auto& k : importKinds())
-        if (k.hidesSGroup)
-            hiding << k.key;
-    EXPECT_EQ(hiding, (QStringList{"emp", "units", "product"}));
-}
 
 // ---- the lenient reader ---------------------------------------------------------------------
 
@@ -131,7 +63,7 @@ TEST(DefinitionReader, RefusesWhatIsNotADefinitionAndLeavesTheGridAlone)
 {
     for (const char* text : {"", "[]", R"({"Fields":[{"sysfield":"a"})", R"({"Fields":[{"sysfield":abc}]})",
                              R"({"Other":1})", R"({"Fields":[]} x)", "{\"Fields\":[{\"sysfield\":\"a}]}"}) {
-        FieldMapTable t = filled(ImportKind::Dept);
+        FieldMapTable t = filled(basic::InitDeptFieldMapGrid);
         const QString msg = errorOf([&] { fillFieldMapGrid(t, QString::fromUtf8(text)); });
         EXPECT_TRUE(msg.startsWith(QStringLiteral("字段定义格式不正确："))) << text << " -> " << msg.toStdString();
         EXPECT_EQ(t.rowCount(), 3) << text;
@@ -153,7 +85,7 @@ class MapStep : public ::testing::TestWithParam<MapCase> {};
 TEST_P(MapStep, BuildsTheMapOrRaisesTheExactText)
 {
     const auto& c = GetParam();
-    FieldMapTable map = filled(ImportKind::Emp);
+    FieldMapTable map = filled(basic::InitEmpFieldMapGrid);
     for (const auto& [row, name] : c.choices)
         map.setCell(row, 1, name);
     const sheet::DataTable grid(c.sheetColumns);
@@ -234,7 +166,7 @@ TEST(MapStep, RefusesADataTypeOutsideTheEnumerationBeforeLookingForTheColumn)
 
 TEST(LoadMapGridData, DepartmentHeadersMapCompletely)
 {
-    FieldMapTable map = filled(ImportKind::Dept);
+    FieldMapTable map = filled(basic::InitDeptFieldMapGrid);
     const sheet::DataTable grid({"部门编码", "部门名称", "上级编码"});
     loadMapGridData(map, grid);
     EXPECT_EQ(map.choices, (QStringList{"importresult", "部门编码", "部门名称", "上级编码"}));
@@ -245,7 +177,7 @@ TEST(LoadMapGridData, DepartmentHeadersMapCompletely)
 
 TEST(LoadMapGridData, NoMatchLeavesEveryChoiceEmptyButOffersEveryColumn)
 {
-    FieldMapTable map = filled(ImportKind::Voucher);
+    FieldMapTable map = filled(accounting::InitVoucherFieldMapGrid);
     map.setCell(0, 1, "旧的选择"); // overwritten by the pre-selection
     const sheet::DataTable grid({"A", "B"});
     loadMapGridData(map, grid);
@@ -264,10 +196,10 @@ TEST(LoadMapGridData, MatchIgnoresCaseAndWritesTheSystemName)
 
 TEST(LoadMapGridData, ReopeningThePageDiscardsTheChoices)
 {
-    FieldMapTable map = filled(ImportKind::Dept);
+    FieldMapTable map = filled(basic::InitDeptFieldMapGrid);
     loadMapGridData(map, sheet::DataTable({"部门编码", "x"}));
     map.setCell(1, 1, "x");
-    InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     ASSERT_EQ(map.rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         EXPECT_TRUE(map.cell(r, 1).isEmpty());

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Dialects.h"
 #include "db/SqlServerText.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -28,7 +29,7 @@ sheet::DataTable deptSheet(const std::vector<QStringList>& rows)
 engine::FieldMapTable deptMap()
 {
     engine::FieldMapTable map;
-    engine::InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     return map;
 }
 

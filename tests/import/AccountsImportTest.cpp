@@ -18,6 +18,7 @@
 #include "embedded/EmbeddedDialect.h"
 #include "db/SqlServerText.h"
 #include "embedded/rules/AccountsRules.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportAccounts.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -40,7 +41,7 @@ const QString kConfiguration = QStringLiteral("资产=0;负债=1;共同=0;权益
 engine::FieldMapTable accountMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitAccountFieldMapGrid(map);
+    accounting::InitAccountFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -6,6 +6,7 @@
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "db/Quote.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 
@@ -141,7 +142,7 @@ TEST_F(ApplyLengthsTest, ADepartmentImportRefusesTooLongCodesAndNames)
         rows.push_back({c.code, c.name, QString()});
     sheet::DataTable data = deptfiles::table(rows);
     engine::FieldMapTable map;
-    engine::InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     core::NullImportProgress progress;
     basic::ImportDept(map, data, false, progress);

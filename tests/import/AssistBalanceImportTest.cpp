@@ -13,6 +13,7 @@
 #include "RunProgram.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportAssistBalance.h"
 #include "import/accounting/ImportBalance.h"
 #include "import/engine/FieldDefinitions.h"
@@ -27,7 +28,7 @@ using balancefiles::rowOf;
 engine::FieldMapTable assistMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitAccountsAssinTotalFieldMapGrid(map);
+    accounting::InitAccountsAssinTotalFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -14,6 +14,7 @@
 #include "RunProgram.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportBalance.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -26,7 +27,7 @@ using balancefiles::kBalanceRequired;
 engine::FieldMapTable balanceMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitAccountsTotalFieldMapGrid(map);
+    accounting::InitAccountsTotalFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -18,6 +18,7 @@
 #include "db/Dialects.h"
 #include "db/SqlServerText.h"
 #include "embedded/rules/CurrencyRules.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportCurrency.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -38,7 +39,7 @@ const QString kDivide = QStringLiteral("外币/汇率=本位币");
 engine::FieldMapTable currencyMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitCurrencyFieldMapGrid(map);
+    basic::InitCurrencyFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -13,6 +13,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -58,7 +59,7 @@ protected:
     int importDept(sheet::DataTable& data, bool clear)
     {
         engine::FieldMapTable map;
-        engine::InitDeptFieldMapGrid(map);
+        basic::InitDeptFieldMapGrid(map);
         engine::loadMapGridData(map, data);
         basic::ImportDept(map, data, clear, log);
         return ok();
@@ -247,7 +248,7 @@ TEST_F(DeptImportTest, ReadBackCountsExactSuccessesAlsoBeyondTheGrid)
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
                                                {QStringLiteral("02"), QStringLiteral("乙"), QString()}});
     engine::FieldMapTable map;
-    engine::InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     engine::Pass pass = basic::deptPass();
     pass.afterApply = [](db::Connection& connection, int key) {

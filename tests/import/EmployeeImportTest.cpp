@@ -17,6 +17,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportEmployee.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -29,7 +30,7 @@ const QStringList kEmpHeaders = {QStringLiteral("职员编码"), QStringLiteral(
 engine::FieldMapTable empMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitEmpFieldMapGrid(map);
+    basic::InitEmpFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

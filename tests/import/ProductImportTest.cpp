@@ -16,6 +16,7 @@
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialects.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportProduct.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -34,7 +35,7 @@ const QStringList kUnitHeaders = {QStringLiteral("编码"),     QStringLiteral("
 engine::FieldMapTable productMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitProductFieldMapGrid(map);
+    basic::InitProductFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

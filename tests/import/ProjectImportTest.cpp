@@ -15,6 +15,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportProject.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -27,7 +28,7 @@ const QStringList kAllHeaders = {QStringLiteral("项目编码"), QStringLiteral(
 engine::FieldMapTable projectMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitProjectFieldMapGrid(map);
+    basic::InitProjectFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -16,6 +16,7 @@
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "embedded/rules/UnitsRules.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportUnits.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -33,7 +34,7 @@ const QStringList kRequiredHeaders = {QStringLiteral("编码"), QStringLiteral("
 engine::FieldMapTable unitsMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitUnitsFieldMapGrid(map);
+    basic::InitUnitsFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -13,6 +13,7 @@
 #include "RunProgram.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportVoucher.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -26,7 +27,7 @@ const QStringList kRequired = {QStringLiteral("日期"), QStringLiteral("类别"
 engine::FieldMapTable voucherMap(const sheet::DataTable& data)
 {
     engine::FieldMapTable map;
-    engine::InitVoucherFieldMapGrid(map);
+    accounting::InitVoucherFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     return map;
 }

@@ -57,6 +57,10 @@ TEST(ShowMapVerbs, ShowPrintsTheGridAndMapPrintsThePreselection)
                                       "大类\t\ts_ParentID\t是\n"
                                       "部门名称\t部门名称\tcDepName\t否\n"));
     EXPECT_EQ(map.err.trimmed(), QStringLiteral("缺少必须的列——大类"));
+    // The kind's Chinese name is as good as its command-line name.
+    const Outcome byAlias = vexaImport({QStringLiteral("map"), QStringLiteral("职员"), file});
+    EXPECT_EQ(byAlias.code, map.code);
+    EXPECT_EQ(byAlias.out, map.out);
 
     const Outcome unknown = vexaImport({QStringLiteral("map"), QStringLiteral("staff"), file});
     EXPECT_EQ(unknown.code, 2);

@@ -1,0 +1,223 @@
+#include "import/ImportRun.h"
+
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
+#include "import/accounting/ImportAccounts.h"
+#include "import/accounting/ImportAssistBalance.h"
+#include "import/accounting/ImportBalance.h"
+#include "import/accounting/ImportVoucher.h"
+#include "import/basic/BasicFieldDefinitions.h"
+#include "import/basic/ImportCurrency.h"
+#include "import/basic/ImportDept.h"
+#include "import/basic/ImportEmployee.h"
+#include "import/basic/ImportProduct.h"
+#include "import/basic/ImportProject.h"
+#include "import/basic/ImportUnits.h"
+#include "import/engine/StagedImport.h"
+
+namespace imports {
+
+namespace {
+
+int g_running = 0;
+
+// Marks a run as going on for its lifetime, also when it ends with an error.
+class RunningFlag {
+public:
+    RunningFlag() { ++g_running; }
+    ~RunningFlag() { --g_running; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+// Passes the events on and keeps the success count of the last applied batch: that is the
+// count the summary tells.
+class CountingProgress : public core::ImportProgress {
+public:
+    explicit CountingProgress(core::ImportProgress& next) : m_next(next) {}
+    void buildStarted() override { m_next.buildStarted(); }
+    void rowBuilt() override { m_next.rowBuilt(); }
+    void applyStarted() override { m_next.applyStarted(); }
+    void applyFinished(int okCount) override
+    {
+        applied = true;
+        lastOk = okCount;
+        m_next.applyFinished(okCount);
+    }
+    bool applied = false;
+    int lastOk = 0;
+
+private:
+    core::ImportProgress& m_next;
+};
+
+ImportKind kind(KindId id, const char* name, const char* alias, const char* caption, const char* grid,
+                const char* definition, void (*fill)(engine::FieldMapTable&), ImportOperation run,
+                const char* clearCaption, bool hidesSGroup = false)
+{
+    return {id,
+            QString::fromLatin1(name),
+            QString::fromUtf8(alias),
+            QString::fromUtf8(caption),
+            QString::fromLatin1(grid),
+            definition,
+            fill,
+            run,
+            QString::fromUtf8(clearCaption),
+            hidesSGroup};
+}
+
+// The refusal of the chart page's standard configuration: it is read with the ASCII "=" and
+// ";", and the full-width equals sign is named first when both full-width signs are there.
+ImportRefusal chartRefusal(const ChartSettings& chart)
+{
+    if (chart.accounts.contains(QChar(0xFF1D)))
+        return {Refusal::FullWidthEquals, kFullWidthEquals, RefusalField::StandardConfiguration};
+    if (chart.accounts.contains(QChar(0xFF1B)))
+        return {Refusal::FullWidthSemicolon, kFullWidthSemicolon, RefusalField::StandardConfiguration};
+    return {};
+}
+
+} // namespace
+
+const std::vector<ImportKind>& importKinds()
+{
+    using R = const ImportRequest&;
+    using P = core::ImportProgress&;
+    // clang-format off
+    static const std::vector<ImportKind> kinds = {
+        kind(KindId::Dept, "dept", "部门", "部门基本信息导入", "grdDeptFieldColMap",
+             basic::DeptFieldDefinition, &basic::InitDeptFieldMapGrid,
+             [](R r, P p) { basic::ImportDept(*r.map, *r.grid, r.clear, p); },
+             "清空部门数据"),
+        kind(KindId::Emp, "emp", "职员", "职员基本信息导入", "grdEmpFieldColMap",
+             basic::EmpFieldDefinition, &basic::InitEmpFieldMapGrid,
+             [](R r, P p) { basic::ImportEmp(*r.map, *r.grid, r.clear, p, r.T3oneKey); },
+             "清空职员、用户数据", true),
+        kind(KindId::Units, "units", "往来单位", "往来单位基本信息导入", "grdUnitsFieldColMap",
+             basic::UnitsFieldDefinition, &basic::InitUnitsFieldMapGrid,
+             [](R r, P p) { basic::ImportUnits(*r.map, *r.grid, r.clear, p); },
+             "清空往来单位", true),
+        kind(KindId::Product, "product", "存货", "存货基本信息导入", "grdProductFieldColMap",
+             basic::ProductFieldDefinition, &basic::InitProductFieldMapGrid,
+             [](R r, P p) { basic::ImportProduct(*r.map, *r.grid, r.clear, p); },
+             "清空存货信息", true),
+        kind(KindId::Project, "project", "项目", "项目基本信息导入", "grdProjectFieldColMap",
+             basic::ProjectFieldDefinition, &basic::InitProjectFieldMapGrid,
+             [](R r, P p) { basic::ImportProject(*r.map, *r.grid, r.clear, p); },
+             "清空项目数据"),
+        kind(KindId::Currency, "currency", "币种", "多币种导入", "cxGridCurrencyMap",
+             basic::CurrencyFieldDefinition, &basic::InitCurrencyFieldMapGrid,
+             [](R r, P p) { basic::ImportCurrency(*r.map, *r.grid, r.clear, r.bISEnabled, p); },
+             "清空币种信息"),
+        kind(KindId::Account, "account", "科目", "会计科目导入", "grdFieldColMap",
+             accounting::AccountFieldDefinition, &accounting::InitAccountFieldMapGrid,
+             [](R r, P p) {
+                 accounting::ImportAccounts(r.chart.zhunZe, r.chart.codeRule, r.chart.accounts, *r.map, *r.grid,
+                                            r.clear, p);
+             },
+             "清空科目导入"),
+        kind(KindId::AccountsTotal, "accounttotal", "科目期初", "科目期初导入", "grdQCFieldColMap",
+             accounting::AccountsTotalFieldDefinition, &accounting::InitAccountsTotalFieldMapGrid,
+             [](R r, P p) { accounting::ImportAccountsTotal(*r.map, *r.grid, r.clear, p); },
+             "清空科目期初数据导入"),
+        kind(KindId::AccountsAssinTotal, "assintotal", "期初辅助", "科目期初辅助核算导入", "grdQCAssinFieldColMap",
+             accounting::AccountsAssinTotalFieldDefinition, &accounting::InitAccountsAssinTotalFieldMapGrid,
+             [](R r, P p) { accounting::ImportAccountsAssinTotal(*r.map, *r.grid, r.clear, p); },
+             "清空科目期初辅助核算数据导入"),
+        kind(KindId::Voucher, "voucher", "凭证", "会计凭证导入", "grdVoucherFieldColMap",
+             accounting::VoucherFieldDefinition, &accounting::InitVoucherFieldMapGrid,
+             [](R r, P p) { accounting::ImportVoucher(*r.map, *r.grid, r.clear, p); },
+             "清空凭证数据"),
+    };
+    // clang-format on
+    return kinds;
+}
+
+const ImportKind& importKind(KindId id) { return importKinds()[size_t(int(id) - 1)]; }
+
+const ImportKind* importKindByName(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (const ImportKind& k : importKinds())
+        if (k.name.compare(wanted, Qt::CaseInsensitive) == 0 || k.alias == wanted)
+            return &k;
+    return nullptr;
+}
+
+const ImportKind* importKindByCaption(const QString& caption)
+{
+    for (const ImportKind& k : importKinds())
+        if (k.caption == caption)
+            return &k;
+    return nullptr;
+}
+
+const ImportKind* importKindOfStep(int step)
+{
+    if (step < 1 || step > int(importKinds().size()))
+        return nullptr;
+    return &importKinds()[size_t(step - 1)];
+}
+
+QString importKindNames()
+{
+    QStringList names;
+    for (const ImportKind& k : importKinds())
+        names << k.name + QLatin1Char('(') + k.alias + QLatin1Char(')');
+    return names.join(QStringLiteral(", "));
+}
+
+bool ifExec()
+{
+    const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    return connection->hasTable(engine::kStagingTable);
+}
+
+bool importRunning() { return g_running > 0; }
+
+ImportRefusal checkImport(const ImportRequest& request)
+{
+    // Two runs would share the data grid and the staging rows of one batch key.
+    if (importRunning())
+        return {Refusal::RunGoingOn, {}, RefusalField::None};
+    if (connections::varZTName.isEmpty())
+        return {Refusal::NoAccountSet, kNoAccountSetChosen, RefusalField::None};
+    if (!ifExec())
+        return {Refusal::NotPrepared, kAccountSetNotPrepared, RefusalField::None};
+    if (request.IfImport)
+        return {Refusal::AlreadyImported, kAlreadyImported, RefusalField::None};
+    if (request.kind && request.kind->id == KindId::Account)
+        if (ImportRefusal refusal = chartRefusal(request.chart))
+            return refusal;
+    // The period page, or no page: nothing to import.
+    if (!request.kind)
+        return {Refusal::NothingToImport, {}, RefusalField::None};
+    return {};
+}
+
+ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress)
+{
+    ImportOutcome outcome;
+    if (!request.kind || !request.map || !request.grid)
+        return outcome;
+    const RunningFlag running;
+    CountingProgress counting(progress);
+    outcome.ran = true;
+    request.kind->run(request, counting);
+    outcome.applied = counting.applied;
+    outcome.okCount = counting.lastOk;
+    if (outcome.applied)
+        outcome.summary = importSummary(*request.grid, outcome.okCount);
+    return outcome;
+}
+
+QString importSummary(const sheet::DataTable& grid, int okCount)
+{
+    return engine::importSummary(grid.rowCount(), okCount);
+}
+
+} // namespace imports

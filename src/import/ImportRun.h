@@ -1,0 +1,144 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/ImportProgress.h"
+#include "import/engine/FieldMap.h"
+#include "sheet/DataTable.h"
+
+// What both front ends call to import a sheet: the table of import kinds, the checks that
+// come before every import (with their refusals), the run and its summary line. The window's
+// button "导入", the one-key steps and `vexa-import import` all go through here, so they
+// refuse the same things with the same words and report the same summary.
+namespace imports {
+
+// ---- texts of the refusals ------------------------------------------------------------
+inline const QString kNoAccountSetChosen = QStringLiteral("请先选择需要导入的账套!");
+inline const QString kAccountSetNotPrepared =
+    QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
+inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
+inline const QString kFullWidthEquals = QStringLiteral("Vexa准则配置中含有全角符号 = ");
+inline const QString kFullWidthSemicolon = QStringLiteral("Vexa准则配置中含有全角符号 ； ");
+
+// ---- the kinds ------------------------------------------------------------------------
+// In the order of the navigation items; the value is also the kind's one-key step.
+enum class KindId {
+    Dept = 1,
+    Emp,
+    Units,
+    Product,
+    Project,
+    Currency,
+    Account,
+    AccountsTotal,
+    AccountsAssinTotal,
+    Voucher,
+};
+
+struct ImportRequest;
+// The import operation of a kind over a request; raises core::VexaError on a bad map or a
+// database error. Per-row verdicts go into the request's grid.
+using ImportOperation = void (*)(const ImportRequest& request, core::ImportProgress& progress);
+
+struct ImportKind {
+    KindId id;
+    QString name;        // command-line name: dept, emp, units, ...
+    QString alias;       // its Chinese name, accepted wherever the name is: 部门, 职员, ...
+    QString caption;     // the navigation item and page: 部门基本信息导入, ...
+    QString mapGridName; // object name of the page's map grid: grdDeptFieldColMap, ...
+    const char* definition; // the field definition text
+    void (*fill)(engine::FieldMapTable&); // InitXxxFieldMapGrid
+    ImportOperation run;
+    QString clearCaption; // caption of the page's clear-first check box
+    bool hidesSGroup;     // the loader hides the sheet column sGroup on this page
+    int oneKeyStep() const { return int(id); } // 1..10
+};
+
+// Every kind, in KindId order.
+const std::vector<ImportKind>& importKinds();
+const ImportKind& importKind(KindId id);
+// By command-line name or Chinese name, letter case and surrounding blanks ignored;
+// nullptr when there is none.
+const ImportKind* importKindByName(const QString& name);
+// By navigation item; nullptr for the period page and anything else.
+const ImportKind* importKindByCaption(const QString& caption);
+// By one-key step 1..10; nullptr outside that range.
+const ImportKind* importKindOfStep(int step);
+// "dept(部门), emp(职员), ...", for usage texts.
+QString importKindNames();
+
+// ---- one import -----------------------------------------------------------------------
+// The chart-of-accounts page's settings: standard name, code rule, standard configuration.
+// Empty ones keep the account set's own settings.
+struct ChartSettings {
+    QString zhunZe;
+    QString codeRule;
+    QString accounts;
+};
+
+// Everything an import needs from its front end.
+struct ImportRequest {
+    const ImportKind* kind = nullptr;          // nullptr: the page shown imports nothing
+    const engine::FieldMapTable* map = nullptr; // the kind's map grid
+    sheet::DataTable* grid = nullptr;          // the loaded rows; verdicts are written into it
+    bool clear = false;                        // the clear-first choice
+    ChartSettings chart;
+    bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
+    bool T3oneKey = false;   // the run is a one-key step
+    bool IfImport = false;   // the loaded rows have been imported already
+};
+
+// Why an import does not start. The silent ones (a run going on, nothing to import) have
+// no text: the button simply does nothing.
+enum class Refusal {
+    None,
+    RunGoingOn,
+    NoAccountSet,
+    NotPrepared,
+    AlreadyImported,
+    FullWidthEquals,
+    FullWidthSemicolon,
+    NothingToImport,
+};
+
+// The field a refusal is about, for the front end to point at.
+enum class RefusalField {
+    None,
+    StandardConfiguration, // the chart page's edtAccounts, the command line's --accounts
+};
+
+struct ImportRefusal {
+    Refusal reason = Refusal::None;
+    QString text; // the message shown, word for word; empty for the silent refusals
+    RefusalField focus = RefusalField::None;
+    explicit operator bool() const { return reason != Refusal::None; }
+};
+
+// The checks before an import, in their order; the first that fails is returned, none of
+// them changes anything. Asks the chosen account set (connections::varDBName) whether it is
+// prepared; database errors propagate.
+ImportRefusal checkImport(const ImportRequest& request);
+
+struct ImportOutcome {
+    bool ran = false;     // the kind's import operation ran
+    bool applied = false; // at least one batch was applied (the summary tells of it)
+    int okCount = 0;      // rows imported
+    QString summary;      // the summary line; empty when nothing was applied
+};
+
+// Runs the kind's import operation over the request (checkImport first: this does not
+// check). Passes every progress event on. Errors of the import propagate.
+ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress);
+
+// "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.
+QString importSummary(const sheet::DataTable& grid, int okCount);
+
+// True when the chosen account set (connections::varDBName) has the user table
+// T_ExcelInPutTemTable (a view of that name does not count). Database errors propagate.
+bool ifExec();
+
+// Whether an import run is going on (runImport is on the stack).
+bool importRunning();
+
+} // namespace imports
