@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
+#include "cli/ImportKinds.h"
 #include "cli/Verb.h"
 #include "core/ImportProgress.h"
 #include "connections/PublicMethod.h"
@@ -38,16 +39,9 @@ QStringList offeredKinds()
     return keys;
 }
 
-int runImport(const QStringList& args)
+int runImport(const cli::Args& args)
 {
-    const QStringList pos = cli::positional(args, {QStringLiteral("--account"), QStringLiteral("--t3"),
-                                                   QStringLiteral("--standard"), QStringLiteral("--code-rule"),
-                                                   QStringLiteral("--accounts")});
-    if (pos.size() != 2) {
-        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]（KIND: %1）")
-                     .arg(offeredKinds().join(QStringLiteral(", "))));
-        return 2;
-    }
+    const QStringList pos = cli::positional(args);
     const engine::ImportKindInfo* kind = engine::importKindByKey(pos[0]);
     const engine::ImportOperation* operation = kind ? engine::importOperation(kind->kind) : nullptr;
     if (!operation)
@@ -107,7 +101,19 @@ int runImport(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("import"),
-              QStringLiteral("import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]"),
-              QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
-              runImport);
+VEXA_CLI_VERB(.name = QStringLiteral("import"),
+              .summary = QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
+              .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
+                            {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .options = cli::join(cli::accountSetOptions(),
+                                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                                    {QStringLiteral("--multi-currency"), {},
+                                     QStringLiteral("币种：同时启用账套的多币种管理")},
+                                    {QStringLiteral("--standard"), QStringLiteral("NAME"),
+                                     QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},
+                                    {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
+                                     QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
+                                    {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
+                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")}}),
+              .run = runImport,
+              .details = cli::importKindsHelp);
