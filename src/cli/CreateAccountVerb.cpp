@@ -1,6 +1,6 @@
-// vexa-import create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] [--main DATABASE]
-// — a new Vexa account set from the template beside the program, set up from one T3 year;
-// with --main it is a further year of that main account set (registered there, not listed).
+// vexa-import create-account — a new Vexa account set from the template beside the program,
+// set up from one T3 year; with --main it is a further year of that main account set
+// (registered there, not listed).
 #include <QRegularExpression>
 
 #include "cli/Verb.h"

@@ -1,4 +1,4 @@
-// vexa-import demo [FOLDER] [--size N] [--ask-password]: the demo servers.
+// vexa-import demo: the demo servers.
 
 #include <QDir>
 

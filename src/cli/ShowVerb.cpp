@@ -1,4 +1,4 @@
-// vexa-import show FILE [--rows N]: the first sheet of a workbook as the data grid holds it.
+// vexa-import show: the first sheet of a workbook as the data grid holds it.
 #include <QFileInfo>
 
 #include "cli/Verb.h"

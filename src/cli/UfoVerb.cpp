@@ -1,4 +1,4 @@
-// vexa-import ufo FILE --kind 1|2|3 [--store] [--account NAME] — converts a T3 UFO report file
+// vexa-import ufo — converts a T3 UFO report file
 // as the report page does, prints its cells with their converted formulas and, with --store,
 // stores it as a report template of the chosen Vexa account set.
 #include <QFileInfo>

@@ -14,13 +14,20 @@
 // the command line is parsed (QCommandLineParser: `--opt value` and `--opt=value`), checked
 // before the verb runs (an unknown option, a missing value, a missing argument or option, a
 // surplus argument: exit code 2, nothing done), and the usage line and `VERB --help` are
-// written. The verb's body only reads what was given.
+// written. The verb's body only reads what was given: cli::positional(args) (as many as
+// declared, the required ones always there), cli::option(args, "--rows", fallback) and
+// cli::flag(args, "--store"); reading an option it did not declare is a slip that throws.
+// A password is never an option: any --pass…/--pwd… is refused for every verb.
 //
+//     int runShow(const cli::Args& args);
 //     VEXA_CLI_VERB(.name = QStringLiteral("show"),
 //                   .summary = QStringLiteral("显示工作簿第一个工作表"),
-//                   .arguments = {{QStringLiteral("FILE"), QStringLiteral("工作簿文件")}},
+//                   .arguments = {{.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件")}},
 //                   .options = {{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")}},
 //                   .run = runShow);
+//
+// A verb that works on the chosen account sets adds cli::accountSetOptions() (ChosenAccounts.h)
+// with cli::join and calls cli::chooseAccountSets(args).
 namespace cli {
 
 // One option, spelled as on the command line.
