@@ -7,14 +7,10 @@
 
 namespace {
 
-int runAccounts(const QStringList& args)
+int runAccounts(const cli::Args& args)
 {
     using namespace connections;
     const QStringList pos = cli::positional(args);
-    if (pos.size() != 1 || (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3"))) {
-        cli::err(QStringLiteral("用法: vexa-import accounts vexa|t3"));
-        return 2;
-    }
     const bool vexa = pos[0] == QStringLiteral("vexa");
     QString ip, sa, pass;
     if (vexa)
@@ -36,5 +32,9 @@ int runAccounts(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("accounts"), QStringLiteral("accounts vexa|t3"),
-              QStringLiteral("列出所配置的Vexa账套服务器或T3账套服务器上的账套"), runAccounts);
+VEXA_CLI_VERB(.name = QStringLiteral("accounts"),
+              .summary = QStringLiteral("列出所配置的Vexa账套服务器或T3账套服务器上的账套"),
+              .arguments = {{.name = QStringLiteral("vexa|t3"),
+                             .description = QStringLiteral("Vexa账套服务器或T3账套服务器"),
+                             .choices = {QStringLiteral("vexa"), QStringLiteral("t3")}}},
+              .run = runAccounts);

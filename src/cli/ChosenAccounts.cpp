@@ -90,7 +90,15 @@ connections::TZTEntry useAccountSet(connections::ZTServer server, const QString&
     return entry;
 }
 
-void chooseAccountSets(const QStringList& args)
+std::vector<Option> accountSetOptions()
+{
+    return {{QStringLiteral("--account"), QStringLiteral("NAME"),
+             QStringLiteral("本次使用的Vexa账套（账套名或数据库名；不改变 use 所作的选择）")},
+            {QStringLiteral("--t3"), QStringLiteral("NAME"),
+             QStringLiteral("本次使用的T3账套（账套名、数据库名或“账套号_年度”；不改变 use 所作的选择）")}};
+}
+
+void chooseAccountSets(const Args& args)
 {
     restoreChosenAccountSets();
     const QString vexa = option(args, QStringLiteral("--account"));

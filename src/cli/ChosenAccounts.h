@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "cli/Verb.h"
 #include "connections/AccountSetList.h"
 
 // The command line has no dialog that stays open between runs, so the account sets chosen
@@ -29,8 +30,9 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
 connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name);
 
 // For verbs: restores the stored choice, then applies `--account NAME` and `--t3 NAME` when
-// given (for this run only).
-void chooseAccountSets(const QStringList& args);
+// given (for this run only). A verb that calls it declares both options.
+void chooseAccountSets(const Args& args);
+std::vector<Option> accountSetOptions();
 
 // Raise core::VexaError with the window's request when nothing is chosen.
 void requireVexaAccountSet();

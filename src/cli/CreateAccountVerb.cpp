@@ -1,6 +1,6 @@
-// vexa-import create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] [--main DATABASE]
-// — a new Vexa account set from the template beside the program, set up from one T3 year;
-// with --main it is a further year of that main account set (registered there, not listed).
+// vexa-import create-account — a new Vexa account set from the template beside the program,
+// set up from one T3 year; with --main it is a further year of that main account set
+// (registered there, not listed).
 #include <QRegularExpression>
 
 #include "cli/Verb.h"
@@ -8,14 +8,12 @@
 
 namespace {
 
-int runCreateAccount(const QStringList& args)
+int runCreateAccount(const cli::Args& args)
 {
-    const QStringList valued{QStringLiteral("--t3"), QStringLiteral("--db"), QStringLiteral("--remark"), QStringLiteral("--main")};
-    const QStringList pos = cli::positional(args, valued);
-    const QString usage = QStringLiteral("用法: vexa-import create-account 账套名称 --t3 账套号_年度 [--db 数据库名] [--remark 备注] [--main 主账套数据库]");
+    const QStringList pos = cli::positional(args);
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
-    if (pos.size() != 1 || pos[0].trimmed().isEmpty() || t3.isEmpty())
-        throw cli::UsageError(usage);
+    if (pos[0].trimmed().isEmpty())
+        throw cli::UsageError(QStringLiteral("账套名称不能为空。"));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^(\\d{3})_(\\d{4})$")).match(t3);
     if (!m.hasMatch())
@@ -37,6 +35,14 @@ int runCreateAccount(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("create-account"), QStringLiteral("create-account NAME --t3 ACC_YEAR [--db DATABASE] [--remark TEXT] [--main DATABASE]"),
-              QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main 指定主账套时作为其另一年度的账套"),
-              runCreateAccount);
+VEXA_CLI_VERB(.name = QStringLiteral("create-account"),
+              .summary = QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main 指定主账套时作为其另一年度的账套"),
+              .arguments = {{.name = QStringLiteral("NAME"), .description = QStringLiteral("新账套的名称")}},
+              .options = {{QStringLiteral("--t3"), QStringLiteral("ACC_YEAR"),
+                           QStringLiteral("所依据的T3账套和年度，写作“账套号_年度”，例如 001_2014"), true},
+                          {QStringLiteral("--db"), QStringLiteral("DATABASE"),
+                           QStringLiteral("新账套的数据库名（默认 VexaT3_账套号_年度）")},
+                          {QStringLiteral("--remark"), QStringLiteral("TEXT"), QStringLiteral("账套的备注")},
+                          {QStringLiteral("--main"), QStringLiteral("DATABASE"),
+                           QStringLiteral("主账套的数据库：新账套作为其另一年度的账套登记在主账套中，不单独列出")}},
+              .run = runCreateAccount);

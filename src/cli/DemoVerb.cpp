@@ -1,4 +1,4 @@
-// vexa-import demo [FOLDER] [--size N] [--ask-password]: the demo servers.
+// vexa-import demo: the demo servers.
 
 #include <QDir>
 
@@ -10,17 +10,9 @@
 
 namespace {
 
-int runDemo(const QStringList& args)
+int runDemo(const cli::Args& args)
 {
-    // Checked first: a password given as an option would otherwise be taken for the folder.
-    for (const QString& a : args) {
-        if (a.startsWith(QStringLiteral("--pass"), Qt::CaseInsensitive) || a.startsWith(QStringLiteral("--pwd"), Qt::CaseInsensitive))
-            throw cli::UsageError(QStringLiteral("密码不能写在命令行上：请用 --ask-password，从标准输入输入演示服务器的sa密码。"));
-    }
-    const QStringList valued{QStringLiteral("--size")};
-    const QStringList rest = cli::positional(args, valued);
-    if (rest.size() > 1)
-        throw core::VexaError(QStringLiteral("只能给出一个文件夹：%1").arg(rest.join(QLatin1Char(' '))));
+    const QStringList rest = cli::positional(args);
     demo::DemoOptions options;
     const QString size = cli::option(args, QStringLiteral("--size"), QStringLiteral("1"));
     bool ok = false;
@@ -52,6 +44,13 @@ int runDemo(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("demo"), QStringLiteral("demo [FOLDER] [--size N] [--ask-password]"),
-              QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它们"),
-              runDemo);
+VEXA_CLI_VERB(.name = QStringLiteral("demo"),
+              .summary = QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它们"),
+              .arguments = {{.name = QStringLiteral("FOLDER"),
+                             .description = QStringLiteral("演示服务器的文件夹（默认为程序文件夹下的demo；T3服务器在其中的T3下）"),
+                             .required = false}},
+              .options = {{QStringLiteral("--size"), QStringLiteral("N"), QStringLiteral("凭证数量的倍数，1到1000（默认1）")},
+                          {QStringLiteral("--ask-password"), {},
+                           QStringLiteral("从标准输入（或无回显的提示）读取演示服务器的sa密码；不给时密码为空")}},
+              .run = runDemo,
+              .password = QStringLiteral("请用 --ask-password，从标准输入输入演示服务器的sa密码。"));

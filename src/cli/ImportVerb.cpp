@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
+#include "cli/ImportKinds.h"
 #include "cli/Verb.h"
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
@@ -24,16 +25,9 @@ int refuse(const imports::ImportRefusal& refusal)
     return 1;
 }
 
-int runImportVerb(const QStringList& args)
+int runImportVerb(const cli::Args& args)
 {
-    const QStringList pos = cli::positional(args, {QStringLiteral("--account"), QStringLiteral("--t3"),
-                                                   QStringLiteral("--standard"), QStringLiteral("--code-rule"),
-                                                   QStringLiteral("--accounts")});
-    if (pos.size() != 2) {
-        cli::err(QStringLiteral("用法: vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]（KIND: %1）")
-                     .arg(imports::importKindNames()));
-        return 2;
-    }
+    const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
         throw core::VexaError(QStringLiteral("不支持的导入类型：%1（可用：%2）")
@@ -93,7 +87,19 @@ int runImportVerb(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("import"),
-              QStringLiteral("import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]"),
-              QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
-              runImportVerb);
+VEXA_CLI_VERB(.name = QStringLiteral("import"),
+              .summary = QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
+              .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
+                            {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .options = cli::join(cli::accountSetOptions(),
+                                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                                    {QStringLiteral("--multi-currency"), {},
+                                     QStringLiteral("币种：同时启用账套的多币种管理")},
+                                    {QStringLiteral("--standard"), QStringLiteral("NAME"),
+                                     QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},
+                                    {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
+                                     QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
+                                    {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
+                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")}}),
+              .run = runImportVerb,
+              .details = cli::importKindsHelp);

@@ -19,20 +19,9 @@ void printList(connections::ZTServer server)
         cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
 }
 
-int runLink(const QStringList& args)
+int runLink(const cli::Args& args)
 {
-    // Checked first: a password given as an option would otherwise be taken for an argument.
-    for (const QString& a : args) {
-        if (a.startsWith(QStringLiteral("--pass"), Qt::CaseInsensitive) || a.startsWith(QStringLiteral("--pwd"), Qt::CaseInsensitive)) {
-            cli::err(QStringLiteral("密码不能写在命令行上，请从标准输入输入密码。"));
-            return 2;
-        }
-    }
-    const QStringList pos = cli::positional(args, {QStringLiteral("--server"), QStringLiteral("--user")});
-    if (pos.size() != 1 || (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3"))) {
-        cli::err(QStringLiteral("用法: vexa-import link vexa|t3 [--server 地址] [--user 用户]（密码从标准输入读取）"));
-        return 2;
-    }
+    const QStringList pos = cli::positional(args);
     const bool vexa = pos[0] == QStringLiteral("vexa");
     QString storedIp, storedSa, storedPass;
     try {
@@ -80,5 +69,13 @@ int runLink(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("link"), QStringLiteral("link vexa|t3 [--server ADDRESS] [--user LOGIN]"),
-              QStringLiteral("测试并保存服务器登录（密码从标准输入或无回显提示读取），列出服务器上的账套"), runLink);
+VEXA_CLI_VERB(.name = QStringLiteral("link"),
+              .summary = QStringLiteral("测试并保存服务器登录（密码从标准输入或无回显提示读取），列出服务器上的账套"),
+              .arguments = {{.name = QStringLiteral("vexa|t3"),
+                             .description = QStringLiteral("Vexa账套服务器或T3账套服务器"),
+                             .choices = {QStringLiteral("vexa"), QStringLiteral("t3")}}},
+              .options = {{QStringLiteral("--server"), QStringLiteral("ADDRESS"),
+                           QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port（默认为已保存的地址）")},
+                          {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户（默认为已保存的用户）")}},
+              .run = runLink,
+              .password = QStringLiteral("请从标准输入输入密码。"));

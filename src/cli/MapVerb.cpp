@@ -1,5 +1,6 @@
 // vexa-import map KIND FILE: the field map of an import kind as the window pre-selects it
 // for a workbook.
+#include "cli/ImportKinds.h"
 #include "cli/Verb.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
@@ -8,14 +9,10 @@
 
 namespace {
 
-int runMap(const QStringList& args)
+int runMap(const cli::Args& args)
 {
     const QStringList pos = cli::positional(args);
     const QString kinds = imports::importKindNames();
-    if (pos.size() != 2) {
-        cli::err(QStringLiteral("用法: vexa-import map KIND FILE（KIND: %1）").arg(kinds));
-        return 2;
-    }
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind) {
         cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
@@ -43,5 +40,9 @@ int runMap(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("map"), QStringLiteral("map KIND FILE"),
-              QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1"), runMap);
+VEXA_CLI_VERB(.name = QStringLiteral("map"),
+              .summary = QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1"),
+              .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
+                            {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .run = runMap,
+              .details = cli::importKindsHelp);

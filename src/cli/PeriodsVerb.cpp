@@ -50,41 +50,25 @@ void printRows(const std::vector<TPeriodRow>& rows)
     }
 }
 
-int usage()
-{
-    cli::err(QStringLiteral("用法: vexa-import periods show|reset|append [--year 年度] [--period 启用期间] [--file 期间文件] [--account 账套名]"));
-    return 2;
-}
-
 // The window takes the year and the first period in spin fields (2000–3000, 1–12); a value
 // given here is held to the same range before anything is read or written.
-bool withinRange(const QStringList& args, const QString& name, const QString& caption, int low, int high)
+void checkRange(const cli::Args& args, const QString& name, const QString& caption, int low, int high)
 {
-    if (!args.contains(name))
-        return true;
+    if (!cli::flag(args, name))
+        return;
     const QString text = cli::option(args, name).trimmed();
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (ok && n >= low && n <= high)
-        return true;
-    cli::err(QStringLiteral("错误信息: %1[%2]无效，应为%3到%4之间的整数。").arg(caption, text).arg(low).arg(high));
-    return false;
+    if (!ok || n < low || n > high)
+        throw cli::UsageError(QStringLiteral("%1[%2]无效，应为%3到%4之间的整数。").arg(caption, text).arg(low).arg(high));
 }
 
-int runPeriods(const QStringList& args)
+int runPeriods(const cli::Args& args)
 {
-    const QStringList valued = {QStringLiteral("--year"), QStringLiteral("--period"), QStringLiteral("--file"),
-                                QStringLiteral("--account"), QStringLiteral("--t3")};
-    const QStringList pos = cli::positional(args, valued);
-    if (pos.size() != 1)
-        return usage();
-    const QString what = pos[0];
-    if (what != QStringLiteral("show") && what != QStringLiteral("reset") && what != QStringLiteral("append"))
-        return usage();
+    const QString what = cli::positional(args)[0];
 
-    if (!withinRange(args, QStringLiteral("--year"), QStringLiteral("会计年度"), 2000, 3000)
-        || !withinRange(args, QStringLiteral("--period"), QStringLiteral("启用期间"), 1, 12))
-        return 2;
+    checkRange(args, QStringLiteral("--year"), QStringLiteral("会计年度"), 2000, 3000);
+    checkRange(args, QStringLiteral("--period"), QStringLiteral("启用期间"), 1, 12);
 
     cli::chooseAccountSets(args);
     cli::requireVexaAccountSet();
@@ -115,7 +99,16 @@ int runPeriods(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("periods"),
-              QStringLiteral("periods show|reset|append [--year Y] [--period P] [--file CALENDAR] [--account NAME]"),
-              QStringLiteral("显示、重置或追加所选Vexa账套的会计期间（不给期间文件时为该年已有期间或十二个自然月）"),
-              runPeriods);
+VEXA_CLI_VERB(.name = QStringLiteral("periods"),
+              .summary = QStringLiteral("显示、重置或追加所选Vexa账套的会计期间（不给期间文件时为该年已有期间或十二个自然月）"),
+              .arguments = {{.name = QStringLiteral("show|reset|append"),
+                             .description = QStringLiteral("显示期间、重置期间或追加期间"),
+                             .choices = {QStringLiteral("show"), QStringLiteral("reset"), QStringLiteral("append")}}},
+              .options = cli::join({{QStringLiteral("--year"), QStringLiteral("Y"),
+                                     QStringLiteral("会计年度，2000到3000（默认为账套的会计年度）")},
+                                    {QStringLiteral("--period"), QStringLiteral("P"),
+                                     QStringLiteral("启用期间，1到12（默认为账套的启用期间）")},
+                                    {QStringLiteral("--file"), QStringLiteral("CALENDAR"),
+                                     QStringLiteral("期间文件：每行“期间,开始日期,结束日期”")}},
+                                   cli::accountSetOptions()),
+              .run = runPeriods);

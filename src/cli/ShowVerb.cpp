@@ -1,4 +1,4 @@
-// vexa-import show FILE [--rows N]: the first sheet of a workbook as the data grid holds it.
+// vexa-import show: the first sheet of a workbook as the data grid holds it.
 #include <QFileInfo>
 
 #include "cli/Verb.h"
@@ -25,22 +25,16 @@ QString lineCell(QStringView text)
     return out;
 }
 
-int runShow(const QStringList& args)
+int runShow(const cli::Args& args)
 {
-    const QStringList pos = cli::positional(args, {QStringLiteral("--rows")});
-    if (pos.size() != 1) {
-        cli::err(QStringLiteral("用法: vexa-import show FILE [--rows N]"));
-        return 2;
-    }
+    const QStringList pos = cli::positional(args);
     int limit = -1;
-    if (args.contains(QStringLiteral("--rows"))) {
+    if (cli::flag(args, QStringLiteral("--rows"))) {
         bool ok = false;
         const QString value = cli::option(args, QStringLiteral("--rows"));
         limit = value.toInt(&ok);
-        if (!ok || limit < 0) {
-            cli::err(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
-            return 2;
-        }
+        if (!ok || limit < 0)
+            throw cli::UsageError(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
     }
     const sheet::DataTable table = sheet::readFirstSheet(pos[0]);
     QStringList header;
@@ -63,5 +57,8 @@ int runShow(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("show"), QStringLiteral("show FILE [--rows N]"),
-              QStringLiteral("显示工作簿第一个工作表（如导入界面的表格：导入结果列在前，制表符分隔）"), runShow);
+VEXA_CLI_VERB(.name = QStringLiteral("show"),
+              .summary = QStringLiteral("显示工作簿第一个工作表（如导入界面的表格：导入结果列在前，制表符分隔）"),
+              .arguments = {{.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .options = {{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")}},
+              .run = runShow);

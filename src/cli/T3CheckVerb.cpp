@@ -11,12 +11,10 @@
 
 namespace {
 
-int runT3Check(const QStringList& args)
+int runT3Check(const cli::Args& args)
 {
     using namespace connections;
     const QStringList pos = cli::positional(args);
-    if (pos.size() > 1)
-        throw cli::UsageError(QStringLiteral("用法: vexa-import t3check [校验类型]"));
     QStringList kinds = t3::t3CheckKinds();
     if (!pos.isEmpty()) {
         if (!kinds.contains(pos[0]))
@@ -51,6 +49,10 @@ int runT3Check(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("t3check"), QStringLiteral("t3check [KIND]"),
-              QStringLiteral("校验当前T3账套的数据（部门、职员、往来单位、存货级层、项目、币种查询、币种校验、科目、制单人、凭证行数、期初查询、期初辅助查询）；不带类型时全部校验"),
-              runT3Check);
+VEXA_CLI_VERB(.name = QStringLiteral("t3check"),
+              .summary = QStringLiteral("校验当前T3账套的数据；不带类型时全部校验"),
+              .arguments = {{.name = QStringLiteral("KIND"),
+                             .description = QStringLiteral("校验类型（见下）"),
+                             .required = false}},
+              .run = runT3Check,
+              .details = [] { return QStringLiteral("校验类型：") + t3::t3CheckKinds().join(QStringLiteral("、")); });

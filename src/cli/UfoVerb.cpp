@@ -1,4 +1,4 @@
-// vexa-import ufo FILE --kind 1|2|3 [--store] [--account NAME] — converts a T3 UFO report file
+// vexa-import ufo — converts a T3 UFO report file
 // as the report page does, prints its cells with their converted formulas and, with --store,
 // stores it as a report template of the chosen Vexa account set.
 #include <QFileInfo>
@@ -12,9 +12,6 @@
 #include "reports/UfoReport.h"
 
 namespace {
-
-const QString kUsage = QStringLiteral("用法: vexa-import ufo FILE --kind 1|2|3 [--store] [--account NAME]"
-                                      "（1 资产负债表，2 现金流量表，3 利润表）");
 
 QString cellName(int col, int row)
 {
@@ -49,20 +46,12 @@ void printCells(const reports::ReportSheet& sheet)
     }
 }
 
-int runUfo(const QStringList& args)
+int runUfo(const cli::Args& args)
 {
-    const QStringList valued{QStringLiteral("--kind"), QStringLiteral("--account"), QStringLiteral("--t3")};
-    const QStringList pos = cli::positional(args, valued);
+    const QStringList pos = cli::positional(args);
     const QString kind = cli::option(args, QStringLiteral("--kind"));
-    if (pos.size() != 1 || kind.isEmpty()) {
-        cli::err(kUsage);
-        return 2;
-    }
-    if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("3")) {
-        cli::err(QStringLiteral("报表种类“%1”无效。").arg(kind));
-        cli::err(kUsage);
-        return 2;
-    }
+    if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("3"))
+        throw cli::UsageError(QStringLiteral("报表种类“%1”无效。").arg(kind));
     const QString file = pos[0];
     if (!QFileInfo(file).isFile()) {
         cli::err(QStringLiteral("找不到文件：%1").arg(file));
@@ -92,6 +81,11 @@ int runUfo(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("ufo"), QStringLiteral("ufo FILE --kind 1|2|3 [--store] [--account NAME]"),
-              QStringLiteral("转换T3 UFO报表文件并列出单元格及转换后的公式；--store 存为所选Vexa账套的财务报表模板"),
-              runUfo);
+VEXA_CLI_VERB(.name = QStringLiteral("ufo"),
+              .summary = QStringLiteral("转换T3 UFO报表文件并列出单元格及转换后的公式；--store 存为所选Vexa账套的财务报表模板"),
+              .arguments = {{.name = QStringLiteral("FILE"), .description = QStringLiteral("T3 UFO报表文件")}},
+              .options = cli::join({{QStringLiteral("--kind"), QStringLiteral("1|2|3"),
+                                     QStringLiteral("报表种类：1 资产负债表，2 现金流量表，3 利润表"), true},
+                                    {QStringLiteral("--store"), {}, QStringLiteral("存为所选Vexa账套的财务报表模板")}},
+                                   cli::accountSetOptions()),
+              .run = runUfo);

@@ -25,7 +25,7 @@ void printList(connections::ZTServer server)
         cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
 }
 
-int runUse(const QStringList& args)
+int runUse(const cli::Args& args)
 {
     using namespace connections;
     const QStringList pos = cli::positional(args);
@@ -33,10 +33,6 @@ int runUse(const QStringList& args)
     if (pos.isEmpty()) {
         printChosen();
         return 0;
-    }
-    if (pos[0] != QStringLiteral("vexa") && pos[0] != QStringLiteral("t3")) {
-        cli::err(QStringLiteral("用法: vexa-import use vexa|t3 [账套名|数据库名] [--clear]"));
-        return 2;
     }
     const ZTServer server = pos[0] == QStringLiteral("vexa") ? ZTServer::Vexa : ZTServer::T3;
     if (cli::flag(args, QStringLiteral("--clear"))) {
@@ -80,5 +76,15 @@ int runUse(const QStringList& args)
 
 } // namespace
 
-VEXA_CLI_VERB(QStringLiteral("use"), QStringLiteral("use [vexa|t3 [NAME] [--clear]]"),
-              QStringLiteral("选择后续命令使用的Vexa账套或T3账套（按账套名或数据库名）；不带账套名时列出账套"), runUse);
+VEXA_CLI_VERB(.name = QStringLiteral("use"),
+              .summary = QStringLiteral("选择后续命令使用的Vexa账套或T3账套（按账套名或数据库名）；不带账套名时列出账套"),
+              .arguments = {{.name = QStringLiteral("vexa|t3"),
+                             .description = QStringLiteral("Vexa账套或T3账套；不给时显示当前的选择"),
+                             .required = false,
+                             .choices = {QStringLiteral("vexa"), QStringLiteral("t3")}},
+                            {.name = QStringLiteral("NAME"),
+                             .description = QStringLiteral("账套名、数据库名（T3还可写“账套号_年度”）；不给时列出账套"),
+                             .required = false,
+                             .repeats = true}},
+              .options = {{QStringLiteral("--clear"), {}, QStringLiteral("取消该服务器的账套选择")}},
+              .run = runUse);

@@ -1,78 +1,61 @@
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 
 #include "cli/Verb.h"
-#include "core/VexaError.h"
 #include "embedded/Backend.h"
 
-namespace cli {
+namespace {
 
-std::map<QString, Verb>& verbs()
+QString overview()
 {
-    static std::map<QString, Verb> all;
-    return all;
-}
-
-QString option(const QStringList& args, const QString& name, const QString& fallback)
-{
-    const int i = args.indexOf(name);
-    if (i < 0)
-        return fallback;
-    if (i + 1 >= args.size())
-        throw UsageError(QStringLiteral("%1 后缺少值。").arg(name));
-    return args[i + 1];
-}
-
-bool flag(const QStringList& args, const QString& name) { return args.contains(name); }
-
-QStringList positional(const QStringList& args, const QStringList& valued)
-{
-    QStringList out;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i].startsWith(QStringLiteral("--"))) {
-            if (valued.contains(args[i]))
-                ++i;
-            continue;
-        }
-        out << args[i];
-    }
-    return out;
-}
-
-void out(const QString& text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
-
-void err(const QString& text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
-
-} // namespace cli
-
-static void printHelp()
-{
-    cli::out(QStringLiteral("vexa-import %1 — Vexa通用财务版Excel导入工具的命令行").arg(QStringLiteral(VEXA_VERSION)));
-    cli::out(QStringLiteral("usage: vexa-import VERB [ARGS]\n       vexa-import --help | --version\n\nverbs:"));
+    QStringList lines{QStringLiteral("vexa-import %1 — Vexa通用财务版Excel导入工具的命令行").arg(QStringLiteral(VEXA_VERSION)),
+                      QStringLiteral("用法: vexa-import 命令 [参数] [选项]"),
+                      QStringLiteral("      vexa-import 命令 --help    显示该命令的参数和选项"),
+                      QStringLiteral("      vexa-import --version"),
+                      QString(),
+                      QStringLiteral("命令：")};
+    int width = 0;
     for (const auto& [name, verb] : cli::verbs())
-        cli::out(QStringLiteral("  %1\n      %2").arg(verb.usage, verb.summary));
+        width = qMax(width, int(name.size()));
+    for (const auto& [name, verb] : cli::verbs())
+        lines << QStringLiteral("  ") + cli::padded(name, width + 3) + verb.summary;
+    return lines.join(QLatin1Char('\n'));
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     embedded::registerBackend();
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
-        printHelp();
-        return args.isEmpty() ? 2 : 0;
+
+    // Only the program's own options come before the verb; everything after it is the verb's.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    const bool ok = parser.parse(app.arguments());
+    if (ok && parser.isSet(help)) {
+        cli::out(overview());
+        return 0;
     }
-    if (args[0] == QStringLiteral("--version")) {
+    if (ok && parser.isSet(version)) {
         cli::out(QStringLiteral(VEXA_VERSION));
         return 0;
+    }
+    QStringList args = parser.positionalArguments();
+    if (!ok || args.isEmpty()) {
+        QStringList unknown;
+        for (const QString& name : parser.unknownOptionNames())
+            unknown << QStringLiteral("--") + name;
+        cli::err(ok ? QStringLiteral("vexa-import：缺少命令。")
+                    : QStringLiteral("vexa-import：不认识的选项 %1。（命令的选项写在命令之后）")
+                          .arg(unknown.join(QStringLiteral("、"))));
+        cli::err(overview());
+        return 2;
     }
     const QString name = args.takeFirst();
     const auto it = cli::verbs().find(name);
@@ -80,22 +63,5 @@ int main(int argc, char** argv)
         cli::err(QStringLiteral("未知的命令: %1 (vexa-import --help 列出所有命令)").arg(name));
         return 2;
     }
-    if (args.contains(QStringLiteral("--help"))) {
-        cli::out(QStringLiteral("usage: vexa-import ") + it->second.usage);
-        cli::out(it->second.summary);
-        return 0;
-    }
-    try {
-        return it->second.run(args);
-    } catch (const cli::UsageError& e) {
-        cli::err(e.title() + QStringLiteral(": ") + e.message());
-        cli::err(QStringLiteral("用法: vexa-import ") + it->second.usage);
-        return 2;
-    } catch (const core::VexaError& e) {
-        cli::err(e.title() + QStringLiteral(": ") + e.message());
-        return 1;
-    } catch (const std::exception& e) {
-        cli::err(QStringLiteral("错误信息: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    return cli::runVerb(it->second, args);
 }

@@ -46,7 +46,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
          "密码不能写在命令行上", ""},
         {"size zero", {QStringLiteral("--size"), QStringLiteral("0")}, 1, "--size 应为1到1000之间的整数，而不是[0]。", ""},
         {"size not a number", {QStringLiteral("--size"), QStringLiteral("十")}, 1, "--size 应为1到1000之间的整数，而不是[十]。", ""},
-        {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 1, "只能给出一个文件夹：a b", ""},
+        {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 2, "多余的参数：b。", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
