@@ -119,9 +119,12 @@ std::vector<T3ReportLine> t3VerificationLines(const std::vector<T3Verdict>& verd
         return line(k, t3VerdictCaption(k));
     };
     std::vector<T3ReportLine> lines{of("部门"), of("职员"), of("往来单位"), of("存货级层"), of("项目"), of("币种查询")};
-    if (const T3Verdict* multi = verdictOf(verdicts, QStringLiteral("币种校验")); multi && multi->ran) {
-        lines.back().text += QStringLiteral("（") + multi->message + QStringLiteral("）");
-        lines.back().passes = lines.back().passes && multi->passes;
+    // The multi-currency verdict stands in brackets behind the currencies' once it ran; one
+    // whose script is missing adds nothing to the text but the line does not pass.
+    if (const T3Verdict* multi = verdictOf(verdicts, QStringLiteral("币种校验"))) {
+        if (multi->ran)
+            lines.back().text += QStringLiteral("（") + multi->message + QStringLiteral("）");
+        lines.back().passes = lines.back().passes && multi->ran && multi->passes;
     }
     lines.push_back(of("科目"));
     lines.push_back(line(QStringLiteral("科目"), QStringLiteral("科目期初信息：")));

@@ -64,8 +64,9 @@ struct T3ReportLine {
 // The ten check lines of the verification page, top to bottom (部门, 职员, 往来单位, 存货,
 // 项目, 币种, 会计科目, 科目期初, 凭证制单人员, 凭证明细行数), from the verdicts known so far. A
 // line whose check has no verdict yet reads caption + "未校验", as before a run. The currency
-// line adds the multi-currency verdict in brackets once it ran; the chart line and the
-// opening-balance line both carry the verdict of "科目".
+// line adds the multi-currency verdict in brackets once it ran (and does not pass when that
+// check could not run); the chart line and the opening-balance line both carry the verdict
+// of "科目".
 std::vector<T3ReportLine> t3VerificationLines(const std::vector<T3Verdict>& verdicts);
 
 // ---- the comparison of the two account sets ---------------------------------------------
