@@ -21,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,12 +41,16 @@
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
+#include "app/pages/RedNote.h"
 #include "app/pages/T3ImportFields.h"
+#include "app/pages/T3MoreZTPage.h"
+#include "app/pages/T3OneKeyPage.h"
 #include "app/pages/T3UfoPage.h"
+#include "app/pages/T3VerificationPage.h"
 #include "app/NavButtonGroup.h"
 #include "core/IniFile.h"
 #include "connections/PublicMethod.h"
-#include "t3/T3DataVer.h"
+#include "t3/T3OneKeySteps.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
 #include "import/engine/FieldDefinitions.h"
@@ -71,39 +74,6 @@ W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
-}
-
-QLabel* redNote(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    l->setPalette(pal);
-    return l;
-}
-
-QPixmap checkMark(QStyle* style) { return style->standardIcon(QStyle::SP_DialogApplyButton).pixmap(20, 20); }
-
-// The picture of the one-key page: a stack of database discs with an arrow into it.
-QPixmap oneKeyPicture()
-{
-    QPixmap pm(160, 120);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 90, 160), 2));
-    p.setBrush(QColor(120, 170, 230));
-    for (int i = 2; i >= 0; --i) {
-        const int y = 50 + i * 20;
-        p.drawRect(QRect(70, y, 80, 20));
-        p.drawEllipse(QRect(70, y - 8, 80, 16));
-    }
-    p.setBrush(QColor(70, 160, 70));
-    p.setPen(QPen(QColor(40, 110, 40), 2));
-    const QPolygon arrow({QPoint(5, 50), QPoint(40, 50), QPoint(40, 35), QPoint(65, 65),
-                          QPoint(40, 95), QPoint(40, 80), QPoint(5, 80)});
-    p.drawPolygon(arrow);
-    return pm;
 }
 
 } // namespace
@@ -184,10 +154,7 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
-    T3DataVer = [this](const QString& kind) {
-        t3::T3DataVer(kind, *m_prompter);
-        return t3::varMessage;
-    };
+    runT3Checks = [this](const QStringList& kinds) { return t3::runT3Checks(kinds, *m_prompter); };
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
@@ -258,12 +225,12 @@ QWidget* TfrmMain::buildTopStrip()
     auto* nv = new QVBoxLayout(notes);
     nv->setContentsMargins(0, 0, 0, 0);
     nv->setSpacing(2);
-    auto* note1 = redNote(QStringLiteral("特别说明1：本工具适用于Vexa通用财务15.0.0.8及以上版本，"
+    auto* note1 = app::redNote(QStringLiteral("特别说明1：本工具适用于Vexa通用财务15.0.0.8及以上版本，"
                                          "数据库为SQL Server 2005及以上版本。"),
                           notes);
     note1->setObjectName(QStringLiteral("lblNote1"));
     note1->setWordWrap(true);
-    auto* note2 = redNote(QStringLiteral("特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n")
+    auto* note2 = app::redNote(QStringLiteral("特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n")
                               + QString(22, QLatin1Char(' '))
                               + QStringLiteral("系统日期格式必须是:YYYY-MM-DD"),
                           notes);
@@ -315,10 +282,62 @@ QWidget* TfrmMain::buildMainArea()
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
     m_ui.gpnlMain = buildGeneralImportPage();
-    m_ui.pT3Verification = buildT3VerificationPage();
-    m_ui.pT3Import = buildT3ImportPage();
+    const reports::NavigationLock lock{[this] { ImportLock(); }, [this] { ImportUnLock(); }};
+
+    auto* verification = new app::T3VerificationPage(*m_prompter, m_state, lock, [this] {
+        IniYearPeriod();
+        IniT3ZTInfo();
+    });
+    m_ui.T3VerificationPage = verification;
+    m_ui.pT3Verification = verification;
+    m_ui.btnT3Verification = verification->btnT3Verification();
+    m_ui.vlblDept = verification->vlblDept();
+    m_ui.vlblEmp = verification->vlblEmp();
+    m_ui.vlblUnits = verification->vlblUnits();
+    m_ui.vlblProduct = verification->vlblProduct();
+    m_ui.vlblProject = verification->vlblProject();
+    m_ui.vlblCurrency = verification->vlblCurrency();
+    m_ui.vlblAccount = verification->vlblAccount();
+    m_ui.vlblAccountQC = verification->vlblAccountQC();
+    m_ui.vlblUserName = verification->vlblUserName();
+    m_ui.vlblRowSum = verification->vlblRowSum();
+    m_ui.vlblT3AccountKind = verification->vlblT3AccountKind();
+    m_ui.vlblT3PeriodNo = verification->vlblT3PeriodNo();
+
+    auto* oneKey = new app::T3OneKeyPage(m_state);
+    m_ui.T3OneKeyPage = oneKey;
+    m_ui.pT3Import = oneKey;
+    m_ui.btnT3Import = oneKey->btnT3Import();
+    m_ui.picImport = oneKey->picImport();
+    m_ui.ilblImport = oneKey->ilblImport();
+    m_ui.T3ImportFields = oneKey->fields();
+
     m_ui.pT3UFO = buildT3UfoPage();
-    m_ui.pgMoreZT = buildMoreZTPage();
+
+    auto* moreZT = new app::T3MoreZTPage(*m_prompter);
+    m_ui.T3MoreZTPage = moreZT;
+    m_ui.pgMoreZT = moreZT;
+    m_ui.letT3SQLIP = moreZT->letT3SQLIP();
+    m_ui.letT3SQLSa = moreZT->letT3SQLSa();
+    m_ui.letT3SQLPass = moreZT->letT3SQLPass();
+    m_ui.btnT3testCon = moreZT->btnT3testCon();
+    m_ui.img1 = moreZT->img1();
+    m_ui.letVexaSQLIP = moreZT->letVexaSQLIP();
+    m_ui.letVexaSQLSa = moreZT->letVexaSQLSa();
+    m_ui.letVexaSQLPass = moreZT->letVexaSQLPass();
+    m_ui.btnVexatestCon = moreZT->btnVexatestCon();
+    m_ui.img2 = moreZT->img2();
+    m_ui.cxLookupComboBox1 = moreZT->cxLookupComboBox1();
+    m_ui.letT3AccountKind = moreZT->letT3AccountKind();
+    m_ui.btnSerchT3List = moreZT->btnSerchT3List();
+    m_ui.img3 = moreZT->img3();
+    m_ui.edtVexaZTName = moreZT->edtVexaZTName();
+    m_ui.letVexaDBName = moreZT->letVexaDBName();
+    m_ui.img4 = moreZT->img4();
+    m_ui.btnImport = moreZT->btnImport();
+    m_ui.ProgressBar2 = moreZT->ProgressBar2();
+    m_ui.Memo1 = moreZT->Memo1();
+    m_ui.Button3 = moreZT->Button3();
     for (QFrame* page : {m_ui.gpnlMain, m_ui.pT3Verification, m_ui.pT3Import, m_ui.pT3UFO, m_ui.pgMoreZT}) {
         g->addWidget(page, 0, 0);
         page->hide();
@@ -475,73 +494,6 @@ QFrame* TfrmMain::buildBottomStrip()
     return strip;
 }
 
-// The verification page's labels with their captions before a run.
-struct VerificationLabel {
-    QLabel* TfrmMain::Controls::*label;
-    const char* name;
-    const char* caption;
-};
-const VerificationLabel kVerificationLabels[] = {
-    {&TfrmMain::Controls::vlblDept, "vlblDept", "部门基本信息：未校验"},
-    {&TfrmMain::Controls::vlblEmp, "vlblEmp", "职员基本信息：未校验"},
-    {&TfrmMain::Controls::vlblUnits, "vlblUnits", "往来单位信息：未校验"},
-    {&TfrmMain::Controls::vlblProduct, "vlblProduct", "存货基本信息：未校验"},
-    {&TfrmMain::Controls::vlblProject, "vlblProject", "项目基本信息：未校验"},
-    {&TfrmMain::Controls::vlblCurrency, "vlblCurrency", "币种基本信息：未校验"},
-    {&TfrmMain::Controls::vlblAccount, "vlblAccount", "会计科目信息：未校验"},
-    {&TfrmMain::Controls::vlblAccountQC, "vlblAccountQC", "科目期初信息：未校验"},
-    {&TfrmMain::Controls::vlblUserName, "vlblUserName", "凭证制单人员：未校验"},
-    {&TfrmMain::Controls::vlblRowSum, "vlblRowSum", "凭证明细行数：未校验"},
-    {&TfrmMain::Controls::vlblT3AccountKind, "vlblT3AccountKind", "T3系统会计准则：未校验"},
-    {&TfrmMain::Controls::vlblT3PeriodNo, "vlblT3PeriodNo", "T3系统会计期间：未校验"},
-};
-
-QFrame* TfrmMain::buildT3VerificationPage()
-{
-    auto* page = named(new QFrame, "pT3Verification");
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(redNote(QStringLiteral("说明：基础数据校验功能，只针对用友T3。"), page));
-    for (const VerificationLabel& v : kVerificationLabels) {
-        QLabel* label = named(new QLabel(QString::fromUtf8(v.caption), page), v.name);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_ui.*v.label = label;
-        l->addWidget(label);
-    }
-    auto* buttons = new QHBoxLayout;
-    m_ui.btnT3Verification = named(new QPushButton(QStringLiteral("校验"), page), "btnT3Verification");
-    buttons->addWidget(m_ui.btnT3Verification);
-    buttons->addStretch(1);
-    l->addLayout(buttons);
-    l->addStretch(1);
-    return page;
-}
-
-QFrame* TfrmMain::buildT3ImportPage()
-{
-    auto* page = named(new QFrame, "pT3Import");
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(4, 4, 4, 4);
-    m_ui.T3ImportFields = new app::T3ImportFields(page);
-    l->addWidget(m_ui.T3ImportFields);
-    l->addStretch(1);
-    // The picture and the running note float over the page's fields, centred by FormResize.
-    m_ui.picImport = named(new QLabel(page), "picImport");
-    m_ui.picImport->setPixmap(oneKeyPicture());
-    m_ui.picImport->adjustSize();
-    m_ui.picImport->move(0, 40);
-    m_ui.ilblImport = named(new QLabel(QStringLiteral("数据导入中，请等待..."), page), "ilblImport");
-    QFont f = m_ui.ilblImport->font();
-    f.setBold(true);
-    f.setPointSize(12);
-    m_ui.ilblImport->setFont(f);
-    m_ui.ilblImport->adjustSize();
-    m_ui.ilblImport->hide();
-    page->installEventFilter(this);
-    return page;
-}
-
 QFrame* TfrmMain::buildT3UfoPage()
 {
     auto* page = named(new QFrame, "pT3UFO");
@@ -551,107 +503,8 @@ QFrame* TfrmMain::buildT3UfoPage()
     return page;
 }
 
-QFrame* TfrmMain::buildMoreZTPage()
-{
-    auto* page = named(new QFrame, "pgMoreZT");
-    page->setAutoFillBackground(true);
-    page->setFrameShape(QFrame::StyledPanel);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(6);
-    v->addLayout(g);
-
-    auto mark = [this, page](const char* name) {
-        auto* l = named(new QLabel(page), name);
-        l->setPixmap(checkMark(style()));
-        l->setFixedSize(22, 22);
-        l->hide();
-        return l;
-    };
-    auto edit = [page](const char* name, const QString& text = QString()) {
-        auto* e = named(new QLineEdit(text, page), name);
-        e->setMinimumWidth(110);
-        return e;
-    };
-    auto row = [g, page](int r, const QString& caption, QLabel* img) {
-        g->addWidget(new QLabel(caption, page), r, 0);
-        g->addWidget(img, r, 10);
-    };
-    auto labelled = [g, page](int r, int c, const QString& caption, QWidget* w) {
-        g->addWidget(new QLabel(caption, page), r, c);
-        g->addWidget(w, r, c + 1);
-    };
-
-    m_ui.img1 = mark("img1");
-    m_ui.img2 = mark("img2");
-    m_ui.img3 = mark("img3");
-    m_ui.img4 = mark("img4");
-
-    row(0, QStringLiteral("1、T3数据库配置："), m_ui.img1);
-    m_ui.letT3SQLIP = edit("letT3SQLIP", QStringLiteral("127.0.0.1"));
-    m_ui.letT3SQLSa = edit("letT3SQLSa", QStringLiteral("sa"));
-    m_ui.letT3SQLPass = edit("letT3SQLPass");
-    m_ui.letT3SQLPass->setEchoMode(QLineEdit::Password);
-    labelled(0, 1, QStringLiteral("SQL地址"), m_ui.letT3SQLIP);
-    labelled(0, 3, QStringLiteral("SQL用户"), m_ui.letT3SQLSa);
-    labelled(0, 5, QStringLiteral("SQL密码"), m_ui.letT3SQLPass);
-    m_ui.btnT3testCon = named(new QPushButton(QStringLiteral("T3数据库连接"), page), "btnT3testCon");
-    g->addWidget(m_ui.btnT3testCon, 0, 7);
-
-    row(1, QStringLiteral("2、Vexa数据库配置："), m_ui.img2);
-    m_ui.letVexaSQLIP = edit("letVexaSQLIP", QStringLiteral("127.0.0.1"));
-    m_ui.letVexaSQLSa = edit("letVexaSQLSa", QStringLiteral("sa"));
-    m_ui.letVexaSQLPass = edit("letVexaSQLPass");
-    m_ui.letVexaSQLPass->setEchoMode(QLineEdit::Password);
-    labelled(1, 1, QStringLiteral("SQL地址"), m_ui.letVexaSQLIP);
-    labelled(1, 3, QStringLiteral("SQL用户"), m_ui.letVexaSQLSa);
-    labelled(1, 5, QStringLiteral("SQL密码"), m_ui.letVexaSQLPass);
-    m_ui.btnVexatestCon = named(new QPushButton(QStringLiteral("Vexa数据库连接"), page), "btnVexatestCon");
-    g->addWidget(m_ui.btnVexatestCon, 1, 7);
-
-    row(2, QStringLiteral("3、T3主账套选择："), m_ui.img3);
-    m_ui.cxLookupComboBox1 = named(new QComboBox(page), "cxLookupComboBox1");
-    m_ui.cxLookupComboBox1->setEnabled(false);
-    m_ui.letT3AccountKind = edit("letT3AccountKind");
-    m_ui.letT3AccountKind->setReadOnly(true);
-    g->addWidget(m_ui.cxLookupComboBox1, 2, 1, 1, 2);
-    labelled(2, 3, QStringLiteral("会计准则"), m_ui.letT3AccountKind);
-    m_ui.btnSerchT3List = named(new QPushButton(QStringLiteral("查看相关子账套"), page), "btnSerchT3List");
-    g->addWidget(m_ui.btnSerchT3List, 2, 7);
-
-    row(3, QStringLiteral("4、Vexa账套名称："), m_ui.img4);
-    m_ui.edtVexaZTName = edit("edtVexaZTName");
-    m_ui.edtVexaZTName->setEnabled(false);
-    m_ui.letVexaDBName = edit("letVexaDBName");
-    m_ui.letVexaDBName->setEnabled(false);
-    g->addWidget(m_ui.edtVexaZTName, 3, 1, 1, 2);
-    labelled(3, 3, QStringLiteral("数据库名"), m_ui.letVexaDBName);
-    g->setColumnStretch(9, 1);
-
-    auto* run = new QHBoxLayout;
-    m_ui.btnImport = named(new QPushButton(QStringLiteral("开始执行导入"), page), "btnImport");
-    m_ui.btnImport->setMinimumSize(110, 30);
-    m_ui.ProgressBar2 = named(new QProgressBar(page), "ProgressBar2");
-    m_ui.ProgressBar2->setValue(0);
-    run->addWidget(m_ui.btnImport);
-    run->addWidget(m_ui.ProgressBar2, 1);
-    v->addLayout(run);
-
-    m_ui.Memo1 = named(new QPlainTextEdit(page), "Memo1");
-    m_ui.Memo1->setReadOnly(true);
-    v->addWidget(m_ui.Memo1, 1);
-    auto* save = new QHBoxLayout;
-    m_ui.Button3 = named(new QPushButton(QStringLiteral("保存日志"), page), "Button3");
-    save->addStretch(1);
-    save->addWidget(m_ui.Button3);
-    v->addLayout(save);
-    return page;
-}
-
 void TfrmMain::connectHandlers()
 {
-    connect(m_ui.btnT3Verification, &QPushButton::clicked, this, [this] { guarded([this] { btnT3VerificationClick(); }); });
     auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
@@ -766,32 +619,7 @@ void TfrmMain::ButtonGroup1Click()
 void TfrmMain::prepareMoreZTPage()
 {
     m_ui.PnlZT->hide();
-    try {
-        QString ip, sa, pass;
-        if (connections::ReadDBConnetOk(0)) {
-            connections::ReadDBT3Config(ip, sa, pass);
-            m_ui.letT3SQLIP->setText(ip);
-            m_ui.letT3SQLSa->setText(sa);
-            m_ui.letT3SQLPass->setText(pass);
-            if (TestAdoCon(ip, sa, pass).isEmpty()) {
-                IniT3ZTList();
-                m_ui.img1->show();
-            } else {
-                m_ui.img1->hide();
-            }
-        }
-        if (connections::ReadDBConnetOk(1)) {
-            connections::ReadDBConfig(ip, sa, pass);
-            m_ui.letVexaSQLIP->setText(ip);
-            m_ui.letVexaSQLSa->setText(sa);
-            m_ui.letVexaSQLPass->setText(pass);
-            m_ui.img2->setVisible(TestAdoCon(ip, sa, pass).isEmpty());
-        }
-        m_ui.cxLookupComboBox1->setEnabled(!m_ui.img1->isHidden());
-        m_ui.edtVexaZTName->setEnabled(!m_ui.img2->isHidden());
-    } catch (...) {
-        // The page opens with whatever could be filled; the person fixes the rest on it.
-    }
+    m_ui.T3MoreZTPage->prepare();
     m_ui.pgMoreZT->show();
     m_ui.pgMoreZT->raise();
 }
@@ -945,10 +773,8 @@ void TfrmMain::onItemMoved(NavButtonGroup* group, int from, int to)
 
 void TfrmMain::ImportLock()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2,
-                                                      findChild<QWidget*>(QStringLiteral("btnT3Import"))})
-        if (w)
-            w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2, m_ui.btnT3Import})
+        w->setEnabled(false);
     if (auto* ufo = findChild<T3UfoPage*>())
         ufo->setReportButtonsEnabled(false);
     m_ui.lblS->clear();
@@ -958,10 +784,8 @@ void TfrmMain::ImportLock()
 
 void TfrmMain::ImportUnLock()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2,
-                                                      findChild<QWidget*>(QStringLiteral("btnT3Import"))})
-        if (w)
-            w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnQHZT, m_ui.btnT3, m_ui.PageControl2, m_ui.btnT3Import})
+        w->setEnabled(true);
     if (auto* ufo = findChild<T3UfoPage*>())
         ufo->setReportButtonsEnabled(true);
     m_ui.lblE->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -996,12 +820,7 @@ void TfrmMain::FormResize()
     for (ImportPage& p : m_pages)
         if (p.check && !p.keepsDesignPlace)
             p.check->move(width - p.check->width() - 4, kCheckBoxTop);
-    const int pageWidth = m_ui.pT3Import->width();
-    m_ui.picImport->move(pageWidth / 2 - m_ui.picImport->width() / 2, m_ui.picImport->y());
-    m_ui.ilblImport->move(pageWidth / 2 - m_ui.ilblImport->width() / 2,
-                          m_ui.picImport->geometry().bottom() + 12);
-    m_ui.picImport->raise();
-    m_ui.ilblImport->raise();
+    m_ui.T3OneKeyPage->placePicture();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event)
@@ -1021,8 +840,9 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // The pages get their final sizes from the layouts after the window's own resize.
-    if (event->type() == QEvent::Resize && (watched == m_ui.PageControl1 || watched == m_ui.pT3Import))
+    // The pages get their final sizes from the layouts after the window's own resize (the
+    // one-key page places its picture itself).
+    if (event->type() == QEvent::Resize && watched == m_ui.PageControl1)
         FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -1125,92 +945,7 @@ bool TfrmMain::CheckT3AccountKind()
     return t3::SameAccountKind(m_state.VexaAccountKind, m_state.T3AccountKind);
 }
 
-void TfrmMain::btnT3VerificationClick()
-{
-    ImportLock();
-    // Dates are compared as yyyy-MM-dd whatever the desktop shows, so the run does not
-    // depend on the desktop's short-date format.
-    if (connections::varDBT3Name.isEmpty()) {
-        ImportUnLock();
-        m_prompter->info(QStringLiteral("请先链接T3账套"));
-        return;
-    }
-    for (const VerificationLabel& v : kVerificationLabels)
-        (m_ui.*v.label)->setText(QString::fromUtf8(v.caption));
-    m_ui.vlblT3AccountKind->setText(QStringLiteral("T3会计准则：未校验"));
-    m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3会计期间：未校验"));
-
-    m_state.T3Check = true;
-    m_state.bT3QC = true;
-    struct EndOfRun {
-        TfrmMain* w;
-        ~EndOfRun()
-        {
-            w->ImportUnLock();
-            w->m_state.T3Check = false;
-        }
-    } endOfRun{this};
-
-    // A check whose script is missing has told so in its box and keeps its label at
-    // "未校验"; one that ran without a verdict of its own (a blank script, no inventory
-    // level returned) passed.
-    bool ran = false;
-    const auto check = [this, &ran](const QString& kind) {
-        t3::varMessage.clear();
-        const bool passes = t3::T3DataVer(kind, *m_prompter);
-        ran = passes || !t3::varMessage.isEmpty();
-        if (!ran)
-            return QStringLiteral("未校验");
-        return t3::varMessage.isEmpty() ? QStringLiteral("已符合。") : t3::varMessage;
-    };
-    m_ui.vlblDept->setText(QStringLiteral("部门基本信息：") + check(QStringLiteral("部门")));
-    m_ui.vlblEmp->setText(QStringLiteral("职员基本信息：") + check(QStringLiteral("职员")));
-    m_ui.vlblUnits->setText(QStringLiteral("往来单位信息：") + check(QStringLiteral("往来单位")));
-    m_ui.vlblProduct->setText(QStringLiteral("存货基本信息：") + check(QStringLiteral("存货级层")));
-    m_ui.vlblProject->setText(QStringLiteral("项目基本信息：") + check(QStringLiteral("项目")));
-    m_ui.vlblCurrency->setText(QStringLiteral("币种基本信息：") + check(QStringLiteral("币种查询")));
-    {
-        const QString msg = check(QStringLiteral("币种校验"));
-        m_state.bISEnabled = msg == QStringLiteral("已启用多币种管理。");
-        if (ran)
-            m_ui.vlblCurrency->setText(m_ui.vlblCurrency->text() + QStringLiteral("（") + msg + QStringLiteral("）"));
-    }
-    {
-        const QString msg = check(QStringLiteral("科目"));
-        m_ui.vlblAccount->setText(QStringLiteral("会计科目信息：") + msg);
-        m_ui.vlblAccountQC->setText(QStringLiteral("科目期初信息：") + msg);
-    }
-    {
-        const QString msg = check(QStringLiteral("制单人"));
-        m_ui.vlblUserName->setText(QStringLiteral("凭证制单人员：") + msg +
-                                   (ran && msg != QStringLiteral("已符合。") ? QStringLiteral("(已在当前目录下生成Error.txt文件。)")
-                                                                          : QString()));
-    }
-    m_ui.vlblRowSum->setText(QStringLiteral("凭证明细行数：") + check(QStringLiteral("凭证行数")));
-
-    if (!CheckT3AccountKind())
-        m_ui.vlblT3AccountKind->setText(QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：") +
-                                        m_state.T3AccountKind + QStringLiteral("；Vexa通用财务系统会计准则：") +
-                                        m_state.VexaAccountKind + QStringLiteral("）"));
-    else if (m_state.IfAccountKind)
-        m_ui.vlblT3AccountKind->setText(QStringLiteral("T3系统会计准则：已符合"));
-    else
-        m_ui.vlblT3AccountKind->setText(
-            QStringLiteral("T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。"));
-
-    if (t3::CheckT3PeriodNo(m_state)) {
-        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计期间：已符合"));
-    } else if (m_state.iPeriodNoType == QStringLiteral("期间")) {
-        if (m_state.T3PeriodNo.trimmed().isEmpty())
-            m_state.T3PeriodNo = QStringLiteral("【未取到期间】");
-        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：") +
-                                     m_state.T3iYear + QStringLiteral("年") + m_state.T3PeriodNo +
-                                     QStringLiteral("期；Vexa通用财务系统期间：") + m_state.VexaiYear +
-                                     QStringLiteral("年") + m_state.VexaPeriodNo + QStringLiteral("期）"));
-    } else {
-        m_ui.vlblT3PeriodNo->setText(QStringLiteral("T3系统会计日期：和Vexa通用财务系统会计日期不一致。"));
-    }
-}
+void TfrmMain::btnT3VerificationClick() { m_ui.T3VerificationPage->btnT3VerificationClick(); }
 
 void TfrmMain::IniT3ZTInfo()
 {
@@ -1229,25 +964,6 @@ const QString kSGroup = QStringLiteral("sGroup");
 constexpr QAbstractItemView::EditTriggers kGridEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
     QAbstractItemView::AnyKeyPressed;
-
-// The checks the one-key loader runs before it maps a step's data, by step.
-const QStringList& oneKeyChecks(int step)
-{
-    static const std::vector<QStringList> checks{
-        {QStringLiteral("部门")},
-        {QStringLiteral("职员")},
-        {QStringLiteral("往来单位")},
-        {QStringLiteral("存货级层")},
-        {QStringLiteral("项目")},
-        {QStringLiteral("币种校验"), QStringLiteral("币种查询")},
-        {QStringLiteral("科目")},
-        {QStringLiteral("期初查询")},
-        {QStringLiteral("期初辅助查询")},
-        {QStringLiteral("制单人")},
-    };
-    static const QStringList none;
-    return step >= 1 && step <= int(checks.size()) ? checks[size_t(step - 1)] : none;
-}
 
 void setUpGridView(QTableView* view)
 {
@@ -1386,19 +1102,10 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
                 for (ImportPage& p : m_pages)
                     if (p.kind == kind)
                         page = &p;
-                if (!connections::varDBT3Name.isEmpty() && T3DataVer) {
-                    for (const QString& check : oneKeyChecks(kind->oneKeyStep())) {
-                        const QString verdict = T3DataVer(check);
-                        if (check == QStringLiteral("币种校验"))
-                            m_state.bISEnabled = verdict == QStringLiteral("已启用多币种管理。");
-                        if (check == QStringLiteral("制单人")) {
-                            if (m_state.T3oneKeyMessage == QStringLiteral("已符合") ||
-                                verdict == QStringLiteral("已符合。"))
-                                m_state.T3oneKeyMessage = verdict;
-                            else
-                                m_state.T3oneKeyMessage += verdict;
-                        }
-                    }
+                m_oneKeyVerdicts.clear();
+                if (!connections::varDBT3Name.isEmpty() && runT3Checks) {
+                    m_oneKeyVerdicts = runT3Checks(t3::t3OneKeyChecks(kind->oneKeyStep()));
+                    t3::takeOneKeyVerdicts(m_oneKeyVerdicts, m_state);
                 }
             }
         }
@@ -1456,21 +1163,9 @@ void TfrmMain::btnGOAccountClick()
     app::btnGOAccountClick(context);
 }
 
-void TfrmMain::IniT3ZTList()
-{
-    // Reloads the T3 account-set list of the multi-account-set page (cxLookupComboBox1).
-}
+void TfrmMain::IniT3ZTList() { m_ui.T3MoreZTPage->IniT3ZTList(); }
 
 QString TfrmMain::TestAdoCon(const QString& server, const QString& user, const QString& password)
 {
-    if (server.isEmpty())
-        return QStringLiteral("SQL地址不能为空！");
-    if (user.isEmpty())
-        return QStringLiteral("SQL用户不能为空！");
-    struct WaitCursor {
-        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } wait;
-    const bool ok = connections::TestConnect(server, user, password);
-    return ok ? QString() : QStringLiteral("数据库连接失败！");
+    return m_ui.T3MoreZTPage->TestAdoCon(server, user, password);
 }

@@ -12,6 +12,7 @@
 #include "import/ImportRun.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "t3/T3Verification.h"
 
 class QAction;
 class QCheckBox;
@@ -34,6 +35,9 @@ class ExcelTableModel;
 class FieldMapModel;
 class InitResetPage;
 class T3ImportFields;
+class T3MoreZTPage;
+class T3OneKeyPage;
+class T3VerificationPage;
 } // namespace app
 
 // The main window: the top strip with the two account-set servers, the navigation column
@@ -106,6 +110,9 @@ public:
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
+        app::T3VerificationPage* T3VerificationPage = nullptr; // pT3Verification
+        app::T3OneKeyPage* T3OneKeyPage = nullptr;             // pT3Import
+        app::T3MoreZTPage* T3MoreZTPage = nullptr;             // pgMoreZT
         QFrame* pT3Verification = nullptr;
         QPushButton* btnT3Verification = nullptr;
         QLabel* vlblDept = nullptr;
@@ -121,6 +128,7 @@ public:
         QLabel* vlblT3AccountKind = nullptr;
         QLabel* vlblT3PeriodNo = nullptr;
         QFrame* pT3Import = nullptr;
+        QPushButton* btnT3Import = nullptr;
         QLabel* picImport = nullptr;
         QLabel* ilblImport = nullptr;
         app::T3ImportFields* T3ImportFields = nullptr; // IedtT3AccountKind, IedtT3CodeRules, …
@@ -212,8 +220,12 @@ public:
     // The verification page's "校验": every T3 check of the linked T3 account set in one
     // run, each verdict on its label, the navigation locked meanwhile.
     void btnT3VerificationClick();
-    // Reads the Vexa and the T3 account set again and compares their standards.
+    // Reads the Vexa and the T3 account set again (into the state and the pages showing
+    // them) and compares their standards.
     bool CheckT3AccountKind();
+    // The verdicts of the checks that the last one-key load ran (empty outside one-key mode
+    // or without a linked T3 account set).
+    const std::vector<t3::T3Verdict>& oneKeyVerdicts() const { return m_oneKeyVerdicts; }
 
     // Navigation by the visible texts, as a person does it (used by the screenshot mode).
     bool selectTab(const QString& caption);
@@ -237,9 +249,9 @@ public:
     std::function<bool(const QUrl&)> openUrl;
     // Asks for the workbook to load; empty when cancelled.
     std::function<QString(const QString& filter)> chooseOpenFile;
-    // Runs one T3 check of the one-key loader by its kind ("部门", "币种校验", ...) and
-    // returns its verdict (the check message); unset, the loader runs no checks.
-    std::function<QString(const QString& kind)> T3DataVer;
+    // Runs the T3 checks of the one-key loader by their kinds ("部门", "币种校验", ...) and
+    // returns their verdicts; t3::runT3Checks by default. Unset, the loader runs no checks.
+    std::function<std::vector<t3::T3Verdict>(const QStringList& kinds)> runT3Checks;
 
 Q_SIGNALS:
     // grdExcel's table was emptied (rows and columns).
@@ -267,10 +279,7 @@ private:
     QWidget* buildAccountPage(ImportPage& p);
     QFrame* buildDataGrid();
     QFrame* buildBottomStrip();
-    QFrame* buildT3VerificationPage();
-    QFrame* buildT3ImportPage();
     QFrame* buildT3UfoPage();
-    QFrame* buildMoreZTPage();
     void connectHandlers();
 
     bool isT3TabActive() const;
@@ -290,6 +299,7 @@ private:
     sheet::DataTable m_excel;
     std::vector<ImportPage> m_pages;
     app::ExcelTableModel* m_excelModel = nullptr;
+    std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;

@@ -1,15 +1,60 @@
-// vexa-import t3check [KIND] — the checks of the linked T3 account set, one kind or all in
-// the order the verification page runs them. Exit code 0 when every check passes, 1 when
-// one fails.
-#include <QDir>
-
+// vexa-import t3check [KIND] — the checks of the linked T3 account set, one kind or all of
+// them. Without a kind it is the verification page's run: the page's lines in its order,
+// the two opening-balance queries after them, then (with a Vexa account set chosen) the
+// comparison of the two account sets' standards and period calendars. Every line comes
+// from the core that words the page's labels. Exit code 0 when every line passes, 1 when
+// one does not.
 #include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
+#include "core/MainState.h"
 #include "core/Prompter.h"
 #include "t3/T3DataVer.h"
+#include "t3/T3Verification.h"
 
 namespace {
+
+QString marked(bool passes, const QString& line)
+{
+    return (passes ? QStringLiteral("【通过】 ") : QStringLiteral("【不通过】 ")) + line;
+}
+
+// Runs the kinds and prints their lines; true when every line passes.
+bool printChecks(const QStringList& kinds, bool wholeRun)
+{
+    // A missing script is told as the window tells it in its box, before the lines.
+    core::StdoutPrompter prompter;
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(kinds, prompter);
+    bool all = true;
+    if (wholeRun) {
+        for (const t3::T3ReportLine& line : t3::t3VerificationLines(verdicts)) {
+            cli::out(marked(line.passes, line.text));
+            all = all && line.passes;
+        }
+    }
+    for (const t3::T3Verdict& v : verdicts) {
+        if (wholeRun && t3::t3VerificationKinds().contains(v.kind))
+            continue;
+        const bool passes = v.ran && v.passes;
+        cli::out(marked(passes, t3::t3VerdictLine(v)));
+        all = all && passes;
+    }
+    if (!wholeRun)
+        return all;
+
+    if (connections::varDBName.isEmpty()) {
+        cli::out(QStringLiteral("会计准则和会计期间未比较：请先选择需要导入的账套!（vexa-import use vexa 账套名）"));
+        return all;
+    }
+    core::TMainState state;
+    state.T3Check = true;
+    t3::readComparedAccountSets(state, prompter);
+    for (const t3::T3Comparison& c : {t3::compareT3AccountKind(state), t3::compareT3PeriodNo(state)}) {
+        cli::out(marked(c.passes, c.text));
+        all = all && c.passes;
+    }
+    return all;
+}
 
 int runT3Check(const cli::Args& args)
 {
@@ -28,29 +73,14 @@ int runT3Check(const cli::Args& args)
         return 1;
     }
     cli::out(QStringLiteral("T3账套：%1（%2）").arg(varZTT3Name, varDBT3Name));
-    bool all = true;
-    for (const QString& kind : kinds) {
-        // A missing script is told by its own message; a check that sets no message (a
-        // blank script, or no inventory level returned) passed without remark.
-        core::RecordingPrompter told;
-        t3::varMessage.clear();
-        const bool passes = t3::T3DataVer(kind, told);
-        QString message = told.entries().empty() ? t3::varMessage : told.lastText();
-        if (message.isEmpty())
-            message = QStringLiteral("已符合。");
-        if (!passes && kind == QStringLiteral("制单人") && told.entries().empty())
-            message += QStringLiteral("（已生成%1）")
-                           .arg(QDir::toNativeSeparators(QDir(core::GetApplicationPath()).filePath(QStringLiteral("Error.txt"))));
-        cli::out(QStringLiteral("%1 %2：%3").arg(passes ? QStringLiteral("【通过】") : QStringLiteral("【不通过】"), kind, message));
-        all = all && passes;
-    }
-    return all ? 0 : 1;
+    return printChecks(kinds, pos.isEmpty()) ? 0 : 1;
 }
 
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("t3check"),
-              .summary = QStringLiteral("校验当前T3账套的数据；不带类型时全部校验"),
+              .summary = QStringLiteral("校验当前T3账套的数据；不带类型时如“T3基础数据校验”页一样全部校验，"
+                                        "并比较Vexa账套和T3账套的会计准则和会计期间"),
               .arguments = {{.name = QStringLiteral("KIND"),
                              .description = QStringLiteral("校验类型（见下）"),
                              .required = false}},

@@ -9,7 +9,8 @@
 // the linked T3 account set (connections::varDBT3Name) and judges the rows it returns.
 namespace t3 {
 
-// The message of the last check that ran; kept until the next check sets it.
+// The message of the last check that ran; kept until the next check sets it. Only
+// runT3Checks (T3Verification.h) reads it: everything else takes the checks' verdicts.
 extern QString varMessage;
 
 // The kinds in the order the verification page runs them: "部门", "职员", "往来单位",
@@ -27,7 +28,8 @@ QString t3ScriptFolder(bool embeddedServer);
 // Reads a script as UTF-8 when valid, else GB18030, and joins its lines with single spaces.
 QString readT3Script(const QString& path);
 
-// Runs the check of that kind; true when the T3 account set passes. A missing script is
+// Runs the check of that kind; true when the T3 account set passes. Front ends call
+// runT3Checks, which turns this into a verdict. A missing script is
 // told through the prompter and gives false with varMessage unchanged; a script holding
 // only blanks passes without running. "制单人" also writes its failing message as the only
 // line of Error.txt beside the program. An unknown kind and database errors raise

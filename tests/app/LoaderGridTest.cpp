@@ -314,9 +314,15 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
     openPage(QStringLiteral("部门基本信息导入"));
     QStringList checks;
     QString currencyVerdict;
-    window->T3DataVer = [&](const QString& kind) {
-        checks << kind;
-        return kind == QStringLiteral("币种校验") ? currencyVerdict : QStringLiteral("已符合。");
+    window->runT3Checks = [&](const QStringList& kinds) {
+        std::vector<t3::T3Verdict> verdicts;
+        for (const QString& kind : kinds) {
+            checks << kind;
+            const bool multi = kind == QStringLiteral("币种校验");
+            verdicts.push_back({kind, true, true, multi ? currencyVerdict : QStringLiteral("已符合。"),
+                                multi && currencyVerdict == QStringLiteral("已启用多币种管理。")});
+        }
+        return verdicts;
     };
     auto prepare = [&](const QStringList& columns) {
         window->excelTable() = sheet::DataTable(columns);
@@ -373,7 +379,9 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
 
     // A failing check is shown in the loader's box; the grid still shows the data.
     connections::varDBT3Name = QStringLiteral("UFDATA_001_2023");
-    window->T3DataVer = [](const QString&) -> QString { throw core::VexaError(QStringLiteral("对象名 'Department' 无效。")); };
+    window->runT3Checks = [](const QStringList&) -> std::vector<t3::T3Verdict> {
+        throw core::VexaError(QStringLiteral("对象名 'Department' 无效。"));
+    };
     prompter.clear();
     window->bedtLoadExcelRightButtonClick();
     EXPECT_EQ(prompter.lastText(), kLoadFailed + QStringLiteral("对象名 'Department' 无效。"));

@@ -1,9 +1,8 @@
 // The T3 verification page on the demo servers: "校验" runs every check of the linked T3
 // account set, each verdict on its label, with the navigation locked during the run and
-// unlocked after it however it ends.
+// unlocked after it however it ends; vexa-import t3check tells the same verdicts in the
+// same words.
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,8 @@
 #include <memory>
 
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
+#include "T3Scripts.h"
 #include "app/TfrmMain.h"
 #include "core/Prompter.h"
 
@@ -21,15 +22,7 @@ class T3VerificationPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString from = QStringLiteral(VEXA_BUILD_DIR "/T3SQL");
-        ASSERT_TRUE(QDir(from).exists());
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString to = fx.home().file(QStringLiteral("T3SQL/") + QDir(from).relativeFilePath(path));
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            ASSERT_TRUE(QFile::copy(path, to));
-        }
+        installT3Scripts(fx.home());
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
         window = std::make_unique<TfrmMain>(&prompter);
         window->show();
@@ -152,4 +145,52 @@ TEST_F(T3VerificationPage, RefusedOrFailedRunsLeaveTheWindowUnlocked)
     EXPECT_EQ(label("vlblT3AccountKind"), QStringLiteral("T3会计准则：未校验"));
     EXPECT_FALSE(window->state().T3Check);
     EXPECT_TRUE(unlocked());
+}
+
+// The window's labels and the command line's lines are the same texts, for the demo account
+// set as it is and for one with failing checks, a missing script and a calendar that differs.
+TEST_F(T3VerificationPage, TheCommandLineTellsTheSameVerdictsAsTheLabels)
+{
+    const QString program = builtProgram("vexa-import");
+    const QString home = fx.home().path();
+    ProgramRun r = runProgram(program, {QStringLiteral("use"), QStringLiteral("vexa"), connections::varDBName}, home);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), connections::varDBT3Name}, home);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const auto spoil = [this] {
+        t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
+        t3exec(QStringLiteral("UPDATE AccInformation SET cValue='0' WHERE cSysID='GL' AND cName='bForeignCurrency'"));
+        ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3职员查询.sql"))));
+        fx.vexaDb(connections::varDBName)
+            ->exec(QStringLiteral("UPDATE T_Account_Period SET EndDate='2014-03-30' WHERE YearNo=2014 AND PeriodNO=3"));
+    };
+    for (const bool spoiled : {false, true}) {
+        SCOPED_TRACE(spoiled ? "spoiled" : "demo");
+        if (spoiled)
+            spoil();
+        prompter.clear();
+        run();
+        QStringList labels;
+        for (const char* name : kLabels)
+            labels << label(name);
+
+        r = runProgram(program, {QStringLiteral("t3check")}, home);
+        EXPECT_EQ(r.exitCode, spoiled ? 1 : 0) << r.out.toStdString() << r.err.toStdString();
+        QStringList lines;
+        for (QString line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            for (const QString& mark : {QStringLiteral("【通过】 "), QStringLiteral("【不通过】 ")})
+                if (line.startsWith(mark))
+                    lines << line.mid(mark.size());
+        }
+        // The two opening-balance queries are not on the page.
+        lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("科目期初查询：")) ||
+                                                     l.startsWith(QStringLiteral("科目期初辅助核算查询：")); });
+        EXPECT_EQ(lines, labels) << r.out.toStdString();
+        // What the window tells in its boxes the command line tells as well.
+        for (const QString& told : prompter.texts())
+            EXPECT_TRUE(r.out.contains(told)) << told.toStdString();
+        EXPECT_EQ(prompter.texts().isEmpty(), !spoiled);
+    }
+    EXPECT_FALSE(window->state().bISEnabled);
 }

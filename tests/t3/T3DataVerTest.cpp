@@ -1,9 +1,8 @@
 // The T3 checks on the demo's T3 server: the shipped scripts (copied beside the program as
 // the build does) judged on the demo's account 001 as it is and after the test spoils it,
-// and the runner's handling of missing, blank and GB18030 scripts.
+// the runner's handling of missing, blank and GB18030 scripts, and the command line's
+// report of the same verdicts.
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -11,33 +10,20 @@
 
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
+#include "T3Scripts.h"
 #include "core/Prompter.h"
 #include "core/VexaError.h"
 #include "t3/T3DataVer.h"
+#include "t3/T3Verification.h"
 
 namespace {
-
-// Copies the built T3SQL folder into the program folder of the test.
-void installScripts(const TestHome& home)
-{
-    const QString from = QStringLiteral(VEXA_BUILD_DIR "/T3SQL");
-    ASSERT_TRUE(QDir(from).exists()) << "the build copies T3SQL beside the programs";
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString to = home.file(QStringLiteral("T3SQL/") + QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        ASSERT_TRUE(QFile::copy(path, to)) << to.toStdString();
-    }
-}
 
 class T3DataVer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        installScripts(fx.home());
+        installT3Scripts(fx.home());
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
-        t3::varMessage = QStringLiteral("（上一次）");
     }
 
     void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
@@ -48,7 +34,12 @@ protected:
         fx.home().write(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind), bytes);
     }
 
-    bool check(const QString& kind) { return t3::T3DataVer(kind, prompter); }
+    t3::T3Verdict check(const QString& kind)
+    {
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks({kind}, prompter);
+        EXPECT_EQ(v.size(), 1u);
+        return v.empty() ? t3::T3Verdict{} : v.front();
+    }
 
     EmbeddedFixture fx = EmbeddedFixture::demo();
     core::RecordingPrompter prompter;
@@ -59,6 +50,14 @@ struct Verdict {
     bool passes;
     const char* message;
 };
+
+void expectVerdict(const t3::T3Verdict& v, const Verdict& c)
+{
+    EXPECT_EQ(v.kind, QString::fromUtf8(c.kind));
+    EXPECT_TRUE(v.ran);
+    EXPECT_EQ(v.passes, c.passes);
+    EXPECT_EQ(v.message, QString::fromUtf8(c.message));
+}
 
 } // namespace
 
@@ -78,11 +77,16 @@ TEST_F(T3DataVer, TheDemoAccountPassesEveryCheck)
         {"期初查询", true, "已符合。"},
         {"期初辅助查询", true, "已符合。"},
     };
-    for (const Verdict& c : cases) {
-        SCOPED_TRACE(c.kind);
-        t3::varMessage.clear();
-        EXPECT_EQ(check(QString::fromUtf8(c.kind)), c.passes);
-        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+    // Each verdict is handed on as it is known, in the order asked for.
+    QStringList seen;
+    const std::vector<t3::T3Verdict> verdicts =
+        t3::runT3Checks(t3::t3CheckKinds(), prompter, [&](const t3::T3Verdict& v) { seen << v.kind; });
+    EXPECT_EQ(seen, t3::t3CheckKinds());
+    ASSERT_EQ(verdicts.size(), std::size(cases));
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        expectVerdict(verdicts[i], cases[i]);
+        EXPECT_EQ(verdicts[i].multiCurrency, verdicts[i].kind == QStringLiteral("币种校验"));
     }
     EXPECT_TRUE(prompter.entries().empty());
     EXPECT_FALSE(QFile::exists(fx.home().file(QStringLiteral("Error.txt"))));
@@ -121,13 +125,16 @@ TEST(T3DataVerSpoiled, SpoiledDataIsFound)
         SCOPED_TRACE(c.kind);
         core::RecordingPrompter prompter;
         EmbeddedFixture fresh = EmbeddedFixture::demo();
-        installScripts(fresh.home());
+        installT3Scripts(fresh.home());
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
         for (const QString& sql : QString::fromUtf8(c.spoil).split(QLatin1Char(';')))
             fresh.t3Db(connections::varDBT3Name)->exec(sql);
-        t3::varMessage.clear();
-        EXPECT_EQ(t3::T3DataVer(QString::fromUtf8(c.kind), prompter), c.passes);
-        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QString::fromUtf8(c.kind)}, prompter);
+        ASSERT_EQ(v.size(), 1u);
+        expectVerdict(v.front(), {c.kind, c.passes, c.message});
+        // Multi-currency management is a value decided where the check runs, not a text
+        // the caller compares.
+        EXPECT_FALSE(v.front().multiCurrency);
     }
 }
 
@@ -135,9 +142,10 @@ TEST_F(T3DataVer, VoucherMakersMissingFromTheUserTableAreNamedInOrderAndInErrorT
 {
     t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
     t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='钱会计' WHERE i_id=(SELECT MAX(i_id) FROM GL_accvouch)"));
-    EXPECT_FALSE(check(QStringLiteral("制单人")));
+    const t3::T3Verdict v = check(QStringLiteral("制单人"));
     const QString expected = QStringLiteral("凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！");
-    EXPECT_EQ(t3::varMessage, expected);
+    expectVerdict(v, {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
+    EXPECT_EQ(t3::t3VerdictLine(v), QStringLiteral("凭证制单人员：") + expected + QStringLiteral("(已在当前目录下生成Error.txt文件。)"));
     EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("Error.txt"))).trimmed(), expected);
     EXPECT_EQ(fx.home().read(QStringLiteral("Error.txt")).count('\n'), 1);
 }
@@ -154,56 +162,65 @@ TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
     for (const Verdict& c : rowSums) {
         SCOPED_TRACE(c.kind);
         script(QStringLiteral("凭证行数"), c.kind);
-        EXPECT_EQ(check(QStringLiteral("凭证行数")), c.passes);
-        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+        expectVerdict(check(QStringLiteral("凭证行数")), {"凭证行数", c.passes, c.message});
     }
     const Verdict levels[] = {
         {"SELECT 5 AS cj", true, "已符合。"},
         {"SELECT 6 AS cj", false, "存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！"},
         {"SELECT NULL AS cj", true, "已符合。"},
         {"SELECT '' AS cj", true, "已符合。"},
+        // No row at all passes; its verdict is its own, not the message of the check before.
+        {"SELECT 1 AS cj WHERE 1=0", true, "已符合。"},
     };
     for (const Verdict& c : levels) {
         SCOPED_TRACE(c.kind);
-        t3::varMessage.clear();
         script(QStringLiteral("存货级层"), c.kind);
-        EXPECT_EQ(check(QStringLiteral("存货级层")), c.passes);
-        EXPECT_EQ(t3::varMessage, QString::fromUtf8(c.message));
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QStringLiteral("往来单位"), QStringLiteral("存货级层")}, prompter);
+        ASSERT_EQ(v.size(), 2u);
+        expectVerdict(v[1], {"存货级层", c.passes, c.message});
     }
-    // No row at all: the check passes and leaves the message of the check before.
-    t3::varMessage = QStringLiteral("往来单位的结论");
-    script(QStringLiteral("存货级层"), "SELECT 1 AS cj WHERE 1=0");
-    EXPECT_TRUE(check(QStringLiteral("存货级层")));
-    EXPECT_EQ(t3::varMessage, QStringLiteral("往来单位的结论"));
+    EXPECT_TRUE(prompter.entries().empty());
 }
 
-TEST_F(T3DataVer, AMissingScriptIsToldAndFailsWithTheMessageKept)
+TEST_F(T3DataVer, AMissingScriptIsToldAndTheLaterChecksStillRun)
 {
-    for (const QString& kind : t3::t3CheckKinds()) {
-        SCOPED_TRACE(kind.toStdString());
-        ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind))));
-    }
-    const Verdict cases[] = {
-        {"科目", false, "T3科目验证配置脚本不存在，请联系相关人员！"},
-        {"币种校验", false, "T3币种验证配置脚本不存在，请联系相关人员！"},
-        {"币种查询", false, "T3币种查询配置脚本不存在，请联系相关人员！"},
-        {"存货级层", false, "T3存货级层验证配置脚本不存在，请联系相关人员！"},
-        {"部门", false, "T3部门查询配置脚本不存在，请联系相关人员！"},
-        {"职员", false, "T3职员查询配置脚本不存在，请联系相关人员！"},
-        {"项目", false, "T3项目查询配置脚本不存在，请联系相关人员！"},
-        {"往来单位", false, "T3往来单位查询配置脚本不存在，请联系相关人员！"},
-        {"制单人", false, "T3凭证制单人验证配置脚本不存在，请联系相关人员！"},
-        {"凭证行数", false, "T3会计凭证行数验证配置脚本不存在，请联系相关人员！"},
-        {"期初查询", false, "T3科目期初查询配置脚本不存在，请联系相关人员！"},
-        {"期初辅助查询", false, "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！"},
+    const char* const messages[] = {
+        "T3部门查询配置脚本不存在，请联系相关人员！",
+        "T3职员查询配置脚本不存在，请联系相关人员！",
+        "T3往来单位查询配置脚本不存在，请联系相关人员！",
+        "T3存货级层验证配置脚本不存在，请联系相关人员！",
+        "T3项目查询配置脚本不存在，请联系相关人员！",
+        "T3币种查询配置脚本不存在，请联系相关人员！",
+        "T3币种验证配置脚本不存在，请联系相关人员！",
+        "T3科目验证配置脚本不存在，请联系相关人员！",
+        "T3凭证制单人验证配置脚本不存在，请联系相关人员！",
+        "T3会计凭证行数验证配置脚本不存在，请联系相关人员！",
+        "T3科目期初查询配置脚本不存在，请联系相关人员！",
+        "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！",
     };
-    for (const Verdict& c : cases) {
-        SCOPED_TRACE(c.kind);
-        prompter.clear();
-        EXPECT_FALSE(check(QString::fromUtf8(c.kind)));
-        EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.message));
-        EXPECT_EQ(t3::varMessage, QStringLiteral("（上一次）"));
+    // One kind in the middle keeps its script: it runs and passes between the others.
+    for (const QString& kind : t3::t3CheckKinds())
+        if (kind != QStringLiteral("项目"))
+            ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind))));
+
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(t3::t3CheckKinds(), prompter);
+    ASSERT_EQ(verdicts.size(), std::size(messages));
+    QStringList told;
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        const t3::T3Verdict& v = verdicts[i];
+        SCOPED_TRACE(v.kind.toStdString());
+        if (v.kind == QStringLiteral("项目")) {
+            expectVerdict(v, {"项目", true, "已符合。"});
+            continue;
+        }
+        told << QString::fromUtf8(messages[i]);
+        EXPECT_FALSE(v.ran);
+        EXPECT_FALSE(v.passes);
+        EXPECT_FALSE(v.multiCurrency);
+        EXPECT_EQ(v.message, QString::fromUtf8(messages[i]));
+        EXPECT_EQ(t3::t3VerdictText(v), QStringLiteral("未校验"));
     }
+    EXPECT_EQ(prompter.texts(), told);
     // The SQL Server folder is not a fallback for the embedded server.
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("T3SQL/T3科目验证.sql"))));
 }
@@ -211,8 +228,7 @@ TEST_F(T3DataVer, AMissingScriptIsToldAndFailsWithTheMessageKept)
 TEST_F(T3DataVer, ABlankScriptPassesWithoutRunning)
 {
     script(QStringLiteral("科目"), "\n   \r\n\t\n");
-    EXPECT_TRUE(check(QStringLiteral("科目")));
-    EXPECT_EQ(t3::varMessage, QStringLiteral("（上一次）"));
+    expectVerdict(check(QStringLiteral("科目")), {"科目", true, "已符合。"});
     EXPECT_TRUE(prompter.entries().empty());
 }
 
@@ -225,16 +241,26 @@ TEST_F(T3DataVer, ScriptsAreReadAsGb18030WhenNotUtf8AndTheirLinesJoined)
     const QByteArray bytes = gb.encode(text);
     ASSERT_NE(bytes, text.toUtf8());
     script(QStringLiteral("制单人"), bytes);
-    EXPECT_FALSE(check(QStringLiteral("制单人")));
-    EXPECT_EQ(t3::varMessage, QStringLiteral("凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"));
+    expectVerdict(check(QStringLiteral("制单人")),
+                  {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
 
     const QString path = fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(QStringLiteral("制单人")));
     EXPECT_EQ(t3::readT3Script(path), QStringLiteral("SELECT '赵出纳' AS UserName UNION ALL SELECT '钱会计' "));
 }
 
-TEST_F(T3DataVer, AnUnknownKindIsRefused)
+TEST_F(T3DataVer, AnUnknownKindOrAFailingScriptEndsTheRunAfterTheVerdictsBefore)
 {
-    EXPECT_THROW(check(QStringLiteral("科目2")), core::VexaError);
+    for (const char* bad : {"", "SELECT nothing FROM no_such_table"}) {
+        SCOPED_TRACE(bad);
+        const QString kind = *bad ? QStringLiteral("项目") : QStringLiteral("科目2");
+        if (*bad)
+            script(kind, bad);
+        QStringList seen;
+        EXPECT_THROW(t3::runT3Checks({QStringLiteral("部门"), kind, QStringLiteral("职员")}, prompter,
+                                     [&](const t3::T3Verdict& v) { seen << v.kind; }),
+                     core::VexaError);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("部门")});
+    }
 }
 
 // The command line runs the same checks on the T3 account set chosen with `use t3`.
@@ -249,25 +275,46 @@ TEST_F(T3DataVer, TheCommandLineRunsOneKindOrAll)
     r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), connections::varDBT3Name}, home);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
+    // Without a Vexa account set the two account sets are not compared.
     r = runProgram(program, {QStringLiteral("t3check")}, home);
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    for (const QString& kind : t3::t3CheckKinds())
-        EXPECT_TRUE(r.out.contains(QStringLiteral("【通过】 ") + kind + QStringLiteral("："))) << kind.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("【通过】 币种校验：已启用多币种管理。")));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{
+        QStringLiteral("【通过】 部门基本信息：已符合。"),
+        QStringLiteral("【通过】 职员基本信息：已符合。"),
+        QStringLiteral("【通过】 往来单位信息：已符合。"),
+        QStringLiteral("【通过】 存货基本信息：已符合。"),
+        QStringLiteral("【通过】 项目基本信息：已符合。"),
+        QStringLiteral("【通过】 币种基本信息：已符合。（已启用多币种管理。）"),
+        QStringLiteral("【通过】 会计科目信息：已符合。"),
+        QStringLiteral("【通过】 科目期初信息：已符合。"),
+        QStringLiteral("【通过】 凭证制单人员：已符合。"),
+        QStringLiteral("【通过】 凭证明细行数：已符合。"),
+        QStringLiteral("【通过】 科目期初查询：已符合。"),
+        QStringLiteral("【通过】 科目期初辅助核算查询：已符合。"),
+        QStringLiteral("会计准则和会计期间未比较：请先选择需要导入的账套!（vexa-import use vexa 账套名）"),
+    };
+    EXPECT_EQ(lines.mid(1), expected) << r.out.toStdString();
+
+    r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("币种校验")}, home);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【通过】 币种校验：已启用多币种管理。"))) << r.out.toStdString();
 
     t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
     r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("制单人")}, home);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(
-        QStringLiteral("【不通过】 制单人：凭证制单人 赵出纳 在当前用户表不存在，请在T3添加后再导入！（已生成")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 凭证制单人员：凭证制单人 赵出纳 在当前用户表不存在，请在T3添加后再导入！"
+                                              "(已在当前目录下生成Error.txt文件。)")))
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("部门")));
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("Error.txt"))));
 
+    // A missing script is told as the window's box tells it, and its line stays unchecked.
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3部门查询.sql"))));
     r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("部门")}, home);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 部门：T3部门查询配置脚本不存在，请联系相关人员！"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("T3部门查询配置脚本不存在，请联系相关人员！"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 部门基本信息：未校验"))) << r.out.toStdString();
 
     r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("部门2")}, home);
     EXPECT_EQ(r.exitCode, 2);

@@ -1,0 +1,64 @@
+#pragma once
+#include <QFrame>
+#include <vector>
+
+#include "core/MainState.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+class T3ImportFields;
+
+// The page "T3一键导入" (pT3Import): the red note, the check box "导入多年账"
+// (cbT3YearsOfAccounts), the facts of the linked T3 account set (T3ImportFields), the ten
+// step labels, the waiting picture picImport with its note ilblImport (both hidden until a
+// run shows them) and the button "一键导入" (btnT3Import).
+class T3OneKeyPage : public QFrame {
+    Q_OBJECT
+public:
+    static inline const QString kRunning = QStringLiteral("数据导入中，请等待...");
+    static inline const QString kRunningYears = QStringLiteral("多年账数据导入较慢，请耐心等待...");
+    static constexpr int kSteps = 10;
+
+    explicit T3OneKeyPage(core::TMainState& state, QWidget* parent = nullptr);
+
+    T3ImportFields* fields() const { return m_fields; }
+    QCheckBox* cbT3YearsOfAccounts() const { return m_years; }
+    QPushButton* btnT3Import() const { return m_button; }
+    QLabel* picImport() const { return m_picture; }
+    QLabel* ilblImport() const { return m_note; }
+    // The label of step 1-10 (ilblDept … ilblVoucher); null for another number.
+    QLabel* stepLabel(int step) const;
+
+    // Every step label back to its text before a run ("部门基本信息导入：未完成" …).
+    void resetStepLabels();
+    // The step's label: its prefix + result ("完成。", or the reason it was skipped).
+    void setStepResult(int step, const QString& result);
+    // Shows the picture and the note of a running import (the slower wording for several
+    // years), centred on the page; hideRunning hides both again.
+    void showRunning(bool multiYear);
+    void hideRunning();
+    // Centres the picture and its note on the page and brings them to the front.
+    void placePicture();
+
+    // Any click on "导入多年账", checking or unchecking, starts a multi-year migration again
+    // from its first year: bT3Years and bT3QC become true.
+    void cbT3YearsOfAccountsClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    core::TMainState& m_state;
+    T3ImportFields* m_fields = nullptr;
+    QCheckBox* m_years = nullptr;
+    std::vector<QLabel*> m_stepLabels;
+    QLabel* m_picture = nullptr;
+    QLabel* m_note = nullptr;
+    QPushButton* m_button = nullptr;
+};
+
+} // namespace app
