@@ -6,6 +6,8 @@
 // one does not.
 #include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
+#include "import/ImportRun.h"
+#include "t3/T3OneKeySteps.h"
 #include "connections/PublicMethod.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
@@ -62,10 +64,15 @@ int runT3Check(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     QStringList kinds = t3::t3CheckKinds();
     if (!pos.isEmpty()) {
-        if (!kinds.contains(pos[0]))
-            throw cli::UsageError(QStringLiteral("没有“%1”这种校验。可用的校验类型：%2")
-                                      .arg(pos[0], kinds.join(QStringLiteral("、"))));
-        kinds = QStringList{pos[0]};
+        // A check by its own name, or an import kind by either of its names: the checks its
+        // one-key step runs.
+        if (kinds.contains(pos[0]))
+            kinds = QStringList{pos[0]};
+        else if (const imports::ImportKind* kind = imports::importKindByName(pos[0]))
+            kinds = t3::t3OneKeyChecks(kind->oneKeyStep());
+        else
+            throw cli::UsageError(QStringLiteral("没有“%1”这种校验。可用的校验类型：%2；或导入类型：%3")
+                                      .arg(pos[0], kinds.join(QStringLiteral("、")), imports::importKindNames()));
     }
     cli::restoreChosenAccountSets();
     if (varDBT3Name.isEmpty()) {
