@@ -189,6 +189,13 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
             }
         } else if ((is(tok, "LEFT") || is(tok, "RIGHT")) && next && isPunct(*next, '(')) {
             tok.replacement = QStringLiteral("vexa_") + tok.text.toLower();
+        } else if (is(tok, "DATEDIFF") && next && isPunct(*next, '(')) {
+            // The date part is a bare word in T-SQL; SQLite would take it for a column.
+            const int unit = nextSig(nx);
+            if (unit >= 0 && t[unit].kind == Kind::Word) {
+                tok.replacement = QStringLiteral("vexa_datediff");
+                t[unit].replacement = QLatin1Char('\'') + t[unit].text.toUpper() + QLatin1Char('\'');
+            }
         } else if (is(tok, "ISNULL") && next && isPunct(*next, '(') && !(prev && isPunct(*prev, '.'))) {
             // SQLite parses ISNULL as the postfix test "x ISNULL", never as a function call.
             tok.replacement = QStringLiteral("coalesce");

@@ -17,6 +17,7 @@
 //   LEFT( / RIGHT(                           → vexa_left( / vexa_right( (SQLite reserves the
 //                                              words for joins; the functions are registered)
 //   ISNULL(                                  → coalesce( (a postfix operator in SQLite)
+//   DATEDIFF(DAY, …                          → vexa_datediff('DAY', … (registered)
 //   [a]]b]                                   → `a]b` (SQLite has no ]] inside brackets)
 // Everything else (TOP, CONVERT, string +, IF/BEGIN/END …) has no shared form and comes from
 // the connection's Dialect.

@@ -93,6 +93,27 @@ template <int Part> void datePartFn(sqlite3_context* ctx, int argc, sqlite3_valu
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
+// DATEDIFF(unit, a, b) as SQL Server counts it: the unit boundaries crossed from a to b
+// (days between the dates, whatever the times). The statement rewriter passes the unit as a
+// text, since SQLite would read the bare word as a column.
+void datediffFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString unit = textArg(argv[0]).trimmed().toUpper();
+    const QDate a = QDate::fromString(textArg(argv[1]).trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate b = QDate::fromString(textArg(argv[2]).trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!a.isValid() || !b.isValid())
+        return sqlite3_result_error(ctx, "从字符串转换日期和/或时间时，转换失败。", -1);
+    if (unit == QLatin1String("DAY") || unit == QLatin1String("DD") || unit == QLatin1String("D"))
+        return sqlite3_result_int64(ctx, a.daysTo(b));
+    if (unit == QLatin1String("MONTH") || unit == QLatin1String("MM") || unit == QLatin1String("M"))
+        return sqlite3_result_int64(ctx, (b.year() - a.year()) * 12 + (b.month() - a.month()));
+    if (unit == QLatin1String("YEAR") || unit == QLatin1String("YY") || unit == QLatin1String("YYYY"))
+        return sqlite3_result_int64(ctx, b.year() - a.year());
+    sqlite3_result_error(ctx, "DATEDIFF 不支持该日期部分。", -1);
+}
+
 void replicateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
@@ -191,6 +212,7 @@ void registerTsqlFunctions(sqlite3* db)
     add(db, "year", 1, datePartFn<0>);
     add(db, "month", 1, datePartFn<1>);
     add(db, "day", 1, datePartFn<2>);
+    add(db, "vexa_datediff", 3, datediffFn);
     add(db, "replicate", 2, replicateFn);
     add(db, "space", 1, spaceFn);
     add(db, "object_id", 1, objectIdFn, false);

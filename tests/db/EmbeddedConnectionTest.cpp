@@ -183,6 +183,10 @@ TEST_F(EmbeddedConnection, TsqlFormsShareTheStatement)
         {"REPLICATE('0',3)+0", 0},
         {"REPLICATE('ab',2)", QStringLiteral("abab")},
         {"LEN('x'||SPACE(3)||'y')", 5},
+        {"DATEDIFF(DAY,'2014-02-01','2014-02-28')+1", 28},
+        {"DATEDIFF(day,'2014-12-31 23:59:00','2015-01-01 00:01:00')", 1},
+        {"DATEDIFF(MONTH,'2013-11-30','2014-02-01')", 3},
+        {"DATEDIFF(YEAR,'2013-12-31','2014-01-01')", 1},
     };
     for (const auto& k : cases) {
         const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(k.expr) + QStringLiteral(" AS v");
