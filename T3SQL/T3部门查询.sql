@@ -1,3 +1,4 @@
-SELECT cDepCode AS 部门编码, cDepName AS 部门名称, iDepGrade AS 级次, bDepEnd AS 末级, cDepPerson AS 负责人, cDepPhone AS 电话, cDepMemo AS 备注
-FROM Department
-ORDER BY cDepCode
+SELECT d.cDepCode AS 部门编码, d.cDepName AS 部门名称,
+ISNULL((SELECT MAX(p.cDepCode) FROM Department p WHERE LEN(p.cDepCode)<LEN(d.cDepCode) AND LEFT(d.cDepCode,LEN(p.cDepCode))=p.cDepCode),'') AS 上级编码
+FROM Department d
+ORDER BY d.cDepCode

@@ -1,4 +1,23 @@
-SELECT a.ccode AS 科目编码, c.ccode_name AS 科目名称, a.cbegind_c AS 方向, a.mb AS 期初余额, a.mb_f AS 外币期初余额, a.nb_s AS 数量期初余额, a.cdept_id AS 部门编码, a.cperson_id AS 职员编码, a.ccus_id AS 客户编码, a.csup_id AS 供应商编码, a.citem_class AS 项目大类, a.citem_id AS 项目编码
-FROM GL_accass a JOIN code c ON c.ccode=a.ccode
-WHERE a.iperiod=1 AND (a.mb<>0 OR a.mb_f<>0 OR a.nb_s<>0)
-ORDER BY a.ccode
+SELECT * FROM (
+SELECT c.ccode AS 科目编码, c.ccode_name AS 科目名称,
+ROUND(SUM(CASE WHEN a.iperiod=1 THEN (CASE WHEN a.cbegind_c='贷' THEN -a.mb ELSE a.mb END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),2) AS 年初金额,
+ROUND(SUM(CASE WHEN a.iperiod=1 THEN (CASE WHEN a.cbegind_c='贷' THEN -a.nb_s ELSE a.nb_s END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),6) AS 年初数量,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.md ELSE 0 END),2) AS 借方金额,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.nd_s ELSE 0 END),6) AS 借方数量,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.mc ELSE 0 END),2) AS 贷方金额,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.nc_s ELSE 0 END),6) AS 贷方数量,
+ROUND(SUM(CASE WHEN a.iperiod=f.iFirst THEN (CASE WHEN a.cbegind_c='贷' THEN -a.mb ELSE a.mb END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),2) AS 期初余额,
+ROUND(SUM(CASE WHEN a.iperiod=f.iFirst THEN (CASE WHEN a.cbegind_c='贷' THEN -a.nb_s ELSE a.nb_s END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),6) AS 期初数量,
+IFNULL(a.ccus_id,'') AS 客户编码, IFNULL(a.csup_id,'') AS 供应商编码, IFNULL(a.cperson_id,'') AS 职员编码,
+IFNULL(a.cdept_id,'') AS 部门编码, IFNULL(a.citem_id,'') AS 项目编码, IFNULL(a.cexch_name,'') AS 币种,
+ROUND(SUM(CASE WHEN a.iperiod=1 THEN (CASE WHEN a.cbegind_c='贷' THEN -a.mb_f ELSE a.mb_f END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),2) AS 外币年初,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.md_f ELSE 0 END),2) AS 外币借方,
+ROUND(SUM(CASE WHEN a.iperiod<f.iFirst THEN a.mc_f ELSE 0 END),2) AS 外币贷方,
+ROUND(SUM(CASE WHEN a.iperiod=f.iFirst THEN (CASE WHEN a.cbegind_c='贷' THEN -a.mb_f ELSE a.mb_f END)*(CASE WHEN c.bproperty=1 THEN 1 ELSE -1 END) ELSE 0 END),2) AS 外币期初
+FROM code c JOIN GL_accass a ON a.ccode=c.ccode CROSS JOIN (SELECT IFNULL(MIN(p.iId),1) AS iFirst FROM UFSystem.UA_Period p JOIN AccInformation i ON i.cSysID='GL' AND i.cName='dGLStartDate' WHERE substr(p.dBegin,1,10)=substr(i.cValue,1,10)) f
+WHERE c.bend=1
+GROUP BY c.ccode, c.ccode_name, c.bproperty, a.ccus_id, a.csup_id, a.cperson_id, a.cdept_id, a.citem_id, a.cexch_name
+) t
+WHERE 年初金额<>0 OR 年初数量<>0 OR 借方金额<>0 OR 借方数量<>0 OR 贷方金额<>0 OR 贷方数量<>0 OR 期初余额<>0 OR 期初数量<>0
+OR 外币年初<>0 OR 外币借方<>0 OR 外币贷方<>0 OR 外币期初<>0
+ORDER BY 科目编码, 客户编码, 供应商编码, 职员编码, 部门编码, 项目编码, 币种

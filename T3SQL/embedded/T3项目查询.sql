@@ -1,3 +1,8 @@
-SELECT i.citemcode AS 项目编码, i.citemname AS 项目名称, i.citemccode AS 项目分类编码, c.citemcname AS 项目分类名称, i.bclose AS 是否结算
-FROM fitemss00 i LEFT JOIN fitemss00class c ON c.citemccode=i.citemccode
-ORDER BY i.citemcode
+SELECT c.citemccode AS 项目编码, c.citemcname AS 项目名称,
+IFNULL((SELECT MAX(p.citemccode) FROM fitemss00class p WHERE length(p.citemccode)<length(c.citemccode) AND substr(c.citemccode,1,length(p.citemccode))=p.citemccode),'') AS 大类,
+'否' AS 是否结算
+FROM fitemss00class c
+UNION ALL
+SELECT i.citemcode, i.citemname, IFNULL(i.citemccode,''), CASE WHEN i.bclose=1 THEN '是' ELSE '否' END
+FROM fitemss00 i
+ORDER BY 项目编码

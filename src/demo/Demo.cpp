@@ -105,6 +105,9 @@ const Item kInventory[] = {
     {"0202001", "液晶显示器", "21.5英寸", "0202", "台", "", 1, 780},
     {"0202002", "无线鼠标", "2.4G", "0202", "个", "箱", 20, 45},
     {"0202003", "机械键盘", "104键", "0202", "个", "箱", 10, 160},
+    // Goods sold by the box and by the case: their units are the auxiliary units of others.
+    {"0101004", "签字笔（整盒）", "0.5mm 黑色 12支", "01", "盒", "", 1, 28},
+    {"0101005", "A4复印纸（整箱）", "70g 8包", "01", "箱", "", 1, 170},
 };
 
 const Coded kProjectClasses[] = {{"01", "基建项目", ""}, {"02", "信息化项目", ""}};
@@ -112,6 +115,48 @@ const Coded kProjects[] = {{"001", "新仓库建设", "01"}, {"002", "办公楼�
 
 const char* const kMakers[] = {"张会计", "王建国"};
 const char* const kAuditor = "李晓梅";
+
+// From this year on the company's books show what a year brings: the warehouse became the
+// logistics department, a customer came, and the company opened an account at a further bank.
+constexpr int kChangedYear = 2014;
+const Partner kNewCustomer = {"C007", "廊坊新世纪商贸有限公司", "新世纪商贸", "01", "131001200067891", "工商银行廊坊分行",
+                              "0410001109000456", "于经理", "0316-2021234", "廊坊市广阳区新华路168号", "065000"};
+
+QString departmentName(const Coded& d, int year)
+{
+    if (year >= kChangedYear && QString::fromLatin1(d.code) == QLatin1String("05"))
+        return QStringLiteral("仓储物流部");
+    return QString::fromUtf8(d.name);
+}
+
+// The T3 chart of a year: the company chart, a petty-cash account kept per department, from
+// kChangedYear on the account at the new bank; without business units (the restaurant of
+// account 002) no account keeps customers or suppliers.
+std::vector<ChartAccount> t3Chart(int year, bool withUnits)
+{
+    std::vector<ChartAccount> chart;
+    for (ChartAccount a : chartOf2007()) {
+        if (!withUnits)
+            a.customers = a.suppliers = false;
+        chart.push_back(a);
+        if (a.code == QLatin1String("122102")) {
+            ChartAccount cash;
+            cash.code = QStringLiteral("122103");
+            cash.name = QStringLiteral("备用金");
+            cash.category = a.category;
+            cash.departments = true;
+            chart.push_back(cash);
+        }
+        if (a.code == QLatin1String("100203") && year >= kChangedYear) {
+            ChartAccount bank = a;
+            bank.code = QStringLiteral("100204");
+            bank.name = QStringLiteral("农业银行");
+            bank.currency.clear();
+            chart.push_back(bank);
+        }
+    }
+    return chart;
+}
 
 // ---- vouchers and balances ----------------------------------------------------------
 
@@ -183,10 +228,37 @@ public:
                 dollarReceipt(out, m);
             if (m % 3 == 2)
                 project(out);
+            if (m_year >= kChangedYear && m % 3 == 1) {
+                newCustomerSale(out);
+                newBankDeposit(out);
+            }
             // Days ascend through the month in the order made.
             for (size_t i = 0; i < out.size(); ++i)
                 out[i].day = 1 + int(i * 27 / std::max<size_t>(1, out.size()));
         }
+    }
+
+    // Books kept without business units: no line and no opening balance names a customer or
+    // a supplier.
+    void dropPartners()
+    {
+        for (auto& month : months)
+            for (Voucher& v : month)
+                for (Line& l : v.lines) {
+                    l.dims.cus.clear();
+                    l.dims.sup.clear();
+                }
+        std::map<std::pair<QString, Dims>, Amounts> merged;
+        for (const auto& [key, a] : opening) {
+            Dims d = key.second;
+            d.cus.clear();
+            d.sup.clear();
+            Amounts& m = merged[{key.first, d}];
+            m.amount += a.amount;
+            m.foreign += a.foreign;
+            m.qty += a.qty;
+        }
+        opening = merged;
     }
 
     // Year end: the profit and loss accounts go to 本年利润, and that to 未分配利润.
@@ -460,6 +532,38 @@ private:
         out.push_back(v);
     }
 
+    // The customer that came in kChangedYear buys a little each quarter.
+    void newCustomerSale(std::vector<Voucher>& out)
+    {
+        const double net = amount(300, 900);
+        const double tax = cents(net * 0.17);
+        Voucher v{QStringLiteral("转"), 1, 1, {}};
+        Line a = line(QStringLiteral("1122"), QStringLiteral("销售商品给") + QString::fromUtf8(kNewCustomer.abbr));
+        a.md = net + tax;
+        a.dims.cus = QString::fromLatin1(kNewCustomer.code);
+        Line b = line(QStringLiteral("6001"), a.digest);
+        b.mc = net;
+        Line t = line(QStringLiteral("22210102"), a.digest);
+        t.mc = tax;
+        v.lines = {a, b, t};
+        out.push_back(v);
+    }
+
+    // Money moved to the account at the new bank.
+    void newBankDeposit(std::vector<Voucher>& out)
+    {
+        const double value = amount(1000, 3000);
+        Voucher v{QStringLiteral("付"), 1, 1, {}};
+        Line a = line(QStringLiteral("100204"), QStringLiteral("转存农业银行"));
+        a.md = value;
+        a.settle = QStringLiteral("202");
+        a.noteNo = QStringLiteral("ZZ%1").arg(++m_note, 6, 10, QLatin1Char('0'));
+        Line b = line(QStringLiteral("100201"), a.digest);
+        b.mc = value;
+        v.lines = {a, b};
+        out.push_back(v);
+    }
+
     int m_year;
     int m_size;
     QRandomGenerator m_rng;
@@ -480,6 +584,8 @@ std::vector<OpeningEntry> startingBalances()
 {
     auto cus = [](const char* c) { Dims d; d.cus = QString::fromLatin1(c); return d; };
     auto sup = [](const char* s) { Dims d; d.sup = QString::fromLatin1(s); return d; };
+    auto dept = [](const char* c) { Dims d; d.dept = QString::fromLatin1(c); return d; };
+    auto item = [](const char* c) { Dims d; d.item = QString::fromLatin1(c); return d; };
     auto person = [](const char* p, const char* dept) {
         Dims d;
         d.person = QString::fromLatin1(p);
@@ -494,6 +600,10 @@ std::vector<OpeningEntry> startingBalances()
         {"1602", -80000, 0, 0, {}},        {"2202", -90000, 0, 0, sup("V001")}, {"2202", -60000, 0, 0, sup("V003")},
         {"221101", -40000, 0, 0, {}},      {"222102", -12000, 0, 0, {}},      {"4001", -1000000, 0, 0, {}},
         {"410415", -60000, 0, 0, {}},
+        // Petty cash held by two departments, the warehouse under construction and the
+        // office refit, paid for by a short-term loan.
+        {"122103", 2000, 0, 0, dept("0301")}, {"122103", 1500, 0, 0, dept("04")},
+        {"1604", 180000, 0, 0, item("001")}, {"1604", 60000, 0, 0, item("002")}, {"2001", -243500, 0, 0, {}},
     };
 }
 
@@ -506,26 +616,36 @@ QString side(double v)
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-void insertBasicData(sqlite3* db)
+void insertBasicData(sqlite3* db, int year, const std::vector<ChartAccount>& chart, bool withUnits)
 {
     for (const Coded& d : kDepartments)
         run(db, QStringLiteral("INSERT INTO Department(cDepCode,bDepEnd,cDepName,iDepGrade) VALUES(?1,?2,?3,?4)"),
-            {u(d.code), QString::fromLatin1(d.code) == QLatin1String("03") ? 0 : 1, u(d.name), int(qstrlen(d.code) / 2)});
+            {u(d.code), QString::fromLatin1(d.code) == QLatin1String("03") ? 0 : 1, departmentName(d, year),
+             int(qstrlen(d.code) / 2)});
     for (const Coded& p : kPersons)
         run(db, QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode,cPersonProp) VALUES(?1,?2,?3,'在职')"),
             {u(p.code), u(p.name), u(p.extra)});
-    for (const Coded& c : kCustomerClasses)
-        run(db, QStringLiteral("INSERT INTO CustomerClass(cCCCode,cCCName,iCCGrade,bCCEnd) VALUES(?1,?2,1,1)"), {u(c.code), u(c.name)});
-    for (const Coded& c : kVendorClasses)
-        run(db, QStringLiteral("INSERT INTO VendorClass(cVCCode,cVCName,iVCGrade,bVCEnd) VALUES(?1,?2,1,1)"), {u(c.code), u(c.name)});
-    for (const Partner& p : kCustomers)
+    std::vector<Partner> customers, vendors;
+    if (withUnits) {
+        customers.assign(std::begin(kCustomers), std::end(kCustomers));
+        if (year >= kChangedYear)
+            customers.push_back(kNewCustomer);
+        vendors.assign(std::begin(kVendors), std::end(kVendors));
+        for (const Coded& c : kCustomerClasses)
+            run(db, QStringLiteral("INSERT INTO CustomerClass(cCCCode,cCCName,iCCGrade,bCCEnd) VALUES(?1,?2,1,1)"),
+                {u(c.code), u(c.name)});
+        for (const Coded& c : kVendorClasses)
+            run(db, QStringLiteral("INSERT INTO VendorClass(cVCCode,cVCName,iVCGrade,bVCEnd) VALUES(?1,?2,1,1)"),
+                {u(c.code), u(c.name)});
+    }
+    for (const Partner& p : customers)
         run(db,
             QStringLiteral("INSERT INTO Customer(cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
                            "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode) "
                            "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,'',?10,?9,'',?11)"),
             {u(p.code), u(p.name), u(p.abbr), u(p.cls), u(p.taxNo), u(p.bank), u(p.account), u(p.person), u(p.phone),
              u(p.address), u(p.postcode)});
-    for (const Partner& p : kVendors)
+    for (const Partner& p : vendors)
         run(db,
             QStringLiteral("INSERT INTO Vendor(cVenCode,cVenName,cVenAbbName,cVCCode,cVenRegCode,cVenBank,cVenAccount,"
                            "cVenPerson,cVenPhone,cVenHand,cVenAddress,cVenFax,cVenEmail,cVenPostCode) "
@@ -555,7 +675,6 @@ void insertBasicData(sqlite3* db)
     run(db, QStringLiteral("UPDATE AccInformation SET cValue='1' WHERE cSysID='GL' AND cName='bForeignCurrency'"));
 
     // The chart by the 2007 standard: T3 keeps debit as bproperty 1.
-    const auto& chart = chartOf2007();
     int id = 0;
     for (const ChartAccount& a : chart) {
         bool leaf = true;
@@ -650,9 +769,8 @@ void writeVouchers(sqlite3* db, int year, const Books& books)
 
 // GL_accsum for every account (parents summed from their leaves) and GL_accass for every
 // leaf that keeps a dimension, twelve periods each.
-void writeBalances(sqlite3* db, const Books& books)
+void writeBalances(sqlite3* db, const Books& books, const std::vector<ChartAccount>& chart)
 {
-    const auto& chart = chartOf2007();
     QHash<QString, bool> keepsDims;
     for (const ChartAccount& a : chart)
         keepsDims.insert(a.code, a.customers || a.suppliers || a.departments || a.employees || a.projects);
@@ -738,10 +856,10 @@ void writeBalances(sqlite3* db, const Books& books)
 }
 
 // The year's profit and loss balances before closing, per leaf account and dimensions.
-std::map<std::pair<QString, Dims>, double> profitAndLoss(const Books& books)
+std::map<std::pair<QString, Dims>, double> profitAndLoss(const Books& books, const std::vector<ChartAccount>& chart)
 {
     QSet<QString> pl;
-    for (const ChartAccount& a : chartOf2007())
+    for (const ChartAccount& a : chart)
         if (a.category == QStringLiteral("损益"))
             pl.insert(a.code);
     std::map<std::pair<QString, Dims>, double> out;
@@ -878,8 +996,10 @@ void pointSettings(const QString& file, const QString& address, const QString& p
 
 } // namespace
 
-void fillDemoT3Year(const QString& databaseFile, int year, int size, const QString& previousYearFile)
+void fillDemoT3Year(const QString& databaseFile, int year, int size, const QString& previousYearFile,
+                    const DemoT3YearOptions& options)
 {
+    const std::vector<ChartAccount> chart = t3Chart(year, options.withUnits);
     Books books(year, size);
     if (previousYearFile.isEmpty()) {
         for (const OpeningEntry& e : startingBalances())
@@ -888,16 +1008,18 @@ void fillDemoT3Year(const QString& databaseFile, int year, int size, const QStri
         books.opening = carriedBalances(previousYearFile);
     }
     books.generate();
-    books.close(profitAndLoss(books));
+    if (!options.withUnits)
+        books.dropPartners();
+    books.close(profitAndLoss(books, chart));
 
     Handle h(databaseFile, Handle::Mode::ReadWrite);
     sqlite3* db = h.get();
     run(db, QStringLiteral("BEGIN"));
     try {
-        insertBasicData(db);
+        insertBasicData(db, year, chart, options.withUnits);
         writeRates(db, books, year);
         writeVouchers(db, year, books);
-        writeBalances(db, books);
+        writeBalances(db, books, chart);
         run(db, QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -994,7 +1116,7 @@ void buildServers(const DemoServers& out, const DemoOptions& options, QStringLis
     other.startMonth = 1;
     other.tradeKind = kDemoT3OtherStandard;
     addT3Account(t3, other);
-    fillDemoT3Year(createT3Year(t3, other, 2014), 2014, 1);
+    fillDemoT3Year(createT3Year(t3, other, 2014), 2014, 1, {}, {.withUnits = false});
 
     addT3User(t3, QStringLiteral("demo"), QStringLiteral("demo"));
     addT3User(t3, QStringLiteral("01"), QStringLiteral("张会计"));

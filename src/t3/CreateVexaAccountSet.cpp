@@ -11,6 +11,7 @@
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "db/ServerAdmin.h"
+#include "import/accounting/CheckPeriod.h"
 
 namespace t3 {
 
@@ -416,11 +417,9 @@ bool CheckMoreYearPeriod(const QString& DBName)
 {
     auto conn = db::Connection::open(connections::VexaConStr(DBName));
     db::Batch b;
+    // The fold the opening-balance imports end with, here without its condition.
     for (const char* table : {"T_Accounts_Total", "T_Accounts_AssinTotal"})
-        b.sql(QStringLiteral("UPDATE %1 SET DebitTTL00=0,DebitProdQty=0,CreditTTL00=0,CreditProdQty=0,"
-                             "ForeignDebitTTL00=0,ForeignCreditTTL00=0,BalanceTTL00=YearTTL00,IniProdQty=YearProdQty,"
-                             "ForeignBalanceTTL00=ForeignYearTTL00")
-                  .arg(QString::fromUtf8(table)));
+        b.sql(accounting::openingFoldStatement(QString::fromUtf8(table)));
     conn->execute(b);
     return true;
 }

@@ -132,21 +132,30 @@ TEST(Demo, T3AccountsCarryTheirStandardsAndPeriods)
 TEST(Demo, T3YearsHoldTheBasicDataTheQueryScriptsRead)
 {
     auto fx = EmbeddedFixture::demo();
-    for (const char* name : {"UFDATA_001_2013", "UFDATA_001_2014", "UFDATA_002_2014"}) {
+    // Year 2014 of account 001 has the customer that came that year and an account at a
+    // further bank; the restaurant of account 002 keeps no business units.
+    const struct {
+        const char* name;
+        int customers, vendors, classes, extraAccounts;
+    } years[] = {{"UFDATA_001_2013", 6, 4, 2, 1}, {"UFDATA_001_2014", 7, 4, 2, 2}, {"UFDATA_002_2014", 0, 0, 0, 2}};
+    for (const auto& y : years) {
+        const char* name = y.name;
         SCOPED_TRACE(name);
         auto db = fx.t3Db(QString::fromLatin1(name));
         const std::pair<const char*, int> tables[] = {
-            {"Department", 7}, {"Person", 8},    {"CustomerClass", 2}, {"Customer", 6},       {"VendorClass", 2},
-            {"Vendor", 4},     {"InventoryClass", 4}, {"Inventory", 8}, {"fitem", 1},       {"fitemss00class", 2},
-            {"fitemss00", 3},  {"Dsign", 3},     {"foreigncurrency", 1},
+            {"Department", 7},     {"Person", 8},          {"CustomerClass", y.classes}, {"Customer", y.customers},
+            {"VendorClass", y.classes}, {"Vendor", y.vendors}, {"InventoryClass", 4},     {"Inventory", 10},
+            {"fitem", 1},          {"fitemss00class", 2},  {"fitemss00", 3},             {"Dsign", 3},
+            {"foreigncurrency", 1},
         };
         for (const auto& [table, rows] : tables)
             EXPECT_EQ(count(*db, QString::fromLatin1(table)), rows) << table;
-        EXPECT_EQ(count(*db, QStringLiteral("code")), int(embedded::chartOf2007().size()));
+        // The company chart and the petty-cash account kept per department (122103).
+        EXPECT_EQ(count(*db, QStringLiteral("code")), int(embedded::chartOf2007().size()) + y.extraAccounts);
         // T3 keeps debit as bproperty 1; leaves as bend 1.
         EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='1602'")), QStringLiteral("0资产1"));
         EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='6602'")), QStringLiteral("1损益0"));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT bcus FROM code WHERE ccode='1122'")), QStringLiteral("1"));
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT bcus FROM code WHERE ccode='1122'")), QString::number(y.customers ? 1 : 0));
         EXPECT_EQ(text(*db, QStringLiteral("SELECT cass_item FROM code WHERE ccode='1604'")), QStringLiteral("00"));
         EXPECT_EQ(text(*db, QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='AA' AND cName='cGradeLevel'")),
                   QStringLiteral("4,2,2,2"));
@@ -157,6 +166,43 @@ TEST(Demo, T3YearsHoldTheBasicDataTheQueryScriptsRead)
         EXPECT_EQ(text(*db, QStringLiteral("SELECT cdate FROM exch WHERE itype=1 AND iperiod=3")),
                   QString::fromLatin1(name).right(4) + QStringLiteral(".03.15"));
     }
+}
+
+// What a multi-year migration meets: 2014 renamed a department, gained a customer and an
+// account under an existing parent; the opening balances are kept per customer, supplier,
+// department, person and project; dollars are on a bank account, with rates and vouchers.
+TEST(Demo, T3YearsDifferAsRealYearsDoAndKeepEveryKindOfBalance)
+{
+    auto fx = EmbeddedFixture::demo();
+    auto y2013 = fx.t3Db(QStringLiteral("UFDATA_001_2013"));
+    auto y2014 = fx.t3Db(QStringLiteral("UFDATA_001_2014"));
+    const QString dept = QStringLiteral("SELECT cDepName FROM Department WHERE cDepCode='05'");
+    EXPECT_EQ(text(*y2013, dept), QStringLiteral("仓储部"));
+    EXPECT_EQ(text(*y2014, dept), QStringLiteral("仓储物流部"));
+    const QString newCustomer = QStringLiteral("SELECT COUNT(*) FROM Customer WHERE cCusCode='C007'");
+    EXPECT_EQ(text(*y2013, newCustomer), QStringLiteral("0"));
+    EXPECT_EQ(text(*y2014, newCustomer), QStringLiteral("1"));
+    EXPECT_EQ(text(*y2014, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE ccus_id='C007'")).toInt() > 0, true);
+    const QString newAccount = QStringLiteral("SELECT COUNT(*) FROM code WHERE ccode='100204' AND bend=1 AND bbank=1");
+    EXPECT_EQ(text(*y2013, newAccount), QStringLiteral("0"));
+    EXPECT_EQ(text(*y2014, newAccount), QStringLiteral("1"));
+    EXPECT_EQ(text(*y2014, QStringLiteral("SELECT bend FROM code WHERE ccode='1002'")), QStringLiteral("0"));
+
+    for (auto* db : {y2013.get(), y2014.get()}) {
+        for (const char* dimension : {"ccus_id", "csup_id", "cdept_id", "cperson_id", "citem_id"})
+            EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE iperiod=1 AND mb<>0 AND %1 IS NOT NULL")
+                                    .arg(QString::fromLatin1(dimension))).toInt(), 0) << dimension;
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT cexch_name FROM code WHERE ccode='100203'")), QStringLiteral("美元"));
+        EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE cexch_name='美元' AND md_f<>0 AND nfrat<>0")).toInt(), 0);
+        EXPECT_GT(text(*db, QStringLiteral("SELECT mb_f FROM GL_accsum WHERE ccode='100203' AND iperiod=1")).toDouble(), 0);
+    }
+    // The restaurant keeps no business units, and no account or line names one.
+    auto other = fx.t3Db(QStringLiteral("UFDATA_002_2014"));
+    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM code WHERE bcus=1 OR bsup=1")), QStringLiteral("0"));
+    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
+              QStringLiteral("0"));
+    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
+              QStringLiteral("0"));
 }
 
 TEST(Demo, VouchersBalanceAndTheirMakersAreT3Users)

@@ -117,7 +117,8 @@ TEST(T3DataVerSpoiled, SpoiledDataIsFound)
         {"部门", "DELETE FROM Department", true, "没有数据。"},
         {"职员", "DELETE FROM Person", true, "没有数据。"},
         {"往来单位", "DELETE FROM Customer; DELETE FROM Vendor", true, "没有数据。"},
-        {"项目", "DELETE FROM fitemss00", true, "没有数据。"},
+        // The project groups are projects of the query too (the parents of the items).
+        {"项目", "DELETE FROM fitemss00; DELETE FROM fitemss00class", true, "没有数据。"},
         {"期初查询", "DELETE FROM GL_accsum", true, "没有数据。"},
         {"期初辅助查询", "DELETE FROM GL_accass", true, "没有数据。"},
     };
@@ -330,13 +331,16 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         int flag;
         const char* report;
     };
-    const Case unchanged[] = {{1, "部门_CheckT3Code.txt"}, {2, "职员_CheckT3Code.txt"}, {3, "往来单位_CheckT3Code.txt"},
+    // The demo's 2014 renamed department 05; the customer that came in 2014 is no change.
+    const Case unchanged[] = {{2, "职员_CheckT3Code.txt"}, {3, "往来单位_CheckT3Code.txt"},
                               {4, "商品_CheckT3Code.txt"}, {5, "项目_CheckT3Code.txt"}, {6, "币种_CheckT3Code.txt"}};
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.flag);
         EXPECT_TRUE(t3::CheckBaseInfoValide(c.flag, before));
         EXPECT_FALSE(QFile::exists(fx.home().file(QString::fromUtf8(c.report))));
     }
+    EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
+    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")), QStringLiteral("编码：05：部门；\n").toUtf8());
 
     t3exec(QStringLiteral("UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
     t3exec(QStringLiteral("DELETE FROM Department WHERE cDepCode=(SELECT MIN(cDepCode) FROM Department)"));

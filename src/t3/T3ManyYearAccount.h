@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+#include "db/Connection.h"
+
+// The chart of accounts of the T3 year being migrated against the year imported before it:
+// a multi-year migration only goes on while the accounts both years share are alike.
+namespace t3 {
+
+inline const QString kCheckT3CodeFile = QStringLiteral("CheckT3Code.txt");
+inline const QString kChartChangedMessage = QStringLiteral(
+    "本次会计年度内的科目，和已导入的上一会计年度内的科目有部分不同，请检查！(已在当前目录下生成CheckT3Code.txt文件。)");
+
+// Per account of a T3 year: i_id, ccode, ccode_name, bproperty, bcus, bsup, bdept, bperson,
+// cass_item and cmeasure (empty when null), sonCount (1 when the code is a proper prefix of
+// another code, else 0) and bend.
+QString t3ChartCompareSql();
+
+// The report on two readings of t3ChartCompareSql: for every account of the earlier year
+// that the later year has too and whose attributes changed, the line
+// "科目编码：<code>：<changes>；" with the changes named in the order 科目名称, 余额方向, 客户,
+// 供应商, 部门, 职员, 项目, 计量单位, 科目级次, 是否父级 and separated by "，"; each line ends
+// with a line break. Accounts of only one year are not named. Empty when nothing changed.
+QString chartChanges(const db::QueryResult& previous, const db::QueryResult& current);
+
+// Compares the chart of the linked T3 year (connections::varDBT3Name) with that of
+// previousDbName on the same T3 server. True when nothing changed; otherwise the report is
+// written to CheckT3Code.txt beside the program (replacing an earlier one) and the result is
+// false. Database errors raise core::VexaError.
+bool CheckT3ManyYearAccount(const QString& previousDbName);
+
+} // namespace t3

@@ -1,0 +1,94 @@
+#include "t3/T3RateList.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "connections/PublicMethod.h"
+#include "core/VexaError.h"
+#include "db/Quote.h"
+#include "sheet/CellText.h"
+
+namespace t3 {
+
+namespace {
+
+// A number of the T3 table as the statement writes it; nothing at all is NULL.
+QString numberText(const QVariant& v, const char* what)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("NULL");
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? text.toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw core::VexaError(QStringLiteral("T3汇率表的%1[%2]不是数字。").arg(QString::fromUtf8(what), text));
+    return QString::fromStdString(sheet::celltext::number(d));
+}
+
+// T3 writes a daily rate's date with dots.
+QString rateDate(const QVariant& cdate)
+{
+    QString text = cdate.toString().trimmed();
+    text.replace(QLatin1Char('.'), QLatin1Char('-'));
+    const bool valid = QDate::fromString(text, QStringLiteral("yyyy-M-d")).isValid();
+    return valid ? text : QString();
+}
+
+} // namespace
+
+QString t3RatesSql()
+{
+    return QStringLiteral("SELECT cexch_name,CASE WHEN itype=1 THEN 0 ELSE 1 END AS iType,"
+                          "(SELECT LEFT(cValue,4) FROM AccInformation WHERE cName='dGLStartDate') AS [Year],"
+                          "iperiod,cdate,nflat FROM exch");
+}
+
+QString t3DecimalsSql()
+{
+    return QStringLiteral("SELECT (SELECT cValue FROM accinformation WHERE cSysID='GL' AND cID='03') AS Quantity,"
+                          "(SELECT cValue FROM accinformation WHERE cSysID='GL' AND cID='04') AS unitPrice");
+}
+
+db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice)
+{
+    db::Batch batch;
+    batch.sql(QStringLiteral("TRUNCATE TABLE T_CN_CurrencyTypeRateList "));
+    for (int i = 0; i < rates.rowCount(); ++i) {
+        const QString values = QStringList{numberText(rates.value(i, QStringLiteral("iType")), "汇率类型"),
+                                           numberText(rates.value(i, QStringLiteral("Year")), "年度"),
+                                           numberText(rates.value(i, QStringLiteral("iperiod")), "期间"),
+                                           db::quoted(rateDate(rates.value(i, QStringLiteral("cdate")))),
+                                           numberText(rates.value(i, QStringLiteral("nflat")), "汇率")}
+                                   .join(QLatin1Char(','));
+        batch.sql(QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
+                                 "RateDate,CurrencyRate)SELECT s_ID,")
+                  + values + QStringLiteral(" FROM T_CN_CurrencyType WHERE u_Name=")
+                  + db::quoted(rates.text(i, QStringLiteral("cexch_name"))));
+    }
+    // A decimal setting T3 does not have would become an empty setting in Vexa.
+    if (!quantity.isNull())
+        batch.sql(QStringLiteral(" UPDATE SetSystemInformation SET IfAllow=") + db::quoted(quantity.toString())
+                  + QStringLiteral(" WHERE s_FullID='0000600001' "));
+    if (!unitPrice.isNull())
+        batch.sql(QStringLiteral(" UPDATE SetSystemInformation SET IfAllow=") + db::quoted(unitPrice.toString())
+                  + QStringLiteral(" WHERE s_FullID='0000600002' "));
+    return batch;
+}
+
+void T3ImportRateList()
+{
+    db::QueryResult rates, decimals;
+    {
+        auto t3 = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+        rates = t3->query(t3RatesSql());
+        decimals = t3->query(t3DecimalsSql());
+    }
+    const QVariant quantity = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("Quantity"));
+    const QVariant unitPrice = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("unitPrice"));
+    const db::Batch batch = t3RateListBatch(rates, quantity, unitPrice);
+    db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(batch);
+}
+
+} // namespace t3

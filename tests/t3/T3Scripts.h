@@ -1,0 +1,25 @@
+#pragma once
+// The T3SQL folder as the build copies it beside the programs, installed into a test's
+// program folder.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "TestHome.h"
+
+inline void installT3Scripts(const TestHome& home)
+{
+    const QString from = QStringLiteral(VEXA_BUILD_DIR "/T3SQL");
+    ASSERT_TRUE(QDir(from).exists()) << "the build copies T3SQL beside the programs";
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString to = home.file(QStringLiteral("T3SQL/") + QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        ASSERT_TRUE(QFile::copy(path, to)) << to.toStdString();
+    }
+}
