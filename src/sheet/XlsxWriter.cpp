@@ -20,6 +20,35 @@ QString messageOf(int error, const QString& path)
     }
 }
 
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A text that itself reads like the package's escape of a character XML cannot hold
+// (_x000D_) has its underscore escaped (_x005F_), or a reader would turn it into that
+// character; the library escapes only the characters themselves.
+bool needsEscape(QStringView s)
+{
+    for (qsizetype i = s.indexOf(u"_x"); i >= 0 && i + 6 < s.size(); i = s.indexOf(u"_x", i + 1))
+        if (isHex(s[i + 2]) && isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == u'_')
+            return true;
+    return false;
+}
+
+QString escaped(QStringView s)
+{
+    QString out;
+    out.reserve(s.size() + 16);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && isHex(s[i + 2]) && isHex(s[i + 3]) &&
+            isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == u'_')
+            out += QStringLiteral("_x005F");
+        out += s[i];
+    }
+    return out;
+}
+
 // Display width of a header in character cells: a CJK character takes two.
 double widthOf(const QString& text)
 {
@@ -58,6 +87,15 @@ XlsxWriter::~XlsxWriter()
 }
 
 const char* XlsxWriter::utf8(QStringView text)
+{
+    if (needsEscape(text)) {
+        const QString e = escaped(text);
+        return utf8Plain(e);
+    }
+    return utf8Plain(text);
+}
+
+const char* XlsxWriter::utf8Plain(QStringView text)
 {
     m_buffer.resize(m_encoder.requiredSpace(text.size()) + 1);
     char* end = m_encoder.appendToBuffer(m_buffer.data(), text);
@@ -113,7 +151,8 @@ void XlsxWriter::writeHeaderOnly(const QString& file, const QString& pathForMess
         const auto col = lxw_col_t(c);
         rc = worksheet_set_column(sheet, col, col, widthOf(cell.text), plain);
         if (rc == LXW_NO_ERROR && !cell.text.isEmpty())
-            rc = worksheet_write_string(sheet, 0, col, cell.text.toUtf8().constData(), cell.bold ? bold : plain);
+            rc = worksheet_write_string(sheet, 0, col, escaped(cell.text).toUtf8().constData(),
+                                        cell.bold ? bold : plain);
         if (rc == LXW_NO_ERROR && !cell.comment.isEmpty()) {
             lxw_comment_options options{};
             options.author = author.data();

@@ -38,6 +38,7 @@ public:
 
 private:
     const char* utf8(QStringView text);
+    const char* utf8Plain(QStringView text);
     [[noreturn]] void fail(int error) const;
 
     QString m_path;
