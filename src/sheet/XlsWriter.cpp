@@ -425,7 +425,12 @@ void header(Out& out, uint32_t fatSectors, uint32_t dirSector, uint32_t miniFatS
 // "Workbook" as its child, and two unused entries.
 void directory(Out& out, uint32_t rootStart, uint32_t rootSize, uint32_t streamStart, uint32_t streamSize)
 {
-    auto entry = [&](std::u16string_view name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+    // The root carries the class of an Excel 97–2003 workbook, as the spreadsheet programs
+    // write it ({00020820-0000-0000-C000-000000000046}).
+    static const unsigned char kWorkbookClass[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+    auto entry = [&](std::u16string_view name, uint8_t type, uint32_t child, const unsigned char* classId,
+                     uint32_t start, uint32_t size) {
         for (size_t i = 0; i < 32; ++i)
             out.u16(i < name.size() ? name[i] : 0);
         out.u16(uint16_t((name.size() + 1) * 2));
@@ -434,13 +439,17 @@ void directory(Out& out, uint32_t rootStart, uint32_t rootSize, uint32_t streamS
         out.u32(kNoStream);
         out.u32(kNoStream);
         out.u32(child);
-        out.zeros(16 + 4 + 8 + 8); // class id, state, creation and modification times
+        if (classId)
+            out.bytes(classId, 16);
+        else
+            out.zeros(16);
+        out.zeros(4 + 8 + 8); // state, creation and modification times
         out.u32(start);
         out.u32(size);
         out.u32(0);
     };
-    entry(u"Root Entry", 5, 1, rootStart, rootSize);
-    entry(u"Workbook", 2, kNoStream, streamStart, streamSize);
+    entry(u"Root Entry", 5, 1, kWorkbookClass, rootStart, rootSize);
+    entry(u"Workbook", 2, kNoStream, nullptr, streamStart, streamSize);
     for (int i = 0; i < 2; ++i) {
         out.zeros(68);
         out.u32(kNoStream);
@@ -533,7 +542,8 @@ QString validSheetName(const QString& name)
     for (QChar& c : s)
         if (QStringView(u":\\/?*[]").contains(c) || c.unicode() < 0x20)
             c = u'_';
-    s = s.left(31);
+    if (s.size() > 31)
+        s.truncate(s[30].isHighSurrogate() ? 30 : 31);
     if (s.startsWith(u'\''))
         s[0] = u'_';
     return s.isEmpty() ? QStringLiteral("Sheet1") : s;

@@ -326,6 +326,18 @@ TEST_F(XlsLayout, ColumnsPastTheFormatAreRefused)
     expectSame(sheet::readFirstSheet(xlsx), Grid{wide, {wide}});
 }
 
+// A form's header row: texts as given (the notes and bold are looked at with the templates).
+TEST(HeaderWorkbook, TheHeaderTextsComeBack)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("表头.xlsx"));
+    sheet::writeHeaderWorkbook(file, {{QStringLiteral("编码"), true, QStringLiteral("必填")},
+                                      {QStringLiteral("_x0041_"), false, {}},
+                                      {QStringLiteral("0101"), false, QStringLiteral("<&>")}});
+    expectSame(sheet::readFirstSheet(file), Grid{{QStringLiteral("编码"), QStringLiteral("_x0041_"), QStringLiteral("0101")}, {}});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("表头.xlsx")});
+}
+
 TEST(WorkbookTypes, TheNameDecides)
 {
     EXPECT_EQ(sheet::workbookTypeOf(QStringLiteral("a/凭证.XLSX")), WorkbookType::Xlsx);
