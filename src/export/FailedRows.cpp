@@ -1,0 +1,69 @@
+#include "export/FailedRows.h"
+
+#include <vector>
+
+#include "core/VexaError.h"
+#include "import/engine/StagedImport.h"
+#include "sheet/WriterMessages.h"
+
+namespace exporting {
+
+namespace {
+
+bool isBlankRow(const sheet::DataTable& data, int row)
+{
+    for (int c = 1; c < data.columnCount(); ++c)
+        if (!data.cellView(row, c).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool isFailedRow(const sheet::DataTable& data, int row)
+{
+    const QStringView verdict = data.cellView(row, 0);
+    if (verdict == engine::kSuccess)
+        return false;
+    return !verdict.isEmpty() || !isBlankRow(data, row);
+}
+
+int writeFailedRows(const sheet::DataTable& data, const QString& path)
+{
+    return writeFailedRows(data, path, sheet::workbookTypeOf(path));
+}
+
+int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type)
+{
+    // The sheet's columns, less the verdict column an earlier failed-rows file ended with.
+    int columns = data.columnCount() - 1;
+    if (columns > 0 && data.columnName(columns) == kVerdictColumn)
+        --columns;
+
+    std::vector<int> rows;
+    for (int r = 0; r < data.rowCount(); ++r)
+        if (isFailedRow(data, r))
+            rows.push_back(r);
+    const int total = int(rows.size()) + 1;
+    if (total > sheet::maxRows(type))
+        throw core::VexaError(
+            sheet::writemessages::tooManyRows(path, total, sheet::maxRows(type), type == sheet::WorkbookType::Xls));
+
+    sheet::WorkbookWriter writer(path, type, QStringLiteral("失败行"));
+    std::vector<QStringView> cells(size_t(columns) + 1);
+    for (int c = 0; c < columns; ++c)
+        cells[size_t(c)] = data.columns()[c + 1];
+    cells[size_t(columns)] = kVerdictColumn;
+    writer.writeRow(cells.data(), columns + 1);
+    for (const int r : rows) {
+        for (int c = 0; c < columns; ++c)
+            cells[size_t(c)] = data.cellView(r, c + 1);
+        const QStringView verdict = data.cellView(r, 0);
+        cells[size_t(columns)] = verdict.isEmpty() ? QStringView(kNotImported) : verdict;
+        writer.writeRow(cells.data(), columns + 1);
+    }
+    writer.finish();
+    return int(rows.size());
+}
+
+} // namespace exporting

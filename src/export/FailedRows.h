@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+#include "sheet/DataTable.h"
+#include "sheet/WorkbookWriter.h"
+
+// Failed rows for correction: after an import run, the rows that did not go in are written
+// to a workbook the user corrects and imports again.
+namespace exporting {
+
+// The column of the failed-rows file that holds each row's verdict.
+inline const QString kVerdictColumn = QStringLiteral("导入结果");
+// The verdict of a row with data that no pass took (its key column blank, say).
+inline const QString kNotImported = QStringLiteral("未导入");
+
+// Whether a row of an import run counts as failed: its verdict is not exactly "成功", and
+// it is not blank (a row without a verdict counts when any of its cells holds text).
+bool isFailedRow(const sheet::DataTable& data, int row);
+
+// Writes the failed rows of data (in their order) to path: the sheet's columns under their
+// names, then the verdict as the last column "导入结果" ("未导入" for a row that no pass
+// took). The verdict goes last because the first sheet column is the key column of every
+// import: it decides whether a row is sent at all (a blank one is skipped; an opening
+// balance goes only when it names a leaf account), so the file must keep the sheet's
+// columns where they were for the corrected rows to import. A verdict column left at the
+// end by an earlier round is replaced, not repeated. The type follows the file name
+// (.xlsx, else .xls). Returns the rows written; raises core::VexaError as
+// sheet::WorkbookWriter does (too many rows for an .xls, a failed write), leaving no file.
+int writeFailedRows(const sheet::DataTable& data, const QString& path);
+int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type);
+
+} // namespace exporting

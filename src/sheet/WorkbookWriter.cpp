@@ -1,0 +1,200 @@
+#include "sheet/WorkbookWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "core/VexaError.h"
+#include "sheet/WriterMessages.h"
+#include "sheet/XlsWriter.h"
+#include "sheet/XlsxWriter.h"
+
+namespace sheet {
+
+namespace {
+
+// A temporary file in the target's folder (so the last step is a rename on one disk, never
+// a copy), removed unless committed.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const QString& target)
+        : m_target(QFileInfo(target).absoluteFilePath()),
+          m_file(QFileInfo(m_target).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp")
+                                                               .arg(QFileInfo(m_target).fileName())))
+    {
+        if (!m_file.open())
+            throw core::VexaError(writemessages::cannotCreate(target));
+    }
+    QTemporaryFile& file() { return m_file; }
+
+    void commit()
+    {
+        m_file.close();
+        const QFileInfo existing(m_target);
+        // A replaced file keeps its permissions; a new one gets the usual ones rather than
+        // the owner-only ones of a temporary file.
+        const QFileDevice::Permissions permissions =
+            existing.exists() ? existing.permissions()
+                              : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                 QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        m_file.setPermissions(permissions);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
+                                std::filesystem::path(m_target.toStdU16String()), error);
+        if (error)
+            throw core::VexaError(writemessages::cannotReplace(m_target));
+        m_file.setAutoRemove(false);
+    }
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+};
+
+} // namespace
+
+WorkbookType workbookTypeOf(const QString& path)
+{
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? WorkbookType::Xlsx : WorkbookType::Xls;
+}
+
+int maxRows(WorkbookType type) { return type == WorkbookType::Xls ? XlsWriter::MaxRows : XlsxWriter::MaxRows; }
+
+int maxColumns(WorkbookType type)
+{
+    return type == WorkbookType::Xls ? XlsWriter::MaxColumns : XlsxWriter::MaxColumns;
+}
+
+class WorkbookWriter::Target {
+public:
+    Target(const QString& path, WorkbookType type, const QString& sheetName) : file(path)
+    {
+        if (type == WorkbookType::Xls) {
+            xls = std::make_unique<XlsWriter>(path, sheetName);
+        } else {
+            // The library opens the file by its name when the book is closed.
+            file.file().close();
+            xlsx = std::make_unique<XlsxWriter>(file.file().fileName(), path, sheetName);
+        }
+    }
+    TemporaryBeside file;
+    std::unique_ptr<XlsWriter> xls;
+    std::unique_ptr<XlsxWriter> xlsx;
+};
+
+WorkbookWriter::WorkbookWriter(const QString& path, WorkbookType type, const QString& sheetName)
+    : m_path(path), m_type(type)
+{
+    try {
+        m_target = std::make_unique<Target>(path, type, sheetName);
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(writemessages::outOfMemory(path));
+    }
+}
+
+WorkbookWriter::WorkbookWriter(const QString& path) : WorkbookWriter(path, workbookTypeOf(path)) {}
+
+WorkbookWriter::~WorkbookWriter() = default;
+
+void WorkbookWriter::fail(const QString& message)
+{
+    m_target.reset(); // removes the temporary file; the target stays as it was
+    throw core::VexaError(message);
+}
+
+void WorkbookWriter::writeRow(const QStringView* cells, int count)
+{
+    if (!m_target)
+        throw core::VexaError(writemessages::writeFailed(m_path));
+    const bool xls = m_type == WorkbookType::Xls;
+    if (m_rows >= maxRows(m_type))
+        fail(writemessages::tooManyRows(m_path, -1, maxRows(m_type), xls));
+    int used = count;
+    while (used > 0 && cells[used - 1].isEmpty())
+        --used;
+    if (used > maxColumns(m_type))
+        fail(writemessages::tooManyColumns(m_path, used, maxColumns(m_type), xls));
+    for (int c = 0; c < used; ++c)
+        if (cells[c].size() > kMaxCellText)
+            fail(writemessages::textTooLong(m_path, m_rows + 1, c + 1, cells[c].size(), kMaxCellText));
+    try {
+        if (m_target->xls)
+            m_target->xls->writeRow(cells, used);
+        else
+            m_target->xlsx->writeRow(cells, used);
+    } catch (const core::VexaError& e) {
+        fail(e.message());
+    } catch (const std::bad_alloc&) {
+        fail(writemessages::outOfMemory(m_path));
+    }
+    ++m_rows;
+}
+
+void WorkbookWriter::writeRow(const QStringList& cells)
+{
+    std::vector<QStringView> views(cells.begin(), cells.end());
+    writeRow(views.data(), int(views.size()));
+}
+
+void WorkbookWriter::finish()
+{
+    if (!m_target)
+        throw core::VexaError(writemessages::writeFailed(m_path));
+    try {
+        if (m_target->xls) {
+            m_target->xls->finish(m_target->file.file());
+            if (!m_target->file.file().flush())
+                throw core::VexaError(writemessages::writeFailed(m_path));
+        } else {
+            m_target->xlsx->finish();
+        }
+        m_target->file.commit();
+    } catch (const core::VexaError& e) {
+        fail(e.message());
+    } catch (const std::bad_alloc&) {
+        fail(writemessages::outOfMemory(m_path));
+    }
+    m_target.reset();
+}
+
+void writeTable(const DataTable& table, const QString& path, WorkbookType type, const QString& sheetName)
+{
+    const int rows = table.rowCount() + 1;
+    if (rows > maxRows(type))
+        throw core::VexaError(writemessages::tooManyRows(path, rows, maxRows(type), type == WorkbookType::Xls));
+    WorkbookWriter writer(path, type, sheetName);
+    const int columns = table.columnCount() - 1;
+    std::vector<QStringView> views(size_t(std::max(columns, 0)));
+    const QStringList& names = table.columns();
+    for (int c = 0; c < columns; ++c)
+        views[size_t(c)] = names[c + 1];
+    writer.writeRow(views.data(), columns);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c)
+            views[size_t(c)] = table.cellView(r, c + 1);
+        writer.writeRow(views.data(), columns);
+    }
+    writer.finish();
+}
+
+void writeTable(const DataTable& table, const QString& path) { writeTable(table, path, workbookTypeOf(path)); }
+
+void writeHeaderWorkbook(const QString& path, const std::vector<HeaderCell>& header, const QString& sheetName)
+{
+    if (int(header.size()) > XlsxWriter::MaxColumns)
+        throw core::VexaError(
+            writemessages::tooManyColumns(path, qint64(header.size()), XlsxWriter::MaxColumns, false));
+    for (size_t c = 0; c < header.size(); ++c)
+        if (header[c].text.size() > kMaxCellText)
+            throw core::VexaError(
+                writemessages::textTooLong(path, 1, qint64(c) + 1, header[c].text.size(), kMaxCellText));
+    TemporaryBeside file(path);
+    file.file().close();
+    XlsxWriter::writeHeaderOnly(file.file().fileName(), path, header, sheetName);
+    file.commit();
+}
+
+} // namespace sheet
