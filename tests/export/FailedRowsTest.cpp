@@ -16,6 +16,8 @@
 #include "export/FailedRows.h"
 #include "import/accounting/ImportBalance.h"
 #include "import/basic/ImportDept.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 #include "sheet/WorkbookWriter.h"
@@ -157,7 +159,7 @@ protected:
 void importDepartments(sheet::DataTable& data, core::ImportProgress& log)
 {
     engine::FieldMapTable map;
-    engine::InitDeptFieldMapGrid(map);
+    basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     basic::ImportDept(map, data, false, log);
 }
@@ -206,7 +208,7 @@ TEST_F(CorrectAndImportAgain, OpeningBalances)
     });
     {
         engine::FieldMapTable map;
-        engine::InitAccountsTotalFieldMapGrid(map);
+        accounting::InitAccountsTotalFieldMapGrid(map);
         engine::loadMapGridData(map, first);
         accounting::ImportAccountsTotal(map, first, false, log);
     }
@@ -221,7 +223,7 @@ TEST_F(CorrectAndImportAgain, OpeningBalances)
 
     sheet::DataTable again = sheet::readFirstSheet(file);
     engine::FieldMapTable map;
-    engine::InitAccountsTotalFieldMapGrid(map);
+    accounting::InitAccountsTotalFieldMapGrid(map);
     engine::loadMapGridData(map, again);
     accounting::ImportAccountsTotal(map, again, false, log);
     for (int r = 0; r < again.rowCount(); ++r)

@@ -17,6 +17,8 @@
 #include "export/Template.h"
 #include "import/basic/ImportProject.h"
 #include "import/engine/FieldDefinitions.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
+#include "import/basic/BasicFieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/WorkbookReader.h"
 
@@ -31,16 +33,16 @@ struct Kind {
 const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> all = {
-        {"Dept", engine::DeptFieldDefinition, engine::InitDeptFieldMapGrid},
-        {"Emp", engine::EmpFieldDefinition, engine::InitEmpFieldMapGrid},
-        {"Units", engine::UnitsFieldDefinition, engine::InitUnitsFieldMapGrid},
-        {"Product", engine::ProductFieldDefinition, engine::InitProductFieldMapGrid},
-        {"Project", engine::ProjectFieldDefinition, engine::InitProjectFieldMapGrid},
-        {"Currency", engine::CurrencyFieldDefinition, engine::InitCurrencyFieldMapGrid},
-        {"Account", engine::AccountFieldDefinition, engine::InitAccountFieldMapGrid},
-        {"AccountsTotal", engine::AccountsTotalFieldDefinition, engine::InitAccountsTotalFieldMapGrid},
-        {"AccountsAssinTotal", engine::AccountsAssinTotalFieldDefinition, engine::InitAccountsAssinTotalFieldMapGrid},
-        {"Voucher", engine::VoucherFieldDefinition, engine::InitVoucherFieldMapGrid},
+        {"Dept", basic::DeptFieldDefinition, basic::InitDeptFieldMapGrid},
+        {"Emp", basic::EmpFieldDefinition, basic::InitEmpFieldMapGrid},
+        {"Units", basic::UnitsFieldDefinition, basic::InitUnitsFieldMapGrid},
+        {"Product", basic::ProductFieldDefinition, basic::InitProductFieldMapGrid},
+        {"Project", basic::ProjectFieldDefinition, basic::InitProjectFieldMapGrid},
+        {"Currency", basic::CurrencyFieldDefinition, basic::InitCurrencyFieldMapGrid},
+        {"Account", accounting::AccountFieldDefinition, accounting::InitAccountFieldMapGrid},
+        {"AccountsTotal", accounting::AccountsTotalFieldDefinition, accounting::InitAccountsTotalFieldMapGrid},
+        {"AccountsAssinTotal", accounting::AccountsAssinTotalFieldDefinition, accounting::InitAccountsAssinTotalFieldMapGrid},
+        {"Voucher", accounting::VoucherFieldDefinition, accounting::InitVoucherFieldMapGrid},
     };
     return all;
 }
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, Templates, ::testing::ValuesIn(kinds()),
 
 TEST(TemplateColumns, RequiredAndFixedWordsFromTheDefinition)
 {
-    const auto columns = exporting::templateColumns(QString::fromUtf8(engine::AccountFieldDefinition));
+    const auto columns = exporting::templateColumns(QString::fromUtf8(accounting::AccountFieldDefinition));
     ASSERT_GE(columns.size(), 7u);
     EXPECT_EQ(columns[3].name, QStringLiteral("余额方向"));
     EXPECT_TRUE(columns[3].required);
@@ -149,7 +151,7 @@ TEST(TemplateColumns, RequiredAndFixedWordsFromTheDefinition)
     EXPECT_EQ(columns[6].comment(), QStringLiteral("可填：是、否"));
     EXPECT_EQ(columns[0].comment(), QStringLiteral("必填"));
 
-    const auto units = exporting::templateColumns(QString::fromUtf8(engine::UnitsFieldDefinition));
+    const auto units = exporting::templateColumns(QString::fromUtf8(basic::UnitsFieldDefinition));
     EXPECT_EQ(units[4].comment(), QStringLiteral("必填\n可填：客户、供应商、客户及供应商"));
     EXPECT_EQ(units[2].comment(), QString());
 
