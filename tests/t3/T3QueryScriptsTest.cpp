@@ -223,6 +223,40 @@ TEST_F(T3QueryScripts, ValuesAreOnesTheImportsTake)
     EXPECT_TRUE(currency.contains(QStringLiteral("美元")));
 }
 
+// A ledger that starts in period 3: the balances carry the year's opening balance, the
+// movements of the periods before the start and the balance at the start, which agree.
+TEST_F(T3QueryScripts, ALedgerStartingLaterCarriesTheMovementsBeforeItsFirstPeriod)
+{
+    EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+    auto t3 = fx.t3Db(connections::varDBT3Name);
+    t3->exec(QStringLiteral("UPDATE AccInformation SET cValue='2014-03-01' WHERE cSysID='GL' AND cName='dGLStartDate'"));
+    const auto t3Number = [&](const QString& sql) { return t3->query(sql).value(0, 0).toDouble(); };
+    for (const int step : {8, 9}) {
+        SCOPED_TRACE(step);
+        const sheet::DataTable d = data(step);
+        const QString balance = step == 8 ? QStringLiteral("期初金额") : QStringLiteral("期初余额");
+        const auto cell = [&](int r, const QString& name) { return d.cell(r, d.columnIndex(name)).toDouble(); };
+        bool bank = false;
+        for (int r = 0; r < d.rowCount(); ++r) {
+            const QString code = d.cell(r, d.columnIndex(QStringLiteral("科目编码")));
+            // In the account's own direction: debit accounts add debits, credit accounts credits.
+            const bool debit = t3Number(QStringLiteral("SELECT bproperty FROM code WHERE ccode='%1'").arg(code)) == 1;
+            const double moved = cell(r, QStringLiteral("借方金额")) - cell(r, QStringLiteral("贷方金额"));
+            EXPECT_NEAR(cell(r, QStringLiteral("年初金额")) + (debit ? moved : -moved), cell(r, balance), 0.005)
+                << code.toStdString();
+            if (step == 8 && code == QLatin1String("100201")) {
+                bank = true;
+                EXPECT_NEAR(cell(r, QStringLiteral("借方金额")),
+                            t3Number(QStringLiteral("SELECT SUM(md) FROM GL_accsum WHERE ccode='100201' AND iperiod<3")), 0.005);
+                EXPECT_NEAR(cell(r, balance), t3Number(QStringLiteral("SELECT mb FROM GL_accsum WHERE ccode='100201' AND iperiod=3")),
+                            0.005);
+                EXPECT_GT(cell(r, QStringLiteral("借方金额")), 0);
+            }
+        }
+        EXPECT_EQ(bank, step == 8);
+    }
+}
+
 // A missing script gives the step's message and no data; so does a script the server refuses.
 TEST_F(T3QueryScripts, AMissingOrFailingScriptGivesItsMessageAndNoData)
 {
