@@ -1,0 +1,92 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/ImportProgress.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "sheet/DataTable.h"
+
+// The one-key migration of one T3 year into the chosen Vexa account set: ten import steps
+// (departments … vouchers), each fed by the step's T3 query instead of a sheet, checked by
+// the step's T3 checks and imported by the ordinary import of its kind. With the multi-year
+// mode a run is one year of a migration that goes year after year, oldest first.
+namespace t3 {
+
+inline const QString kOneKeyNotPrepared =
+    QStringLiteral("请在数据库服务器选择对应Vexa通用财务账套数据库，执行“Excel导入脚本.sql”脚本文件");
+inline const QString kOneKeyNoT3Link = QStringLiteral("请先链接T3账套");
+inline const QString kOneKeyUnlistedStandard = QStringLiteral(
+    "Vexa通用财务系统不存在当前T3账套使用的会计准则或准则细节不一致，请联系服务人员进行数据导入！");
+inline const QString kOneKeyStandardsDiffer = QStringLiteral("Vexa通用财务系统和T3会计准则不一致，请修改！");
+inline const QString kOneKeyYearsWarning = QStringLiteral(
+    "T3多年账导入时，请勿关闭程序；如关闭程序，需重新从T3账套的第一个会计年度导入！是否继续多年账导入？");
+inline const QString kOneKeyPeriodsDiffer = QStringLiteral("Vexa通用财务系统和T3会计期间不一致，请修改！");
+inline const QString kOneKeyDone = QStringLiteral("导入已完成，请打开Vexa系统确认！");
+inline const QString kOneKeyStepDone = QStringLiteral("完成。");
+inline const QString kOneKeyRunning = QStringLiteral("数据导入中，请等待...");
+inline const QString kOneKeyRunningYears = QStringLiteral("多年账数据导入较慢，请耐心等待...");
+
+// The question asked when a base-data kind of this year differs from the year before
+// (flag 1 部门 … 6 币种).
+QString baseInfoChangedQuestion(int flag);
+
+// The statements the run sends besides the imports, pinned by tests.
+QString otherOperateStatement();
+QString periodDelStatement(const QString& t3Year);
+QString periodAddQuery(const QString& t3Code, const QString& t3Year);
+// One row of the T3 calendar as the Vexa calendar takes it; dates as yyyy-MM-dd.
+QString periodAddInsert(const QString& year, const QString& period, const QString& begin, const QString& end,
+                        const QString& days);
+
+// What a front end shows of a run. Every member has a default that shows nothing.
+class OneKeyObserver {
+public:
+    virtual ~OneKeyObserver() = default;
+    // The ten labels are back at "…：未完成".
+    virtual void labelsReset() {}
+    // The Vexa and T3 account sets are read again before they are compared (the window
+    // refreshes the fields that show them). The default reads them for the core only.
+    virtual void readAccountSets(core::TMainState& state, core::Prompter& prompter);
+    // The steps begin: the window shows its waiting note and locks itself.
+    virtual void stepsStarted(bool multiYear, const QString& note) { (void)multiYear, (void)note; }
+    // A step's rows are loaded and mapped into the grid (before its checks).
+    virtual void stepLoaded(int step, sheet::DataTable& grid) { (void)step, (void)grid; }
+    // A step ended: its label's whole text (prefix + "完成。" or the reason).
+    virtual void stepEnded(int step, const QString& label, bool done) { (void)step, (void)label, (void)done; }
+    // The run ended, whichever way (after stepsStarted or not): the window unlocks itself.
+    virtual void runEnded() {}
+    // The import progress of the steps' imports.
+    virtual core::ImportProgress& progress();
+
+private:
+    core::NullImportProgress m_null;
+};
+
+struct OneKeyOptions {
+    bool multiYear = false; // the box "导入多年账"
+};
+
+enum class OneKeyEnd {
+    Refused,  // a refusal or a multi-year stop told its message; no step ran
+    Finished, // every step ran (each label tells how it went)
+};
+
+struct OneKeyOutcome {
+    OneKeyEnd end = OneKeyEnd::Refused;
+    QStringList labels;     // the ten labels as the run left them
+    bool allDone = false;   // every step that ran ended in "完成。"
+};
+
+// The run (btnT3ImportClick). Reads and writes the state fields the page shares with the
+// window (bT3Years, bT3QC, bT3YearsMsg, T3oneKey, T3oneKeyType, T3oneKeyMessage, bISEnabled,
+// sT3PreviousDBName, …); the grid receives each step's rows and their verdicts. Database
+// errors raise core::VexaError after runEnded; the labels keep what was reached.
+OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
+                        core::Prompter& prompter, OneKeyObserver& observer);
+
+// "清空T3链接": forgets the linked T3 account set and what was read of it.
+void clearT3Link(core::TMainState& state);
+
+} // namespace t3
