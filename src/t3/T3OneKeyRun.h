@@ -79,6 +79,22 @@ struct OneKeyOutcome {
     bool allDone = false;   // every step that ran ended in "完成。"
 };
 
+// How one step ended: "完成。" when its import ran, else why it was skipped (its data could
+// not be had, or its check did not pass).
+struct OneKeyStepResult {
+    QString result;
+    bool done = false;
+};
+
+// One step (1 departments … 10 vouchers) on the linked T3 year and the chosen Vexa account
+// set: the step's T3 rows into the grid, its map filled and matched by name, its checks, and
+// when they pass the import of its kind (clear-first when state.bT3Years), then the rates
+// after the currencies and the opening-balance fold after the balance steps. Sets
+// T3oneKeyType, T3oneKeyMessage and bISEnabled as the loader does. The multi-account run
+// drives the same steps.
+OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTable& grid, core::Prompter& prompter,
+                               OneKeyObserver& observer);
+
 // The run (btnT3ImportClick). Reads and writes the state fields the page shares with the
 // window (bT3Years, bT3QC, bT3YearsMsg, T3oneKey, T3oneKeyType, T3oneKeyMessage, bISEnabled,
 // sT3PreviousDBName, …); the grid receives each step's rows and their verdicts. Database
