@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
 #include "app/ImportDispatch.h"
@@ -519,6 +520,8 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
+    on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
+    on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
     connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
             [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
     connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
@@ -1140,6 +1143,8 @@ void TfrmMain::btnGOAccountClick()
     request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
                      m_ui.AccountSettings->edtAccounts()->text()};
     request.bISEnabled = m_state.bISEnabled;
+    request.vexaPeriodNo = m_state.VexaPeriodNo;
+    request.t3PeriodNo = m_state.T3PeriodNo;
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     context.focus = [this](imports::RefusalField field) {
@@ -1169,3 +1174,81 @@ QString TfrmMain::TestAdoCon(const QString& server, const QString& user, const Q
 {
     return m_ui.T3MoreZTPage->TestAdoCon(server, user, password);
 }
+
+namespace {
+
+// The one-key run as the window shows it.
+class WindowOneKeyObserver : public t3::OneKeyObserver {
+public:
+    WindowOneKeyObserver(TfrmMain& window, app::T3OneKeyPage& page, std::function<void()> readAccountSets,
+                         std::function<void()> gridLoaded)
+        : m_window(window), m_page(page), m_read(std::move(readAccountSets)), m_loaded(std::move(gridLoaded))
+    {
+    }
+    void labelsReset() override { m_page.resetStepLabels(); }
+    void readAccountSets(core::TMainState&, core::Prompter&) override { m_read(); }
+    void stepsStarted(bool multiYear, const QString&) override
+    {
+        m_page.showRunning(multiYear);
+        m_window.ImportLock();
+        m_locked = true;
+        QCoreApplication::processEvents();
+    }
+    void stepLoaded(int, sheet::DataTable&) override { m_loaded(); }
+    void stepEnded(int step, const QString& label, bool) override
+    {
+        m_page.stepLabel(step)->setText(label);
+        m_window.refreshExcelGrid();
+        QCoreApplication::processEvents();
+    }
+    void runEnded() override
+    {
+        m_page.hideRunning();
+        // The lock of the steps, or the one the refusals left as it was.
+        if (m_locked)
+            m_window.ImportUnLock();
+        m_window.refreshExcelGrid();
+    }
+    core::ImportProgress& progress() override { return m_window; }
+
+private:
+    TfrmMain& m_window;
+    app::T3OneKeyPage& m_page;
+    std::function<void()> m_read;
+    std::function<void()> m_loaded;
+    bool m_locked = false;
+};
+
+} // namespace
+
+void TfrmMain::btnT3ImportClick()
+{
+    if (imports::importRunning() || m_state.T3Check)
+        return;
+    app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
+    WindowOneKeyObserver observer(
+        *this, page,
+        [this] {
+            IniYearPeriod();
+            IniT3ZTInfo();
+        },
+        [this] {
+            m_excelModel->reload();
+            for (int c = 0; c < m_excel.columnCount(); ++c)
+                m_ui.grdExcel->setColumnHidden(c, false);
+            if (const imports::ImportKind* kind = imports::importKindOfStep(m_state.T3oneKeyType); kind && kind->hidesSGroup)
+                hideSGroupColumn();
+        });
+    const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
+    t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+}
+
+void TfrmMain::btnCreateT3Click()
+{
+    t3::clearT3Link(m_state);
+    m_ui.lblT3->setText(QStringLiteral("T3账套名："));
+    m_ui.AccountSettings->edtT3AccountKind()->clear();
+    m_ui.AccountSettings->edtT3CodeRules()->clear();
+    m_ui.AccountSettings->edtT3CodePosition()->clear();
+}
+

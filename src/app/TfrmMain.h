@@ -206,6 +206,11 @@ public:
     void refreshExcelGrid();
     app::ExcelTableModel* excelModel() const { return m_excelModel; }
     void btnGOAccountClick();
+    // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
+    // meanwhile, each step's rows in the data grid and its result on its label.
+    void btnT3ImportClick();
+    // "清空T3链接": forgets the linked T3 account set.
+    void btnCreateT3Click();
     void picImportClick() {}
     void vlblProjectClick() {}
     // Empty when a login to the server's master database succeeds, else the reason.

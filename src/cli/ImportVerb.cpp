@@ -4,6 +4,11 @@
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
 #include "cli/Verb.h"
+#include "connections/AccountPeriods.h"
+#include "connections/PublicMethod.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "t3/T3AccountInfo.h"
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
@@ -56,6 +61,17 @@ int runImportVerb(const cli::Args& args)
     engine::loadMapGridData(map, grid);
     request.map = &map;
     request.grid = &grid;
+    if (kind->id == imports::KindId::AccountsTotal || kind->id == imports::KindId::AccountsAssinTotal) {
+        // The balances are folded into the opening balance when both account sets start in
+        // their first period, as the window's dispatch does after these imports.
+        request.vexaPeriodNo = connections::ReadVexaYearPeriod().PeriodNO;
+        if (!connections::varDBT3Name.isEmpty()) {
+            core::TMainState state;
+            state.T3Check = true;
+            core::StdoutPrompter quiet;
+            request.t3PeriodNo = t3::IniT3ZTInfo(state, quiet).T3PeriodNo;
+        }
+    }
 
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);

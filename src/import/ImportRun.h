@@ -87,6 +87,11 @@ struct ImportRequest {
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step
     bool IfImport = false;   // the loaded rows have been imported already
+    // The first periods of the Vexa and the linked T3 account set (TMainState's VexaPeriodNo
+    // and T3PeriodNo): after an opening-balance import the balances are folded into the
+    // opening balance when both start in period 1.
+    QString vexaPeriodNo;
+    QString t3PeriodNo;
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have
@@ -129,6 +134,7 @@ struct ImportOutcome {
 
 // Runs the kind's import operation over the request (checkImport first: this does not
 // check). Passes every progress event on. Errors of the import propagate.
+// After the two opening-balance kinds it runs CheckPeriod with the request's periods.
 ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress);
 
 // "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.

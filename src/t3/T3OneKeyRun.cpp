@@ -8,7 +8,6 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "import/ImportRun.h"
-#include "import/accounting/CheckPeriod.h"
 #include "import/engine/FieldDefinitions.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3DataVer.h"
@@ -154,11 +153,11 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     request.clear = state.bT3Years;
     request.bISEnabled = state.bISEnabled;
     request.T3oneKey = true;
+    request.vexaPeriodNo = state.VexaPeriodNo;
+    request.t3PeriodNo = state.T3PeriodNo;
     imports::runImport(request, observer.progress());
     if (step == 6)
         T3ImportRateList();
-    if (step == 8 || step == 9)
-        accounting::CheckPeriod(state);
     return {kOneKeyStepDone, true};
 }
 
