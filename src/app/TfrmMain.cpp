@@ -53,9 +53,13 @@
 #include "connections/PublicMethod.h"
 #include "t3/T3OneKeySteps.h"
 #include "core/VexaError.h"
+#include "export/FailedRows.h"
+#include "export/Template.h"
+#include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
+#include "t3/T3Export.h"
 
 namespace {
 
@@ -145,7 +149,17 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
         QFileDialog dlg(this, title, QFileInfo(proposed).absolutePath(), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("TXT"));
+        // A workbook's save asks about an existing file itself, in the product's words; the
+        // dialog asking first would make the person answer twice.
+        if (filter.contains(QLatin1String("*.xls")))
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension gets the one of the type shown in the dialog.
+        const auto suffixOf = [](const QString& f) {
+            const qsizetype dot = f.indexOf(QLatin1String("*."));
+            return dot < 0 ? QString() : f.mid(dot + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+        };
+        dlg.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
+        connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
         dlg.selectFile(QFileInfo(proposed).fileName());
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
             ? dlg.selectedFiles().constFirst()
@@ -485,10 +499,15 @@ QFrame* TfrmMain::buildBottomStrip()
     m_ui.lblMsgInfo = named(new QLabel(strip), "lblMsgInfo");
     bars->addWidget(m_ui.ProgressBar1);
     bars->addWidget(m_ui.lblMsgInfo);
+    m_ui.btnOutputFailed = named(new QPushButton(QStringLiteral("导出失败行"), strip), "btnOutputFailed");
+    m_ui.btnTemplate = named(new QPushButton(QStringLiteral("下载模板"), strip), "btnTemplate");
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    m_ui.btnGOAccount->setFixedSize(100, 34);
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnGOAccount})
+        b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
+    h->addWidget(m_ui.btnTemplate);
+    h->addWidget(m_ui.btnOutputFailed);
     h->addWidget(m_ui.btnGOAccount);
     m_ui.Timer1 = named(new QTimer(this), "Timer1");
     m_ui.Timer1->setInterval(1000);
@@ -522,6 +541,9 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
+    on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
+    on(m_ui.btnOutputFailed, &QPushButton::clicked, &TfrmMain::btnOutputFailedClick);
+    on(m_ui.btnTemplate, &QPushButton::clicked, &TfrmMain::btnTemplateClick);
     connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
             [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
     connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
@@ -630,6 +652,7 @@ void TfrmMain::prepareMoreZTPage()
 void TfrmMain::clearExcelGrid()
 {
     m_excel.clear();
+    m_gridImported = false;
     Q_EMIT excelTableReset();
 }
 
@@ -1124,6 +1147,7 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     }
     m_ui.lblMsgInfo->setText(kLoaded);
     m_state.IfImport = false;
+    m_gridImported = false;
 }
 
 void TfrmMain::btnGOAccountClick()
@@ -1165,7 +1189,82 @@ void TfrmMain::btnGOAccountClick()
             w->refreshExcelGrid();
         }
     } refresh{this};
-    app::btnGOAccountClick(context);
+    if (app::btnGOAccountClick(context))
+        m_gridImported = true;
+}
+
+// ---- workbooks written from the window -----------------------------------------------------
+
+namespace {
+
+const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
+const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
+const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
+const QString kDoneTitle = QStringLiteral("系统提示");
+
+} // namespace
+
+void TfrmMain::btnOutputT3Click()
+{
+    // The loader that follows would pull the rows from under a run.
+    if (imports::importRunning())
+        return;
+    const ImportPage* page = activeImportPage();
+    const imports::ImportKind* kind = page ? page->kind : nullptr;
+    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, m_state, *m_prompter, [&] {
+        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias + QStringLiteral(".xls");
+        return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
+    });
+    if (!outcome.written())
+        return;
+    m_ui.bedtLoadExcel->setText(m_state.sT3FileName);
+    m_state.T3Load = true;
+    bedtLoadExcelRightButtonClick();
+}
+
+void TfrmMain::btnOutputFailedClick()
+{
+    if (imports::importRunning())
+        return;
+    if (!m_gridImported) {
+        m_prompter->info(exporting::kNoImportRun);
+        return;
+    }
+    if (exporting::failedRowCount(m_excel) == 0) {
+        m_prompter->info(exporting::kNoFailedRows);
+        return;
+    }
+    // Beside the workbook the rows came from, named after it.
+    const QFileInfo loaded(m_ui.bedtLoadExcel->text().trimmed());
+    const QString proposed = loaded.fileName().isEmpty()
+        ? core::GetApplicationPath() + QStringLiteral("失败行.xlsx")
+        : loaded.absoluteDir().filePath(loaded.completeBaseName() + QStringLiteral("_失败行.xlsx"));
+    const QString chosen = chooseSaveFile(QStringLiteral("导出失败行"), proposed, kFailedRowsFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
+    if (!exporting::mayReplace(file, *m_prompter))
+        return;
+    const int rows = exporting::writeFailedRows(m_excel, file);
+    m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
+}
+
+void TfrmMain::btnTemplateClick()
+{
+    const ImportPage* page = activeImportPage();
+    if (!page || !page->kind) {
+        m_prompter->info(t3::kExportNotImplemented);
+        return;
+    }
+    const QString proposed = core::GetApplicationPath() + page->kind->alias + QStringLiteral("导入模板.xlsx");
+    const QString chosen = chooseSaveFile(QStringLiteral("下载模板"), proposed, kTemplateFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString file = exporting::templateFileName(chosen);
+    if (!exporting::mayReplace(file, *m_prompter))
+        return;
+    m_prompter->info(exporting::templateWritten(exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
+                     kDoneTitle);
 }
 
 void TfrmMain::IniT3ZTList() { m_ui.T3MoreZTPage->IniT3ZTList(); }

@@ -1,4 +1,5 @@
 // vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+//                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
@@ -11,6 +12,8 @@
 #include "t3/T3AccountInfo.h"
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
+#include "export/FailedRows.h"
+#include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
@@ -40,6 +43,21 @@ int runImportVerb(const cli::Args& args)
     const QString file = pos[1];
     if (!QFileInfo(file).isFile())
         throw core::VexaError(QStringLiteral("找不到文件：%1").arg(file));
+    // The failed-rows file is settled before anything is imported: refusing it after the run
+    // would leave the person with rows imported and no file to correct the others in.
+    QString failedFile = cli::option(args, QStringLiteral("--failed"));
+    if (!failedFile.isEmpty()) {
+        failedFile = exporting::workbookFileName(QFileInfo(failedFile).absoluteFilePath(), sheet::WorkbookType::Xlsx);
+        if (QFileInfo(failedFile) == QFileInfo(file))
+            throw core::VexaError(QStringLiteral("失败行文件不能是要导入的文件本身：%1").arg(failedFile));
+        if (QFileInfo(failedFile).isFile() && !cli::flag(args, QStringLiteral("--yes"))) {
+            cli::err(QStringLiteral("%1: %2（%3；要覆盖请加 --yes）")
+                         .arg(exporting::kReplaceTitle, exporting::kReplaceQuestion, failedFile));
+            return 1;
+        }
+    } else if (cli::flag(args, QStringLiteral("--yes"))) {
+        throw cli::UsageError(QStringLiteral("选项 --yes 只和 --failed 一起使用。"));
+    }
 
     cli::chooseAccountSets(args);
     imports::ImportRequest request;
@@ -98,6 +116,12 @@ int runImportVerb(const cli::Args& args)
         cli::out(outcome.summary);
     else
         cli::out(QStringLiteral("没有可导入的行"));
+    if (!failedFile.isEmpty()) {
+        if (const int rows = exporting::failedRowCount(grid); rows == 0)
+            cli::out(exporting::kNoFailedRows);
+        else
+            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile), failedFile));
+    }
     return failed ? 1 : 0;
 }
 
@@ -116,6 +140,10 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
                                     {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
                                      QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
                                     {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
-                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")}}),
+                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")},
+                                    {QStringLiteral("--failed"), QStringLiteral("FILE"),
+                                     QStringLiteral("导入后把未成功的行写入该工作簿，修改后可再导入（.xls 或 .xlsx，"
+                                                    "按扩展名；没有扩展名时为 .xlsx）")},
+                                    {QStringLiteral("--yes"), {}, QStringLiteral("--failed 的文件已经存在时覆盖它")}}),
               .run = runImportVerb,
               .details = cli::importKindsHelp);
