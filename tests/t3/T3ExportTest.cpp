@@ -87,10 +87,8 @@ void expectSameCells(const sheet::DataTable& back, const sheet::DataTable& want)
 // imported in the one-key run's order into 演示账套: every row goes in.
 TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
 {
-    // The T3 voucher makers, auditors and bookkeepers are users of the Vexa account set (the
-    // demo's has only its administrator), as a migration requires.
-    fx.vexaDb()->exec(QStringLiteral("INSERT INTO Users(s_ID,s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES"
-                                     "(11,1,'01','张会计','',0),(12,1,'02','李晓梅','',0),(13,1,'03','王建国','',0)"));
+    // The T3 voucher makers, auditors and bookkeepers are users of the demo account set, as a
+    // migration requires.
     EventLog progress;
     for (const imports::ImportKind& kind : imports::importKinds()) {
         SCOPED_TRACE(kind.name.toStdString());
