@@ -28,6 +28,8 @@ int refuse(const imports::ImportRefusal& refusal)
     cli::err(QStringLiteral("提示: ") + refusal.text);
     if (refusal.reason == imports::Refusal::NoAccountSet)
         cli::err(QStringLiteral("（vexa-import use vexa 账套名）"));
+    if (refusal.reason == imports::Refusal::NotPrepared)
+        cli::err(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）"));
     if (refusal.focus == imports::RefusalField::StandardConfiguration)
         cli::err(QStringLiteral("（选项 --accounts）"));
     return 1;
@@ -41,8 +43,7 @@ int runImportVerb(const cli::Args& args)
         throw core::VexaError(QStringLiteral("不支持的导入类型：%1（可用：%2）")
                                   .arg(pos[0], imports::importKindNames()));
     const QString file = pos[1];
-    if (!QFileInfo(file).isFile())
-        throw core::VexaError(QStringLiteral("找不到文件：%1").arg(file));
+    cli::requireFile(file);
     // The failed-rows file is settled before anything is imported: refusing it after the run
     // would leave the person with rows imported and no file to correct the others in.
     QString failedFile = cli::option(args, QStringLiteral("--failed"));

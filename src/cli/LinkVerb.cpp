@@ -23,25 +23,9 @@ int runLink(const cli::Args& args)
 {
     const QStringList pos = cli::positional(args);
     const bool vexa = pos[0] == QStringLiteral("vexa");
-    QString storedIp, storedSa, storedPass;
-    try {
-        if (vexa)
-            connections::ReadDBConfig(storedIp, storedSa, storedPass);
-        else
-            connections::ReadDBT3Config(storedIp, storedSa, storedPass);
-    } catch (const core::VexaError&) {
-        // An unreadable stored password does not matter here: a new one is being given.
-    }
-    const QString ip = cli::option(args, QStringLiteral("--server"), storedIp);
-    const QString sa = cli::option(args, QStringLiteral("--user"), storedSa);
-    if (ip.trimmed().isEmpty()) {
-        cli::err(QStringLiteral("SQL服务器地址不能为空！"));
-        return 2;
-    }
-    if (sa.trimmed().isEmpty()) {
-        cli::err(QStringLiteral("SQL用户不能为空！"));
-        return 2;
-    }
+    const QString ip = cli::option(args, QStringLiteral("--server"));
+    const QString sa = cli::option(args, QStringLiteral("--user"));
+    // Both are required options: a blank one is refused before the verb runs.
     const QString pass = cli::readPassword();
     if (!connections::TestConnect(ip, sa, pass)) {
         cli::err(QStringLiteral("数据库连接失败！"));
@@ -75,7 +59,7 @@ VEXA_CLI_VERB(.name = QStringLiteral("link"),
                              .description = QStringLiteral("Vexa账套服务器或T3账套服务器"),
                              .choices = {QStringLiteral("vexa"), QStringLiteral("t3")}}},
               .options = {{QStringLiteral("--server"), QStringLiteral("ADDRESS"),
-                           QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port（默认为已保存的地址）")},
-                          {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户（默认为已保存的用户）")}},
+                           QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port"), true},
+                          {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户"), true}},
               .run = runLink,
               .password = QStringLiteral("请从标准输入输入密码。"));

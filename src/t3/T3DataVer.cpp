@@ -106,8 +106,7 @@ QString t3CheckScript(const QString& kind)
 
 QString t3ScriptFolder(bool embeddedServer)
 {
-    QDir dir(core::GetApplicationPath());
-    return dir.filePath(embeddedServer ? QStringLiteral("T3SQL/embedded") : QStringLiteral("T3SQL"));
+    return core::t3ScriptDir(embeddedServer ? QStringLiteral("embedded") : QString());
 }
 
 QString readT3Script(const QString& path)

@@ -61,6 +61,7 @@ const std::vector<VerbCase>& verbCases()
          {QStringLiteral("reset"), QStringLiteral("--account"), kAccountSet, QStringLiteral("--period"), QStringLiteral("3")},
          {QStringLiteral("--year Y"), QStringLiteral("--period P"), QStringLiteral("--file CALENDAR"),
           QStringLiteral("--account NAME"), QStringLiteral("--t3 NAME")}},
+        {"prepare", {demo::kDemoUnpreparedAccountSet}, {}},
         {"show", {QStringLiteral("%BOOK%")}, {QStringLiteral("--rows N")}},
         {"t3check", {}, {}},
         {"template", {QStringLiteral("dept"), QStringLiteral("%HOME%/部门模板")}, {QStringLiteral("--yes")}},
