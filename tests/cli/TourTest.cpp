@@ -25,7 +25,7 @@ TEST(Tour, EndsByItselfHavingShownTheMainJobAndShowsTheSameAgain)
                                   "5\t0301\t成功\n6\t0302\t成功\n7\t04\t成功\n8\t05\t成功\n"
                                   "导入完成(总计：7行;成功导入：7行;失败：0行)\n",
                                   "【通过】 会计科目信息：已符合。", "【通过】 凭证制单人员：已符合。",
-                                  "$ vexa-import ufo ", "报表名称：资产负债表", "公式：QM(", "演示结束。"})
+                                  "$ vexa-import onekey", "会计凭证信息导入：完成。", "导入已完成，请打开Vexa系统确认！", "$ vexa-import ufo ", "报表名称：资产负债表", "公式：QM(", "演示结束。"})
             EXPECT_TRUE(r.out.contains(QString::fromUtf8(shown))) << shown << "\n" << r.out.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("【不通过】"))) << r.out.toStdString();
         // Its own program folder, named in the first heading, is gone.
