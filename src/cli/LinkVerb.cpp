@@ -28,8 +28,8 @@ int runLink(const cli::Args& args)
     // Both are required options: a blank one is refused before the verb runs.
     const QString pass = cli::readPassword();
     if (!connections::TestConnect(ip, sa, pass)) {
-        cli::err(QStringLiteral("数据库连接失败！"));
-        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        cli::err(connections::kConnectFailed);
+        cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
@@ -43,7 +43,7 @@ int runLink(const cli::Args& args)
         // Later verbs read the server from this file: without it they would reach another one.
         cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]，登录未保存。")
                      .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)));
-        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }
     cli::out(vexa ? QStringLiteral("Vexa账套数据库已经链接。") : QStringLiteral("T3账套数据库已经链接。"));

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "connections/PublicMethod.h"
 #include "core/ImportProgress.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
@@ -14,7 +15,7 @@
 namespace imports {
 
 // ---- texts of the refusals ------------------------------------------------------------
-inline const QString kNoAccountSetChosen = QStringLiteral("请先选择需要导入的账套!");
+inline const QString& kNoAccountSetChosen = connections::kNoAccountSetChosen;
 inline const QString kAccountSetNotPrepared =
     QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");

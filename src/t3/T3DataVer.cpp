@@ -45,7 +45,6 @@ const CheckKind* findKind(const QString& kind)
     return nullptr;
 }
 
-const QString kPasses = QStringLiteral("已符合。");
 
 // A count the script returns as a number or a text; null or empty counts as 0.
 qlonglong countOf(const db::QueryResult& r, const QString& column)
@@ -142,7 +141,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
 
     if (kind == QStringLiteral("科目")) {
         if (r.isEmpty()) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass")) +
@@ -150,11 +149,11 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         return false;
     }
     if (kind == QStringLiteral("币种校验")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : QStringLiteral("已启用多币种管理。");
+        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : kMultiCurrencyOn;
         return true;
     }
     if (kind == QStringLiteral("币种查询")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kPasses;
+        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("存货级层")) {
@@ -165,12 +164,12 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
             varMessage = QStringLiteral("存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！");
             return false;
         }
-        varMessage = kPasses;
+        varMessage = kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("制单人")) {
         if (r.isEmpty()) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName")) +
@@ -181,7 +180,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     if (kind == QStringLiteral("凭证行数")) {
         const qlonglong n = countOf(r, QStringLiteral("RowSum"));
         if (n < 65536) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n) +
@@ -189,7 +188,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         return false;
     }
     // The query scripts of the export: rows are the data to import.
-    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kPasses;
+    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kCheckPasses;
     return true;
 }
 

@@ -22,7 +22,6 @@ namespace t3 {
 namespace {
 
 constexpr int kSteps = 10;
-const QString kPasses = QStringLiteral("已符合。");
 
 // A T3 date as the Vexa calendar stores it, whatever form the server hands it in.
 QString dateText(const QVariant& value)
@@ -144,7 +143,7 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     takeOneKeyVerdicts(verdicts, state);
     // The voucher step is judged by the makers' check as the loader keeps it.
     const QString verdict = step == kSteps ? state.T3oneKeyMessage : t3OneKeyStepVerdict(verdicts);
-    if (verdict != kPasses)
+    if (verdict != kCheckPasses)
         return {verdict, false};
     imports::ImportRequest request;
     request.kind = kind;

@@ -7,6 +7,7 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
+#include "t3/T3DataVer.h"
 
 // The one-key migration of one T3 year into the chosen Vexa account set: ten import steps
 // (departments … vouchers), each fed by the step's T3 query instead of a sheet, checked by
@@ -16,7 +17,7 @@ namespace t3 {
 
 inline const QString kOneKeyNotPrepared =
     QStringLiteral("请在数据库服务器选择对应Vexa通用财务账套数据库，执行“Excel导入脚本.sql”脚本文件");
-inline const QString kOneKeyNoT3Link = QStringLiteral("请先链接T3账套");
+inline const QString& kOneKeyNoT3Link = kNoT3Link;
 inline const QString kOneKeyUnlistedStandard = QStringLiteral(
     "Vexa通用财务系统不存在当前T3账套使用的会计准则或准则细节不一致，请联系服务人员进行数据导入！");
 inline const QString kOneKeyStandardsDiffer = QStringLiteral("Vexa通用财务系统和T3会计准则不一致，请修改！");
