@@ -103,10 +103,7 @@ QString t3CheckScript(const QString& kind)
     return k ? QString::fromUtf8(k->script) : QString();
 }
 
-QString t3ScriptFolder(bool embeddedServer)
-{
-    return core::t3ScriptDir(embeddedServer ? QStringLiteral("embedded") : QString());
-}
+QString t3ScriptFolder(const QString& subfolder) { return core::t3ScriptDir(subfolder); }
 
 QString readT3Script(const QString& path)
 {
@@ -129,7 +126,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
 
     auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
     const QString path =
-        QDir(t3ScriptFolder(conn->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k->script));
+        QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
     if (!QFileInfo(path).isFile()) {
         prompter.info(QString::fromUtf8(k->missing));
         return false;
@@ -217,7 +214,7 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
 
     auto current = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
     const QString sql = readT3Script(
-        QDir(t3ScriptFolder(current->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k.script)));
+        QDir(t3ScriptFolder(current->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k.script)));
     if (sql.trimmed().isEmpty())
         return true;
     const db::QueryResult now = current->query(sql);

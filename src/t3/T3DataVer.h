@@ -30,7 +30,7 @@ QString t3CheckScript(const QString& kind);
 
 // The script folder for the backend of the T3 server: <program>/T3SQL or
 // <program>/T3SQL/embedded.
-QString t3ScriptFolder(bool embeddedServer);
+QString t3ScriptFolder(const QString& subfolder);
 
 // Reads a script as UTF-8 when valid, else GB18030, and joins its lines with single spaces.
 QString readT3Script(const QString& path);
