@@ -8,6 +8,7 @@
 #include <map>
 
 #include "EmbeddedFixture.h"
+#include "RunProgram.h"
 #include "T3Scripts.h"
 #include "connections/PublicMethod.h"
 #include "core/Prompter.h"
@@ -486,6 +487,40 @@ TEST_F(T3MoreZT, ADatabaseErrorTakesTheHalfMadeOneAwayAndIsRaised)
         << observer.lines.join('\n').toStdString();
     EXPECT_EQ(observer.lines.last(), QStringLiteral("已完成的账套：VexaCCSZT"));
     EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase) << "the choices are put back also after an error";
+}
+
+// vexa-import create-accounts runs the same and prints the log with a progress line.
+TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
+{
+    const auto createAccounts = [&](const QStringList& args) {
+        return runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("create-accounts")} + args, fx.home().path());
+    };
+    const ProgramRun r = createAccounts({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QStringList out = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(out.first(), QStringLiteral("T3主账套：001_华泰贸易　Vexa账套：测试账套（数据库 VexaCCSZT）"));
+    const qsizetype first = out.indexOf(QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT"));
+    const qsizetype progress = out.indexOf(QStringLiteral("进度：205/400（51%）"));
+    EXPECT_GT(first, 0);
+    EXPECT_GT(progress, first) << "the progress line comes as the run goes";
+    EXPECT_GT(out.indexOf(QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013")), progress);
+    // The second set's end fills the bar; the end of the run adds its two lines.
+    EXPECT_EQ(out.mid(out.size() - 3), (QStringList{QStringLiteral("进度：400/400（100%）"), QStringLiteral("数据导入完成"),
+                                                    QString(48, QLatin1Char('/'))}));
+    EXPECT_EQ(databases(), (QStringList{QStringLiteral("VexaCCSZT"), QStringLiteral("VexaCCSZT_2013")}));
+
+    // The list name is taken too; a refused start and a run that ends early exit with 1.
+    const ProgramRun again = createAccounts({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001_华泰贸易")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!"))) << again.out.toStdString();
+    const ProgramRun unknown = createAccounts({QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("009")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.out.contains(QStringLiteral("3、T3主账套选择错误：请选择正确的账套"))) << unknown.out.toStdString();
+    fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("DROP TABLE GL_accsum"));
+    const ProgramRun failed = createAccounts({QStringLiteral("另一个"), QStringLiteral("--t3"), QStringLiteral("001")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.endsWith(QStringLiteral("已删除未完成的账套：另一个数据库：VexaCLYG_2013\n已完成的账套：VexaCLYG\n")))
+        << failed.out.toStdString();
 }
 
 } // namespace
