@@ -329,7 +329,14 @@ QWidget* TfrmMain::buildMainArea()
 
     m_ui.pT3UFO = buildT3UfoPage();
 
-    auto* moreZT = new app::T3MoreZTPage(*m_prompter);
+    auto* moreZT = new app::T3MoreZTPage(*m_prompter, m_state, lock);
+    connect(moreZT, &app::T3MoreZTPage::runEnded, this, [this] {
+        // The code rule of the last account set set up, as the one-key page shows one.
+        if (const QString rule = m_ui.T3MoreZTPage->lastOutcome().IedtCodeRule; !rule.isEmpty())
+            m_ui.T3ImportFields->IedtCodeRule()->setText(rule);
+        if (m_closeAfterRun)
+            close();
+    });
     m_ui.T3MoreZTPage = moreZT;
     m_ui.pgMoreZT = moreZT;
     m_ui.letT3SQLIP = moreZT->letT3SQLIP();
@@ -857,6 +864,15 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    // The multi-account run ends its current step first; the window closes once it has.
+    if (m_ui.T3MoreZTPage->running()) {
+        event->ignore();
+        if (!m_closeAfterRun && m_prompter->ask(kCloseDuringMoreZT, QStringLiteral("询问"))) {
+            m_closeAfterRun = true;
+            m_ui.T3MoreZTPage->requestStop();
+        }
+        return;
+    }
     if (imports::importRunning()) {
         event->ignore();
         return;

@@ -54,6 +54,8 @@ public:
     static inline const QString& kNoAccountSet = imports::kNoAccountSetChosen;
     static inline const QString kNoT3AccountSet = QStringLiteral("请先选择需要导入的T3账套!");
     static inline const QString kHelpFile = QStringLiteral("Excel导入帮助.CHM");
+    static inline const QString kCloseDuringMoreZT = QStringLiteral(
+        "多账套导入正在进行，是否在当前步骤完成后停止导入并关闭程序？（已完成的账套保留，未完成的账套将被删除。）");
 
     static const QStringList& t3Items();     // ButtonGroup1, in design order
     static const QStringList& publicItems(); // ButtonGroup2, in design order
@@ -276,7 +278,8 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // Closing is refused while an import runs: the run pumps events and still works on the
-    // window's grid and state.
+    // window's grid and state. During a multi-account run it asks, and closes once the run has
+    // stopped after its current step.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -319,4 +322,6 @@ private:
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;
+    // Closing was confirmed during a multi-account run: the window goes when the run has ended.
+    bool m_closeAfterRun = false;
 };

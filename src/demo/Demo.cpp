@@ -915,6 +915,9 @@ std::vector<TreeRow> tree(const std::vector<std::pair<QString, QString>>& items)
 
 QString parentText(const TreeRow& r) { return r.parentId ? QString::number(r.parentId) : QStringLiteral("00000"); }
 
+// The company's bookkeepers, who make, check and post the T3 vouchers.
+const char* const kBookkeepers[][2] = {{"01", "张会计"}, {"02", "李晓梅"}, {"03", "王建国"}};
+
 // The template of new account sets: an account set holding the company's basic data and one
 // voucher, as the product's template does before its data are emptied.
 void writeTemplate(const QString& file)
@@ -972,6 +975,12 @@ void writeTemplate(const QString& file)
     run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=?1 WHERE Class_Name='UNITS'"), {id + 1});
     run(db, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',2),"
                            "('T_VOUCHER_TALLYVOUCHERDETAIL',3)"));
+    // The company's bookkeepers sign in to every account set made from the template (system
+    // rows, which emptying the template keeps), so the T3 vouchers of each year find their makers.
+    for (const auto& [code, name] : kBookkeepers)
+        run(db, QStringLiteral("INSERT INTO Users(s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(0,?1,?2,?3,0)"),
+            {QString::fromUtf8(code), QString::fromUtf8(name), connections::kEmptyPasswordMarker});
+    run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=(SELECT MAX(s_ID)+1 FROM Users) WHERE Class_Name='USERS'"));
     run(db, QStringLiteral("COMMIT"));
 }
 
@@ -992,6 +1001,8 @@ void pointSettings(const QString& file, const QString& address, const QString& p
     SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
     SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
     SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password)));
+    // The servers are there and answer: pages that start from a tested link take them up.
+    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
 }
 
 } // namespace
@@ -1093,9 +1104,8 @@ void buildServers(const DemoServers& out, const DemoOptions& options, QStringLis
         // The company's bookkeepers work in Vexa too, as they do once the customer has set Vexa
         // up: the T3 vouchers name them as makers, checkers and bookkeepers.
         Handle h(vexa.databaseFile(kDemoDatabase), Handle::Mode::ReadWrite);
-        const char* const bookkeepers[][2] = {{"01", "张会计"}, {"02", "李晓梅"}, {"03", "王建国"}};
-        for (const auto& [code, name] : bookkeepers)
-            run(h.get(), QStringLiteral("INSERT INTO Users(s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(1,?1,?2,?3,0)"),
+        for (const auto& [code, name] : kBookkeepers)
+            run(h.get(), QStringLiteral("INSERT INTO Users(s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(0,?1,?2,?3,0)"),
                 {QString::fromUtf8(code), QString::fromUtf8(name), connections::kEmptyPasswordMarker});
     }
     createVexaAccountSet(vexa, kDemoUnpreparedAccountSet, kDemoUnpreparedDatabase,

@@ -14,7 +14,8 @@ namespace embedded {
 namespace {
 
 // One content flag each, in the order of the content text: which demo data go. System rows
-// (id 0, the administrator, the home currency, the default voucher type) stay.
+// (id 0, the administrator and the users kept as system rows, the home currency, the default
+// voucher type) stay.
 struct DataGroup {
     const char* statements[4];
 };
@@ -22,7 +23,10 @@ const DataGroup kGroups[9] = {
     {{"DELETE FROM T_Voucher_TallyVoucherDetail", "DELETE FROM T_Voucher_TallyVoucher"}},
     {{"DELETE FROM T_Accounts_Total", "DELETE FROM T_Accounts_AssinTotal"}},
     {{"DELETE FROM Department WHERE s_ID<>0"}},
-    {{"DELETE FROM Employee WHERE s_ID<>0", "DELETE FROM Users WHERE s_ID<>1"}},
+    // The people who sign in to every new account set are system rows (s_Syb 0) of the template;
+    // they stay, no longer tied to the staff that go.
+    {{"DELETE FROM Employee WHERE s_ID<>0", "DELETE FROM Users WHERE s_ID<>1 AND s_Syb<>0",
+      "UPDATE Users SET Emp_ID=0 WHERE Emp_ID NOT IN (SELECT s_ID FROM Employee)"}},
     {{"DELETE FROM Units WHERE s_ID<>0"}},
     {{"DELETE FROM ProductPrice", "DELETE FROM Product WHERE s_ID<>0", "DELETE FROM T_ProductUnit",
       "UPDATE T_Accounts_Use SET ProdDWID=NULL,bNumAccount=0"}},

@@ -1,5 +1,7 @@
 #include "import/ImportRun.h"
 
+#include <atomic>
+
 #include "import/accounting/CheckPeriod.h"
 
 #include "connections/PublicMethod.h"
@@ -22,7 +24,8 @@ namespace imports {
 
 namespace {
 
-int g_running = 0;
+// Atomic: the multi-account run imports on its own thread while the window asks.
+std::atomic<int> g_running = 0;
 
 // Marks a run as going on for its lifetime, also when it ends with an error.
 class RunningFlag {

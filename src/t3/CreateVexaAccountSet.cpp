@@ -366,6 +366,24 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     }
 }
 
+QString removeAccountSet(const QString& ztName, const QString& dbName, bool isMain)
+{
+    try {
+        QString ip, sa, pass;
+        connections::ReadDBConfig(ip, sa, pass);
+        auto master = db::Connection::open(db::GetConStr(ip, sa, pass, QStringLiteral("master")));
+        const std::unique_ptr<db::ServerAdmin> admin = master->admin();
+        if (admin->hasDatabase(dbName))
+            admin->dropDatabase(dbName);
+        if (isMain)
+            master->exec(QStringLiteral("Delete from master.dbo.Sub_List where flgVer=15 and ZTName=%1 and DBName=%2")
+                             .arg(db::quoted(ztName), db::quoted(dbName)));
+    } catch (const core::VexaError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
                        const QString& ZTRemark, const QString& DBName)
 {

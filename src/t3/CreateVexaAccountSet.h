@@ -101,6 +101,11 @@ private:
     void GetT3InfoTOVexaInfo();
 };
 
+// Takes away an account set made on the stored Vexa server that could not be finished: its
+// database and, for the main one, its row in Sub_List. Empty when it is gone, else the
+// server's message.
+QString removeAccountSet(const QString& ztName, const QString& dbName, bool isMain);
+
 // Writes the year's row of the register T3_ZTListInfo in the main account set.
 bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
                        const QString& ZTRemark, const QString& DBName);

@@ -134,7 +134,7 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     state.T3oneKeyType = step;
     grid = T3OneKeyData(step, state, prompter);
     if (!state.T3oneKeyMessage.isEmpty())
-        return {state.T3oneKeyMessage, false};
+        return {state.T3oneKeyMessage, false, true};
     engine::FieldMapTable map;
     kind->fill(map);
     engine::loadMapGridData(map, grid);

@@ -85,6 +85,7 @@ struct OneKeyOutcome {
 struct OneKeyStepResult {
     QString result;
     bool done = false;
+    bool noData = false; // the step's data could not be had (result says why)
 };
 
 // One step (1 departments … 10 vouchers) on the linked T3 year and the chosen Vexa account

@@ -211,8 +211,12 @@ TEST_F(ImportEmpWindowTest, TheClearBoxEmptiesTheUsersEmployeesAndUsersButKeepsT
     EXPECT_EQ(all.at(QStringLiteral("E9_s")), std::make_tuple(QStringLiteral("新职员"), QStringLiteral("00000"), QStringLiteral("01")));
     EXPECT_EQ(value(QStringLiteral("SELECT u_Name FROM Employee WHERE u_Code='E0'")), QStringLiteral("系统职员"));
     EXPECT_EQ(value(QStringLiteral("SELECT u_Name FROM Employee WHERE s_ID=0")), QStringLiteral("无"));
-    // The old U_s is gone and made again for its new employee; the administrator stays.
-    EXPECT_EQ(users(), (std::map<QString, QString>{{QStringLiteral("admin"), QString()},
+    // The old U_s is gone and made again for its new employee; the administrator and the
+    // demo's bookkeepers, system users, stay.
+    EXPECT_EQ(users(), (std::map<QString, QString>{{QStringLiteral("01"), QString()},
+                                                    {QStringLiteral("02"), QString()},
+                                                    {QStringLiteral("03"), QString()},
+                                                    {QStringLiteral("admin"), QString()},
                                                     {QStringLiteral("E9_s"), QStringLiteral("E9_s")},
                                                     {QStringLiteral("U_s"), QStringLiteral("U_s")}}));
 }

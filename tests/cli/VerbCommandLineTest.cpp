@@ -37,6 +37,7 @@ const std::vector<VerbCase>& verbCases()
          {QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("001_2014")},
          {QStringLiteral("--t3 ACC_YEAR"), QStringLiteral("--db DATABASE"), QStringLiteral("--remark TEXT"),
           QStringLiteral("--main DATABASE")}},
+        {"create-accounts", {QStringLiteral("多年账套"), QStringLiteral("--t3"), QStringLiteral("001")}, {QStringLiteral("--t3 ACCOUNT")}},
         {"demo",
          {QStringLiteral("%HOME%/新演示"), QStringLiteral("--size"), QStringLiteral("1")},
          {QStringLiteral("--size N"), QStringLiteral("--ask-password")}},

@@ -1,7 +1,16 @@
 #pragma once
 #include <QFrame>
+#include <QPointer>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <vector>
 
+#include "core/MainState.h"
 #include "core/Prompter.h"
+#include "reports/UfoReport.h"
+#include "t3/T3MoreZTRun.h"
+#include "t3/T3ZTList.h"
 
 class QComboBox;
 class QLabel;
@@ -9,16 +18,28 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QThread;
 
 namespace app {
+
+class TSHowT3ListDBListFrom;
 
 // The page "T3一键导入多账套" (pgMoreZT): four numbered rows (T3 server, Vexa server, main T3
 // account set, Vexa account-set name), each with the check mark shown when it is valid; the
 // start button with its progress bar; the log and "保存日志".
+//
+// The run goes on a thread of its own: the window stays responsive, the bar and the log
+// follow the run as it reports, and the start button, the rows and the window's navigation
+// stay locked until it ends. While it goes on the run owns the current account sets
+// (connections::varDBName …) and T3 check message; the lock keeps the rest of the window
+// away from them.
 class T3MoreZTPage : public QFrame {
     Q_OBJECT
 public:
-    explicit T3MoreZTPage(core::Prompter& prompter, QWidget* parent = nullptr);
+    T3MoreZTPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock,
+                 QWidget* parent = nullptr);
+    // A run still going on is stopped at its next step and waited for.
+    ~T3MoreZTPage() override;
 
     // row 1
     QLineEdit* letT3SQLIP() const { return m_letT3SQLIP; }
@@ -55,11 +76,63 @@ public:
 
     // Empty when a login to the server's master database succeeds, else the reason.
     QString TestAdoCon(const QString& server, const QString& user, const QString& password);
-    // Reloads the T3 account-set list of the lookup (cxLookupComboBox1).
+    // Reloads the T3 account-set list of the lookup (cxLookupComboBox1), keeping the choice
+    // when it is still listed. Database errors raise core::VexaError.
     void IniT3ZTList();
+    const std::vector<t3::TT3ZTEntry>& t3ZTList() const { return m_t3List; }
+
+    // ---- event handlers ----------------------------------------------------------------
+    // The three row buttons: test and save a server row, or show the main account's years.
+    void btinTestcon(QObject* sender);
+    void btnT3testConClick();
+    // The database name follows the account-set name.
+    void edtVexaZTNameChange();
+    // The choice of the main T3 account set: its mark and standard.
+    void cxLookupComboBox1Change();
+    // "开始执行导入": the start's checks, then the run on its thread.
+    void btnImportClick();
+
+    // Opens the window "子账套列表" modally; replaceable by tests.
+    std::function<void(TSHowT3ListDBListFrom&)> showSubList;
+
+    // ---- the run -----------------------------------------------------------------------
+    bool running() const { return m_thread != nullptr; }
+    // Asks the run to stop after the step it is in (the account set it is making goes).
+    void requestStop() { m_stop = true; }
+    // How the last run ended (as far as it got).
+    const t3::TMoreZTOutcome& lastOutcome() const { return m_outcome; }
+
+Q_SIGNALS:
+    void runStarted();
+    // The run ended, whichever way; the page is unlocked and any error told.
+    void runEnded();
 
 private:
+    class RunObserver;
+    class ThreadPrompter;
+    friend class RunObserver;
+    friend class ThreadPrompter;
+
+    void applyStart(const t3::TMoreZTStart& start);
+    void CreateTreadDoWork(const t3::TMoreZTRequest& request);
+    // The bar as the run's last progress message left it (0x88AE).
+    void GetWM_CreateZT_MYMessage(const t3::TMoreZTProgress& bar);
+    void appendLog(const QString& line);
+    void setLocked(bool locked);
+    void onRunFinished();
+    void stopAndWait();
+
     core::Prompter& m_prompter;
+    core::TMainState& m_state;
+    reports::NavigationLock m_lock;
+    std::vector<t3::TT3ZTEntry> m_t3List;
+    QThread* m_thread = nullptr;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_closing = false;
+    t3::TMoreZTOutcome m_outcome;
+    std::exception_ptr m_error;
+    // Receives what the run's thread hands to this one.
+    QObject* m_bridge = nullptr;
     QLineEdit* m_letT3SQLIP = nullptr;
     QLineEdit* m_letT3SQLSa = nullptr;
     QLineEdit* m_letT3SQLPass = nullptr;

@@ -1,0 +1,68 @@
+// vexa-import create-accounts NAME --t3 ACCOUNT: every fiscal year of a T3 account into a new
+// Vexa account set of its own, as the page "T3一键导入多账套" runs it, with the run's log as it
+// grows and a progress line after each step.
+#include <algorithm>
+
+#include "cli/Verb.h"
+#include "core/Prompter.h"
+#include "t3/T3MoreZTRun.h"
+#include "t3/T3ZTList.h"
+
+namespace {
+
+class PrintingObserver : public t3::MoreZTObserver {
+public:
+    void log(const QString& line) override { cli::out(line); }
+    void progressChanged(const t3::TMoreZTProgress& bar) override
+    {
+        if (bar.position == m_shown || bar.maximum <= 0)
+            return;
+        m_shown = bar.position;
+        const int percent = std::min(100, bar.position * 100 / bar.maximum);
+        cli::out(QStringLiteral("进度：%1/%2（%3%）").arg(bar.position).arg(bar.maximum).arg(percent));
+    }
+
+private:
+    int m_shown = 0;
+};
+
+int runCreateAccounts(const cli::Args& args)
+{
+    const QString name = cli::positional(args)[0];
+    const QString account = cli::option(args, QStringLiteral("--t3")).trimmed();
+    // The lookup of the page shows "账套号_账套名"; the account id alone names it as well.
+    QString lookup = account;
+    for (const t3::TT3ZTEntry& e : t3::IniT3ZTList())
+        if (e.cAcc_Id == account || e.ZTName == account)
+            lookup = e.ZTName;
+
+    const QString dbName = t3::vexaDBNameOf(name);
+    core::StdoutPrompter prompter;
+    const t3::TMoreZTStart start = t3::inputmoreZT(lookup, name, dbName);
+    if (!start) {
+        prompter.info(start.message);
+        return 1;
+    }
+    cli::out(QStringLiteral("T3主账套：%1　Vexa账套：%2（数据库 %3）").arg(lookup, name, dbName));
+    t3::TMoreZTRequest request;
+    request.main = *start.main;
+    request.ztName = name;
+    request.dbName = dbName;
+    PrintingObserver observer;
+    const t3::TMoreZTOutcome outcome = t3::CreateTreadDoWork(request, prompter, observer);
+    return outcome.end == t3::MoreZTEnd::Finished ? 0 : 1;
+}
+
+} // namespace
+
+VEXA_CLI_VERB(.name = QStringLiteral("create-accounts"),
+              .summary = QStringLiteral("T3一键导入多账套：T3账套的每个会计年度各建一个新的Vexa账套并导入该年度的数据（最新年度为主账套）"),
+              .arguments = {{.name = QStringLiteral("NAME"),
+                             .description = QStringLiteral("Vexa账套名称；数据库名为 VexaC 加名称的拼音首字母，其他年度再加 _年度")}},
+              .options = {{QStringLiteral("--t3"), QStringLiteral("ACCOUNT"),
+                           QStringLiteral("T3主账套：账套号（如 001）或列表中的账套名称（如 001_华泰贸易）"), true}},
+              .run = runCreateAccounts,
+              .details = [] {
+                  return QStringLiteral("先检测所有年度的T3基本数据，全部通过后从最新年度起逐年建立账套并导入；"
+                                        "运行中打印日志和进度。没有建完所有年度的账套时退出码为1。");
+              });
