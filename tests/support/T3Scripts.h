@@ -20,6 +20,7 @@ inline void installT3Scripts(const TestHome& home)
         const QString path = it.next();
         const QString to = home.file(QStringLiteral("T3SQL/") + QDir(from).relativeFilePath(path));
         QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
         ASSERT_TRUE(QFile::copy(path, to)) << to.toStdString();
     }
 }
