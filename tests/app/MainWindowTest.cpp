@@ -35,8 +35,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
         {"btnVexatestCon", "Vexa数据库连接"}, {"btnSerchT3List", "查看相关子账套"},
     };
     for (const auto& b : buttons)
-        if (auto* btn = find<QPushButton>(QString::fromLatin1(b.name)))
+        if (auto* btn = find<QPushButton>(QString::fromLatin1(b.name))) {
             EXPECT_EQ(btn->text(), QString::fromUtf8(b.text)) << b.name;
+        }
 
     const NamedText labels[] = {
         {"lblVexaZTName", "Vexa账套名："},
@@ -46,8 +47,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
         {"lblNote2", "特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n                      系统日期格式必须是:YYYY-MM-DD"},
     };
     for (const auto& l : labels)
-        if (auto* lbl = find<QLabel>(QString::fromLatin1(l.name)))
+        if (auto* lbl = find<QLabel>(QString::fromLatin1(l.name))) {
             EXPECT_EQ(lbl->text(), QString::fromUtf8(l.text)) << l.name;
+        }
     EXPECT_TRUE(find<QLabel>(QStringLiteral("lblNote1"))->text().startsWith(QStringLiteral("特别说明1：")));
 
     // Containers that the pages of other parts are put into.
@@ -221,8 +223,9 @@ TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
         EXPECT_EQ(status->text(), QString::fromUtf8(c.text));
         EXPECT_TRUE(w.state().IfImport);
         EXPECT_EQ(bar->value(), 0);
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(bar->maximum(), c.rows);
+        }
         EXPECT_FALSE(w.ui().Timer1->isActive());
     }
 }
