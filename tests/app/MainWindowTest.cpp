@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <cctype>
+#include <string>
 
 #include "MainWindowFixture.h"
 #include "app/Guard.h"
@@ -185,7 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         SystemIniCase{"value not a number", "[UI]\nbVisibleTarnSheet=nein\n", true},
         SystemIniCase{"damaged file", QByteArray("\xff\xfe\x00[UI\x01\nbVisible\xa0\xa1=\x80\n", 21), true},
         SystemIniCase{"GB18030 text around the key", "; \xcf\xb5\xcd\xb3\xc9\xe8\xd6\xc3\n[UI]\nbVisibleTarnSheet=0\n", false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) {
+        // "no file" runs as .../NoFile, so `ctest -R` can pick a case by what it tries.
+        std::string name;
+        bool wordStart = true;
+        for (const char* p = info.param.what; *p; ++p) {
+            const bool alnum = std::isalnum(static_cast<unsigned char>(*p));
+            if (alnum)
+                name += wordStart ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            wordStart = !alnum;
+        }
+        return name;
+    });
 
 // ---- progress --------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <string>
 
 #include "core/VexaError.h"
 #include "import/engine/FieldDefinitions.h"
@@ -48,6 +49,14 @@ struct DefinitionCase {
 
 class BuiltInDefinition : public ::testing::TestWithParam<DefinitionCase> {};
 
+// The kind and the probed field: AllKinds/BuiltInDefinition.…/Account_CurrencyTypeID.
+static std::string definitionCaseName(const ::testing::TestParamInfo<DefinitionCase>& info)
+{
+    static const char* const kinds[] = {"", "Dept", "Emp", "Units", "Product", "Project", "Currency", "Account",
+                                        "AccountsTotal", "AccountsAssinTotal", "Voucher"};
+    return std::string(kinds[static_cast<int>(info.param.kind)]) + "_" + info.param.probe.value(2).toStdString();
+}
+
 TEST_P(BuiltInDefinition, FillsTheGridWithEveryFieldAsText)
 {
     const auto& c = GetParam();
@@ -82,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{ImportKind::AccountsTotal, 14, 8, {"期初金额", "", "BalanceTTL00", "true", "2", "1"}},
         DefinitionCase{ImportKind::AccountsAssinTotal, 21, 8, {"期初余额", "", "BalanceTTL00", "true", "2", "1"}},
         DefinitionCase{ImportKind::AccountsAssinTotal, 21, 16, {"币种", "", "CurrencyTypeID", "false", "0", "50"}},
-        DefinitionCase{ImportKind::Voucher, 33, 32, {"业务日期", "", "SalesDate", "false", "0", "10"}}));
+        DefinitionCase{ImportKind::Voucher, 33, 32, {"业务日期", "", "SalesDate", "false", "0", "10"}}),
+    definitionCaseName);
 
 TEST(ImportKinds, KeysStepsAndFillOperationsAgree)
 {
