@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "app/ImportDispatch.h"
 #include "app/dialogs/ShowDBConfig.h"

@@ -7,8 +7,8 @@
 #include <QHeaderView>
 #include <QBrush>
 
-#include "../sheet/BiffWriter.h"
-#include "../sheet/SheetFiles.h"
+#include "BiffWriter.h"
+#include "SheetFiles.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
 #include "core/VexaError.h"
