@@ -4,6 +4,8 @@ if(MSVC)
   message(FATAL_ERROR "VEXA_SANITIZE needs GCC or Clang")
 endif()
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+# The index checks of the standard library and of Qt's containers, which a release build leaves out.
+add_compile_definitions(_GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
 add_link_options(-fsanitize=address,undefined)
 
 # Gives every executable below DIR the sanitizers' default settings (SanitizerDefaults.cpp).
