@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <memory>
 
-#include "../t3/T3Slice.h"
+#include "T3Slice.h"
 #include "MainWindowFixture.h"
 #include "app/dialogs/TfrmDBServerConSet.h"
 #include "app/dialogs/TfrmDBServerT3ConSet.h"

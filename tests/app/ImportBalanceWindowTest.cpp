@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../import/BalanceFiles.h"
-#include "../import/DeptFiles.h"
+#include "BalanceFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"

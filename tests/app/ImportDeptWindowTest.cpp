@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"

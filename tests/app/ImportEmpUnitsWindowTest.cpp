@@ -8,7 +8,7 @@
 #include <map>
 #include <xlsxwriter.h>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"

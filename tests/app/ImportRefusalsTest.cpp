@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "RunProgram.h"
 #include "app/dialogs/ShowDBConfig.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"

@@ -7,8 +7,8 @@
 #include <QHeaderView>
 #include <QBrush>
 
-#include "../sheet/BiffWriter.h"
-#include "../sheet/SheetFiles.h"
+#include "BiffWriter.h"
+#include "SheetFiles.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
 #include "core/VexaError.h"
@@ -361,10 +361,12 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
         EXPECT_EQ(window->ui().grdExcel->model()->rowCount(), 1);
         EXPECT_EQ(gridHeaders().value(0), QStringLiteral("导入结果"));
         EXPECT_EQ(chosen(c.page).mid(0, 3), c.columns);
-        if (c.step == 6)
+        if (c.step == 6) {
             EXPECT_EQ(window->state().bISEnabled, c.bISEnabled);
-        if (c.step == 10)
+        }
+        if (c.step == 10) {
             EXPECT_EQ(window->state().T3oneKeyMessage, QStringLiteral("已符合。"));
+        }
         EXPECT_EQ(status(), QStringLiteral("文档加载完毕..."));
     }
 

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <cctype>
+#include <string>
 
 #include "MainWindowFixture.h"
 #include "app/Guard.h"
@@ -35,8 +37,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
         {"btnVexatestCon", "Vexa数据库连接"}, {"btnSerchT3List", "查看相关子账套"},
     };
     for (const auto& b : buttons)
-        if (auto* btn = find<QPushButton>(QString::fromLatin1(b.name)))
+        if (auto* btn = find<QPushButton>(QString::fromLatin1(b.name))) {
             EXPECT_EQ(btn->text(), QString::fromUtf8(b.text)) << b.name;
+        }
 
     const NamedText labels[] = {
         {"lblVexaZTName", "Vexa账套名："},
@@ -46,8 +49,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
         {"lblNote2", "特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n                      系统日期格式必须是:YYYY-MM-DD"},
     };
     for (const auto& l : labels)
-        if (auto* lbl = find<QLabel>(QString::fromLatin1(l.name)))
+        if (auto* lbl = find<QLabel>(QString::fromLatin1(l.name))) {
             EXPECT_EQ(lbl->text(), QString::fromUtf8(l.text)) << l.name;
+        }
     EXPECT_TRUE(find<QLabel>(QStringLiteral("lblNote1"))->text().startsWith(QStringLiteral("特别说明1：")));
 
     // Containers that the pages of other parts are put into.
@@ -183,7 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         SystemIniCase{"value not a number", "[UI]\nbVisibleTarnSheet=nein\n", true},
         SystemIniCase{"damaged file", QByteArray("\xff\xfe\x00[UI\x01\nbVisible\xa0\xa1=\x80\n", 21), true},
         SystemIniCase{"GB18030 text around the key", "; \xcf\xb5\xcd\xb3\xc9\xe8\xd6\xc3\n[UI]\nbVisibleTarnSheet=0\n", false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) {
+        // "no file" runs as .../NoFile, so `ctest -R` can pick a case by what it tries.
+        std::string name;
+        bool wordStart = true;
+        for (const char* p = info.param.what; *p; ++p) {
+            const bool alnum = std::isalnum(static_cast<unsigned char>(*p));
+            if (alnum)
+                name += wordStart ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            wordStart = !alnum;
+        }
+        return name;
+    });
 
 // ---- progress --------------------------------------------------------------------------
 
@@ -221,8 +236,9 @@ TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
         EXPECT_EQ(status->text(), QString::fromUtf8(c.text));
         EXPECT_TRUE(w.state().IfImport);
         EXPECT_EQ(bar->value(), 0);
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(bar->maximum(), c.rows);
+        }
         EXPECT_FALSE(w.ui().Timer1->isActive());
     }
 }

@@ -305,6 +305,7 @@ TEST_F(T3MoreZTPageTest, ClosingDuringARunAsksAndWaitsForTheStep)
     const t3::TMoreZTOutcome& outcome = page->lastOutcome();
     EXPECT_TRUE(outcome.end == t3::MoreZTEnd::Stopped || outcome.end == t3::MoreZTEnd::Finished);
     EXPECT_EQ(vexaDatabases(), outcome.finished);
-    if (outcome.end == t3::MoreZTEnd::Stopped)
+    if (outcome.end == t3::MoreZTEnd::Stopped) {
         EXPECT_TRUE(logLines().contains(QStringLiteral("程序关闭，导入已停止。")));
+    }
 }

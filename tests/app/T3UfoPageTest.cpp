@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "../reports/UfoFixture.h"
+#include "UfoFixture.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "TestHome.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "T3Scripts.h"
 #include "app/TfrmMain.h"
@@ -93,8 +93,9 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
     EXPECT_EQ(grid().row(want.rowCount() - 1), want.row(want.rowCount() - 1));
     const TfrmMain::ImportPage* page = window->importPage(QStringLiteral("tshVoucher"));
     for (int i = 0; i < page->map.rowCount(); ++i)
-        if (page->map.cell(i, 3) == QStringLiteral("true"))
+        if (page->map.cell(i, 3) == QStringLiteral("true")) {
             EXPECT_EQ(page->map.cell(i, 1), page->map.cell(i, 0)) << page->map.cell(i, 0).toStdString();
+        }
 
     // Again under the same name: No keeps the file and loads nothing.
     QFile f(written);

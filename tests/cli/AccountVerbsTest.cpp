@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "../t3/T3Slice.h"
+#include "T3Slice.h"
 #include "RunProgram.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"

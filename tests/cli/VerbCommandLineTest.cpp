@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "import/ImportRun.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "../import/DeptFiles.h"
+#include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "../import/BalanceFiles.h"
-#include "../import/DeptFiles.h"
+#include "BalanceFiles.h"
+#include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "PackageParts.h"

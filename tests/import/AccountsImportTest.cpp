@@ -259,8 +259,9 @@ TEST(AccountsImportText, SheetTextsOfTheFlags)
     for (const Case& c : cases) {
         const auto d = embedded::accountDirectionValue(c.text);
         ASSERT_EQ(d.has_value(), c.direction.has_value()) << c.text.toStdString();
-        if (d)
+        if (d) {
             EXPECT_EQ(d->isNull() ? -1 : d->toInt(), *c.direction) << c.text.toStdString();
+        }
         EXPECT_EQ(embedded::cashOrBankValue(c.text), c.cash) << c.text.toStdString();
         EXPECT_EQ(embedded::accountingFlagValue(c.text), c.flag) << c.text.toStdString();
     }

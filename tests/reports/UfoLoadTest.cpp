@@ -163,8 +163,9 @@ TEST(UfoLoad, ABlockCutShortKeepsTheSettingsMadeBeforeItsFault)
             extra.emplace_back(QString::fromLatin1(c.element), QString::fromUtf8(c.value));
         const bool ok = load.run({block(2, 1, QStringLiteral("a")), block(3, 2, QStringLiteral("b"), extra)});
         EXPECT_EQ(ok, c.done == steps.size()) << c.element;
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：3---出错行数：1")) << c.element;
+        }
 
         const ReportSheet& s = load.sheet;
         const bool made[] = {

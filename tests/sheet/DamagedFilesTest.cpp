@@ -92,8 +92,9 @@ TEST(DamagedFiles, CutShortOrOverwrittenWorkbooksAreReadOrRefused)
             writeFile(file, sample.bytes.left(cut));
             refused += readOrRefused(file) ? 0 : 1;
         }
-        if (!QString::fromLatin1(sample.name).endsWith(QLatin1String(".csv")))
+        if (!QString::fromLatin1(sample.name).endsWith(QLatin1String(".csv"))) {
             EXPECT_GT(refused, 0); // a text table cut short is still a text table
+        }
         // Bytes overwritten at spread-out places, a few at a time.
         uint32_t seed = 7;
         for (int round = 0; round < 200; ++round) {

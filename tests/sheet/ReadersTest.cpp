@@ -447,8 +447,9 @@ TEST_F(Readers, XlsStorageForms)
         ws.mulrk(3, 2, {(12u << 2) | 2, (13u << 2) | 2, (14u << 2) | 2});
         const QString file = path(c.name);
         writeFile(file, book.bytes());
-        if (!c.padding)
+        if (!c.padding) {
             ASSERT_LT(readFile(file).size(), 4096); // the book sits in the mini stream
+        }
         EXPECT_EQ(dump(sheet::readFirstSheet(file)),
                   (QStringList{"编码|名称|数量|金额|标志|结果|文本", "0101|部门一|1001|12345.6|TRUE|3|0101x",
                                "0102|" + longText + "|-7|0.01|#DIV/0!|" + QString::fromLatin1(c.date) + "|∅",

@@ -317,8 +317,9 @@ TEST_F(CreateVexaAccountSet, TheReplacementScriptRunsBatchByBatch)
                                              QStringLiteral("2014"), {}, &warning),
                   QString());
         EXPECT_EQ(warning.startsWith(QStringLiteral("执行F_ReplaceExcelInPutSQL.sql失败：")), c.fails) << warning.toStdString();
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_EQ(sqlText(QString::fromUtf8(c.db), QStringLiteral("SELECT COUNT(*),SUM(n) FROM ScriptMark")), QStringLiteral("2|3"));
+        }
         EXPECT_EQ(listed(QString::fromUtf8(c.db)), 1);
     }
 }

@@ -201,8 +201,9 @@ TEST_F(T3DataVer, AMissingScriptIsToldAndTheLaterChecksStillRun)
     };
     // One kind in the middle keeps its script: it runs and passes between the others.
     for (const QString& kind : t3::t3CheckKinds())
-        if (kind != QStringLiteral("项目"))
+        if (kind != QStringLiteral("项目")) {
             ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind))));
+        }
 
     const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(t3::t3CheckKinds(), prompter);
     ASSERT_EQ(verdicts.size(), std::size(messages));

@@ -113,8 +113,9 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
         kind.fill(map);
         engine::loadMapGridData(map, grid);
         for (int i = 0; i < map.rowCount(); ++i)
-            if (map.cell(i, 3) == QStringLiteral("true"))
+            if (map.cell(i, 3) == QStringLiteral("true")) {
                 EXPECT_EQ(map.cell(i, 1), map.cell(i, 0)) << "required " << map.cell(i, 0).toStdString();
+            }
 
         imports::ImportRequest request;
         request.kind = &kind;
@@ -206,12 +207,14 @@ TEST_F(T3Export, TheStopsBeforeTheFileTellTheirMessageAndWriteNothing)
         EXPECT_EQ(dialogs, 0);
         ASSERT_EQ(prompter.entries().size(), 1u);
         EXPECT_EQ(prompter.entries()[0].kind, c.box);
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(prompter.entries()[0].text, c.text);
+        }
         EXPECT_EQ(out.message, prompter.entries()[0].text);
         EXPECT_TRUE(state.sT3FileName.isEmpty());
-        if (c.end == T3ExportEnd::QueryFailed)
+        if (c.end == T3ExportEnd::QueryFailed) {
             EXPECT_EQ(state.T3oneKeyMessage, out.message);
+        }
         EXPECT_TRUE(workbooks().isEmpty()) << workbooks().join(QLatin1Char(' ')).toStdString();
     }
 

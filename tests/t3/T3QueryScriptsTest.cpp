@@ -103,8 +103,9 @@ TEST_F(T3QueryScripts, EveryStepMapsEveryRequiredFieldByNameOnEveryDemoYear)
                 EXPECT_TRUE(names.contains(d.columnName(c))) << d.columnName(c).toStdString();
             engine::loadMapGridData(map, d);
             for (int i = 0; i < map.rowCount(); ++i)
-                if (map.cell(i, 3) == QStringLiteral("true"))
+                if (map.cell(i, 3) == QStringLiteral("true")) {
                     EXPECT_EQ(map.cell(i, 1), map.cell(i, 0)) << "required " << map.cell(i, 0).toStdString();
+                }
             // The restaurant keeps no business units; every other step has rows.
             const bool noUnits = QString::fromLatin1(y.account) == QLatin1String("002") && step == 3;
             EXPECT_EQ(d.rowCount() == 0, noUnits) << d.rowCount();

@@ -10,14 +10,6 @@ using namespace engine;
 
 namespace {
 
-QStringList rowOf(const FieldMapTable& t, int r)
-{
-    QStringList out;
-    for (int c = 0; c < FieldMapTable::ColumnCount; ++c)
-        out << t.cell(r, c);
-    return out;
-}
-
 QString errorOf(const std::function<void()>& f)
 {
     try {

@@ -46,7 +46,7 @@ TEST(ApplyParsing, ExpressionsAndOddSpellingsKept)
 
 TEST(ApplyParsing, OtherShapesRefused)
 {
-    for (const QString text : {QStringLiteral("delete from Department"),
+    for (const QString& text : {QStringLiteral("delete from Department"),
                                QStringLiteral("Insert into Department(a,b) Values(1)"),
                                QStringLiteral("Insert into Department(a) Values('open)"),
                                QStringLiteral("Insert into Department(a) Values(1) ; drop table x"),

@@ -1,0 +1,2 @@
+#include "db/Connection.h"
+#include "embedded/Backend.h"

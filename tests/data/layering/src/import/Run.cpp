@@ -1,0 +1,3 @@
+#include <QWidget>
+#include "app/TfrmMain.h"
+#include "core/Texts.h"
