@@ -53,6 +53,7 @@
 #include "t3/T3OneKeySteps.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 
@@ -1050,7 +1051,8 @@ void TfrmMain::hideSGroupColumn()
 
 void TfrmMain::loadMapGridData(ImportPage& page)
 {
-    engine::loadMapGridData(page.map, m_excel);
+    if (page.kind)
+        imports::preselectMap(*page.kind, page.map, m_excel);
     if (page.model)
         page.model->reload();
 }

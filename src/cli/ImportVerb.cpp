@@ -7,6 +7,7 @@
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
 #include "sheet/WorkbookReader.h"
@@ -53,7 +54,7 @@ int runImportVerb(const cli::Args& args)
     sheet::DataTable grid = sheet::readFirstSheet(file);
     engine::FieldMapTable map;
     kind->fill(map);
-    engine::loadMapGridData(map, grid);
+    imports::preselectMap(*kind, map, grid);
     request.map = &map;
     request.grid = &grid;
 

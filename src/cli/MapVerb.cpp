@@ -4,6 +4,7 @@
 #include "cli/Verb.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 
@@ -21,7 +22,7 @@ int runMap(const cli::Args& args)
     const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
     engine::FieldMapTable map;
     kind->fill(map);
-    engine::loadMapGridData(map, table);
+    imports::preselectMap(*kind, map, table);
 
     cli::out(QStringLiteral("系统列名\t文档列名\t数据库字段\t必填"));
     for (int r = 0; r < map.rowCount(); ++r)

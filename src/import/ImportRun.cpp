@@ -14,6 +14,7 @@
 #include "import/basic/ImportProduct.h"
 #include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
+#include "import/MapChoices.h"
 #include "import/engine/StagedImport.h"
 
 namespace imports {
@@ -65,7 +66,8 @@ ImportKind kind(KindId id, const char* name, const char* alias, const char* capt
             fill,
             run,
             QString::fromUtf8(clearCaption),
-            hidesSGroup};
+            hidesSGroup,
+            {}};
 }
 
 // The refusal of the chart page's standard configuration: it is read with the ASCII "=" and
@@ -79,6 +81,18 @@ ImportRefusal chartRefusal(const ChartSettings& chart)
     return {};
 }
 
+// The kinds with the other names their sheets may give the fields.
+std::vector<ImportKind> withSynonyms(std::vector<ImportKind> kinds)
+{
+    for (ImportKind& k : kinds) {
+        QStringList sysNames;
+        for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(k.definition)))
+            sysNames << f.sysfield;
+        k.synonyms = headerSynonymsOf(k.id, sysNames);
+    }
+    return kinds;
+}
+
 } // namespace
 
 const std::vector<ImportKind>& importKinds()
@@ -86,7 +100,7 @@ const std::vector<ImportKind>& importKinds()
     using R = const ImportRequest&;
     using P = core::ImportProgress&;
     // clang-format off
-    static const std::vector<ImportKind> kinds = {
+    static const std::vector<ImportKind> kinds = withSynonyms({
         kind(KindId::Dept, "dept", "部门", "部门基本信息导入", "grdDeptFieldColMap",
              basic::DeptFieldDefinition, &basic::InitDeptFieldMapGrid,
              [](R r, P p) { basic::ImportDept(*r.map, *r.grid, r.clear, p); },
@@ -130,7 +144,7 @@ const std::vector<ImportKind>& importKinds()
              accounting::VoucherFieldDefinition, &accounting::InitVoucherFieldMapGrid,
              [](R r, P p) { accounting::ImportVoucher(*r.map, *r.grid, r.clear, p); },
              "清空凭证数据"),
-    };
+    });
     // clang-format on
     return kinds;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ImportProgress.h"
+#include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
 
@@ -52,6 +53,8 @@ struct ImportKind {
     ImportOperation run;
     QString clearCaption; // caption of the page's clear-first check box
     bool hidesSGroup;     // the loader hides the sheet column sGroup on this page
+    // Other names a sheet may give the kind's fields, by system name (see MapChoices.h).
+    engine::HeaderSynonyms synonyms;
     int oneKeyStep() const { return int(id); } // 1..10
 };
 

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/accounting/CheckPeriod.h"
 #include "import/engine/FieldDefinitions.h"
 #include "t3/T3AccountInfo.h"
@@ -203,7 +204,7 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
         }
         engine::FieldMapTable map;
         kind->fill(map);
-        engine::loadMapGridData(map, grid);
+        imports::preselectMap(*kind, map, grid);
         observer.stepLoaded(step, grid);
         const std::vector<T3Verdict> verdicts = runT3Checks(t3OneKeyChecks(step), prompter);
         takeOneKeyVerdicts(verdicts, state);
