@@ -437,6 +437,13 @@ QWidget* TfrmMain::buildImportPage(ImportPage& p)
     p.check->setChecked(true);
     p.check->adjustSize();
     p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
+    // Across from the check box, in the strip the layout leaves free above the grid.
+    p.restoreDefault = new QPushButton(QStringLiteral("恢复默认"), w);
+    p.restoreDefault->setObjectName(QStringLiteral("btnMapDefault") + p.pageName.mid(3));
+    p.restoreDefault->setToolTip(QStringLiteral("忘记为这些列名记住的字段对应，按列名重新对应"));
+    p.restoreDefault->setFixedHeight(22);
+    p.restoreDefault->adjustSize();
+    p.restoreDefault->move(2, 1);
     return w;
 }
 
@@ -520,6 +527,17 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
+    for (ImportPage& p : m_pages) {
+        if (!p.restoreDefault)
+            continue;
+        const QString pageName = p.pageName;
+        connect(p.restoreDefault, &QPushButton::clicked, this, [this, pageName] {
+            guarded([&] {
+                if (ImportPage* page = importPage(pageName))
+                    btnMapDefaultClick(*page);
+            });
+        });
+    }
     connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
             [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
     connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
@@ -1051,8 +1069,10 @@ void TfrmMain::hideSGroupColumn()
 
 void TfrmMain::loadMapGridData(ImportPage& page)
 {
+    // The one-key steps' data are named by the product itself: nothing of a person's to recall.
     if (page.kind)
-        imports::preselectMap(*page.kind, page.map, m_excel);
+        imports::preselectMap(*page.kind, page.map, m_excel,
+                              m_state.T3oneKey ? imports::MapChoices() : imports::rememberedChoices(*page.kind, m_excel));
     if (page.model)
         page.model->reload();
 }
@@ -1144,6 +1164,7 @@ void TfrmMain::btnGOAccountClick()
     request.bISEnabled = m_state.bISEnabled;
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
+    request.rememberMap = !m_state.T3oneKey;
     context.focus = [this](imports::RefusalField field) {
         if (field == imports::RefusalField::StandardConfiguration)
             m_ui.AccountSettings->edtAccounts()->setFocus();
@@ -1163,6 +1184,23 @@ void TfrmMain::btnGOAccountClick()
         }
     } refresh{this};
     app::btnGOAccountClick(context);
+}
+
+void TfrmMain::btnMapDefaultClick(ImportPage& page)
+{
+    if (imports::importRunning() || !page.kind)
+        return;
+    if (m_excel.columnCount() > 1) {
+        if (!imports::forgetChoices(*page.kind, m_excel))
+            throw core::VexaError(QStringLiteral("无法写入字段对应文件：")
+                                  + QDir::toNativeSeparators(core::GetApplicationPath() + imports::kFieldMapsFile));
+        page.kind->fill(page.map);
+        imports::preselectMap(*page.kind, page.map, m_excel);
+    } else {
+        page.kind->fill(page.map);
+    }
+    if (page.model)
+        page.model->reload();
 }
 
 void TfrmMain::IniT3ZTList() { m_ui.T3MoreZTPage->IniT3ZTList(); }

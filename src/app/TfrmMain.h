@@ -69,6 +69,7 @@ public:
         QWidget* page = nullptr;
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
+        QPushButton* restoreDefault = nullptr; // "恢复默认": btnMapDefault<page name without tsh>
         engine::FieldMapTable map;
         app::FieldMapModel* model = nullptr; // the grid's view of map
     };
@@ -206,6 +207,9 @@ public:
     void refreshExcelGrid();
     app::ExcelTableModel* excelModel() const { return m_excelModel; }
     void btnGOAccountClick();
+    // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
+    // sheet's headers, and pre-selects the map anew from the sheet's names alone.
+    void btnMapDefaultClick(ImportPage& page);
     void picImportClick() {}
     void vlblProjectClick() {}
     // Empty when a login to the server's master database succeeds, else the reason.

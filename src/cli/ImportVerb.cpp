@@ -1,4 +1,4 @@
-// vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+// vexa-import import KIND FILE [--account NAME] [--clear] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
@@ -54,9 +54,15 @@ int runImportVerb(const cli::Args& args)
     sheet::DataTable grid = sheet::readFirstSheet(file);
     engine::FieldMapTable map;
     kind->fill(map);
-    imports::preselectMap(*kind, map, grid);
+    // A map file given for the run, else what was remembered for these headers, over the
+    // pre-selection by the sheet's names; the run remembers what it ran with, as the window's does.
+    const QString mapFile = cli::option(args, QStringLiteral("--map"));
+    imports::preselectMap(*kind, map, grid,
+                          mapFile.isEmpty() ? imports::rememberedChoices(*kind, grid)
+                                            : imports::readMapFile(mapFile, *kind, grid));
     request.map = &map;
     request.grid = &grid;
+    request.rememberMap = true;
 
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
@@ -94,6 +100,8 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
                             {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = cli::join(cli::accountSetOptions(),
                                    {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                                    {QStringLiteral("--map"), QStringLiteral("FILE"),
+                                     QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
                                     {QStringLiteral("--multi-currency"), {},
                                      QStringLiteral("币种：同时启用账套的多币种管理")},
                                     {QStringLiteral("--standard"), QStringLiteral("NAME"),

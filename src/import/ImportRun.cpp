@@ -1,6 +1,7 @@
 #include "import/ImportRun.h"
 
 #include "connections/PublicMethod.h"
+#include "core/VexaError.h"
 #include "db/Connection.h"
 #include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportAccounts.h"
@@ -79,6 +80,17 @@ ImportRefusal chartRefusal(const ChartSettings& chart)
     if (chart.accounts.contains(QChar(0xFF1B)))
         return {Refusal::FullWidthSemicolon, kFullWidthSemicolon, RefusalField::StandardConfiguration};
     return {};
+}
+
+// Whether the map step would take this map: only such choices are worth remembering.
+bool mapBuilds(const engine::FieldMapTable& map, const sheet::DataTable& grid)
+{
+    try {
+        engine::buildFieldMap(map, grid);
+        return true;
+    } catch (const core::VexaError&) {
+        return false;
+    }
 }
 
 // The kinds with the other names their sheets may give the fields.
@@ -219,6 +231,8 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
+    if (request.rememberMap && mapBuilds(*request.map, *request.grid))
+        rememberChoices(*request.kind, *request.map, *request.grid); // a folder that cannot be written only forgets
     CountingProgress counting(progress);
     outcome.ran = true;
     request.kind->run(request, counting);

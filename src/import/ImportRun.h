@@ -90,6 +90,9 @@ struct ImportRequest {
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step
     bool IfImport = false;   // the loaded rows have been imported already
+    // The map's choices are remembered for this kind and these sheet headers when the run
+    // starts with a map that builds (MapChoices.h); the one-key steps do not remember theirs.
+    bool rememberMap = false;
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have

@@ -28,4 +28,35 @@ using MapChoices = QHash<QString, QString>;
 void preselectMap(const ImportKind& kind, engine::FieldMapTable& map, const sheet::DataTable& grid,
                   const MapChoices& chosen = {});
 
+// ---- remembered choices and map files ---------------------------------------------------
+// Both are settings files in the profile format of the others: one section per kind and set
+// of sheet headers, one key per system name, the chosen header as its quoted value ("" for
+// no column). The remembered ones live beside the program and hold only what differs from
+// what the pre-selection gives by itself; a map file holds every row.
+inline const QString kFieldMapsFile = QStringLiteral("FieldMaps.ini");
+
+// "<kind name>_<16 hex digits>": the digits a digest of the sheet's headers, sorted and in
+// lower case, so the order of the columns does not matter, their names do.
+QString mapSection(const ImportKind& kind, const sheet::DataTable& grid);
+
+// The choices remembered for this kind and these headers (none when nothing is remembered).
+MapChoices rememberedChoices(const ImportKind& kind, const sheet::DataTable& grid);
+// Remembers the map's choices that differ from the pre-selection without memory; with none
+// left, the section goes. A header holding a line break cannot be written and is left to the
+// pre-selection. Returns false when the file cannot be written.
+bool rememberChoices(const ImportKind& kind, const engine::FieldMapTable& map, const sheet::DataTable& grid);
+// Forgets the choices of this kind and these headers ("恢复默认"). Returns false when the file
+// cannot be written.
+bool forgetChoices(const ImportKind& kind, const sheet::DataTable& grid);
+
+// The choices of a map file for this kind and sheet: its section for these headers, else the
+// section named by the kind alone (a hand-written map for any headers). Raises
+// core::VexaError when the file is missing, holds no section for them, or names a field the
+// kind does not have.
+MapChoices readMapFile(const QString& path, const ImportKind& kind, const sheet::DataTable& grid);
+// Writes every row's choice into the file's section for this kind and these headers, other
+// sections kept. Raises core::VexaError when the file cannot be written.
+void writeMapFile(const QString& path, const ImportKind& kind, const engine::FieldMapTable& map,
+                  const sheet::DataTable& grid);
+
 } // namespace imports

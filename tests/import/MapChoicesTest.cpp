@@ -1,10 +1,15 @@
 // What each kind's sheets may call their columns, and what the pre-selection makes of it
 // for every kind through the core.
-#include <QSet>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "TestHome.h"
+#include "core/IniFile.h"
+#include "core/VexaError.h"
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
@@ -135,4 +140,160 @@ TEST(PreselectMap, AForgivinglyMappedDepartmentSheetImports)
     EXPECT_EQ(grid.result(0), engine::kSuccess);
     EXPECT_EQ(grid.result(1), engine::kSuccess);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('61','6101')")).toInt(), 2);
+}
+
+// ---- remembered choices ------------------------------------------------------------------------
+
+namespace {
+
+const imports::ImportKind& deptKind() { return imports::importKind(imports::KindId::Dept); }
+
+engine::FieldMapTable deptMapFor(const sheet::DataTable& grid, const imports::MapChoices& chosen = {})
+{
+    engine::FieldMapTable map;
+    deptKind().fill(map);
+    imports::preselectMap(deptKind(), map, grid, chosen);
+    return map;
+}
+
+QStringList choicesOf(const engine::FieldMapTable& map)
+{
+    QStringList out;
+    for (int r = 0; r < map.rowCount(); ++r)
+        out << map.cell(r, 1);
+    return out;
+}
+
+} // namespace
+
+TEST(RememberedMaps, TheSectionFollowsTheHeadersNotTheirOrderOrCase)
+{
+    const imports::ImportKind& emp = imports::importKind(imports::KindId::Emp);
+    const QString section = imports::mapSection(deptKind(), sheet::DataTable({"号", "部门名称", "Up"}));
+    EXPECT_TRUE(section.contains(QRegularExpression(QStringLiteral("^dept_[0-9a-f]{16}$")))) << section.toStdString();
+    EXPECT_EQ(imports::mapSection(deptKind(), sheet::DataTable({"up", "号", "部门名称"})), section);
+    EXPECT_NE(imports::mapSection(deptKind(), sheet::DataTable({"号", "部门名称", "Up", "备注"})), section);
+    EXPECT_NE(imports::mapSection(deptKind(), sheet::DataTable({"号", "部门名称", "Up "})), section);
+    // Another kind over the same headers has a section of its own.
+    EXPECT_EQ(imports::mapSection(emp, sheet::DataTable({"号", "部门名称", "Up"})), QStringLiteral("emp") + section.mid(4));
+}
+
+TEST(RememberedMaps, OnlyWhatDiffersFromThePreselectionIsKeptAndComesBackFirst)
+{
+    TestHome home;
+    const sheet::DataTable grid({" 号 ", "部门名称", "上级编码", "名称"});
+    engine::FieldMapTable map = deptMapFor(grid);
+    ASSERT_EQ(choicesOf(map), (QStringList{"", "部门名称", "上级编码"}));
+    map.setCell(0, 1, QStringLiteral(" 号 ")); // a header with blanks at both ends
+    map.setCell(1, 1, QStringLiteral("名称"));  // another column than the exact one
+    map.setCell(2, 1, QString());               // no column where the sheet has one
+    ASSERT_TRUE(imports::rememberChoices(deptKind(), map, grid));
+
+    const core::IniFile ini(home.file(imports::kFieldMapsFile));
+    const QString section = imports::mapSection(deptKind(), grid);
+    EXPECT_EQ(ini.keys(section), (QStringList{"部门编码", "部门名称", "上级编码"}));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("部门编码")), QStringLiteral(" 号 "));
+    EXPECT_TRUE(home.read(imports::kFieldMapsFile).contains("上级编码=\"\""));
+
+    // Next time, the same headers in another order get the same choices before any match.
+    const sheet::DataTable again({"名称", "上级编码", "部门名称", " 号 "});
+    EXPECT_EQ(choicesOf(deptMapFor(again, imports::rememberedChoices(deptKind(), again))),
+              (QStringList{" 号 ", "名称", ""}));
+    // Other headers are not concerned.
+    const sheet::DataTable other({" 号 ", "部门名称", "上级编码"});
+    EXPECT_TRUE(imports::rememberedChoices(deptKind(), other).isEmpty());
+
+    // Going back to what the pre-selection gives by itself leaves nothing to remember.
+    ASSERT_TRUE(imports::rememberChoices(deptKind(), deptMapFor(grid), grid));
+    EXPECT_FALSE(core::IniFile(home.file(imports::kFieldMapsFile)).hasSection(section));
+}
+
+TEST(RememberedMaps, ForgettingOneKindAndHeadersKeepsTheRest)
+{
+    TestHome home;
+    const sheet::DataTable a({"号", "部门名称", "上级编码"});
+    const sheet::DataTable b({"号码", "部门名称", "上级编码"});
+    engine::FieldMapTable mapA = deptMapFor(a);
+    mapA.setCell(0, 1, QStringLiteral("号"));
+    engine::FieldMapTable mapB = deptMapFor(b);
+    mapB.setCell(0, 1, QStringLiteral("号码"));
+    ASSERT_TRUE(imports::rememberChoices(deptKind(), mapA, a));
+    ASSERT_TRUE(imports::rememberChoices(deptKind(), mapB, b));
+    ASSERT_TRUE(imports::forgetChoices(deptKind(), a));
+    EXPECT_TRUE(imports::rememberedChoices(deptKind(), a).isEmpty());
+    EXPECT_EQ(imports::rememberedChoices(deptKind(), b).value(QStringLiteral("部门编码")), QStringLiteral("号码"));
+}
+
+TEST(RememberedMaps, AnImportRemembersTheMapItRanWithAndAFailedMapNothing)
+{
+    const EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QStringList headers{"号", "部门名称", "上级编码"};
+    auto importWith = [&](const QString& codeColumn) {
+        sheet::DataTable grid = deptfiles::table({{"62", "客服部", ""}}, headers);
+        engine::FieldMapTable map = deptMapFor(grid);
+        map.setCell(0, 1, codeColumn);
+        imports::ImportRequest request;
+        request.kind = &deptKind();
+        request.map = &map;
+        request.grid = &grid;
+        request.rememberMap = true;
+        core::NullImportProgress progress;
+        imports::runImport(request, progress);
+    };
+    const sheet::DataTable grid(headers);
+    EXPECT_THROW(importWith(QStringLiteral("没有的列")), core::VexaError); // 缺少必须的列
+    EXPECT_TRUE(imports::rememberedChoices(deptKind(), grid).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fx.home().file(imports::kFieldMapsFile)));
+
+    importWith(QStringLiteral("号"));
+    EXPECT_EQ(imports::rememberedChoices(deptKind(), grid).value(QStringLiteral("部门编码")), QStringLiteral("号"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='62'")).toInt(), 1);
+}
+
+// ---- map files ---------------------------------------------------------------------------------
+
+TEST(MapFiles, WrittenWithEveryRowAndReadBackForTheSameHeaders)
+{
+    TestHome home;
+    const sheet::DataTable grid({"号", "名", "上级编码"});
+    engine::FieldMapTable map = deptMapFor(grid);
+    map.setCell(0, 1, QStringLiteral("号"));
+    map.setCell(1, 1, QStringLiteral("名"));
+    const QString file = home.file(QStringLiteral("maps/部门.ini"));
+    QDir().mkpath(QFileInfo(file).path());
+    home.write(QStringLiteral("maps/部门.ini"), "; 其他的节保留\n[emp]\n职员编码=\"工号\"\n");
+    imports::writeMapFile(file, deptKind(), map, grid);
+
+    const core::IniFile ini(file);
+    EXPECT_EQ(ini.keys(imports::mapSection(deptKind(), grid)), (QStringList{"部门编码", "部门名称", "上级编码"}));
+    EXPECT_EQ(ini.readString(QStringLiteral("emp"), QStringLiteral("职员编码")), QStringLiteral("工号"));
+    EXPECT_EQ(choicesOf(deptMapFor(grid, imports::readMapFile(file, deptKind(), grid))),
+              (QStringList{"号", "名", "上级编码"}));
+}
+
+TEST(MapFiles, AKindSectionServesAnyHeadersAndFaultsAreNamed)
+{
+    TestHome home;
+    home.write(QStringLiteral("m.ini"), "[dept]\n部门编码=号\n部门名称 = \"名\"\n[emp]\n部门编码=x\n");
+    const sheet::DataTable grid({"号", "名", "上级编码"});
+    const imports::MapChoices chosen = imports::readMapFile(home.file(QStringLiteral("m.ini")), deptKind(), grid);
+    EXPECT_EQ(choicesOf(deptMapFor(grid, chosen)), (QStringList{"号", "名", "上级编码"}));
+
+    auto errorOf = [&](const QString& file, const imports::ImportKind& kind) {
+        try {
+            imports::readMapFile(home.file(file), kind, grid);
+        } catch (const core::VexaError& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    const QString missing = errorOf(QStringLiteral("none.ini"), deptKind());
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("找不到字段对应文件："))) << missing.toStdString();
+    const QString noSection = errorOf(QStringLiteral("m.ini"), imports::importKind(imports::KindId::Units));
+    EXPECT_EQ(noSection, QStringLiteral("字段对应文件%1中没有往来单位的字段对应：应有节[%2]（对应这些列名）或[units]（对应任何列名）。")
+                             .arg(QDir::toNativeSeparators(home.file(QStringLiteral("m.ini"))),
+                                  imports::mapSection(imports::importKind(imports::KindId::Units), grid)));
+    const QString unknown = errorOf(QStringLiteral("m.ini"), imports::importKind(imports::KindId::Emp));
+    EXPECT_TRUE(unknown.contains(QStringLiteral("“部门编码”不是职员的系统列名（可用：职员编码、职员名称、大类、部门名称）")))
+        << unknown.toStdString();
 }
