@@ -53,6 +53,7 @@
 #include "t3/T3OneKeySteps.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
+#include "help/HelpColumns.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
@@ -906,12 +907,19 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::btnHelpClick()
 {
-    const QString path = core::GetApplicationPath() + kHelpFile;
-    if (!QFileInfo::exists(path)) {
-        m_prompter->info(QStringLiteral("帮助文件不存在！"));
+    // The product's own help file when it is there; else the HTML help the build puts
+    // beside the program, in the system's browser.
+    const QString chm = core::GetApplicationPath() + kHelpFile;
+    const QString html = core::GetApplicationPath() + help::kHelpPage;
+    if (QFileInfo::exists(chm)) {
+        openUrl(QUrl::fromLocalFile(chm));
         return;
     }
-    openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo::exists(html)) {
+        openUrl(QUrl::fromLocalFile(html));
+        return;
+    }
+    m_prompter->info(QStringLiteral("帮助文件不存在！"));
 }
 
 void TfrmMain::Button3Click()
