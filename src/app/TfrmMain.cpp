@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
 #include "app/ImportDispatch.h"
@@ -52,11 +53,15 @@
 #include "connections/PublicMethod.h"
 #include "t3/T3OneKeySteps.h"
 #include "core/VexaError.h"
+#include "export/FailedRows.h"
+#include "export/Template.h"
+#include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
 #include "help/HelpColumns.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
+#include "t3/T3Export.h"
 
 namespace {
 
@@ -146,7 +151,17 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
         QFileDialog dlg(this, title, QFileInfo(proposed).absolutePath(), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("TXT"));
+        // A workbook's save asks about an existing file itself, in the product's words; the
+        // dialog asking first would make the person answer twice.
+        if (filter.contains(QLatin1String("*.xls")))
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension gets the one of the type shown in the dialog.
+        const auto suffixOf = [](const QString& f) {
+            const qsizetype dot = f.indexOf(QLatin1String("*."));
+            return dot < 0 ? QString() : f.mid(dot + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+        };
+        dlg.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
+        connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
         dlg.selectFile(QFileInfo(proposed).fileName());
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
             ? dlg.selectedFiles().constFirst()
@@ -493,10 +508,15 @@ QFrame* TfrmMain::buildBottomStrip()
     m_ui.lblMsgInfo = named(new QLabel(strip), "lblMsgInfo");
     bars->addWidget(m_ui.ProgressBar1);
     bars->addWidget(m_ui.lblMsgInfo);
+    m_ui.btnOutputFailed = named(new QPushButton(QStringLiteral("导出失败行"), strip), "btnOutputFailed");
+    m_ui.btnTemplate = named(new QPushButton(QStringLiteral("下载模板"), strip), "btnTemplate");
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    m_ui.btnGOAccount->setFixedSize(100, 34);
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnGOAccount})
+        b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
+    h->addWidget(m_ui.btnTemplate);
+    h->addWidget(m_ui.btnOutputFailed);
     h->addWidget(m_ui.btnGOAccount);
     m_ui.Timer1 = named(new QTimer(this), "Timer1");
     m_ui.Timer1->setInterval(1000);
@@ -539,6 +559,11 @@ void TfrmMain::connectHandlers()
             });
         });
     }
+    on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
+    on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
+    on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
+    on(m_ui.btnOutputFailed, &QPushButton::clicked, &TfrmMain::btnOutputFailedClick);
+    on(m_ui.btnTemplate, &QPushButton::clicked, &TfrmMain::btnTemplateClick);
     connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
             [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
     connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
@@ -647,6 +672,7 @@ void TfrmMain::prepareMoreZTPage()
 void TfrmMain::clearExcelGrid()
 {
     m_excel.clear();
+    m_gridImported = false;
     Q_EMIT excelTableReset();
 }
 
@@ -1151,6 +1177,7 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     }
     m_ui.lblMsgInfo->setText(kLoaded);
     m_state.IfImport = false;
+    m_gridImported = false;
 }
 
 void TfrmMain::btnGOAccountClick()
@@ -1170,6 +1197,8 @@ void TfrmMain::btnGOAccountClick()
     request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
                      m_ui.AccountSettings->edtAccounts()->text()};
     request.bISEnabled = m_state.bISEnabled;
+    request.vexaPeriodNo = m_state.VexaPeriodNo;
+    request.t3PeriodNo = m_state.T3PeriodNo;
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     request.rememberMap = !m_state.T3oneKey;
@@ -1191,7 +1220,82 @@ void TfrmMain::btnGOAccountClick()
             w->refreshExcelGrid();
         }
     } refresh{this};
-    app::btnGOAccountClick(context);
+    if (app::btnGOAccountClick(context))
+        m_gridImported = true;
+}
+
+// ---- workbooks written from the window -----------------------------------------------------
+
+namespace {
+
+const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
+const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
+const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
+const QString kDoneTitle = QStringLiteral("系统提示");
+
+} // namespace
+
+void TfrmMain::btnOutputT3Click()
+{
+    // The loader that follows would pull the rows from under a run.
+    if (imports::importRunning())
+        return;
+    const ImportPage* page = activeImportPage();
+    const imports::ImportKind* kind = page ? page->kind : nullptr;
+    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, m_state, *m_prompter, [&] {
+        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias + QStringLiteral(".xls");
+        return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
+    });
+    if (!outcome.written())
+        return;
+    m_ui.bedtLoadExcel->setText(m_state.sT3FileName);
+    m_state.T3Load = true;
+    bedtLoadExcelRightButtonClick();
+}
+
+void TfrmMain::btnOutputFailedClick()
+{
+    if (imports::importRunning())
+        return;
+    if (!m_gridImported) {
+        m_prompter->info(exporting::kNoImportRun);
+        return;
+    }
+    if (exporting::failedRowCount(m_excel) == 0) {
+        m_prompter->info(exporting::kNoFailedRows);
+        return;
+    }
+    // Beside the workbook the rows came from, named after it.
+    const QFileInfo loaded(m_ui.bedtLoadExcel->text().trimmed());
+    const QString proposed = loaded.fileName().isEmpty()
+        ? core::GetApplicationPath() + QStringLiteral("失败行.xlsx")
+        : loaded.absoluteDir().filePath(loaded.completeBaseName() + QStringLiteral("_失败行.xlsx"));
+    const QString chosen = chooseSaveFile(QStringLiteral("导出失败行"), proposed, kFailedRowsFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
+    if (!exporting::mayReplace(file, *m_prompter))
+        return;
+    const int rows = exporting::writeFailedRows(m_excel, file);
+    m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
+}
+
+void TfrmMain::btnTemplateClick()
+{
+    const ImportPage* page = activeImportPage();
+    if (!page || !page->kind) {
+        m_prompter->info(t3::kExportNotImplemented);
+        return;
+    }
+    const QString proposed = core::GetApplicationPath() + page->kind->alias + QStringLiteral("导入模板.xlsx");
+    const QString chosen = chooseSaveFile(QStringLiteral("下载模板"), proposed, kTemplateFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString file = exporting::templateFileName(chosen);
+    if (!exporting::mayReplace(file, *m_prompter))
+        return;
+    m_prompter->info(exporting::templateWritten(exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
+                     kDoneTitle);
 }
 
 void TfrmMain::btnMapDefaultClick(ImportPage& page)
@@ -1217,3 +1321,81 @@ QString TfrmMain::TestAdoCon(const QString& server, const QString& user, const Q
 {
     return m_ui.T3MoreZTPage->TestAdoCon(server, user, password);
 }
+
+namespace {
+
+// The one-key run as the window shows it.
+class WindowOneKeyObserver : public t3::OneKeyObserver {
+public:
+    WindowOneKeyObserver(TfrmMain& window, app::T3OneKeyPage& page, std::function<void()> readAccountSets,
+                         std::function<void()> gridLoaded)
+        : m_window(window), m_page(page), m_read(std::move(readAccountSets)), m_loaded(std::move(gridLoaded))
+    {
+    }
+    void labelsReset() override { m_page.resetStepLabels(); }
+    void readAccountSets(core::TMainState&, core::Prompter&) override { m_read(); }
+    void stepsStarted(bool multiYear, const QString&) override
+    {
+        m_page.showRunning(multiYear);
+        m_window.ImportLock();
+        m_locked = true;
+        QCoreApplication::processEvents();
+    }
+    void stepLoaded(int, sheet::DataTable&) override { m_loaded(); }
+    void stepEnded(int step, const QString& label, bool) override
+    {
+        m_page.stepLabel(step)->setText(label);
+        m_window.refreshExcelGrid();
+        QCoreApplication::processEvents();
+    }
+    void runEnded() override
+    {
+        m_page.hideRunning();
+        // The lock of the steps, or the one the refusals left as it was.
+        if (m_locked)
+            m_window.ImportUnLock();
+        m_window.refreshExcelGrid();
+    }
+    core::ImportProgress& progress() override { return m_window; }
+
+private:
+    TfrmMain& m_window;
+    app::T3OneKeyPage& m_page;
+    std::function<void()> m_read;
+    std::function<void()> m_loaded;
+    bool m_locked = false;
+};
+
+} // namespace
+
+void TfrmMain::btnT3ImportClick()
+{
+    if (imports::importRunning() || m_state.T3Check)
+        return;
+    app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
+    WindowOneKeyObserver observer(
+        *this, page,
+        [this] {
+            IniYearPeriod();
+            IniT3ZTInfo();
+        },
+        [this] {
+            m_excelModel->reload();
+            for (int c = 0; c < m_excel.columnCount(); ++c)
+                m_ui.grdExcel->setColumnHidden(c, false);
+            if (const imports::ImportKind* kind = imports::importKindOfStep(m_state.T3oneKeyType); kind && kind->hidesSGroup)
+                hideSGroupColumn();
+        });
+    const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
+    t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+}
+
+void TfrmMain::btnCreateT3Click()
+{
+    t3::clearT3Link(m_state);
+    m_ui.lblT3->setText(QStringLiteral("T3账套名："));
+    m_ui.AccountSettings->edtT3AccountKind()->clear();
+    m_ui.AccountSettings->edtT3CodeRules()->clear();
+    m_ui.AccountSettings->edtT3CodePosition()->clear();
+}
+

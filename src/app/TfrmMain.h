@@ -108,6 +108,8 @@ public:
         QFrame* gpnlBottom = nullptr;
         QProgressBar* ProgressBar1 = nullptr;
         QLabel* lblMsgInfo = nullptr;
+        QPushButton* btnOutputFailed = nullptr; // 导出失败行
+        QPushButton* btnTemplate = nullptr;     // 下载模板
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -210,6 +212,18 @@ public:
     // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
     // sheet's headers, and pre-selects the map anew from the sheet's names alone.
     void btnMapDefaultClick(ImportPage& page);
+    // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
+    // meanwhile, each step's rows in the data grid and its result on its label.
+    void btnT3ImportClick();
+    // "清空T3链接": forgets the linked T3 account set.
+    void btnCreateT3Click();
+    // "导出T3数据": the T3 data of the page shown written to a workbook the person chooses, then
+    // loaded into the grid without asking again.
+    void btnOutputT3Click();
+    // "导出失败行": the rows of the last import run that did not go in, for correcting.
+    void btnOutputFailedClick();
+    // "下载模板": the blank workbook of the page's kind.
+    void btnTemplateClick();
     void picImportClick() {}
     void vlblProjectClick() {}
     // Empty when a login to the server's master database succeeds, else the reason.
@@ -304,6 +318,8 @@ private:
     std::vector<ImportPage> m_pages;
     app::ExcelTableModel* m_excelModel = nullptr;
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
+    // An import ran over the rows the grid holds (their verdicts are in it).
+    bool m_gridImported = false;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;

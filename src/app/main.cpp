@@ -1,6 +1,10 @@
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QAction>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSize>
 #include <cstdio>
 #include <functional>
@@ -29,7 +33,7 @@ enum class Stage { Prepare, Navigate, Finish };
 
 struct ScreenshotOption {
     QString name;      // the option without its leading "--"
-    QString valueName; // shown in the usage text
+    QString valueName; // shown in the usage text; empty for a switch
     QString help;
     Stage stage;
     // Returns false with a reason when the option cannot be applied.
@@ -104,6 +108,27 @@ const std::vector<ScreenshotOption>& screenshotOptions()
                  page->btnLRClick();
              else
                  page->btnZCClick();
+             return true;
+         }},
+        {QStringLiteral("load"), QStringLiteral("FILE"),
+         QStringLiteral("在当前导入页载入该工作簿（如点“载入Excel”后选择了它）"), Stage::Finish,
+         [](TfrmMain& w, const QString& value, QString& error) {
+             const QFileInfo file(value);
+             if (!file.isFile()) {
+                 error = QStringLiteral("找不到文件：%1").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+                 return false;
+             }
+             // The file takes the place of the open dialog for this one load; the file field
+             // shows it as given.
+             auto dialog = std::move(w.chooseOpenFile);
+             w.chooseOpenFile = [value](const QString&) { return value; };
+             w.ui().bedtLoadExcelButton->trigger();
+             w.chooseOpenFile = std::move(dialog);
+             return true;
+         }},
+        {QStringLiteral("press-import"), {}, QStringLiteral("载入后按当前页的“导入”按钮"), Stage::Finish,
+         [](TfrmMain& w, const QString&, QString&) {
+             w.ui().btnGOAccount->click();
              return true;
          }},
     };
@@ -245,9 +270,11 @@ int main(int argc, char** argv)
     VexaApplication::setErrorPrompter(&window.prompter());
     window.show();
     // The account sets, tab and page named at start are chosen as a person would choose them,
-    // so the window opens ready for work (script/run starts it on the demo account sets).
+    // so the window opens ready for work (script/run starts it on the demo account sets). One
+    // that cannot be chosen (the settings now name another server) is told, and the window
+    // stays open for the person to choose by hand.
     if (!applyStartOptions(window, parser))
-        return 2;
+        printLine(stderr, QStringLiteral("窗口已打开，其余的启动选项未执行。"));
     const int rc = app.exec();
     VexaApplication::setErrorPrompter(nullptr);
     return rc;

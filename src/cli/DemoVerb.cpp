@@ -5,6 +5,7 @@
 #include "cli/Password.h"
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
+#include "core/IniFile.h"
 #include "core/VexaError.h"
 #include "demo/Demo.h"
 
@@ -27,6 +28,14 @@ int runDemo(const cli::Args& args)
     if (QDir::isRelativePath(folder))
         folder = QDir::current().absoluteFilePath(folder);
 
+    // The servers the settings files name now: the demo takes their place, which is told
+    // with them so that the way back (vexa-import link) is plain.
+    const auto storedAddress = [](const QString& file) {
+        return core::IniFile(core::GetApplicationPath() + file).readString(QStringLiteral("SYS"), QStringLiteral("SQLIP"));
+    };
+    const QString vexaBefore = storedAddress(connections::kVexaSettingsFile);
+    const QString t3Before = storedAddress(connections::kT3SettingsFile);
+
     const demo::DemoServers demo = demo::buildDemo(folder, options);
     cli::out(QStringLiteral("Vexa服务器：%1").arg(QDir::toNativeSeparators(demo.vexaFolder)));
     cli::out(QStringLiteral("  账套：%1、%2、%3")
@@ -39,6 +48,17 @@ int runDemo(const cli::Args& args)
     for (const QString& f : demo.reportFiles)
         cli::out(QStringLiteral("UFO报表：%1").arg(QDir::toNativeSeparators(f)));
     cli::out(QStringLiteral("已将 ConfDBIni.ini 和 ConfDBT3Ini.ini 指向演示服务器。"));
+    const auto told = [&](const QString& file, const QString& before) {
+        const QString now = storedAddress(file);
+        if (before.isEmpty())
+            cli::out(QStringLiteral("  %1：%2").arg(file, now));
+        else if (before != now)
+            cli::out(QStringLiteral("  %1：%2（原为 %3；要回到原来的服务器，请用 vexa-import link）").arg(file, now, before));
+        else
+            cli::out(QStringLiteral("  %1：%2（未变）").arg(file, now));
+    };
+    told(connections::kVexaSettingsFile, vexaBefore);
+    told(connections::kT3SettingsFile, t3Before);
     return 0;
 }
 
@@ -47,7 +67,8 @@ int runDemo(const cli::Args& args)
 VEXA_CLI_VERB(.name = QStringLiteral("demo"),
               .summary = QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它们"),
               .arguments = {{.name = QStringLiteral("FOLDER"),
-                             .description = QStringLiteral("演示服务器的文件夹（默认为程序文件夹下的demo；T3服务器在其中的T3下）"),
+                             .description = QStringLiteral("演示服务器的文件夹（默认为程序文件夹下的demo；T3服务器在其中的T3下）；"
+                                                           "程序文件夹中的 ConfDBIni.ini 和 ConfDBT3Ini.ini 随之改为指向它"),
                              .required = false}},
               .options = {{QStringLiteral("--size"), QStringLiteral("N"), QStringLiteral("凭证数量的倍数，1到1000（默认1）")},
                           {QStringLiteral("--ask-password"), {},

@@ -1,11 +1,19 @@
 // vexa-import import KIND FILE [--account NAME] [--clear] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+//                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
 #include "cli/Verb.h"
+#include "connections/AccountPeriods.h"
+#include "connections/PublicMethod.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "t3/T3AccountInfo.h"
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
+#include "export/FailedRows.h"
+#include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
@@ -21,6 +29,8 @@ int refuse(const imports::ImportRefusal& refusal)
     cli::err(QStringLiteral("提示: ") + refusal.text);
     if (refusal.reason == imports::Refusal::NoAccountSet)
         cli::err(QStringLiteral("（vexa-import use vexa 账套名）"));
+    if (refusal.reason == imports::Refusal::NotPrepared)
+        cli::err(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）"));
     if (refusal.focus == imports::RefusalField::StandardConfiguration)
         cli::err(QStringLiteral("（选项 --accounts）"));
     return 1;
@@ -34,8 +44,22 @@ int runImportVerb(const cli::Args& args)
         throw core::VexaError(QStringLiteral("不支持的导入类型：%1（可用：%2）")
                                   .arg(pos[0], imports::importKindNames()));
     const QString file = pos[1];
-    if (!QFileInfo(file).isFile())
-        throw core::VexaError(QStringLiteral("找不到文件：%1").arg(file));
+    cli::requireFile(file);
+    // The failed-rows file is settled before anything is imported: refusing it after the run
+    // would leave the person with rows imported and no file to correct the others in.
+    QString failedFile = cli::option(args, QStringLiteral("--failed"));
+    if (!failedFile.isEmpty()) {
+        failedFile = exporting::workbookFileName(QFileInfo(failedFile).absoluteFilePath(), sheet::WorkbookType::Xlsx);
+        if (QFileInfo(failedFile) == QFileInfo(file))
+            throw core::VexaError(QStringLiteral("失败行文件不能是要导入的文件本身：%1").arg(failedFile));
+        if (QFileInfo(failedFile).isFile() && !cli::flag(args, QStringLiteral("--yes"))) {
+            cli::err(QStringLiteral("%1: %2（%3；要覆盖请加 --yes）")
+                         .arg(exporting::kReplaceTitle, exporting::kReplaceQuestion, failedFile));
+            return 1;
+        }
+    } else if (cli::flag(args, QStringLiteral("--yes"))) {
+        throw cli::UsageError(QStringLiteral("选项 --yes 只和 --failed 一起使用。"));
+    }
 
     cli::chooseAccountSets(args);
     imports::ImportRequest request;
@@ -63,6 +87,17 @@ int runImportVerb(const cli::Args& args)
     request.map = &map;
     request.grid = &grid;
     request.rememberMap = true;
+    if (kind->id == imports::KindId::AccountsTotal || kind->id == imports::KindId::AccountsAssinTotal) {
+        // The balances are folded into the opening balance when both account sets start in
+        // their first period, as the window's dispatch does after these imports.
+        request.vexaPeriodNo = connections::ReadVexaYearPeriod().PeriodNO;
+        if (!connections::varDBT3Name.isEmpty()) {
+            core::TMainState state;
+            state.T3Check = true;
+            core::StdoutPrompter quiet;
+            request.t3PeriodNo = t3::IniT3ZTInfo(state, quiet).T3PeriodNo;
+        }
+    }
 
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
@@ -89,6 +124,12 @@ int runImportVerb(const cli::Args& args)
         cli::out(outcome.summary);
     else
         cli::out(QStringLiteral("没有可导入的行"));
+    if (!failedFile.isEmpty()) {
+        if (const int rows = exporting::failedRowCount(grid); rows == 0)
+            cli::out(exporting::kNoFailedRows);
+        else
+            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile), failedFile));
+    }
     return failed ? 1 : 0;
 }
 
@@ -109,6 +150,10 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
                                     {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
                                      QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
                                     {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
-                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")}}),
+                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")},
+                                    {QStringLiteral("--failed"), QStringLiteral("FILE"),
+                                     QStringLiteral("导入后把未成功的行写入该工作簿，修改后可再导入（.xls 或 .xlsx，"
+                                                    "按扩展名；没有扩展名时为 .xlsx）")},
+                                    {QStringLiteral("--yes"), {}, QStringLiteral("--failed 的文件已经存在时覆盖它")}}),
               .run = runImportVerb,
               .details = cli::importKindsHelp);

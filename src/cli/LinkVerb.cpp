@@ -23,29 +23,13 @@ int runLink(const cli::Args& args)
 {
     const QStringList pos = cli::positional(args);
     const bool vexa = pos[0] == QStringLiteral("vexa");
-    QString storedIp, storedSa, storedPass;
-    try {
-        if (vexa)
-            connections::ReadDBConfig(storedIp, storedSa, storedPass);
-        else
-            connections::ReadDBT3Config(storedIp, storedSa, storedPass);
-    } catch (const core::VexaError&) {
-        // An unreadable stored password does not matter here: a new one is being given.
-    }
-    const QString ip = cli::option(args, QStringLiteral("--server"), storedIp);
-    const QString sa = cli::option(args, QStringLiteral("--user"), storedSa);
-    if (ip.trimmed().isEmpty()) {
-        cli::err(QStringLiteral("SQL服务器地址不能为空！"));
-        return 2;
-    }
-    if (sa.trimmed().isEmpty()) {
-        cli::err(QStringLiteral("SQL用户不能为空！"));
-        return 2;
-    }
+    const QString ip = cli::option(args, QStringLiteral("--server"));
+    const QString sa = cli::option(args, QStringLiteral("--user"));
+    // Both are required options: a blank one is refused before the verb runs.
     const QString pass = cli::readPassword();
     if (!connections::TestConnect(ip, sa, pass)) {
-        cli::err(QStringLiteral("数据库连接失败！"));
-        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        cli::err(connections::kConnectFailed);
+        cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
@@ -59,7 +43,7 @@ int runLink(const cli::Args& args)
         // Later verbs read the server from this file: without it they would reach another one.
         cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]，登录未保存。")
                      .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)));
-        cli::err(vexa ? QStringLiteral("Vexa账套数据库未链接。") : QStringLiteral("T3账套数据库未链接。"));
+        cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }
     cli::out(vexa ? QStringLiteral("Vexa账套数据库已经链接。") : QStringLiteral("T3账套数据库已经链接。"));
@@ -75,7 +59,7 @@ VEXA_CLI_VERB(.name = QStringLiteral("link"),
                              .description = QStringLiteral("Vexa账套服务器或T3账套服务器"),
                              .choices = {QStringLiteral("vexa"), QStringLiteral("t3")}}},
               .options = {{QStringLiteral("--server"), QStringLiteral("ADDRESS"),
-                           QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port（默认为已保存的地址）")},
-                          {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户（默认为已保存的用户）")}},
+                           QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port"), true},
+                          {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户"), true}},
               .run = runLink,
               .password = QStringLiteral("请从标准输入输入密码。"));

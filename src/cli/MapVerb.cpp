@@ -21,6 +21,7 @@ int runMap(const cli::Args& args)
         cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
         return 2;
     }
+    cli::requireFile(pos[1]);
     const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
     engine::FieldMapTable map;
     kind->fill(map);

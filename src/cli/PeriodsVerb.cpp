@@ -16,6 +16,7 @@ using connections::TPeriodRow;
 // first line that does not start with a number is a header.
 std::vector<TPeriodRow> readCalendarFile(const QString& path)
 {
+    cli::requireFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw core::VexaError(QStringLiteral("无法打开期间文件[%1]。").arg(path));
@@ -76,12 +77,23 @@ int runPeriods(const cli::Args& args)
     const QString year = cli::option(args, QStringLiteral("--year"), p.YearNO);
     const QString period = cli::option(args, QStringLiteral("--period"), p.PeriodNO);
     const QString file = cli::option(args, QStringLiteral("--file"));
-    const std::vector<TPeriodRow> rows = file.isEmpty() ? connections::InitPeriodList(year) : readCalendarFile(file);
+    bool proposed = false;
+    const std::vector<TPeriodRow> rows =
+        file.isEmpty() ? connections::InitPeriodList(year, &proposed) : readCalendarFile(file);
 
     if (what == QStringLiteral("show")) {
         cli::out(QStringLiteral("Vexa账套名：%1").arg(connections::varZTName));
         cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind));
-        cli::out(QStringLiteral("%1年的期间：").arg(year));
+        // Rows that are not in the account set are said to be so: a year without periods
+        // would otherwise look like one that has them.
+        if (!file.isEmpty())
+            cli::out(QStringLiteral("%1年的期间（期间文件中的，尚未保存到账套；periods reset 或 append 才写入）：").arg(year));
+        else if (proposed)
+            cli::out(QStringLiteral("%1年在账套中还没有期间。以下十二个自然月是建议的期间，尚未保存"
+                                    "（periods reset 或 append 才写入）：")
+                         .arg(year));
+        else
+            cli::out(QStringLiteral("%1年的期间（账套中已有的）：").arg(year));
         printRows(rows);
         return 0;
     }

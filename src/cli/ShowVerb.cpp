@@ -36,10 +36,12 @@ int runShow(const cli::Args& args)
         if (!ok || limit < 0)
             throw cli::UsageError(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
     }
+    cli::requireFile(pos[0]);
     const sheet::DataTable table = sheet::readFirstSheet(pos[0]);
-    QStringList header;
-    for (const QString& name : table.columns())
-        header << lineCell(name);
+    // The captions the data grid shows over its columns: its result column is 导入结果.
+    QStringList header{sheet::DataTable::ResultCaption};
+    for (int c = 1; c < table.columnCount(); ++c)
+        header << lineCell(table.columnName(c));
     cli::out(header.join(u'\t'));
     const int shown = limit < 0 ? table.rowCount() : qMin(limit, table.rowCount());
     for (int r = 0; r < shown; ++r) {

@@ -54,7 +54,7 @@ int runUfo(const cli::Args& args)
         throw cli::UsageError(QStringLiteral("报表种类“%1”无效。").arg(kind));
     const QString file = pos[0];
     if (!QFileInfo(file).isFile()) {
-        cli::err(QStringLiteral("找不到文件：%1").arg(file));
+        cli::err(cli::missingFile(file));
         return 2;
     }
 

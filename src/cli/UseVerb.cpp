@@ -13,8 +13,15 @@ namespace {
 void printChosen()
 {
     using namespace connections;
-    cli::out(QStringLiteral("Vexa账套名：%1%2").arg(varZTName, varDBName.isEmpty() ? QString() : QStringLiteral("（%1）").arg(varDBName)));
-    cli::out(QStringLiteral("T3账套名：%1%2").arg(varZTT3Name, varDBT3Name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(varDBT3Name)));
+    // Nothing chosen is said so, with the way to choose, rather than as an empty name.
+    if (varDBName.isEmpty())
+        cli::out(QStringLiteral("尚未选择Vexa账套（vexa-import use vexa 列出账套，vexa-import use vexa 账套名 选择）"));
+    else
+        cli::out(QStringLiteral("Vexa账套名：%1（%2）").arg(varZTName, varDBName));
+    if (varDBT3Name.isEmpty())
+        cli::out(QStringLiteral("尚未选择T3账套（vexa-import use t3 列出账套，vexa-import use t3 账套名 选择）"));
+    else
+        cli::out(QStringLiteral("T3账套名：%1（%2）").arg(varZTT3Name, varDBT3Name));
 }
 
 void printList(connections::ZTServer server)

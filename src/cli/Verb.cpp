@@ -1,6 +1,8 @@
 #include "cli/Verb.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
 
@@ -184,6 +186,17 @@ int columnsOf(const QString& text)
 }
 
 } // namespace
+
+QString missingFile(const QString& path)
+{
+    return QStringLiteral("找不到文件：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void requireFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw core::VexaError(missingFile(path));
+}
 
 QString padded(const QString& text, int columns)
 {

@@ -117,6 +117,12 @@ inline std::vector<Option> join(std::vector<Option> first, const std::vector<Opt
     return first;
 }
 
+// "找不到文件：/home/li/导入/部门.xlsx": the file with its folder, so a name looked for in another
+// folder than the user thought shows where at once.
+QString missingFile(const QString& path);
+// Raises core::VexaError with missingFile(path) unless path is a file.
+void requireFile(const QString& path);
+
 // Pads text to a width in terminal columns (a Chinese character takes two).
 QString padded(const QString& text, int columns);
 

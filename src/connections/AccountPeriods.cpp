@@ -91,8 +91,10 @@ TVexaYearPeriod ReadVexaYearPeriod()
     return p;
 }
 
-std::vector<TPeriodRow> InitPeriodList(const QString& aYear)
+std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed)
 {
+    if (proposed)
+        *proposed = false;
     int year = 0;
     if (!wholeNumber(aYear, &year))
         throw core::VexaError(QStringLiteral("会计年度[%1]不是有效的整数。").arg(aYear));
@@ -115,6 +117,8 @@ std::vector<TPeriodRow> InitPeriodList(const QString& aYear)
         throw core::VexaError(QStringLiteral("会计年度[%1]不是有效的年份。").arg(aYear));
     for (int m = 1; m <= 12; ++m)
         rows.push_back({QString::number(m), GetBeginDate(year, m), GetEndDate(year, m)});
+    if (proposed)
+        *proposed = true;
     return rows;
 }
 

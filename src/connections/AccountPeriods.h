@@ -47,8 +47,9 @@ QString yearPeriodSql();
 TVexaYearPeriod ReadVexaYearPeriod();
 
 // The periods of a year: the stored rows, or, when the year has none, the twelve calendar
-// months proposed. A year that is not a whole number raises core::VexaError.
-std::vector<TPeriodRow> InitPeriodList(const QString& aYear);
+// months proposed (*proposed tells which, when given). A year that is not a whole number
+// raises core::VexaError.
+std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed = nullptr);
 
 // Whole days from the begin date to the day after the end date (31 for a January).
 int periodDays(const QDate& begin, const QDate& end);

@@ -22,6 +22,15 @@ void clearCurrentAccountSets();
 
 // ---- files beside the program ---------------------------------------------------------
 
+// What the server dialogs, the link verb and the operations that need a chosen account set
+// tell, written once.
+inline const QString kNoAccountSetChosen = QStringLiteral("请先选择需要导入的账套!");
+inline const QString kConnectFailed = QStringLiteral("数据库连接失败！");
+inline const QString kNoServerAddress = QStringLiteral("SQL地址不能为空！");
+inline const QString kNoServerUser = QStringLiteral("SQL用户不能为空！");
+inline const QString kVexaNotLinked = QStringLiteral("Vexa账套数据库未链接。");
+inline const QString kT3NotLinked = QStringLiteral("T3账套数据库未链接。");
+
 inline const QString kVexaSettingsFile = QStringLiteral("ConfDBIni.ini");
 inline const QString kT3SettingsFile = QStringLiteral("ConfDBT3Ini.ini");
 

@@ -17,4 +17,19 @@ QString GetApplicationPath()
     return dir;
 }
 
+QString t3ScriptDir(const QString& subfolder)
+{
+    const QString inFolder = QStringLiteral("T3SQL/") + subfolder;
+    const QString own = QDir::cleanPath(GetApplicationPath() + inFolder);
+    if (QFileInfo(own).isDir() || !QCoreApplication::instance())
+        return own;
+    const QString shipped = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + inFolder);
+    return QFileInfo(shipped).isDir() ? shipped : own;
+}
+
+QString t3ScriptPath(const QString& subfolder, const QString& fileName)
+{
+    return QDir(t3ScriptDir(subfolder)).filePath(fileName);
+}
+
 } // namespace core

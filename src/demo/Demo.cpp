@@ -1089,6 +1089,15 @@ void buildServers(const DemoServers& out, const DemoOptions& options, QStringLis
             madeFiles << f;
     Server vexa = Server::create(out.vexaFolder, options.password);
     createVexaAccountSet(vexa, kDemoAccountSet, kDemoDatabase, {.remark = QStringLiteral("北京华泰贸易有限公司")});
+    {
+        // The company's bookkeepers work in Vexa too, as they do once the customer has set Vexa
+        // up: the T3 vouchers name them as makers, checkers and bookkeepers.
+        Handle h(vexa.databaseFile(kDemoDatabase), Handle::Mode::ReadWrite);
+        const char* const bookkeepers[][2] = {{"01", "张会计"}, {"02", "李晓梅"}, {"03", "王建国"}};
+        for (const auto& [code, name] : bookkeepers)
+            run(h.get(), QStringLiteral("INSERT INTO Users(s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(1,?1,?2,?3,0)"),
+                {QString::fromUtf8(code), QString::fromUtf8(name), connections::kEmptyPasswordMarker});
+    }
     createVexaAccountSet(vexa, kDemoUnpreparedAccountSet, kDemoUnpreparedDatabase,
                          {.remark = QStringLiteral("未做导入准备"), .prepared = false});
     createVexaAccountSet(vexa, kDemoOldAccountSet, kDemoOldDatabase,

@@ -1,5 +1,6 @@
 #include "export/FailedRows.h"
 
+#include <QDir>
 #include <vector>
 
 #include "core/VexaError.h"
@@ -26,6 +27,20 @@ bool isFailedRow(const sheet::DataTable& data, int row)
     if (verdict == engine::kSuccess)
         return false;
     return !verdict.isEmpty() || !isBlankRow(data, row);
+}
+
+int failedRowCount(const sheet::DataTable& data)
+{
+    int n = 0;
+    for (int r = 0; r < data.rowCount(); ++r)
+        if (isFailedRow(data, r))
+            ++n;
+    return n;
+}
+
+QString failedRowsWritten(int rows, const QString& path)
+{
+    return QStringLiteral("已导出失败行%1行到文件“%2”，修改后可重新导入。").arg(rows).arg(QDir::toNativeSeparators(path));
 }
 
 int writeFailedRows(const sheet::DataTable& data, const QString& path)

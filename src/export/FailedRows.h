@@ -16,6 +16,14 @@ inline const QString kNotImported = QStringLiteral("未导入");
 // Whether a row of an import run counts as failed: its verdict is not exactly "成功", and
 // it is not blank (a row without a verdict counts when any of its cells holds text).
 bool isFailedRow(const sheet::DataTable& data, int row);
+// The rows of data that isFailedRow counts.
+int failedRowCount(const sheet::DataTable& data);
+
+// What the front ends tell about a failed-rows file.
+inline const QString kNoImportRun = QStringLiteral("请先导入数据，再导出失败行！");
+inline const QString kNoFailedRows = QStringLiteral("本次导入没有失败的行，无需导出。");
+// "已导出失败行3行到文件“…”，修改后可重新导入。"
+QString failedRowsWritten(int rows, const QString& path);
 
 // Writes the failed rows of data (in their order) to path: the sheet's columns under their
 // names, then the verdict as the last column "导入结果" ("未导入" for a row that no pass

@@ -1,5 +1,6 @@
 #include "export/Template.h"
 
+#include <QDir>
 #include <QSet>
 
 #include "import/engine/FieldDefinitions.h"
@@ -64,12 +65,22 @@ std::vector<TemplateColumn> templateColumns(const QString& fieldDefinition)
     return columns;
 }
 
+QString templateFileName(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".xlsx");
+}
+
+QString templateWritten(const QString& path)
+{
+    return QStringLiteral("模板已保存到文件“%1”。").arg(QDir::toNativeSeparators(path));
+}
+
 QString writeTemplate(const QString& fieldDefinition, const QString& path)
 {
     const std::vector<TemplateColumn> columns = templateColumns(fieldDefinition);
-    QString target = path;
-    if (!target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        target += QStringLiteral(".xlsx");
+    const QString target = templateFileName(path);
     std::vector<sheet::HeaderCell> header;
     header.reserve(columns.size());
     for (const TemplateColumn& c : columns)

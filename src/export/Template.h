@@ -33,5 +33,9 @@ std::vector<TemplateColumn> templateColumns(const QString& fieldDefinition);
 // end in it. Returns the path written; raises core::VexaError naming the file when it
 // cannot be written (nothing is left then).
 QString writeTemplate(const QString& fieldDefinition, const QString& path);
+// The file writeTemplate writes for path: path itself when it ends in .xlsx, else path + ".xlsx".
+QString templateFileName(const QString& path);
+// What the front ends tell once a template is written: "模板已保存到文件“…”。".
+QString templateWritten(const QString& path);
 
 } // namespace exporting

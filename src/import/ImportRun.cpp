@@ -1,5 +1,7 @@
 #include "import/ImportRun.h"
 
+#include "import/accounting/CheckPeriod.h"
+
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -236,6 +238,12 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     CountingProgress counting(progress);
     outcome.ran = true;
     request.kind->run(request, counting);
+    if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
+        core::TMainState periods;
+        periods.VexaPeriodNo = request.vexaPeriodNo;
+        periods.T3PeriodNo = request.t3PeriodNo;
+        accounting::CheckPeriod(periods);
+    }
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "connections/PublicMethod.h"
 #include "core/ImportProgress.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
@@ -15,7 +16,7 @@
 namespace imports {
 
 // ---- texts of the refusals ------------------------------------------------------------
-inline const QString kNoAccountSetChosen = QStringLiteral("请先选择需要导入的账套!");
+inline const QString& kNoAccountSetChosen = connections::kNoAccountSetChosen;
 inline const QString kAccountSetNotPrepared =
     QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
@@ -93,6 +94,11 @@ struct ImportRequest {
     // The map's choices are remembered for this kind and these sheet headers when the run
     // starts with a map that builds (MapChoices.h); the one-key steps do not remember theirs.
     bool rememberMap = false;
+    // The first periods of the Vexa and the linked T3 account set (TMainState's VexaPeriodNo
+    // and T3PeriodNo): after an opening-balance import the balances are folded into the
+    // opening balance when both start in period 1.
+    QString vexaPeriodNo;
+    QString t3PeriodNo;
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have
@@ -135,6 +141,7 @@ struct ImportOutcome {
 
 // Runs the kind's import operation over the request (checkImport first: this does not
 // check). Passes every progress event on. Errors of the import propagate.
+// After the two opening-balance kinds it runs CheckPeriod with the request's periods.
 ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress);
 
 // "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.

@@ -27,7 +27,7 @@ DirectionLookup chosenAccountSetDirections()
     return [lookup](const QString& code) -> QString {
         if (!*lookup) {
             if (connections::varDBName.trimmed().isEmpty())
-                throw core::VexaError(QStringLiteral("请先选择需要导入的账套!"));
+                throw core::VexaError(connections::kNoAccountSetChosen);
             *lookup = accountDirectionLookup(connections::VexaConStr(connections::varDBName));
         }
         return (*lookup)(code);

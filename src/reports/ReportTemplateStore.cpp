@@ -34,7 +34,7 @@ StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainS
     } held(lock);
 
     if (connections::varDBName.trimmed().isEmpty())
-        throw core::VexaError(QStringLiteral("请先选择需要导入的账套!"));
+        throw core::VexaError(connections::kNoAccountSetChosen);
     // The kind goes into the statement as a number; only the three statements exist.
     const QString kind = state.T3UFOType.trimmed();
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("3"))

@@ -20,6 +20,8 @@ namespace sheet {
 class DataTable {
 public:
     static inline const QString ResultColumn = QStringLiteral("importresult");
+    // The caption the data grid (and `vexa-import show`) puts over the result column.
+    static inline const QString ResultCaption = QStringLiteral("导入结果");
 
     DataTable() { m_columns << ResultColumn; }
     // Columns of the sheet, without the result column (it is put first by the table).

@@ -387,7 +387,7 @@ QString updateScript(const QString& VexaDBName)
     try {
         auto conn = db::Connection::open(connections::VexaConStr(VexaDBName));
         const QString sub = conn->dialect().scriptSubfolder();
-        QFile f(QDir(core::GetApplicationPath() + QStringLiteral("T3SQL/") + sub).filePath(QStringLiteral("F_ReplaceExcelInPutSQL.sql")));
+        QFile f(core::t3ScriptPath(sub, QStringLiteral("F_ReplaceExcelInPutSQL.sql")));
         if (!f.exists())
             return {};
         if (!f.open(QIODevice::ReadOnly))

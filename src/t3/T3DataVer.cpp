@@ -45,7 +45,6 @@ const CheckKind* findKind(const QString& kind)
     return nullptr;
 }
 
-const QString kPasses = QStringLiteral("已符合。");
 
 // A count the script returns as a number or a text; null or empty counts as 0.
 qlonglong countOf(const db::QueryResult& r, const QString& column)
@@ -104,11 +103,7 @@ QString t3CheckScript(const QString& kind)
     return k ? QString::fromUtf8(k->script) : QString();
 }
 
-QString t3ScriptFolder(bool embeddedServer)
-{
-    QDir dir(core::GetApplicationPath());
-    return dir.filePath(embeddedServer ? QStringLiteral("T3SQL/embedded") : QStringLiteral("T3SQL"));
-}
+QString t3ScriptFolder(const QString& subfolder) { return core::t3ScriptDir(subfolder); }
 
 QString readT3Script(const QString& path)
 {
@@ -131,7 +126,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
 
     auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
     const QString path =
-        QDir(t3ScriptFolder(conn->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k->script));
+        QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
     if (!QFileInfo(path).isFile()) {
         prompter.info(QString::fromUtf8(k->missing));
         return false;
@@ -143,7 +138,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
 
     if (kind == QStringLiteral("科目")) {
         if (r.isEmpty()) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass")) +
@@ -151,11 +146,11 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         return false;
     }
     if (kind == QStringLiteral("币种校验")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : QStringLiteral("已启用多币种管理。");
+        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : kMultiCurrencyOn;
         return true;
     }
     if (kind == QStringLiteral("币种查询")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kPasses;
+        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("存货级层")) {
@@ -166,12 +161,12 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
             varMessage = QStringLiteral("存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！");
             return false;
         }
-        varMessage = kPasses;
+        varMessage = kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("制单人")) {
         if (r.isEmpty()) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName")) +
@@ -182,7 +177,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     if (kind == QStringLiteral("凭证行数")) {
         const qlonglong n = countOf(r, QStringLiteral("RowSum"));
         if (n < 65536) {
-            varMessage = kPasses;
+            varMessage = kCheckPasses;
             return true;
         }
         varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n) +
@@ -190,7 +185,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         return false;
     }
     // The query scripts of the export: rows are the data to import.
-    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kPasses;
+    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kCheckPasses;
     return true;
 }
 
@@ -219,7 +214,7 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
 
     auto current = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
     const QString sql = readT3Script(
-        QDir(t3ScriptFolder(current->backend() == db::Backend::Embedded)).filePath(QString::fromUtf8(k.script)));
+        QDir(t3ScriptFolder(current->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k.script)));
     if (sql.trimmed().isEmpty())
         return true;
     const db::QueryResult now = current->query(sql);

@@ -9,6 +9,13 @@
 // the linked T3 account set (connections::varDBT3Name) and judges the rows it returns.
 namespace t3 {
 
+// The verdict of a check that passed, and the 币种校验 verdict of an account set that keeps
+// foreign currencies.
+inline const QString kCheckPasses = QStringLiteral("已符合。");
+inline const QString kMultiCurrencyOn = QStringLiteral("已启用多币种管理。");
+// A T3 run or check with no T3 account set linked.
+inline const QString kNoT3Link = QStringLiteral("请先链接T3账套");
+
 // The message of the last check that ran; kept until the next check sets it. Only
 // runT3Checks (T3Verification.h) reads it: everything else takes the checks' verdicts.
 extern QString varMessage;
@@ -23,7 +30,7 @@ QString t3CheckScript(const QString& kind);
 
 // The script folder for the backend of the T3 server: <program>/T3SQL or
 // <program>/T3SQL/embedded.
-QString t3ScriptFolder(bool embeddedServer);
+QString t3ScriptFolder(const QString& subfolder);
 
 // Reads a script as UTF-8 when valid, else GB18030, and joins its lines with single spaces.
 QString readT3Script(const QString& path);

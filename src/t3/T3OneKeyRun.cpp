@@ -9,7 +9,6 @@
 #include "db/Quote.h"
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
-#include "import/accounting/CheckPeriod.h"
 #include "import/engine/FieldDefinitions.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3DataVer.h"
@@ -24,7 +23,6 @@ namespace t3 {
 namespace {
 
 constexpr int kSteps = 10;
-const QString kPasses = QStringLiteral("已符合。");
 
 // A T3 date as the Vexa calendar stores it, whatever form the server hands it in.
 QString dateText(const QVariant& value)
@@ -128,6 +126,41 @@ void OneKeyObserver::readAccountSets(core::TMainState& state, core::Prompter& pr
 
 core::ImportProgress& OneKeyObserver::progress() { return m_null; }
 
+OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTable& grid, core::Prompter& prompter,
+                               OneKeyObserver& observer)
+{
+    const imports::ImportKind* kind = imports::importKindOfStep(step);
+    if (!kind)
+        throw core::VexaError(QStringLiteral("没有第%1步。").arg(step));
+    state.T3oneKeyType = step;
+    grid = T3OneKeyData(step, state, prompter);
+    if (!state.T3oneKeyMessage.isEmpty())
+        return {state.T3oneKeyMessage, false};
+    engine::FieldMapTable map;
+    kind->fill(map);
+    imports::preselectMap(*kind, map, grid);
+    observer.stepLoaded(step, grid);
+    const std::vector<T3Verdict> verdicts = runT3Checks(t3OneKeyChecks(step), prompter);
+    takeOneKeyVerdicts(verdicts, state);
+    // The voucher step is judged by the makers' check as the loader keeps it.
+    const QString verdict = step == kSteps ? state.T3oneKeyMessage : t3OneKeyStepVerdict(verdicts);
+    if (verdict != kCheckPasses)
+        return {verdict, false};
+    imports::ImportRequest request;
+    request.kind = kind;
+    request.map = &map;
+    request.grid = &grid;
+    request.clear = state.bT3Years;
+    request.bISEnabled = state.bISEnabled;
+    request.T3oneKey = true;
+    request.vexaPeriodNo = state.VexaPeriodNo;
+    request.t3PeriodNo = state.T3PeriodNo;
+    imports::runImport(request, observer.progress());
+    if (step == 6)
+        T3ImportRateList();
+    return {kOneKeyStepDone, true};
+}
+
 OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
                         core::Prompter& prompter, OneKeyObserver& observer)
 {
@@ -195,37 +228,8 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     for (int step = 1; step <= kSteps; ++step) {
         if ((step == 8 || step == 9) && !openingBalances)
             continue;
-        const imports::ImportKind* kind = imports::importKindOfStep(step);
-        state.T3oneKeyType = step;
-        grid = T3OneKeyData(step, state, prompter);
-        if (!state.T3oneKeyMessage.isEmpty()) {
-            finish(step, state.T3oneKeyMessage, false);
-            continue;
-        }
-        engine::FieldMapTable map;
-        kind->fill(map);
-        imports::preselectMap(*kind, map, grid);
-        observer.stepLoaded(step, grid);
-        const std::vector<T3Verdict> verdicts = runT3Checks(t3OneKeyChecks(step), prompter);
-        takeOneKeyVerdicts(verdicts, state);
-        const QString verdict = step == kSteps ? state.T3oneKeyMessage : t3OneKeyStepVerdict(verdicts);
-        if (verdict != kPasses) {
-            finish(step, verdict, false);
-            continue;
-        }
-        imports::ImportRequest request;
-        request.kind = kind;
-        request.map = &map;
-        request.grid = &grid;
-        request.clear = state.bT3Years;
-        request.bISEnabled = state.bISEnabled;
-        request.T3oneKey = true;
-        imports::runImport(request, observer.progress());
-        if (step == 6)
-            T3ImportRateList();
-        if (step == 8 || step == 9)
-            accounting::CheckPeriod(state);
-        finish(step, kOneKeyStepDone, true);
+        const OneKeyStepResult r = runOneKeyStep(step, state, grid, prompter, observer);
+        finish(step, r.result, r.done);
     }
     if (openingBalances)
         state.bT3QC = false;

@@ -7,6 +7,7 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
+#include "t3/T3DataVer.h"
 
 // The one-key migration of one T3 year into the chosen Vexa account set: ten import steps
 // (departments … vouchers), each fed by the step's T3 query instead of a sheet, checked by
@@ -16,7 +17,7 @@ namespace t3 {
 
 inline const QString kOneKeyNotPrepared =
     QStringLiteral("请在数据库服务器选择对应Vexa通用财务账套数据库，执行“Excel导入脚本.sql”脚本文件");
-inline const QString kOneKeyNoT3Link = QStringLiteral("请先链接T3账套");
+inline const QString& kOneKeyNoT3Link = kNoT3Link;
 inline const QString kOneKeyUnlistedStandard = QStringLiteral(
     "Vexa通用财务系统不存在当前T3账套使用的会计准则或准则细节不一致，请联系服务人员进行数据导入！");
 inline const QString kOneKeyStandardsDiffer = QStringLiteral("Vexa通用财务系统和T3会计准则不一致，请修改！");
@@ -78,6 +79,22 @@ struct OneKeyOutcome {
     QStringList labels;     // the ten labels as the run left them
     bool allDone = false;   // every step that ran ended in "完成。"
 };
+
+// How one step ended: "完成。" when its import ran, else why it was skipped (its data could
+// not be had, or its check did not pass).
+struct OneKeyStepResult {
+    QString result;
+    bool done = false;
+};
+
+// One step (1 departments … 10 vouchers) on the linked T3 year and the chosen Vexa account
+// set: the step's T3 rows into the grid, its map filled and matched by name, its checks, and
+// when they pass the import of its kind (clear-first when state.bT3Years), then the rates
+// after the currencies and the opening-balance fold after the balance steps. Sets
+// T3oneKeyType, T3oneKeyMessage and bISEnabled as the loader does. The multi-account run
+// drives the same steps.
+OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTable& grid, core::Prompter& prompter,
+                               OneKeyObserver& observer);
 
 // The run (btnT3ImportClick). Reads and writes the state fields the page shares with the
 // window (bT3Years, bT3QC, bT3YearsMsg, T3oneKey, T3oneKeyType, T3oneKeyMessage, bISEnabled,

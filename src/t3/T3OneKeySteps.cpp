@@ -1,3 +1,4 @@
+#include "t3/T3DataVer.h"
 #include "t3/T3OneKeySteps.h"
 
 #include <iterator>
@@ -11,7 +12,6 @@ const char* const kPrefixes[] = {
     "币种基本信息导入：", "会计科目信息导入：", "科目期初信息导入：", "期初辅助信息导入：", "会计凭证信息导入：",
 };
 
-const QString kPasses = QStringLiteral("已符合。");
 
 } // namespace
 
@@ -46,7 +46,7 @@ void takeOneKeyVerdicts(const std::vector<T3Verdict>& verdicts, core::TMainState
         if (v.kind == QStringLiteral("币种校验"))
             state.bISEnabled = v.multiCurrency;
         if (v.kind == QStringLiteral("制单人")) {
-            if (state.T3oneKeyMessage == QStringLiteral("已符合") || v.message == kPasses)
+            if (state.T3oneKeyMessage == QStringLiteral("已符合") || v.message == kCheckPasses)
                 state.T3oneKeyMessage = v.message;
             else
                 state.T3oneKeyMessage += v.message;

@@ -85,7 +85,8 @@ QString t3ScriptFolderOfServer()
 {
     QString ip, sa, pass;
     connections::ReadDBT3Config(ip, sa, pass);
-    return t3ScriptFolder(!db::backendOfAddress(ip).isEmpty());
+    // A registered backend's key names the script folder of its dialect (T3SQL/embedded).
+    return t3ScriptFolder(db::backendOfAddress(ip));
 }
 
 sheet::DataTable dataTableOf(const db::QueryResult& result)

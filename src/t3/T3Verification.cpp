@@ -9,8 +9,6 @@ namespace t3 {
 
 namespace {
 
-const QString kPasses = QStringLiteral("已符合。");
-const QString kMultiCurrency = QStringLiteral("已启用多币种管理。");
 const QString kMakers = QStringLiteral("制单人");
 
 struct Caption {
@@ -70,10 +68,10 @@ std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& pro
         v.passes = T3DataVer(kind, told);
         v.ran = v.passes || !varMessage.isEmpty();
         if (v.ran)
-            v.message = varMessage.isEmpty() ? kPasses : varMessage;
+            v.message = varMessage.isEmpty() ? kCheckPasses : varMessage;
         else
             v.message = told.last;
-        v.multiCurrency = v.ran && kind == QStringLiteral("币种校验") && v.message == kMultiCurrency;
+        v.multiCurrency = v.ran && kind == QStringLiteral("币种校验") && v.message == kMultiCurrencyOn;
         verdicts.push_back(v);
         if (onVerdict)
             onVerdict(verdicts.back());

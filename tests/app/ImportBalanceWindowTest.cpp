@@ -90,4 +90,60 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After each balance page's import the movements are folded into the opening balance when
+// the Vexa and the T3 account set both start in period 1, and left as imported otherwise.
+struct FoldCase {
+    const char* name;
+    QString page;
+    QString table;
+    QStringList headers;
+    QString vexaPeriod;
+    QString t3Period;
+    bool folded;
+};
+
+class BalanceFoldWindowTest : public MainWindowTest, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(BalanceFoldWindowTest, MovementsAreFoldedWhenBothStartInPeriodOne)
+{
+    const FoldCase& c = GetParam();
+    demo::buildDemo(home.file(QStringLiteral("demo")));
+    const QString workbook = home.file(QStringLiteral("期初.xlsx"));
+    // Year start 1,000, debit 300 and credit 100 before the first period, 1,200 at it.
+    ASSERT_TRUE(deptfiles::writeXlsx(workbook, {{"1001", "1000", "", "300", "", "100", "", "1200", ""}}, c.headers));
+    open();
+    window->chooseOpenFile = [&](const QString&) { return workbook; };
+    chooseAccountSet();
+    selectTab(QStringLiteral("Vexa通用导入"));
+    click(c.page);
+    window->ui().bedtLoadExcelButton->trigger();
+    window->state().VexaPeriodNo = c.vexaPeriod;
+    window->state().T3PeriodNo = c.t3Period;
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(window->excelTable().result(0), QStringLiteral("成功")) << prompter.texts().join('|').toStdString();
+
+    const db::QueryResult r = db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")))
+                                  ->query(QStringLiteral("SELECT YearTTL00,DebitTTL00,CreditTTL00,BalanceTTL00 FROM ") + c.table);
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), c.folded ? 0 : 300);
+    EXPECT_DOUBLE_EQ(r.value(0, 2).toDouble(), c.folded ? 0 : 100);
+    EXPECT_DOUBLE_EQ(r.value(0, 3).toDouble(), c.folded ? 1000 : 1200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BalanceFoldWindowTest,
+    ::testing::Values(
+        FoldCase{"OpeningBothInPeriod1", QStringLiteral("科目期初导入"), QStringLiteral("T_Accounts_Total"),
+                 balancefiles::kBalanceRequired, QStringLiteral("1"), QStringLiteral("1"), true},
+        FoldCase{"OpeningBothInPeriod3", QStringLiteral("科目期初导入"), QStringLiteral("T_Accounts_Total"),
+                 balancefiles::kBalanceRequired, QStringLiteral("3"), QStringLiteral("3"), false},
+        FoldCase{"OpeningWithoutT3", QStringLiteral("科目期初导入"), QStringLiteral("T_Accounts_Total"),
+                 balancefiles::kBalanceRequired, QStringLiteral("1"), QString(), false},
+        FoldCase{"AuxiliaryBothInPeriod1", QStringLiteral("科目期初辅助核算导入"), QStringLiteral("T_Accounts_AssinTotal"),
+                 balancefiles::kAssistRequired, QStringLiteral("01"), QStringLiteral("01"), true},
+        FoldCase{"AuxiliaryBothInPeriod3", QStringLiteral("科目期初辅助核算导入"), QStringLiteral("T_Accounts_AssinTotal"),
+                 balancefiles::kAssistRequired, QStringLiteral("3"), QStringLiteral("3"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

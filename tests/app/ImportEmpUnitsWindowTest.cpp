@@ -179,7 +179,8 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
     EXPECT_FALSE(all.count(QStringLiteral("0103_s")));
 
     const auto u = users();
-    EXPECT_EQ(u.size(), 3u); // the administrator, U_s as it was, 0101_s; not 0103_s
+    // the administrator, the demo's three bookkeepers, U_s as it was, 0101_s; not 0103_s
+    EXPECT_EQ(u.size(), 6u);
     EXPECT_EQ(u.at(QStringLiteral("0101_s")), QStringLiteral("0101_s"));
     EXPECT_EQ(u.at(QStringLiteral("U_s")), QString());
     EXPECT_TRUE(u.count(QStringLiteral("admin")));
@@ -233,7 +234,7 @@ TEST_F(ImportEmpWindowTest, AMissingRequiredColumnIsNamedAndNothingIsLost)
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
     EXPECT_EQ(results(), QStringList{QString()});
     EXPECT_EQ(employees().size(), 2u); // E9 and E0: the clear box emptied nothing
-    EXPECT_EQ(users().size(), 2u);
+    EXPECT_EQ(users().size(), 5u); // and the users as they were
 
     load({{QStringLiteral("0201"), QStringLiteral("钱八"), QString(), QStringLiteral("销售部")}}, kEmpHeaders);
     clearBox()->setChecked(false);

@@ -108,10 +108,16 @@ TEST_F(AccountVerbs, LinkTakesThePasswordFromStandardInputOnly)
     EXPECT_EQ(fromAnsi(DecryptPWD(stored(kVexaSettingsFile, "SQLPass"))), kPassword);
     EXPECT_FALSE(home.read(kVexaSettingsFile).contains(kPassword.toUtf8()));
 
-    // A blank address is refused with the dialog's text.
-    r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--server"), QStringLiteral(" ")}, "x\n");
+    // A blank address, or none, is refused before a password is read: both options are required.
+    r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--server"), QStringLiteral(" "),
+             QStringLiteral("--user"), QStringLiteral("sa")},
+            "x\n");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("SQL服务器地址不能为空！"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("选项 --server 后缺少值。"))) << r.err.toStdString();
+    r = run({QStringLiteral("link"), QStringLiteral("t3"), QStringLiteral("--user"), QStringLiteral("sa")}, "x\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("缺少选项 --server ADDRESS。"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(kT3SettingsFile)));
 
     // The login works but its settings file cannot be written (a folder stands in its place):
     // told so, not reported as linked, and no list read from another server.

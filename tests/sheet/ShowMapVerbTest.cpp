@@ -39,7 +39,7 @@ TEST(ShowMapVerbs, ShowPrintsTheGridAndMapPrintsThePreselection)
     }
     Outcome show = vexaImport({QStringLiteral("show"), file});
     EXPECT_EQ(show.code, 0) << show.err.toStdString();
-    EXPECT_EQ(show.out, QStringLiteral("importresult\t职员编码\t职员名称\t部门名称\n"
+    EXPECT_EQ(show.out, QStringLiteral("导入结果\t职员编码\t职员名称\t部门名称\n"
                                        "\t001\t张三\t财务部\n"
                                        "\t002\t李\\t四\t\n"
                                        "\t12345.6\t\t\n"));

@@ -295,9 +295,8 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
 {
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
     auto vexa = fx.vexaDb();
-    // The voucher makers, auditor and bookkeeper are users of the account set.
-    vexa->exec(QStringLiteral("INSERT INTO Users(s_ID,s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES"
-                              "(11,1,'01','张会计','',0),(12,1,'02','李晓梅','',0),(13,1,'03','王建国','',0)"));
+    // The voucher makers, auditor and bookkeeper are users of the demo account set.
+    ASSERT_EQ(vexa->query(QStringLiteral("SELECT COUNT(*) FROM Users WHERE u_Name IN ('张会计','李晓梅','王建国')")).value(0, 0).toInt(), 3);
     EventLog progress;
     for (int step = 1; step <= 10; ++step) {
         SCOPED_TRACE(QStringLiteral("第%1步").arg(step).toStdString());

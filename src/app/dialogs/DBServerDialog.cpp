@@ -186,7 +186,7 @@ void DBServerDialog::linkServer()
         return;
     }
     if (m_edtUser->text().trimmed().isEmpty()) {
-        prompter().info(QStringLiteral("SQL用户不能为空！"));
+        prompter().info(connections::kNoServerUser);
         m_edtUser->setFocus();
         return;
     }
@@ -199,7 +199,7 @@ void DBServerDialog::linkServer()
         ok = connections::TestConnect(ip, sa, pass);
     }
     if (!ok) {
-        prompter().info(QStringLiteral("数据库连接失败！"));
+        prompter().info(connections::kConnectFailed);
         setStatus(false);
         return;
     }

@@ -11,7 +11,7 @@ namespace app {
 TfrmDBServerConSet::TfrmDBServerConSet(const TDBDialogHost& host, QWidget* parent)
     : DBServerDialog(connections::ZTServer::Vexa,
                      {QStringLiteral("Vexa账套服务器链接设置"), QStringLiteral("Vexa账套数据库已经链接。"),
-                      QStringLiteral("Vexa账套数据库未链接。"), kCaption},
+                      connections::kVexaNotLinked, kCaption},
                      host, parent)
 {
     setObjectName(QStringLiteral("TfrmDBServerConSet"));

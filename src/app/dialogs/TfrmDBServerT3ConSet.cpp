@@ -1,4 +1,5 @@
 #include "app/dialogs/TfrmDBServerT3ConSet.h"
+#include "connections/PublicMethod.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +9,7 @@ namespace app {
 TfrmDBServerT3ConSet::TfrmDBServerT3ConSet(const TDBDialogHost& host, QWidget* parent)
     : DBServerDialog(connections::ZTServer::T3,
                      {QStringLiteral("T3账套服务器链接设置"), QStringLiteral("T3账套数据库已经链接。"),
-                      QStringLiteral("T3账套数据库未链接。"), kCaption},
+                      connections::kT3NotLinked, kCaption},
                      host, parent)
 {
     setObjectName(QStringLiteral("TfrmDBServerT3ConSet"));

@@ -13,7 +13,7 @@ namespace app {
 class ExcelTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static inline const QString ResultCaption = QStringLiteral("导入结果");
+    static inline const QString ResultCaption = sheet::DataTable::ResultCaption;
     static inline const QString Success = QStringLiteral("成功");
 
     explicit ExcelTableModel(sheet::DataTable& table, QObject* parent = nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "t3/T3OneKeyRun.h"
 #include <QFrame>
 #include <vector>
 
@@ -19,8 +20,8 @@ class T3ImportFields;
 class T3OneKeyPage : public QFrame {
     Q_OBJECT
 public:
-    static inline const QString kRunning = QStringLiteral("数据导入中，请等待...");
-    static inline const QString kRunningYears = QStringLiteral("多年账数据导入较慢，请耐心等待...");
+    static inline const QString& kRunning = t3::kOneKeyRunning;
+    static inline const QString& kRunningYears = t3::kOneKeyRunningYears;
     static constexpr int kSteps = 10;
 
     explicit T3OneKeyPage(core::TMainState& state, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "app/pages/T3VerificationPage.h"
 
+#include "t3/T3DataVer.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -69,7 +71,7 @@ void T3VerificationPage::btnT3VerificationClick()
     if (connections::varDBT3Name.isEmpty()) {
         if (m_lock.ImportUnLock)
             m_lock.ImportUnLock();
-        m_prompter.info(QStringLiteral("请先链接T3账套"));
+        m_prompter.info(t3::kNoT3Link);
         return;
     }
     m_verdicts.clear();

@@ -1,0 +1,293 @@
+// The one-key migration on the demo servers: one year, a second run, several years with their
+// comparisons and questions, an account without business units, the refusals, a missing
+// script, and the command line that drives the same run.
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "EmbeddedFixture.h"
+#include "RunProgram.h"
+#include "T3Scripts.h"
+#include "connections/PublicMethod.h"
+#include "core/MainState.h"
+#include "core/Prompter.h"
+#include "sheet/DataTable.h"
+#include "t3/T3AccountInfo.h"
+#include "t3/T3ManyYearAccount.h"
+#include "t3/T3OneKeyRun.h"
+#include "t3/T3OneKeySteps.h"
+
+namespace {
+
+class RecordingObserver : public t3::OneKeyObserver {
+public:
+    QStringList ended;
+    bool started = false;
+    bool endedRun = false;
+    void stepsStarted(bool, const QString&) override { started = true; }
+    void stepEnded(int, const QString& label, bool) override { ended << label; }
+    void runEnded() override { endedRun = true; }
+};
+
+QStringList allDone(const QList<int>& steps)
+{
+    QStringList labels;
+    for (int step : steps)
+        labels << t3::t3OneKeyStepPrefix(step) + t3::kOneKeyStepDone;
+    return labels;
+}
+
+class T3OneKeyRun : public ::testing::Test {
+protected:
+    void SetUp() override { installT3Scripts(fx.home()); }
+
+    // Links a T3 year as the T3 dialog does: the globals, then the inspection.
+    void link(const QString& account, int year)
+    {
+        EmbeddedFixture::linkT3(account, year);
+        state.T3Check = true;
+        t3::IniT3ZTInfo(state, prompter);
+        state.T3Check = false;
+    }
+    t3::OneKeyOutcome run(bool multiYear = false)
+    {
+        observer = RecordingObserver();
+        return t3::runOneKey({multiYear}, state, grid, prompter, observer);
+    }
+    // A migration of several years goes into an account set that starts in the first of them.
+    void startVexaIn(int year) const
+    {
+        fx.vexaDb()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='%1' WHERE s_FullID='0005000003'").arg(year));
+    }
+    double vexa(const QString& sql) const { return fx.scalar(sql).toDouble(); }
+    double t3(const QString& sql) const { return fx.t3Db(connections::varDBT3Name)->query(sql).value(0, 0).toDouble(); }
+
+    // What the account set holds against what the linked T3 year holds.
+    void expectTheT3Year()
+    {
+        const std::pair<const char*, const char*> same[] = {
+            {"SELECT COUNT(*) FROM Department WHERE s_ID>0", "SELECT COUNT(*) FROM Department"},
+            {"SELECT COUNT(*) FROM Employee WHERE s_ID>0", "SELECT COUNT(*) FROM Person"},
+            {"SELECT COUNT(*) FROM Units WHERE s_ID>0",
+             "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
+            {"SELECT COUNT(*) FROM T_Accounts_Use", "SELECT COUNT(*) FROM code"},
+            {"SELECT COUNT(*) FROM T_Voucher_TallyVoucher",
+             "SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch GROUP BY dbill_date,csign,ino_id) v"},
+            {"SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail", "SELECT COUNT(*) FROM GL_accvouch"},
+            {"SELECT ROUND(SUM(DebitTotal),2) FROM T_Voucher_TallyVoucher", "SELECT ROUND(SUM(md),2) FROM GL_accvouch"},
+            {"SELECT ROUND(SUM(CreditTotal),2) FROM T_Voucher_TallyVoucher", "SELECT ROUND(SUM(mc),2) FROM GL_accvouch"},
+            {"SELECT COUNT(*) FROM T_CN_CurrencyType WHERE s_Syb<>0", "SELECT COUNT(*) FROM foreigncurrency"},
+        };
+        for (const auto& [v, t] : same)
+            EXPECT_DOUBLE_EQ(vexa(QString::fromUtf8(v)), t3(QString::fromUtf8(t))) << v;
+        // The year's opening balances in each account's direction balance, as T3's do.
+        EXPECT_NEAR(vexa(QStringLiteral("SELECT SUM(t.YearTTL00*CASE WHEN a.AccountDirection=0 THEN 1 ELSE -1 END) "
+                                        "FROM T_Accounts_Total t JOIN T_Accounts_Use a ON a.AccountID=t.AccountID")),
+                    0.0, 0.005);
+        EXPECT_NEAR(vexa(QStringLiteral("SELECT SUM(t.YearTTL00) FROM T_Accounts_Total t JOIN T_Accounts_Use a "
+                                        "ON a.AccountID=t.AccountID WHERE a.AccountCode='1122'")),
+                    t3(QStringLiteral("SELECT mb FROM GL_accsum WHERE ccode='1122' AND iperiod=1")), 0.005);
+        // Rates come along with the currencies.
+        EXPECT_GT(vexa(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")), 0);
+    }
+
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+    core::TMainState state;
+    core::RecordingPrompter prompter;
+    sheet::DataTable grid;
+    RecordingObserver observer;
+};
+
+} // namespace
+
+TEST_F(T3OneKeyRun, OneYearEndsWithEveryStepDoneAndTheAccountSetHoldingThatYear)
+{
+    link(QStringLiteral("001"), 2014);
+    const t3::OneKeyOutcome outcome = run();
+    ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(outcome.labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(observer.ended, outcome.labels);
+    EXPECT_TRUE(outcome.allDone);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyDone});
+    expectTheT3Year();
+    // Only the migrated year's periods remain.
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO<>2014")), 0);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=2014")), 12);
+    // The voucher rows of the grid carry their verdicts, as a sheet's do.
+    ASSERT_GT(grid.rowCount(), 0);
+    for (int r = 0; r < grid.rowCount(); ++r)
+        ASSERT_EQ(grid.result(r), QStringLiteral("成功")) << r;
+    EXPECT_EQ(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+    EXPECT_FALSE(state.bT3Years);
+    EXPECT_TRUE(observer.endedRun);
+
+    // A second run replaces what the first wrote.
+    ASSERT_EQ(run().labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    expectTheT3Year();
+}
+
+TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAndAskAboutChangedBaseData)
+{
+    startVexaIn(2013);
+    link(QStringLiteral("001"), 2013);
+    prompter.answer(true); // the multi-year warning
+    const t3::OneKeyOutcome first = run(true);
+    ASSERT_EQ(first.labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.entries().front().text, t3::kOneKeyYearsWarning);
+    EXPECT_FALSE(state.bT3QC);
+    // The whole T3 calendar from 2013 on, with each period's day count.
+    for (int year : {2013, 2014})
+        EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=%1").arg(year)), 12) << year;
+    EXPECT_EQ(vexa(QStringLiteral("SELECT Days FROM T_Account_Period WHERE YearNO=2014 AND PeriodNO=2")), 28);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT Days FROM T_Account_Period WHERE YearNO=2013 AND PeriodNO=12")), 31);
+    const double opening2013 = vexa(QStringLiteral("SELECT SUM(YearTTL00) FROM T_Accounts_Total"));
+    const double vouchers2013 = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
+    const double departments2013 = vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0"));
+
+    // 2014 renamed a department: the question comes, and No ends the run with nothing more.
+    prompter.clear();
+    link(QStringLiteral("001"), 2014);
+    const t3::OneKeyOutcome refused = run(true);
+    EXPECT_EQ(refused.end, t3::OneKeyEnd::Refused);
+    ASSERT_EQ(prompter.texts(), QStringList{t3::baseInfoChangedQuestion(1)});
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), vouchers2013);
+    EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))));
+
+    // Yes goes on: the later year's data are appended, its opening balances not imported.
+    prompter.clear();
+    for (int i = 0; i < 6; ++i)
+        prompter.answer(true);
+    const t3::OneKeyOutcome second = run(true);
+    ASSERT_EQ(second.end, t3::OneKeyEnd::Finished) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(second.labels.at(7), t3::t3OneKeyStepNotDone(8));
+    EXPECT_EQ(second.labels.at(8), t3::t3OneKeyStepNotDone(9));
+    EXPECT_EQ(second.labels.at(9), t3::t3OneKeyStepPrefix(10) + t3::kOneKeyStepDone);
+    EXPECT_DOUBLE_EQ(vexa(QStringLiteral("SELECT SUM(YearTTL00) FROM T_Accounts_Total")), opening2013);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")),
+              vouchers2013 + t3(QStringLiteral("SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch "
+                                               "GROUP BY dbill_date,csign,ino_id) v")));
+    EXPECT_GE(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")), departments2013);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")), 24);
+    EXPECT_EQ(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+}
+
+TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
+{
+    startVexaIn(2013);
+    link(QStringLiteral("001"), 2013);
+    prompter.answer(true);
+    ASSERT_EQ(run(true).end, t3::OneKeyEnd::Finished);
+    fx.t3Db(QStringLiteral("UFDATA_001_2014"))->exec(QStringLiteral("UPDATE code SET ccode_name='现金及等价物' WHERE ccode='1001'"));
+    link(QStringLiteral("001"), 2014);
+    prompter.clear();
+    const double vouchers = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
+    EXPECT_EQ(run(true).end, t3::OneKeyEnd::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kChartChangedMessage});
+    QFile report(fx.home().file(t3::kCheckT3CodeFile));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains(QStringLiteral("1001")));
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), vouchers);
+}
+
+TEST_F(T3OneKeyRun, NoToTheYearsWarningEndsTheRunAndIsNotAskedAgain)
+{
+    startVexaIn(2013);
+    link(QStringLiteral("001"), 2013);
+    const t3::OneKeyOutcome refused = run(true);
+    EXPECT_EQ(refused.end, t3::OneKeyEnd::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyYearsWarning});
+    EXPECT_FALSE(state.bT3YearsMsg);
+    EXPECT_FALSE(observer.started);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")), 0);
+
+    prompter.clear();
+    EXPECT_EQ(run(true).end, t3::OneKeyEnd::Finished);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyDone});
+}
+
+TEST_F(T3OneKeyRun, AnAccountWithoutBusinessUnitsSaysSoAndGoesOn)
+{
+    // The restaurant books by a standard Vexa does not know; here they are kept by the
+    // company standard so that the run gets past its refusals.
+    fx.t3Db(QStringLiteral("UFDATA_002_2014"))
+        ->exec(QStringLiteral("UPDATE UFSystem.UA_Account SET cTradeKind='%1' WHERE cAcc_Id='002'").arg(demo::kDemoT3Standard));
+    link(QStringLiteral("002"), 2014);
+    const t3::OneKeyOutcome outcome = run();
+    ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(outcome.labels.at(2), QStringLiteral("往来单位信息导入：没有数据。"));
+    EXPECT_EQ(outcome.labels.at(3), t3::t3OneKeyStepPrefix(4) + t3::kOneKeyStepDone);
+    EXPECT_EQ(outcome.labels.at(9), t3::t3OneKeyStepPrefix(10) + t3::kOneKeyStepDone);
+    EXPECT_FALSE(outcome.allDone);
+}
+
+TEST_F(T3OneKeyRun, AMissingStepScriptSkipsThatStepWithItsMessage)
+{
+    ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3商品查询.sql"))));
+    link(QStringLiteral("001"), 2014);
+    const t3::OneKeyOutcome outcome = run();
+    ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished);
+    EXPECT_EQ(outcome.labels.at(3), QStringLiteral("存货基本信息导入：T3导出商品配置脚本不存在，请联系相关人员！"));
+    EXPECT_EQ(outcome.labels.at(4), t3::t3OneKeyStepPrefix(5) + t3::kOneKeyStepDone);
+}
+
+TEST_F(T3OneKeyRun, RefusalsComeInTheirOrderAndChangeNothingButTheOptions)
+{
+    // No T3 link.
+    EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyNoT3Link});
+    // The six options are switched on before any refusal.
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '00050000220000_' "
+                                  "AND IfAllow='1'")),
+              6);
+    // An unprepared account set comes first.
+    link(QStringLiteral("001"), 2014);
+    EmbeddedFixture::choose(demo::kDemoUnpreparedDatabase, demo::kDemoUnpreparedAccountSet);
+    prompter.clear();
+    EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyNotPrepared});
+    // A T3 standard the program does not know.
+    EmbeddedFixture::choose(demo::kDemoDatabase, demo::kDemoAccountSet);
+    link(QStringLiteral("002"), 2014);
+    prompter.clear();
+    EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyUnlistedStandard});
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")), 0);
+    EXPECT_FALSE(observer.started);
+}
+
+TEST_F(T3OneKeyRun, TheCommandLineRunsOneYearOrSeveral)
+{
+    const QString home = fx.home().path();
+    startVexaIn(2013);
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet}, home)
+                  .exitCode,
+              0);
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2013")}, home)
+                  .exitCode,
+              0);
+    // A question nobody answers is answered No.
+    const ProgramRun no = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey"), QStringLiteral("--years"),
+                                                                   QStringLiteral("2014,2013")},
+                                     home);
+    EXPECT_EQ(no.exitCode, 1);
+    EXPECT_TRUE(no.out.contains(t3::kOneKeyYearsWarning)) << no.out.toStdString();
+
+    const ProgramRun yes = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey"), QStringLiteral("--years"),
+                                                                    QStringLiteral("2013,2014"), QStringLiteral("--yes")},
+                                      home);
+    // The later year does not run the opening-balance steps; every step that ran is done.
+    EXPECT_EQ(yes.exitCode, 0) << yes.out.toStdString() << yes.err.toStdString();
+    const QStringList lines = yes.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("会计凭证信息导入：完成。")).size(), 2) << yes.out.toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("科目期初信息导入：完成。")).size(), 1);
+    EXPECT_TRUE(yes.out.indexOf(QStringLiteral("UFDATA_001_2013")) < yes.out.indexOf(QStringLiteral("UFDATA_001_2014")));
+
+    startVexaIn(2014);
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}, home)
+                  .exitCode,
+              0);
+    const ProgramRun one = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey")}, home);
+    EXPECT_EQ(one.exitCode, 0) << one.out.toStdString() << one.err.toStdString();
+    EXPECT_EQ(one.out.split(QLatin1Char('\n')).filter(QStringLiteral("：完成。")).size(), 10);
+}
