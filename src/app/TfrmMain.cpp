@@ -510,13 +510,16 @@ QFrame* TfrmMain::buildBottomStrip()
     bars->addWidget(m_ui.lblMsgInfo);
     m_ui.btnOutputFailed = named(new QPushButton(QStringLiteral("导出失败行"), strip), "btnOutputFailed");
     m_ui.btnTemplate = named(new QPushButton(QStringLiteral("下载模板"), strip), "btnTemplate");
+    m_ui.btnRehearse = named(new QPushButton(QStringLiteral("试导入"), strip), "btnRehearse");
+    m_ui.btnRehearse->setToolTip(QStringLiteral("照常导入并显示每行结果，然后撤销对账套的全部改动"));
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnGOAccount})
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount})
         b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
     h->addWidget(m_ui.btnTemplate);
     h->addWidget(m_ui.btnOutputFailed);
+    h->addWidget(m_ui.btnRehearse);
     h->addWidget(m_ui.btnGOAccount);
     m_ui.Timer1 = named(new QTimer(this), "Timer1");
     m_ui.Timer1->setInterval(1000);
@@ -548,6 +551,7 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
+    on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
     for (ImportPage& p : m_pages) {
         if (!p.restoreDefault)
             continue;
@@ -673,6 +677,7 @@ void TfrmMain::clearExcelGrid()
 {
     m_excel.clear();
     m_gridImported = false;
+    m_resultsBeforeRehearsal.reset();
     Q_EMIT excelTableReset();
 }
 
@@ -916,10 +921,13 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText(imports::importSummary(m_excel, LParam));
+        m_ui.lblMsgInfo->setText((m_rehearsing ? imports::kRehearsalPrefix : QString())
+                                 + imports::importSummary(m_excel, LParam));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
-        m_state.IfImport = true;
+        // After a rehearsal the rows are still to be imported.
+        if (!m_rehearsing)
+            m_state.IfImport = true;
     }
     QCoreApplication::processEvents();
 }
@@ -1178,9 +1186,14 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     m_ui.lblMsgInfo->setText(kLoaded);
     m_state.IfImport = false;
     m_gridImported = false;
+    m_resultsBeforeRehearsal.reset();
 }
 
-void TfrmMain::btnGOAccountClick()
+void TfrmMain::btnGOAccountClick() { importFromPage(false); }
+
+void TfrmMain::btnRehearseClick() { importFromPage(true); }
+
+void TfrmMain::importFromPage(bool rehearse)
 {
     // A click that reaches the handler while a run is going on (queued before the lock) does
     // nothing: the two runs would share the data grid.
@@ -1202,6 +1215,7 @@ void TfrmMain::btnGOAccountClick()
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     request.rememberMap = !m_state.T3oneKey;
+    request.rehearse = rehearse;
     context.focus = [this](imports::RefusalField field) {
         if (field == imports::RefusalField::StandardConfiguration)
             m_ui.AccountSettings->edtAccounts()->setFocus();
@@ -1209,7 +1223,31 @@ void TfrmMain::btnGOAccountClick()
 
     // While the run pumps events, neither a second run, nor a load, nor another page or
     // account set may start under it.
-    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1, m_ui.PnlZT};
+    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1,
+                               m_ui.PnlZT};
+    // The staged rows carry each row's result, and a row that failed before is passed over:
+    // a run after a rehearsal starts from the results the rows had before it, and a rehearsal
+    // after one does too.
+    QStringList before;
+    context.beforeRun = [this, &before, rehearse] {
+        if (m_resultsBeforeRehearsal && int(m_resultsBeforeRehearsal->size()) == m_excel.rowCount())
+            for (int r = 0; r < m_excel.rowCount(); ++r)
+                m_excel.setResult(r, m_resultsBeforeRehearsal->at(r));
+        m_resultsBeforeRehearsal.reset();
+        for (int r = 0; r < m_excel.rowCount(); ++r)
+            before << m_excel.result(r);
+        m_rehearsing = rehearse;
+    };
+    struct RehearsalEnd {
+        TfrmMain* w;
+        const QStringList& before;
+        ~RehearsalEnd()
+        {
+            if (w->m_rehearsing)
+                w->m_resultsBeforeRehearsal = before;
+            w->m_rehearsing = false;
+        }
+    } rehearsalEnd{this, before};
     // When the run ends without its summary (a database error, or no row to send), the
     // bar must not go on creeping as if the server were still at work.
     struct GridRefresh {
@@ -1220,7 +1258,7 @@ void TfrmMain::btnGOAccountClick()
             w->refreshExcelGrid();
         }
     } refresh{this};
-    if (app::btnGOAccountClick(context))
+    if (app::btnGOAccountClick(context) && !context.outcome.rehearsed)
         m_gridImported = true;
 }
 

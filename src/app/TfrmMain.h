@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Guard.h"
@@ -110,6 +111,7 @@ public:
         QLabel* lblMsgInfo = nullptr;
         QPushButton* btnOutputFailed = nullptr; // 导出失败行
         QPushButton* btnTemplate = nullptr;     // 下载模板
+        QPushButton* btnRehearse = nullptr; // 试导入
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -209,6 +211,10 @@ public:
     void refreshExcelGrid();
     app::ExcelTableModel* excelModel() const { return m_excelModel; }
     void btnGOAccountClick();
+    // "试导入": the import of the page as "导入" runs it, every verdict in the grid and the
+    // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
+    // for reading; the next "导入" starts from the results the rows had before.
+    void btnRehearseClick();
     // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
     // sheet's headers, and pre-selects the map anew from the sheet's names alone.
     void btnMapDefaultClick(ImportPage& page);
@@ -320,6 +326,11 @@ private:
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     // An import ran over the rows the grid holds (their verdicts are in it).
     bool m_gridImported = false;
+    // The import of the page shown, as "导入" or as "试导入" starts it.
+    void importFromPage(bool rehearse);
+    bool m_rehearsing = false;
+    // The grid's results before the last rehearsal, while the grid shows its verdicts.
+    std::optional<QStringList> m_resultsBeforeRehearsal;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;

@@ -18,6 +18,7 @@
 #include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
 #include "import/MapChoices.h"
+#include "import/Rehearsal.h"
 #include "import/engine/StagedImport.h"
 
 namespace imports {
@@ -237,17 +238,27 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
         rememberChoices(*request.kind, *request.map, *request.grid); // a folder that cannot be written only forgets
     CountingProgress counting(progress);
     outcome.ran = true;
-    request.kind->run(request, counting);
-    if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
-        core::TMainState periods;
-        periods.VexaPeriodNo = request.vexaPeriodNo;
-        periods.T3PeriodNo = request.t3PeriodNo;
-        accounting::CheckPeriod(periods);
+    auto runKind = [&] {
+        request.kind->run(request, counting);
+        if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
+            core::TMainState periods;
+            periods.VexaPeriodNo = request.vexaPeriodNo;
+            periods.T3PeriodNo = request.t3PeriodNo;
+            accounting::CheckPeriod(periods);
+        }
+    };
+    if (request.rehearse) {
+        Rehearsal rehearsal;
+        runKind();
+        rehearsal.undo();
+        outcome.rehearsed = true;
+    } else {
+        runKind();
     }
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)
-        outcome.summary = importSummary(*request.grid, outcome.okCount);
+        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid, outcome.okCount);
     return outcome;
 }
 
