@@ -12,7 +12,10 @@ bool btnGOAccountClick(ImportContext& context)
         return false;
     }
     const RunLock lock(context.lockedDuringRun);
-    return imports::runImport(context.request, context.progress).ran;
+    if (context.beforeRun)
+        context.beforeRun();
+    context.outcome = imports::runImport(context.request, context.progress);
+    return context.outcome.ran;
 }
 
 RunLock::RunLock(const QList<QWidget*>& widgets)

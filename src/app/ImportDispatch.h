@@ -23,11 +23,15 @@ struct ImportContext {
     // Disabled while the import runs (not during the checks, whose refusals may move the
     // focus), each given its own state back afterwards, also on error.
     QList<QWidget*> lockedDuringRun = {};
+    // Called once the checks let the import start, right before it runs.
+    std::function<void()> beforeRun = {};
+    // What the run gave (left as it is when the import did not start).
+    imports::ImportOutcome outcome = {};
 };
 
-// The click of "导入": imports::checkImport, its refusal shown as a plain message; then
-// imports::runImport. Errors of the import propagate to the caller's error box. Returns
-// whether an import ran.
+// The click of "导入" (and of "试导入", with the request's rehearse set): imports::checkImport,
+// its refusal shown as a plain message; then imports::runImport. Errors of the import
+// propagate to the caller's error box. Returns whether an import ran.
 bool btnGOAccountClick(ImportContext& context);
 
 // Disables the given widgets for its lifetime and gives each its former state back, also

@@ -57,6 +57,8 @@
 #include "export/Template.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
+#include "help/HelpColumns.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 #include "t3/T3Export.h"
@@ -458,6 +460,13 @@ QWidget* TfrmMain::buildImportPage(ImportPage& p)
     p.check->setChecked(true);
     p.check->adjustSize();
     p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
+    // Across from the check box, in the strip the layout leaves free above the grid.
+    p.restoreDefault = new QPushButton(QStringLiteral("恢复默认"), w);
+    p.restoreDefault->setObjectName(QStringLiteral("btnMapDefault") + p.pageName.mid(3));
+    p.restoreDefault->setToolTip(QStringLiteral("忘记为这些列名记住的字段对应，按列名重新对应"));
+    p.restoreDefault->setFixedHeight(22);
+    p.restoreDefault->adjustSize();
+    p.restoreDefault->move(2, 1);
     return w;
 }
 
@@ -508,13 +517,16 @@ QFrame* TfrmMain::buildBottomStrip()
     bars->addWidget(m_ui.lblMsgInfo);
     m_ui.btnOutputFailed = named(new QPushButton(QStringLiteral("导出失败行"), strip), "btnOutputFailed");
     m_ui.btnTemplate = named(new QPushButton(QStringLiteral("下载模板"), strip), "btnTemplate");
+    m_ui.btnRehearse = named(new QPushButton(QStringLiteral("试导入"), strip), "btnRehearse");
+    m_ui.btnRehearse->setToolTip(QStringLiteral("照常导入并显示每行结果，然后撤销对账套的全部改动"));
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnGOAccount})
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount})
         b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
     h->addWidget(m_ui.btnTemplate);
     h->addWidget(m_ui.btnOutputFailed);
+    h->addWidget(m_ui.btnRehearse);
     h->addWidget(m_ui.btnGOAccount);
     m_ui.Timer1 = named(new QTimer(this), "Timer1");
     m_ui.Timer1->setInterval(1000);
@@ -546,6 +558,18 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
+    on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
+    for (ImportPage& p : m_pages) {
+        if (!p.restoreDefault)
+            continue;
+        const QString pageName = p.pageName;
+        connect(p.restoreDefault, &QPushButton::clicked, this, [this, pageName] {
+            guarded([&] {
+                if (ImportPage* page = importPage(pageName))
+                    btnMapDefaultClick(*page);
+            });
+        });
+    }
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
     on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
@@ -660,6 +684,7 @@ void TfrmMain::clearExcelGrid()
 {
     m_excel.clear();
     m_gridImported = false;
+    m_resultsBeforeRehearsal.reset();
     Q_EMIT excelTableReset();
 }
 
@@ -912,10 +937,13 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText(imports::importSummary(m_excel, LParam));
+        m_ui.lblMsgInfo->setText((m_rehearsing ? imports::kRehearsalPrefix : QString())
+                                 + imports::importSummary(m_excel, LParam));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
-        m_state.IfImport = true;
+        // After a rehearsal the rows are still to be imported.
+        if (!m_rehearsing)
+            m_state.IfImport = true;
     }
     QCoreApplication::processEvents();
 }
@@ -929,12 +957,19 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::btnHelpClick()
 {
-    const QString path = core::GetApplicationPath() + kHelpFile;
-    if (!QFileInfo::exists(path)) {
-        m_prompter->info(QStringLiteral("帮助文件不存在！"));
+    // The product's own help file when it is there; else the HTML help the build puts
+    // beside the program, in the system's browser.
+    const QString chm = core::GetApplicationPath() + kHelpFile;
+    const QString html = core::GetApplicationPath() + help::kHelpPage;
+    if (QFileInfo::exists(chm)) {
+        openUrl(QUrl::fromLocalFile(chm));
         return;
     }
-    openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo::exists(html)) {
+        openUrl(QUrl::fromLocalFile(html));
+        return;
+    }
+    m_prompter->info(QStringLiteral("帮助文件不存在！"));
 }
 
 void TfrmMain::Button3Click()
@@ -1092,7 +1127,10 @@ void TfrmMain::hideSGroupColumn()
 
 void TfrmMain::loadMapGridData(ImportPage& page)
 {
-    engine::loadMapGridData(page.map, m_excel);
+    // The one-key steps' data are named by the product itself: nothing of a person's to recall.
+    if (page.kind)
+        imports::preselectMap(*page.kind, page.map, m_excel,
+                              m_state.T3oneKey ? imports::MapChoices() : imports::rememberedChoices(*page.kind, m_excel));
     if (page.model)
         page.model->reload();
 }
@@ -1164,9 +1202,14 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     m_ui.lblMsgInfo->setText(kLoaded);
     m_state.IfImport = false;
     m_gridImported = false;
+    m_resultsBeforeRehearsal.reset();
 }
 
-void TfrmMain::btnGOAccountClick()
+void TfrmMain::btnGOAccountClick() { importFromPage(false); }
+
+void TfrmMain::btnRehearseClick() { importFromPage(true); }
+
+void TfrmMain::importFromPage(bool rehearse)
 {
     // A click that reaches the handler while a run is going on (queued before the lock) does
     // nothing: the two runs would share the data grid.
@@ -1187,6 +1230,8 @@ void TfrmMain::btnGOAccountClick()
     request.t3PeriodNo = m_state.T3PeriodNo;
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
+    request.rememberMap = !m_state.T3oneKey;
+    request.rehearse = rehearse;
     context.focus = [this](imports::RefusalField field) {
         if (field == imports::RefusalField::StandardConfiguration)
             m_ui.AccountSettings->edtAccounts()->setFocus();
@@ -1194,7 +1239,31 @@ void TfrmMain::btnGOAccountClick()
 
     // While the run pumps events, neither a second run, nor a load, nor another page or
     // account set may start under it.
-    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1, m_ui.PnlZT};
+    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1,
+                               m_ui.PnlZT};
+    // The staged rows carry each row's result, and a row that failed before is passed over:
+    // a run after a rehearsal starts from the results the rows had before it, and a rehearsal
+    // after one does too.
+    QStringList before;
+    context.beforeRun = [this, &before, rehearse] {
+        if (m_resultsBeforeRehearsal && int(m_resultsBeforeRehearsal->size()) == m_excel.rowCount())
+            for (int r = 0; r < m_excel.rowCount(); ++r)
+                m_excel.setResult(r, m_resultsBeforeRehearsal->at(r));
+        m_resultsBeforeRehearsal.reset();
+        for (int r = 0; r < m_excel.rowCount(); ++r)
+            before << m_excel.result(r);
+        m_rehearsing = rehearse;
+    };
+    struct RehearsalEnd {
+        TfrmMain* w;
+        const QStringList& before;
+        ~RehearsalEnd()
+        {
+            if (w->m_rehearsing)
+                w->m_resultsBeforeRehearsal = before;
+            w->m_rehearsing = false;
+        }
+    } rehearsalEnd{this, before};
     // When the run ends without its summary (a database error, or no row to send), the
     // bar must not go on creeping as if the server were still at work.
     struct GridRefresh {
@@ -1205,7 +1274,7 @@ void TfrmMain::btnGOAccountClick()
             w->refreshExcelGrid();
         }
     } refresh{this};
-    if (app::btnGOAccountClick(context))
+    if (app::btnGOAccountClick(context) && !context.outcome.rehearsed)
         m_gridImported = true;
 }
 
@@ -1281,6 +1350,23 @@ void TfrmMain::btnTemplateClick()
         return;
     m_prompter->info(exporting::templateWritten(exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
                      kDoneTitle);
+}
+
+void TfrmMain::btnMapDefaultClick(ImportPage& page)
+{
+    if (imports::importRunning() || !page.kind)
+        return;
+    if (m_excel.columnCount() > 1) {
+        if (!imports::forgetChoices(*page.kind, m_excel))
+            throw core::VexaError(QStringLiteral("无法写入字段对应文件：")
+                                  + QDir::toNativeSeparators(core::GetApplicationPath() + imports::kFieldMapsFile));
+        page.kind->fill(page.map);
+        imports::preselectMap(*page.kind, page.map, m_excel);
+    } else {
+        page.kind->fill(page.map);
+    }
+    if (page.model)
+        page.model->reload();
 }
 
 void TfrmMain::IniT3ZTList() { m_ui.T3MoreZTPage->IniT3ZTList(); }

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Guard.h"
@@ -71,6 +72,7 @@ public:
         QWidget* page = nullptr;
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
+        QPushButton* restoreDefault = nullptr; // "恢复默认": btnMapDefault<page name without tsh>
         engine::FieldMapTable map;
         app::FieldMapModel* model = nullptr; // the grid's view of map
     };
@@ -111,6 +113,7 @@ public:
         QLabel* lblMsgInfo = nullptr;
         QPushButton* btnOutputFailed = nullptr; // 导出失败行
         QPushButton* btnTemplate = nullptr;     // 下载模板
+        QPushButton* btnRehearse = nullptr; // 试导入
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -210,6 +213,13 @@ public:
     void refreshExcelGrid();
     app::ExcelTableModel* excelModel() const { return m_excelModel; }
     void btnGOAccountClick();
+    // "试导入": the import of the page as "导入" runs it, every verdict in the grid and the
+    // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
+    // for reading; the next "导入" starts from the results the rows had before.
+    void btnRehearseClick();
+    // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
+    // sheet's headers, and pre-selects the map anew from the sheet's names alone.
+    void btnMapDefaultClick(ImportPage& page);
     // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
     // meanwhile, each step's rows in the data grid and its result on its label.
     void btnT3ImportClick();
@@ -319,6 +329,11 @@ private:
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     // An import ran over the rows the grid holds (their verdicts are in it).
     bool m_gridImported = false;
+    // The import of the page shown, as "导入" or as "试导入" starts it.
+    void importFromPage(bool rehearse);
+    bool m_rehearsing = false;
+    // The grid's results before the last rehearsal, while the grid shows its verdicts.
+    std::optional<QStringList> m_resultsBeforeRehearsal;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;

@@ -1,4 +1,4 @@
-// vexa-import import KIND FILE [--account NAME] [--clear] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+// vexa-import import KIND FILE [--account NAME] [--clear] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 //                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
@@ -15,6 +15,7 @@
 #include "export/FailedRows.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
 #include "sheet/WorkbookReader.h"
@@ -70,6 +71,9 @@ int runImportVerb(const cli::Args& args)
     request.chart.zhunZe = cli::option(args, QStringLiteral("--standard"));
     request.chart.codeRule = cli::option(args, QStringLiteral("--code-rule"));
     request.chart.accounts = cli::option(args, QStringLiteral("--accounts"));
+    // A rehearsal: every line and the summary as the import would print them, the account set
+    // left as it was.
+    request.rehearse = cli::flag(args, QStringLiteral("--rehearse"));
     // The same checks as the window's button, before the workbook is read.
     if (const imports::ImportRefusal refusal = imports::checkImport(request))
         return refuse(refusal);
@@ -77,9 +81,15 @@ int runImportVerb(const cli::Args& args)
     sheet::DataTable grid = sheet::readFirstSheet(file);
     engine::FieldMapTable map;
     kind->fill(map);
-    engine::loadMapGridData(map, grid);
+    // A map file given for the run, else what was remembered for these headers, over the
+    // pre-selection by the sheet's names; the run remembers what it ran with, as the window's does.
+    const QString mapFile = cli::option(args, QStringLiteral("--map"));
+    imports::preselectMap(*kind, map, grid,
+                          mapFile.isEmpty() ? imports::rememberedChoices(*kind, grid)
+                                            : imports::readMapFile(mapFile, *kind, grid));
     request.map = &map;
     request.grid = &grid;
+    request.rememberMap = true;
     if (kind->id == imports::KindId::AccountsTotal || kind->id == imports::KindId::AccountsAssinTotal) {
         // The balances are folded into the opening balance when both account sets start in
         // their first period, as the window's dispatch does after these imports.
@@ -134,6 +144,10 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
                             {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = cli::join(cli::accountSetOptions(),
                                    {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                                    {QStringLiteral("--rehearse"), {},
+                                     QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},
+                                    {QStringLiteral("--map"), QStringLiteral("FILE"),
+                                     QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
                                     {QStringLiteral("--multi-currency"), {},
                                      QStringLiteral("币种：同时启用账套的多币种管理")},
                                     {QStringLiteral("--standard"), QStringLiteral("NAME"),

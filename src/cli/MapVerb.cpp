@@ -1,9 +1,12 @@
 // vexa-import map KIND FILE: the field map of an import kind as the window pre-selects it
-// for a workbook.
+// for a workbook, and the map files that scripted imports take.
+#include <QDir>
+
 #include "cli/ImportKinds.h"
 #include "cli/Verb.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 
@@ -22,13 +25,23 @@ int runMap(const cli::Args& args)
     const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
     engine::FieldMapTable map;
     kind->fill(map);
-    engine::loadMapGridData(map, table);
+    const QString mapFile = cli::option(args, QStringLiteral("--map"));
+    imports::preselectMap(*kind, map, table,
+                          mapFile.isEmpty() ? imports::rememberedChoices(*kind, table)
+                                            : imports::readMapFile(mapFile, *kind, table));
 
     cli::out(QStringLiteral("系统列名\t文档列名\t数据库字段\t必填"));
     for (int r = 0; r < map.rowCount(); ++r)
         cli::out(QStringList{map.cell(r, 0), map.cell(r, 1), map.cell(r, 2),
                              map.cell(r, 3) == QLatin1String("true") ? QStringLiteral("是") : QStringLiteral("否")}
                      .join(u'\t'));
+    // Written as shown, also when incomplete: the file is there to be edited.
+    const QString saveTo = cli::option(args, QStringLiteral("--save"));
+    if (!saveTo.isEmpty()) {
+        imports::writeMapFile(saveTo, *kind, map, table);
+        cli::err(QStringLiteral("已写入字段对应文件：%1（节[%2]）")
+                     .arg(QDir::toNativeSeparators(saveTo), imports::mapSection(*kind, table)));
+    }
     // Whether an import could start with this map: the same check the import runs first.
     try {
         engine::buildFieldMap(map, table);
@@ -42,8 +55,12 @@ int runMap(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("map"),
-              .summary = QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1"),
+              .summary = QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1；可写成字段对应文件"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
                             {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .options = {{QStringLiteral("--map"), QStringLiteral("FILE"),
+                            QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
+                           {QStringLiteral("--save"), QStringLiteral("FILE"),
+                            QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
               .run = runMap,
               .details = cli::importKindsHelp);

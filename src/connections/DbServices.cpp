@@ -57,7 +57,12 @@ QString T3ConStr(const QString& dbName)
 int GetSysID(const QString& TableName)
 {
     const auto conn = db::Connection::open(VexaConStr(varDBName));
-    const QVariant id = conn->callOutput(QStringLiteral("P_GetSysID"), {TableName}, QStringLiteral("SysID"));
+    return GetSysID(*conn, TableName);
+}
+
+int GetSysID(db::Connection& conn, const QString& TableName)
+{
+    const QVariant id = conn.callOutput(QStringLiteral("P_GetSysID"), {TableName}, QStringLiteral("SysID"));
     bool ok = false;
     const int value = id.toInt(&ok);
     if (id.isNull() || !ok)

@@ -6,6 +6,10 @@
 #include "core/ApplicationPath.h"
 #include "db/ConStr.h"
 
+namespace db {
+class Connection;
+} // namespace db
+
 // Settings of the two servers, connection strings, the current account sets and the id
 // service. Free functions, as every database step of the program builds its own short-lived
 // connection from these.
@@ -54,6 +58,8 @@ bool TestConDBfig();
 bool TestConDBT3fig();
 // Next id through P_GetSysID on the chosen Vexa account set; errors propagate.
 int GetSysID(const QString& TableName);
+// The same on a connection already open to the account set.
+int GetSysID(db::Connection& conn, const QString& TableName);
 
 // Connection strings for the chosen account sets, built from the stored settings.
 QString VexaConStr(const QString& dbName); // Vexa server, that database

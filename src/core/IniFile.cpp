@@ -127,6 +127,37 @@ bool IniFile::readBool(const QString& section, const QString& key, bool fallback
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList out;
+    const int s = findSection(section);
+    if (s < 0)
+        return out;
+    for (int i = s + 1; i < m_lines.size(); ++i) {
+        const QString t = m_lines[i].trimmed();
+        if (isSectionHeader(t))
+            break;
+        if (t.startsWith(QLatin1Char(';')))
+            continue;
+        const int eq = t.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out << t.left(eq).trimmed();
+    }
+    return out;
+}
+
+bool IniFile::removeSection(const QString& section)
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return false;
+    int end = s + 1;
+    while (end < m_lines.size() && !isSectionHeader(m_lines[end].trimmed()))
+        ++end;
+    m_lines.erase(m_lines.begin() + s, m_lines.begin() + end);
+    return true;
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     int s = findSection(section);

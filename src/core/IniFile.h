@@ -27,8 +27,15 @@ public:
     // Whether the file has a section of that name (it may hold no keys).
     bool hasSection(const QString& section) const { return findSection(section) >= 0; }
 
+    // The keys of a section in file order, as written (comment lines left out); empty when
+    // there is no such section.
+    QStringList keys(const QString& section) const;
+
     // Sets a key in memory (adding the section or the key where needed).
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Removes a section with its header and every line up to the next section, in memory.
+    // Returns whether there was one.
+    bool removeSection(const QString& section);
     // Writes the file; with ownerOnly it is readable and writable by its owner only.
     // Returns false when the file cannot be written.
     bool save(bool ownerOnly = false) const;

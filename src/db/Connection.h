@@ -65,6 +65,14 @@ public:
     virtual QStringList userTables() = 0;
     // The server's administration, through this connection (one to master).
     virtual std::unique_ptr<ServerAdmin> admin() = 0;
+    // A transaction over several steps of this connection, for a run that is undone as a
+    // whole at its end (the rehearsal of an import). Batches and procedure calls inside it
+    // keep their own all-or-nothing; whether it is still open tells whether the server ended
+    // it on its own (SQL Server does on some errors); rolling back ends it, and does nothing
+    // when none is open.
+    virtual void beginTransaction() = 0;
+    virtual bool transactionOpen() = 0;
+    virtual void rollbackTransaction() = 0;
     // Whether a user table of that name exists (case-insensitive; views do not count).
     bool hasTable(const QString& name);
 };

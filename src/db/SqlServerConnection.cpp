@@ -231,6 +231,15 @@ void SqlServerConnection::execute(const Batch& batch)
     }
 }
 
+void SqlServerConnection::beginTransaction() { exec(QStringLiteral("BEGIN TRANSACTION")); }
+
+bool SqlServerConnection::transactionOpen()
+{
+    return query(QStringLiteral("SELECT @@TRANCOUNT AS n")).value(0, 0).toInt() > 0;
+}
+
+void SqlServerConnection::rollbackTransaction() { exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION")); }
+
 QueryResult SqlServerConnection::call(const QString& procedure, const QVariantList& args)
 {
     return query(sqlserver::callText(procedure, args));

@@ -43,6 +43,9 @@ public:
     QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) override;
     QStringList userTables() override;
     std::unique_ptr<ServerAdmin> admin() override;
+    void beginTransaction() override;
+    bool transactionOpen() override;
+    void rollbackTransaction() override;
 
 private:
     void release();

@@ -260,6 +260,19 @@ template <typename F> void EmbeddedConnection::inTransaction(F&& body)
     --m_savepoints;
 }
 
+// Immediate, as the outermost batch is: the write lock is taken at the start, so another
+// program waits for the whole run rather than meeting a lock half-way. What runs inside it
+// nests in savepoints (inTransaction).
+void EmbeddedConnection::beginTransaction() { sqlite::run(m_handle, QStringLiteral("BEGIN IMMEDIATE")); }
+
+bool EmbeddedConnection::transactionOpen() { return m_handle && !sqlite3_get_autocommit(m_handle); }
+
+void EmbeddedConnection::rollbackTransaction()
+{
+    if (transactionOpen())
+        sqlite::run(m_handle, QStringLiteral("ROLLBACK"));
+}
+
 QueryResult EmbeddedConnection::run(const QString& sql)
 {
     QueryResult result;

@@ -32,6 +32,9 @@ public:
     QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) override;
     QStringList userTables() override;
     std::unique_ptr<db::ServerAdmin> admin() override;
+    void beginTransaction() override;
+    bool transactionOpen() override;
+    void rollbackTransaction() override;
 
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }

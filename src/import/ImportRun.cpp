@@ -5,6 +5,7 @@
 #include "import/accounting/CheckPeriod.h"
 
 #include "connections/PublicMethod.h"
+#include "core/VexaError.h"
 #include "db/Connection.h"
 #include "import/accounting/AccountingFieldDefinitions.h"
 #include "import/accounting/ImportAccounts.h"
@@ -18,6 +19,8 @@
 #include "import/basic/ImportProduct.h"
 #include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
+#include "import/MapChoices.h"
+#include "import/Rehearsal.h"
 #include "import/engine/StagedImport.h"
 
 namespace imports {
@@ -70,7 +73,8 @@ ImportKind kind(KindId id, const char* name, const char* alias, const char* capt
             fill,
             run,
             QString::fromUtf8(clearCaption),
-            hidesSGroup};
+            hidesSGroup,
+            {}};
 }
 
 // The refusal of the chart page's standard configuration: it is read with the ASCII "=" and
@@ -84,6 +88,29 @@ ImportRefusal chartRefusal(const ChartSettings& chart)
     return {};
 }
 
+// Whether the map step would take this map: only such choices are worth remembering.
+bool mapBuilds(const engine::FieldMapTable& map, const sheet::DataTable& grid)
+{
+    try {
+        engine::buildFieldMap(map, grid);
+        return true;
+    } catch (const core::VexaError&) {
+        return false;
+    }
+}
+
+// The kinds with the other names their sheets may give the fields.
+std::vector<ImportKind> withSynonyms(std::vector<ImportKind> kinds)
+{
+    for (ImportKind& k : kinds) {
+        QStringList sysNames;
+        for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(k.definition)))
+            sysNames << f.sysfield;
+        k.synonyms = headerSynonymsOf(k.id, sysNames);
+    }
+    return kinds;
+}
+
 } // namespace
 
 const std::vector<ImportKind>& importKinds()
@@ -91,7 +118,7 @@ const std::vector<ImportKind>& importKinds()
     using R = const ImportRequest&;
     using P = core::ImportProgress&;
     // clang-format off
-    static const std::vector<ImportKind> kinds = {
+    static const std::vector<ImportKind> kinds = withSynonyms({
         kind(KindId::Dept, "dept", "部门", "部门基本信息导入", "grdDeptFieldColMap",
              basic::DeptFieldDefinition, &basic::InitDeptFieldMapGrid,
              [](R r, P p) { basic::ImportDept(*r.map, *r.grid, r.clear, p); },
@@ -135,7 +162,7 @@ const std::vector<ImportKind>& importKinds()
              accounting::VoucherFieldDefinition, &accounting::InitVoucherFieldMapGrid,
              [](R r, P p) { accounting::ImportVoucher(*r.map, *r.grid, r.clear, p); },
              "清空凭证数据"),
-    };
+    });
     // clang-format on
     return kinds;
 }
@@ -210,19 +237,31 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
+    if (request.rememberMap && mapBuilds(*request.map, *request.grid))
+        rememberChoices(*request.kind, *request.map, *request.grid); // a folder that cannot be written only forgets
     CountingProgress counting(progress);
     outcome.ran = true;
-    request.kind->run(request, counting);
-    if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
-        core::TMainState periods;
-        periods.VexaPeriodNo = request.vexaPeriodNo;
-        periods.T3PeriodNo = request.t3PeriodNo;
-        accounting::CheckPeriod(periods);
+    auto runKind = [&] {
+        request.kind->run(request, counting);
+        if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
+            core::TMainState periods;
+            periods.VexaPeriodNo = request.vexaPeriodNo;
+            periods.T3PeriodNo = request.t3PeriodNo;
+            accounting::CheckPeriod(periods);
+        }
+    };
+    if (request.rehearse) {
+        Rehearsal rehearsal;
+        runKind();
+        rehearsal.undo();
+        outcome.rehearsed = true;
+    } else {
+        runKind();
     }
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)
-        outcome.summary = importSummary(*request.grid, outcome.okCount);
+        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid, outcome.okCount);
     return outcome;
 }
 

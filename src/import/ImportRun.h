@@ -5,6 +5,7 @@
 
 #include "connections/PublicMethod.h"
 #include "core/ImportProgress.h"
+#include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
 
@@ -53,6 +54,8 @@ struct ImportKind {
     ImportOperation run;
     QString clearCaption; // caption of the page's clear-first check box
     bool hidesSGroup;     // the loader hides the sheet column sGroup on this page
+    // Other names a sheet may give the kind's fields, by system name (see MapChoices.h).
+    engine::HeaderSynonyms synonyms;
     int oneKeyStep() const { return int(id); } // 1..10
 };
 
@@ -88,6 +91,12 @@ struct ImportRequest {
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step
     bool IfImport = false;   // the loaded rows have been imported already
+    // The map's choices are remembered for this kind and these sheet headers when the run
+    // starts with a map that builds (MapChoices.h); the one-key steps do not remember theirs.
+    bool rememberMap = false;
+    // A rehearsal ("试导入"): the same run, every verdict and the summary as it would give
+    // them, then everything it wrote in the account set undone (Rehearsal.h).
+    bool rehearse = false;
     // The first periods of the Vexa and the linked T3 account set (TMainState's VexaPeriodNo
     // and T3PeriodNo): after an opening-balance import the balances are folded into the
     // opening balance when both start in period 1.
@@ -126,15 +135,20 @@ struct ImportRefusal {
 // prepared; database errors propagate.
 ImportRefusal checkImport(const ImportRequest& request);
 
+// Put before the summary of a rehearsal.
+inline const QString kRehearsalPrefix = QStringLiteral("试导入：");
+
 struct ImportOutcome {
     bool ran = false;     // the kind's import operation ran
+    bool rehearsed = false; // it ran as a rehearsal, and the account set is as it was
     bool applied = false; // at least one batch was applied (the summary tells of it)
     int okCount = 0;      // rows imported
-    QString summary;      // the summary line; empty when nothing was applied
+    QString summary;      // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
 };
 
 // Runs the kind's import operation over the request (checkImport first: this does not
-// check). Passes every progress event on. Errors of the import propagate.
+// check). Passes every progress event on. Errors of the import propagate; those of a
+// rehearsal come after its undoing.
 // After the two opening-balance kinds it runs CheckPeriod with the request's periods.
 ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress);
 

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "import/ImportRun.h"
+#include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3DataVer.h"
@@ -137,7 +138,7 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
         return {state.T3oneKeyMessage, false, true};
     engine::FieldMapTable map;
     kind->fill(map);
-    engine::loadMapGridData(map, grid);
+    imports::preselectMap(*kind, map, grid);
     observer.stepLoaded(step, grid);
     const std::vector<T3Verdict> verdicts = runT3Checks(t3OneKeyChecks(step), prompter);
     takeOneKeyVerdicts(verdicts, state);

@@ -111,13 +111,14 @@ TEST_F(LoaderTest, DepartmentSheetFillsTheGridAndMapsEveryField)
 TEST_F(LoaderTest, HeadersMatchingNoFieldLeaveTheMapEmptyButOfferEveryColumn)
 {
     openPage(QStringLiteral("部门基本信息导入"));
-    nextFile = writeCsv(QStringLiteral("other.csv"), "代码,名字,上级\n01,总经办,\n");
+    // Names no field goes by, not even forgivingly or by a synonym.
+    nextFile = writeCsv(QStringLiteral("other.csv"), "号码,称呼,上级\n01,总经办,\n");
     window->bedtLoadExcelRightButtonClick();
     EXPECT_EQ(chosen(QStringLiteral("tshDepartment")), (QStringList{"", "", ""}));
-    EXPECT_EQ(choicesOf(QStringLiteral("tshDepartment")), (QStringList{"importresult", "代码", "名字", "上级"}));
+    EXPECT_EQ(choicesOf(QStringLiteral("tshDepartment")), (QStringList{"importresult", "号码", "称呼", "上级"}));
 
     // A second load re-maps: choices of the earlier sheet do not survive.
-    window->importPage(QStringLiteral("tshDepartment"))->map.setCell(0, 1, QStringLiteral("代码"));
+    window->importPage(QStringLiteral("tshDepartment"))->map.setCell(0, 1, QStringLiteral("号码"));
     nextFile = writeCsv(QStringLiteral("dept.csv"), "部门编码,部门名称\n01,总经办\n");
     window->bedtLoadExcelRightButtonClick();
     EXPECT_EQ(chosen(QStringLiteral("tshDepartment")), (QStringList{"部门编码", "部门名称", ""}));
@@ -274,7 +275,7 @@ TEST_F(LoaderTest, GridDrawsFailedRowsInRedLocksImportedOnesAndWritesEditsBack)
 TEST_F(LoaderTest, MapGridShowsTwoColumnsRequiredRowsBoldAndOffersTheColumnsInItsDropDown)
 {
     openPage(QStringLiteral("职员基本信息导入"));
-    nextFile = writeCsv(QStringLiteral("emp.csv"), "职员编码,姓名,大类,部门名称\n001,张三,01,财务部\n");
+    nextFile = writeCsv(QStringLiteral("emp.csv"), "职员编码,中文名,大类,部门名称\n001,张三,01,财务部\n");
     window->bedtLoadExcelRightButtonClick();
     TfrmMain::ImportPage* page = window->importPage(QStringLiteral("tshEmployee"));
     QTableView* view = page->grid;
@@ -296,10 +297,10 @@ TEST_F(LoaderTest, MapGridShowsTwoColumnsRequiredRowsBoldAndOffersTheColumnsInIt
     QStringList offered;
     for (int i = 0; i < box->count(); ++i)
         offered << box->itemText(i);
-    EXPECT_EQ(offered, (QStringList{"importresult", "职员编码", "姓名", "大类", "部门名称"}));
+    EXPECT_EQ(offered, (QStringList{"importresult", "职员编码", "中文名", "大类", "部门名称"}));
     box->setCurrentIndex(2);
     Q_EMIT box->activated(2);
-    EXPECT_EQ(page->map.cell(1, 1), QStringLiteral("姓名"));
+    EXPECT_EQ(page->map.cell(1, 1), QStringLiteral("中文名"));
 
     // Opening the page again brings back the definition, its columns still hidden.
     click(QStringLiteral("部门基本信息导入"));

@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, ProgressEventsMoveTheBarAndTheTimerCreepsItWhileTheServer
 
 // ---- help and log ----------------------------------------------------------------------
 
-TEST_F(MainWindowTest, HelpOpensTheHelpFileBesideTheProgramOrSaysItIsMissing)
+TEST_F(MainWindowTest, HelpOpensTheHelpFileOrTheHtmlHelpBesideTheProgramOrSaysBothAreMissing)
 {
     TfrmMain& w = open();
     QList<QUrl> opened;
@@ -297,6 +297,16 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileBesideTheProgramOrSaysItIsMissing)
     EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("提示"));
     EXPECT_TRUE(opened.isEmpty());
 
+    // Without the product's own help file, the HTML help beside the program.
+    home.write(QStringLiteral("help/index.html"), "<html></html>");
+    find<QPushButton>(QStringLiteral("btnHelp"))->click();
+    EXPECT_EQ(prompter.entries().size(), 1u);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(),
+              QFileInfo(home.file(QStringLiteral("help/index.html"))).canonicalFilePath());
+
+    // The product's own help file comes first when it is there.
+    opened.clear();
     home.write(QStringLiteral("Excel导入帮助.CHM"), "ITSF");
     prompter.clear();
     find<QPushButton>(QStringLiteral("btnHelp"))->click();

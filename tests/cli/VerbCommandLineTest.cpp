@@ -47,13 +47,14 @@ const std::vector<VerbCase>& verbCases()
         {"import",
          {QStringLiteral("dept"), QStringLiteral("%BOOK%"), QStringLiteral("--account"), kAccountSet, QStringLiteral("--clear")},
          {QStringLiteral("--account NAME"), QStringLiteral("--t3 NAME"), QStringLiteral("--clear"),
-          QStringLiteral("--multi-currency"), QStringLiteral("--standard NAME"), QStringLiteral("--code-rule RULE"),
-          QStringLiteral("--accounts TEXT"), QStringLiteral("--failed FILE"), QStringLiteral("--yes")}},
+          QStringLiteral("--rehearse"), QStringLiteral("--map FILE"), QStringLiteral("--multi-currency"), QStringLiteral("--standard NAME"),
+          QStringLiteral("--code-rule RULE"), QStringLiteral("--accounts TEXT"), QStringLiteral("--failed FILE"),
+          QStringLiteral("--yes")}},
         {"link",
          {QStringLiteral("vexa"), QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("--user"),
           QStringLiteral("sa")},
          {QStringLiteral("--server ADDRESS"), QStringLiteral("--user LOGIN")}},
-        {"map", {QStringLiteral("dept"), QStringLiteral("%BOOK%")}, {}},
+        {"map", {QStringLiteral("dept"), QStringLiteral("%BOOK%")}, {QStringLiteral("--map FILE"), QStringLiteral("--save FILE")}},
         {"onekey",
          {QStringLiteral("--account"), kAccountSet},
          {QStringLiteral("--years Y1,Y2,…"), QStringLiteral("--yes"), QStringLiteral("--account NAME"),
@@ -210,8 +211,8 @@ TEST_F(VerbCommandLine, AnUnknownOptionIsRefusedBeforeAnythingRuns)
     for (const VerbCase& c : verbCases()) {
         SCOPED_TRACE(c.verb);
         const QStringList line = expanded(c.line);
-        expectRefusal(run(c.verb, line + QStringList{QStringLiteral("--rehearse")}), c.verb,
-                      QStringLiteral("不认识的选项 --rehearse。"));
+        expectRefusal(run(c.verb, line + QStringList{QStringLiteral("--simulate")}), c.verb,
+                      QStringLiteral("不认识的选项 --simulate。"));
         expectRefusal(run(c.verb, QStringList{QStringLiteral("--dry-run=yes")} + line), c.verb,
                       QStringLiteral("不认识的选项 --dry-run。"));
     }

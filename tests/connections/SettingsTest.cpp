@@ -176,3 +176,17 @@ TEST(IniFileTest, IntegerFlagsFollowTheProfileRules)
                           Case{"D", true, true}, Case{"D", false, false}, Case{"E", true, true}, Case{"Z", true, true}})
         EXPECT_EQ(ini.readBool(QStringLiteral("ui"), QString::fromLatin1(c.key), c.fallback), c.expect) << c.key;
 }
+
+TEST(IniFileTest, ListsTheKeysOfASectionAndRemovesOneSectionWhole)
+{
+    TestHome home;
+    home.write(QStringLiteral("x.ini"), "; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[b]\nk3=3\n[C]\nk4=4\n");
+    core::IniFile ini(home.file(QStringLiteral("x.ini")));
+    EXPECT_EQ(ini.keys(QStringLiteral("a")), (QStringList{"k1", "k2"}));
+    EXPECT_EQ(ini.keys(QStringLiteral("B")), (QStringList{"k3"}));
+    EXPECT_TRUE(ini.keys(QStringLiteral("none")).isEmpty());
+    EXPECT_TRUE(ini.removeSection(QStringLiteral("B")));
+    EXPECT_FALSE(ini.removeSection(QStringLiteral("B")));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(home.read(QStringLiteral("x.ini")), QByteArray("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n"));
+}

@@ -320,3 +320,28 @@ TEST_F(LiveDatabase, CallsAndBatchesWithProcedures)
     c->execute(Batch().sql(QStringLiteral("DELETE FROM Department WHERE s_ID=2")).call(QStringLiteral("P_Echo"), {QStringLiteral("x"), 1}));
     EXPECT_EQ(departments(), 1);
 }
+
+// The rehearsal's transaction: batches nest in it and it is rolled back whole; a failing
+// batch ends it, which the rehearsal must notice before its next step.
+TEST_F(LiveDatabase, ATransactionOverSeveralStepsIsRolledBackWholeAndAFailingBatchEndsIt)
+{
+    auto c = open();
+    c->beginTransaction();
+    EXPECT_TRUE(c->transactionOpen());
+    Batch replace;
+    replace.sql(QStringLiteral("DELETE FROM Department")).sql(QStringLiteral("INSERT INTO Department VALUES (3,'03','新部门')"));
+    c->execute(replace);
+    EXPECT_TRUE(c->transactionOpen());
+    EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department")).value(0, 0).toInt(), 1);
+    c->rollbackTransaction();
+    EXPECT_FALSE(c->transactionOpen());
+    EXPECT_EQ(departments(), 2);
+
+    c->beginTransaction();
+    Batch failing;
+    failing.sql(QStringLiteral("INSERT INTO Department VALUES (1,'dup','主键重复')"));
+    EXPECT_THROW(c->execute(failing), core::VexaError);
+    EXPECT_FALSE(c->transactionOpen());
+    c->rollbackTransaction(); // nothing open: nothing to do
+    EXPECT_EQ(departments(), 2);
+}

@@ -3,6 +3,7 @@
 #include "connections/PublicMethod.h"
 #include "db/Batch.h"
 #include "db/Connection.h"
+#include "import/engine/AccountSetConnection.h"
 
 namespace accounting {
 
@@ -23,7 +24,7 @@ bool CheckPeriod(const core::TMainState& state)
 {
     if (!startsInFirstPeriod(state.VexaPeriodNo, state.T3PeriodNo))
         return false;
-    auto conn = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    auto conn = engine::openAccountSet();
     db::Batch batch;
     batch.sql(openingFoldStatement(QStringLiteral("T_Accounts_Total")));
     batch.sql(openingFoldStatement(QStringLiteral("T_Accounts_AssinTotal")));

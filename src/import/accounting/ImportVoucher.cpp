@@ -1,5 +1,7 @@
 #include "import/accounting/ImportVoucher.h"
 
+#include "import/engine/AccountSetConnection.h"
+
 #include <QDate>
 #include <optional>
 
@@ -263,11 +265,11 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
     const std::unique_ptr<db::Connection> connection =
-        connect ? connect() : db::Connection::open(connections::VexaConStr(connections::varDBName));
+        connect ? connect() : engine::openAccountSet();
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
 
     progress.buildStarted();
-    const int key = connections::GetSysID(engine::kStagingTable);
+    const int key = engine::nextSysID(engine::kStagingTable);
 
     // A linked T3 account set: its voucher types come along, and the ids are reserved here.
     const bool reserved = !connections::varDBT3Name.isEmpty();

@@ -1,5 +1,7 @@
 #include "import/engine/FieldDefinitions.h"
 
+#include <functional>
+
 #include "core/VexaError.h"
 
 namespace engine {
@@ -229,15 +231,93 @@ void fillFieldMapGrid(FieldMapTable& agrdMap, const QString& definition)
         agrdMap.appendRow({f.sysfield, f.ExcelField, f.DBField, f.required, f.DataType, f.DataLength});
 }
 
-void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData)
+QString headerKey(const QString& header)
+{
+    QString key;
+    key.reserve(header.size());
+    for (const QChar c : header) {
+        if (c.isSpace() || c.category() == QChar::Other_Format)
+            continue; // blanks of every width, and the invisible marks that come with pasted text
+        const char16_t u = c.unicode();
+        const bool wideDigit = u >= 0xFF10 && u <= 0xFF19;
+        const bool wideLetter = (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A);
+        key += (wideDigit || wideLetter) ? QChar(char16_t(u - 0xFEE0)) : c;
+    }
+    key = key.toCaseFolded();
+    // Trailing notes, as many as there are: "编码（必填）(唯一)" is "编码".
+    auto isOpen = [](QChar c) { return c == u'(' || c == u'\uFF08'; };
+    auto isClose = [](QChar c) { return c == u')' || c == u'\uFF09'; };
+    while (!key.isEmpty() && isClose(key.back())) {
+        qsizetype open = key.size() - 2;
+        while (open >= 0 && !isOpen(key[open]) && !isClose(key[open]))
+            --open;
+        if (open <= 0 || !isOpen(key[open]))
+            break; // no opening bracket, a nested one, or a header that is only a note
+        key.truncate(open);
+    }
+    return key;
+}
+
+void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData, const HeaderSynonyms& synonyms)
 {
     if (agrdData.columnCount() == 0)
         return;
     agrdMap.choices = agrdData.columns();
-    for (int i = 0; i < agrdMap.rowCount(); ++i) {
+    const int rows = agrdMap.rowCount();
+    const QStringList& columns = agrdMap.choices;
+    std::vector<bool> taken(size_t(columns.size()), false);
+    std::vector<bool> chosen(size_t(rows), false);
+
+    // Round 1, the exact name. A column named exactly like a field is that field's, even
+    // when another row takes it too, as it always was.
+    for (int i = 0; i < rows; ++i) {
         const QString sysName = agrdMap.cell(i, 0);
-        const bool offered = agrdMap.choices.contains(sysName, Qt::CaseInsensitive);
-        agrdMap.setCell(i, 1, offered ? sysName : QString());
+        int column = -1;
+        for (int c = 0; c < columns.size() && column < 0; ++c)
+            if (columns[c].compare(sysName, Qt::CaseInsensitive) == 0)
+                column = c;
+        agrdMap.setCell(i, 1, column >= 0 ? sysName : QString());
+        if (column >= 0) {
+            taken[size_t(column)] = true;
+            chosen[size_t(i)] = true;
+        }
+    }
+
+    QStringList keys;
+    keys.reserve(columns.size());
+    for (const QString& c : columns)
+        keys << headerKey(c);
+    // The result column holds verdicts, never data: only an exact choice may name it.
+    if (!taken.empty())
+        taken[0] = true;
+
+    auto round = [&](const std::function<QStringList(int row)>& namesOf) {
+        for (int i = 0; i < rows; ++i) {
+            if (chosen[size_t(i)])
+                continue;
+            QStringList wanted;
+            for (const QString& n : namesOf(i))
+                if (const QString k = headerKey(n); !k.isEmpty())
+                    wanted << k;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (taken[size_t(c)] || !wanted.contains(keys[c]))
+                    continue;
+                agrdMap.setCell(i, 1, columns[c]);
+                taken[size_t(c)] = true;
+                chosen[size_t(i)] = true;
+                break;
+            }
+        }
+    };
+    round([&](int i) { return QStringList{agrdMap.cell(i, 0)}; });
+    if (!synonyms.isEmpty()) {
+        round([&](int i) {
+            const QString sysName = agrdMap.cell(i, 0);
+            for (auto it = synonyms.cbegin(); it != synonyms.cend(); ++it)
+                if (it.key().compare(sysName, Qt::CaseInsensitive) == 0)
+                    return it.value();
+            return QStringList();
+        });
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "import/engine/FieldMap.h"
@@ -31,10 +33,27 @@ std::vector<FieldDefinitionEntry> parseFieldDefinition(const QString& text);
 // (the six columns of FieldMapTable). Column choices made before are lost.
 void fillFieldMapGrid(FieldMapTable& agrdMap, const QString& definition);
 
+// Further names a sheet may give a field, by system name (letter case ignored). Each import
+// kind states its own; the engine knows none.
+using HeaderSynonyms = QHash<QString, QStringList>;
+
+// A header as the forgiving match compares it: without blanks anywhere (the ideographic
+// space too), full-width letters and digits as their ASCII forms, letter case folded, and
+// without trailing notes in round brackets of either width ("部门编码（必填）", "编码(选填)").
+// A header that is nothing but a note keeps it.
+QString headerKey(const QString& header);
+
 // Offers the data grid's column names (importresult first) as the choices of column 1 and
-// pre-selects, in every row, the column whose name equals the system name (letter case
-// ignored; the row's own system name is written); rows without a match get an empty
-// choice. A grid without columns changes nothing.
-void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData);
+// pre-selects a column in every row, in three rounds over the rows in their order:
+//  1. the column whose name equals the system name (letter case ignored; the row's own
+//     system name is written);
+//  2. a column whose headerKey equals the system name's, for a row still without one;
+//  3. a column whose headerKey equals that of one of the row's synonyms.
+// In rounds 2 and 3 a column already taken by another row is not offered again, and of
+// several columns that fit a row the leftmost one wins; so the outcome does not depend on
+// anything but the two lists. Rows without a match get an empty choice. A grid without
+// columns changes nothing.
+void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData,
+                     const HeaderSynonyms& synonyms = {});
 
 } // namespace engine

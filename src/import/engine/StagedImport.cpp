@@ -1,5 +1,7 @@
 #include "import/engine/StagedImport.h"
 
+#include "import/engine/AccountSetConnection.h"
+
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -244,12 +246,9 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
 
 namespace {
 
-std::unique_ptr<db::Connection> connectChosenAccountSet()
-{
-    return db::Connection::open(connections::VexaConStr(connections::varDBName));
-}
+std::unique_ptr<db::Connection> connectChosenAccountSet() { return openAccountSet(); }
 
-int takeBatchKey() { return connections::GetSysID(kStagingTable); }
+int takeBatchKey() { return nextSysID(kStagingTable); }
 
 } // namespace
 

@@ -196,3 +196,101 @@ TEST(LoadMapGridData, ReopeningThePageDiscardsTheChoices)
     for (int r = 0; r < 3; ++r)
         EXPECT_TRUE(map.cell(r, 1).isEmpty());
 }
+
+// ---- forgiving headers ----------------------------------------------------------------------
+
+TEST(HeaderKey, ForgivesBlanksWidthsCaseAndTrailingNotes)
+{
+    const struct {
+        const char* header;
+        const char* key;
+    } cases[] = {
+        {" 部门编码 ", "部门编码"},
+        {"部门\t编 码", "部门编码"},
+        {"\u3000部门编码\u3000", "部门编码"},            // ideographic spaces
+        {"部门编码\u00A0", "部门编码"},                  // no-break space from a web page
+        {"\uFEFF部门编码", "部门编码"},                  // a byte-order mark pasted along
+        {"Ｅｍａｉｌ邮箱", "email邮箱"},                  // full-width letters
+        {"辅助单位２", "辅助单位2"},                      // full-width digit
+        {"EMAIL邮箱", "email邮箱"},
+        {"部门名称（必填）", "部门名称"},
+        {"部门名称(必填)", "部门名称"},
+        {"部门名称 （ 必填 ） ", "部门名称"},
+        {"部门名称（必填)", "部门名称"},                  // brackets of mixed widths
+        {"编码（必填）(唯一)", "编码"},                   // every trailing note
+        {"（必填）", "（必填）"},                         // only a note: nothing to strip it from
+        {"编码（必填(唯一)）", "编码（必填(唯一)）"},       // nested notes are left alone
+        {"编码)", "编码)"},
+        {"（注）编码", "（注）编码"},                     // a leading note is part of the name
+        {"Ｆ１", "f1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(headerKey(QString::fromUtf8(c.header)), QString::fromUtf8(c.key)) << c.header;
+}
+
+namespace {
+
+// The choices of column 1 after pre-selecting the department map for these headers.
+QStringList deptChoices(const QStringList& headers, const HeaderSynonyms& synonyms = {})
+{
+    FieldMapTable map = filled(basic::InitDeptFieldMapGrid);
+    loadMapGridData(map, sheet::DataTable(headers), synonyms);
+    QStringList out;
+    for (int r = 0; r < map.rowCount(); ++r)
+        out << map.cell(r, 1);
+    return out;
+}
+
+} // namespace
+
+TEST(LoadMapGridData, ForgivingHeadersAreChosenAsTheSheetSpellsThem)
+{
+    const QStringList headers{" 部门编码 ", "部门名称（必填）", "上 级 编 码"};
+    EXPECT_EQ(deptChoices(headers), headers);
+    FieldMapTable map = filled(basic::InitDeptFieldMapGrid);
+    const sheet::DataTable grid(headers);
+    loadMapGridData(map, grid);
+    const FieldMap fm = buildFieldMap(map, grid);
+    EXPECT_EQ(fm.columnOf("u_Code"), 1);
+    EXPECT_EQ(fm.columnOf("u_Name"), 2);
+    EXPECT_EQ(fm.columnOf("s_ParentID"), 3);
+}
+
+TEST(LoadMapGridData, WhichColumnWins)
+{
+    const HeaderSynonyms synonyms{{QStringLiteral("部门编码"), {QStringLiteral("编码"), QStringLiteral("代码")}},
+                                  {QStringLiteral("上级编码"), {QStringLiteral("父级编码")}}};
+    const struct {
+        const char* name;
+        QStringList headers;
+        QStringList choices; // 部门编码, 部门名称, 上级编码
+    } cases[] = {
+        // The exact name wins over a forgiving one, wherever it stands.
+        {"ExactOverForgiving", {" 部门编码", "部门编码"}, {"部门编码", "", ""}},
+        {"ExactOverSynonym", {"编码", "部门编码"}, {"部门编码", "", ""}},
+        {"ForgivingOverSynonym", {"编码", "部门编码（必填）"}, {"部门编码（必填）", "", ""}},
+        // Two columns that fit one field equally: the leftmost.
+        {"LeftmostForgiving", {"部门编码(必填)", " 部门编码 "}, {"部门编码(必填)", "", ""}},
+        {"LeftmostSynonym", {"代码", "编码"}, {"代码", "", ""}},
+        // A column goes to one field only; the next field does not get it again.
+        {"TakenColumnsStayTaken", {"部门名称 ", "父级编码"}, {"", "部门名称 ", "父级编码"}},
+        // An exactly named column of another field is not taken by a forgiving match.
+        {"ExactOfAnotherFieldIsNotForgiven", {"上级编码", "编码"}, {"编码", "", "上级编码"}},
+        {"NothingFits", {"A", "部门"}, {"", "", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deptChoices(c.headers, synonyms), c.choices) << c.name;
+    // The same lists give the same choices in any order of the synonyms' table.
+    HeaderSynonyms reordered;
+    reordered.insert(QStringLiteral("上级编码"), {QStringLiteral("父级编码")});
+    reordered.insert(QStringLiteral("部门编码"), {QStringLiteral("代码"), QStringLiteral("编码")});
+    EXPECT_EQ(deptChoices({"编码", "代码"}, reordered), deptChoices({"编码", "代码"}, synonyms));
+}
+
+TEST(LoadMapGridData, TheResultColumnIsNeverAForgivingChoice)
+{
+    FieldMapTable map;
+    map.appendRow({"结果", "", "memo", "false", "0", "50"});
+    loadMapGridData(map, sheet::DataTable({"x"}), {{QStringLiteral("结果"), {QStringLiteral("importresult")}}});
+    EXPECT_TRUE(map.cell(0, 1).isEmpty());
+}

@@ -1,0 +1,36 @@
+#include "import/engine/AccountSetConnection.h"
+
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
+
+namespace engine {
+
+namespace {
+
+// Per thread: an import on a worker thread (the multi-account-set run) does not see the
+// window's rehearsal.
+thread_local AccountSetScope::Provider t_provider;
+
+} // namespace
+
+std::unique_ptr<db::Connection> openAccountSet()
+{
+    if (t_provider)
+        return t_provider();
+    return db::Connection::open(connections::VexaConStr(connections::varDBName));
+}
+
+int nextSysID(const QString& table)
+{
+    const std::unique_ptr<db::Connection> connection = openAccountSet();
+    return connections::GetSysID(*connection, table);
+}
+
+AccountSetScope::AccountSetScope(Provider provider) : m_previous(std::move(t_provider))
+{
+    t_provider = std::move(provider);
+}
+
+AccountSetScope::~AccountSetScope() { t_provider = std::move(m_previous); }
+
+} // namespace engine

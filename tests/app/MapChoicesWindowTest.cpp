@@ -1,0 +1,142 @@
+// The map grids of the window with headers as people write them, the choices remembered
+// when an import runs and offered again after the window is opened anew, and "恢复默认".
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTableView>
+
+#include "DeptFiles.h"
+#include "MainWindowFixture.h"
+#include "app/models/FieldMapModel.h"
+#include "core/IniFile.h"
+#include "db/Connection.h"
+#include "demo/Demo.h"
+#include "import/MapChoices.h"
+
+namespace {
+
+class MapChoicesWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        demo::buildDemo(home.file(QStringLiteral("demo")));
+        reopen();
+    }
+
+    // A new window on the same program folder, as after closing the program and starting it
+    // again, on the department page with the account set chosen.
+    void reopen()
+    {
+        window.reset();
+        open();
+        window->chooseOpenFile = [this](const QString&) { return workbook; };
+        chooseAccountSet();
+        selectTab(QStringLiteral("Vexa通用导入"));
+        click(QStringLiteral("部门基本信息导入"));
+    }
+
+    void load(const QStringList& headers, const std::vector<QStringList>& rows)
+    {
+        workbook = home.file(QStringLiteral("部门%1.xlsx").arg(++files));
+        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
+        window->ui().bedtLoadExcelButton->trigger();
+    }
+
+    TfrmMain::ImportPage& page() const { return *window->importPage(QStringLiteral("tshDepartment")); }
+
+    // What the map grid shows in its 文档列名 column.
+    QStringList shownChoices() const
+    {
+        QAbstractItemModel* m = page().grid->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, app::FieldMapModel::ChoiceColumn)).toString();
+        return out;
+    }
+
+    // Picks a column for a row the way the grid's editor does.
+    void choose(int row, const QString& column) const
+    {
+        QAbstractItemModel* m = page().grid->model();
+        ASSERT_TRUE(m->setData(m->index(row, app::FieldMapModel::ChoiceColumn), column));
+    }
+
+    int departments(const QString& code) const
+    {
+        const auto c = db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")));
+        return c->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department WHERE u_Code='%1'").arg(code)).value(0, 0).toInt();
+    }
+
+    QString workbook;
+    int files = 0;
+};
+
+const QStringList kOwnHeaders{"号", "部门名称", "上级编码", "备注"};
+
+} // namespace
+
+TEST_F(MapChoicesWindowTest, ForgivingHeadersArePreselectedAndImportWithoutAChoice)
+{
+    load({" 部门编码 ", "部门名称（必填）", "父级编码"}, {{"71", "市场部", ""}, {"7101", "市场一部", "71"}});
+    EXPECT_EQ(shownChoices(), (QStringList{" 部门编码 ", "部门名称（必填）", "父级编码"}));
+    window->ui().btnGOAccount->click();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->ui().lblMsgInfo->text(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
+    EXPECT_EQ(departments(QStringLiteral("7101")), 1);
+}
+
+TEST_F(MapChoicesWindowTest, ARememberedMapSurvivesARestartAndRestoreDefaultForgetsIt)
+{
+    load(kOwnHeaders, {{"72", "客服部", ""}});
+    ASSERT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
+    choose(0, QStringLiteral("号"));
+    choose(1, QStringLiteral("备注"));
+    // Choices alone are not remembered: only a run with them is.
+    reopen();
+    load(kOwnHeaders, {{"72", "客服部", "", "客服中心"}});
+    EXPECT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
+    choose(0, QStringLiteral("号"));
+    choose(1, QStringLiteral("备注"));
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(departments(QStringLiteral("72")), 1);
+
+    // The program starts again; the same headers, in another order, get the same choices.
+    reopen();
+    load({"备注", "上级编码", "部门名称", "号"}, {{"", "", "服务部", "73"}});
+    EXPECT_EQ(shownChoices(), (QStringList{"号", "备注", "上级编码"}));
+    // Other headers are a sheet of their own.
+    load({"号", "部门名称", "上级编码"}, {{"74", "x", ""}});
+    EXPECT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
+
+    // "恢复默认" on the page forgets them for this kind and these headers.
+    load(kOwnHeaders, {{"75", "y", "", "z"}});
+    ASSERT_EQ(shownChoices(), (QStringList{"号", "备注", "上级编码"}));
+    auto* restore = page().page->findChild<QPushButton*>(QStringLiteral("btnMapDefaultDepartment"));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->text(), QStringLiteral("恢复默认"));
+    EXPECT_TRUE(restore->isVisibleTo(window.get()));
+    restore->click();
+    EXPECT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    reopen();
+    load(kOwnHeaders, {{"75", "y", "", "z"}});
+    EXPECT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
+    EXPECT_FALSE(core::IniFile(home.file(imports::kFieldMapsFile)).hasSection(
+        imports::mapSection(*page().kind, window->excelTable())));
+}
+
+TEST_F(MapChoicesWindowTest, EveryImportPageHasItsRestoreDefaultButton)
+{
+    for (const TfrmMain::ImportPage& p : window->importPages()) {
+        if (!p.kind)
+            continue;
+        SCOPED_TRACE(p.pageName.toStdString());
+        ASSERT_NE(p.restoreDefault, nullptr);
+        // A page is laid out when it is shown.
+        window->ui().PageControl1->setCurrentWidget(p.page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.restoreDefault->text(), QStringLiteral("恢复默认"));
+        EXPECT_EQ(p.restoreDefault->parentWidget(), p.page);
+        EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.grid->geometry()));
+        EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.check->geometry()));
+    }
+}
