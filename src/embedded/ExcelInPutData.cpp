@@ -395,7 +395,12 @@ const TableRules* findTableRules(const QString& table)
 
 // ---- the run of one call --------------------------------------------------------------
 
-ApplyRun::ApplyRun(ProcedureContext& ctx) : m_ctx(ctx) {}
+ApplyRun::ApplyRun(ProcedureContext& ctx, qlonglong key) : m_ctx(ctx), m_key(key) {}
+
+QString ApplyRun::databaseIdentity() const
+{
+    return (m_ctx.serverFolder() + QLatin1Char('/') + m_ctx.databaseName()).toLower();
+}
 ApplyRun::~ApplyRun() = default;
 
 bool ApplyRun::hasColumn(const QString& table, const QString& column)
@@ -501,6 +506,8 @@ const QString kSuccess = QStringLiteral("成功");
 
 struct Staged {
     qlonglong rowid = 0;
+    int record = -1;                // iRecordID
+    std::optional<qlonglong> group; // V_id
     QString statement;
     QString references;
     std::optional<RowInsert> parsed;
@@ -634,7 +641,7 @@ qsizetype measure(QStringView text, bool unicode)
 
 class Apply {
 public:
-    explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
+    Apply(ProcedureContext& ctx, qlonglong key) : m_run(ctx, key), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
 
     void run(qlonglong key)
     {
@@ -714,7 +721,7 @@ private:
 
     void load(qlonglong key)
     {
-        Prepared q(m_handle, QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result FROM T_ExcelInPutTemTable "
+        Prepared q(m_handle, QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable "
                                             "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
         q.bind(1, key);
         int rc;
@@ -724,6 +731,9 @@ private:
             s.statement = columnText(q.get(), 1);
             s.references = columnText(q.get(), 2);
             s.verdict = columnText(q.get(), 3);
+            s.record = sqlite3_column_int(q.get(), 4);
+            if (sqlite3_column_type(q.get(), 5) != SQLITE_NULL)
+                s.group = sqlite3_column_int64(q.get(), 5);
             m_rows.push_back(std::move(s));
         }
         if (rc != SQLITE_DONE)
@@ -809,6 +819,8 @@ private:
         ApplyRow row;
         row.table = insert.table;
         row.stagingRow = s.rowid;
+        row.record = s.record;
+        row.group = s.group;
         row.columns = insert.columns;
         row.references = splitReferences(s.references, m_names, m_keys);
         int placeholder = -1; // index into m_names of the placeholder being resolved
@@ -1067,7 +1079,7 @@ db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)
     const qlonglong key = args[1].toLongLong(&ok);
     if (!ok)
         throw core::VexaError(QStringLiteral("过程 P_ExcelInPutData 的参数 @KeyID 不是整数。"));
-    Apply(ctx).run(key);
+    Apply(ctx, key).run(key);
     return {};
 }
 

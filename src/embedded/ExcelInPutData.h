@@ -55,6 +55,8 @@ struct ApplyRow {
     QHash<QString, QString> references;
     qlonglong newId = 0;            // the id given for the table's own placeholder, 0 if none
     qlonglong stagingRow = 0;       // rowid of the staging row the statement came from
+    int record = -1;                // its iRecordID: the grid row, or the statement's number
+    std::optional<qlonglong> group; // its V_id: the voucher a voucher row belongs to
     QVariantHash notes;             // what a table's rules pass between their steps
     // For the tree tables (parent, level, son count): the parent's id (none at the top level)
     // and the row's level, as the parent's resolver finds them.
@@ -108,12 +110,17 @@ const TableRules* findTableRules(const QString& table);
 // Per call of the procedure: the connection, the ids handed out, and caches that rules share.
 class ApplyRun {
 public:
-    explicit ApplyRun(ProcedureContext& ctx);
+    ApplyRun(ProcedureContext& ctx, qlonglong key);
     ~ApplyRun();
     ApplyRun(const ApplyRun&) = delete;
     ApplyRun& operator=(const ApplyRun&) = delete;
 
     ProcedureContext& context() { return m_ctx; }
+    // The batch key the call applies.
+    qlonglong key() const { return m_key; }
+    // Names the account set across calls and connections (the server's folder and the
+    // database), for what the procedure keeps from one call to a later one.
+    QString databaseIdentity() const;
     QSqlDatabase& database() { return m_ctx.database(); }
 
     // A new id of the table from BuildID (never below an id the table already holds).
@@ -157,6 +164,7 @@ private:
     };
 
     ProcedureContext& m_ctx;
+    qlonglong m_key = 0;
     QHash<QString, std::shared_ptr<HolderBase>> m_caches;
     QHash<QString, Counter> m_ids; // by upper-case table name
     QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter

@@ -208,7 +208,9 @@ TEST(StagedImportText, AllRowsBlankSendsNothing)
     EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     EXPECT_EQ(imp.keysTaken, 0);
     EXPECT_EQ(imp.connections, 0);
-    EXPECT_TRUE(imp.data.result(0).isEmpty());
+    // Rows with data that nothing took: the user is told they were not imported.
+    EXPECT_EQ(imp.data.result(0), QStringLiteral("未导入"));
+    EXPECT_EQ(imp.data.result(1), QStringLiteral("未导入"));
 }
 
 TEST(StagedImportText, MapErrorsComeBeforeAnyEvent)
@@ -256,10 +258,55 @@ TEST(StagedImportText, TrimStopsAtTheSpace)
         EXPECT_EQ(engine::trimmed(in), out) << in.toStdString();
 }
 
-TEST(StagedImportText, SummaryNeverCountsNegativeFailures)
+// The summary counts the grid's rows by their results: a success once however many passes
+// applied the row, every row with data that did not succeed as failed (one that no pass took
+// included), and rows without any data in the total only.
+TEST(StagedImportText, SummaryCountsEachRowByItsResult)
 {
-    EXPECT_EQ(engine::importSummary(120, 117), QStringLiteral("导入完成(总计：120行;成功导入：117行;失败：3行)"));
-    EXPECT_EQ(engine::importSummary(3, 5), QStringLiteral("导入完成(总计：3行;成功导入：5行;失败：0行)"));
+    struct Row {
+        QString result;
+        QStringList cells;
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+        QString summary;
+        QStringList afterMarking; // the results once the rows no pass took are marked
+    } cases[] = {
+        {"successes and failures",
+         {{QStringLiteral("成功"), {"01", "甲"}}, {QStringLiteral("编码[02]已存在"), {"02", "乙"}}, {QStringLiteral("成功"), {"03", "丙"}}},
+         QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"),
+         {QStringLiteral("成功"), QStringLiteral("编码[02]已存在"), QStringLiteral("成功")}},
+        {"a row with data that no pass took fails; a row without any data is only counted",
+         {{QStringLiteral("成功"), {"01", "甲"}}, {QString(), {"", "乙"}}, {QString(), {" ", "\t"}}, {QString(), {}}},
+         QStringLiteral("导入完成(总计：4行;成功导入：1行;失败：1行)"),
+         {QStringLiteral("成功"), QStringLiteral("未导入"), QString(), QString()}},
+        {"a success followed by a space is a failure",
+         {{QStringLiteral("成功 "), {"01", "甲"}}},
+         QStringLiteral("导入完成(总计：1行;成功导入：0行;失败：1行)"),
+         {QStringLiteral("成功 ")}},
+        {"nothing at all", {}, QStringLiteral("导入完成(总计：0行;成功导入：0行;失败：0行)"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet::DataTable data({QStringLiteral("编码"), QStringLiteral("名称")});
+        for (const Row& r : c.rows) {
+            data.appendRow(r.cells);
+            data.setResult(data.rowCount() - 1, r.result);
+        }
+        EXPECT_EQ(engine::importSummary(data), c.summary);
+        const engine::ImportCounts counts = engine::importCounts(data);
+        EXPECT_EQ(counts.total, int(c.rows.size()));
+        engine::markNotImported(data);
+        QStringList results;
+        for (int r = 0; r < data.rowCount(); ++r)
+            results << data.result(r);
+        EXPECT_EQ(results, c.afterMarking);
+        // Marking changes no count.
+        const engine::ImportCounts marked = engine::importCounts(data);
+        EXPECT_EQ(marked.ok, counts.ok);
+        EXPECT_EQ(marked.failed, counts.failed);
+    }
 }
 
 } // namespace

@@ -20,10 +20,43 @@ QString trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString importSummary(int total, int ok)
+bool rowHasData(const sheet::DataTable& data, int row)
 {
-    const int failed = total - ok < 0 ? 0 : total - ok;
-    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(total).arg(ok).arg(failed);
+    for (int c = 1; c < data.columnCount(); ++c) {
+        const QStringView cell = data.cellView(row, c);
+        for (const QChar ch : cell)
+            if (ch.unicode() > 0x20)
+                return true;
+    }
+    return false;
+}
+
+ImportCounts importCounts(const sheet::DataTable& data)
+{
+    ImportCounts counts;
+    counts.total = data.rowCount();
+    for (int r = 0; r < data.rowCount(); ++r) {
+        const QStringView result = data.cellView(r, 0);
+        if (result == kSuccess)
+            ++counts.ok;
+        else if (!result.isEmpty() || rowHasData(data, r))
+            ++counts.failed;
+    }
+    return counts;
+}
+
+QString importSummary(const ImportCounts& counts)
+{
+    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(counts.total).arg(counts.ok).arg(counts.failed);
+}
+
+QString importSummary(const sheet::DataTable& data) { return importSummary(importCounts(data)); }
+
+void markNotImported(sheet::DataTable& data)
+{
+    for (int r = 0; r < data.rowCount(); ++r)
+        if (data.cellView(r, 0).isEmpty() && rowHasData(data, r))
+            data.setResult(r, kNotImported);
 }
 
 // ---- RowStatement ---------------------------------------------------------------------
@@ -198,6 +231,12 @@ QString stagingInsert(int key, int record, const QString& statement, const QStri
     return s;
 }
 
+QString readBackStatement(int key)
+{
+    return QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + QString::number(key)
+        + QStringLiteral(" order by iRecordID");
+}
+
 QString boundStagingInsert(bool withResult)
 {
     return withResult ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
@@ -275,10 +314,13 @@ int StagedImport::run(const std::vector<Pass>& passes)
     start();
     for (const Pass& pass : passes)
         runPass(pass);
+    finish();
     return m_okCount;
 }
 
 void StagedImport::start() { m_progress.buildStarted(); }
+
+void StagedImport::finish() { markNotImported(m_data); }
 
 void StagedImport::runPass(const Pass& pass)
 {
@@ -333,9 +375,8 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
         pass.afterApply(*connection, rows.key);
 
     const QString key = QString::number(rows.key);
-    const db::QueryResult verdicts = connection->query(
-        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID")
-            .arg(key));
+    const db::QueryResult verdicts =
+        connection->query(pass.readBackStatement ? pass.readBackStatement(rows.key) : readBackStatement(rows.key));
     if (pass.showVerdicts) {
         const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
         const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));

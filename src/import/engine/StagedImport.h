@@ -34,9 +34,30 @@ inline const QString kTopLevelParent = QStringLiteral("00000");
 // ends; other white space, such as the ideographic space, stays.
 QString trimmed(const QString& text);
 
-// "导入完成(总计：…行;成功导入：…行;失败：…行)"; failures are never negative, since a kind
-// that applies a row twice can count more successes than rows.
-QString importSummary(int total, int ok);
+// The result of a sheet row that has data but that no pass took (its first column blank, a
+// currency without its name, …): it was not imported, and it counts as failed.
+inline const QString kNotImported = QStringLiteral("未导入");
+
+// Whether a sheet row holds anything: a cell of a sheet column that is not blank.
+bool rowHasData(const sheet::DataTable& data, int row);
+
+// What the summary of a run tells, counted from the result column: every row of the grid;
+// the rows whose result is "成功"; the rows with data whose result is anything else. A row
+// that two passes applied counts once, so a success cannot hide a failure.
+struct ImportCounts {
+    int total = 0;
+    int ok = 0;
+    int failed = 0;
+};
+ImportCounts importCounts(const sheet::DataTable& data);
+
+// "导入完成(总计：…行;成功导入：…行;失败：…行)".
+QString importSummary(const ImportCounts& counts);
+QString importSummary(const sheet::DataTable& data);
+
+// Gives every row with data that is still without a result the result 未导入; called at the
+// end of a run, so the window and the command line show and count the same.
+void markNotImported(sheet::DataTable& data);
 
 // The column list, value list and reference list of one row statement as they grow.
 class RowStatement {
@@ -130,6 +151,9 @@ struct Pass {
     bool showVerdicts = true;
     // Runs after the batch, before the read-back (a second application, for instance).
     std::function<void(db::Connection& connection, int key)> afterApply;
+    // Replaces the plain read-back of the verdicts ("select * from T_ExcelInPutTemTable where
+    // keyID=" + key + " order by iRecordID").
+    std::function<QString(int key)> readBackStatement;
     // Replaces the plain delete of the staging rows; it must delete them itself, or give an
     // empty text to keep them under their key.
     std::function<QString(int key)> finishStatement;
@@ -139,6 +163,9 @@ struct Pass {
 std::function<QString(const db::Dialect&)> clearWith(const QString& statement);
 // Empties the table in the server's own way.
 std::function<QString(const db::Dialect&)> truncateFirst(const QString& table);
+
+// The read-back of a pass's verdicts.
+QString readBackStatement(int key);
 
 // The staging insert of one row: the form with Result when the row's result cell holds text.
 QString stagingInsert(int key, int record, const QString& statement, const QString& references,
@@ -183,11 +210,14 @@ public:
     StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
                  core::ImportProgress& progress);
 
-    // The whole run: the start event, then each pass in order. Returns the success count.
+    // The whole run: the start event, then each pass in order, then finish(). Returns the
+    // success count.
     int run(const std::vector<Pass>& passes);
 
     // Its parts, for kinds that do more between passes.
     void start();
+    // After the last pass: the rows with data that no pass took read 未导入.
+    void finish();
     void runPass(const Pass& pass);
     // Builds the rows of a pass (one row event per staged row); takes the batch key when the
     // first row is staged, so a pass without rows needs no server at all.
