@@ -513,6 +513,8 @@ struct Staged {
     std::optional<RowInsert> parsed;
     QString verdict;    // from an earlier pass, then this call's
     QString waitReason;
+    QString table;      // the table its statement writes, once known
+    qlonglong newId = 0; // the id the row's record was given
     bool done = false;  // this call gave its verdict
 };
 
@@ -662,10 +664,14 @@ public:
             m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
             m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
             m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
-            m_verdict = prepared(keepsVerdicts
-                                     ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,AppliedResult=?1,"
-                                                      "bApplied=1 WHERE rowid=?2")
-                                     : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,bApplied=1 WHERE rowid=?2"));
+            // The id each row's record was given is kept with its verdict: a later call for the
+            // same key finds the vouchers of lines that come after a batch boundary by it.
+            const bool keepsIds = ensureStagingColumn(QStringLiteral("NewID"), QStringLiteral("int"));
+            m_verdict = prepared(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,")
+                                 + (keepsVerdicts ? QStringLiteral("AppliedResult=?1,") : QString())
+                                 + (keepsIds ? QStringLiteral("NewID=?3,") : QString())
+                                 + QStringLiteral("bApplied=1 WHERE rowid=?2"));
+            m_keepsIds = keepsIds;
 
             for (size_t i = 0; i < m_rows.size(); ++i) {
                 process(i);
@@ -694,6 +700,15 @@ public:
     }
 
 private:
+    // Adds a column of the embedded server's own to a staging table made before it had it.
+    bool ensureStagingColumn(const QString& column, const QString& type)
+    {
+        if (m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), column))
+            return true;
+        const QByteArray sql = QStringLiteral("ALTER TABLE T_ExcelInPutTemTable ADD COLUMN %1 %2").arg(column, type).toUtf8();
+        return sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
     void exec(const char* sql)
     {
         if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -748,6 +763,9 @@ private:
         Staged& s = m_rows[i];
         s.verdict = verdict;
         s.done = true;
+        if (verdict != kSuccess && !s.table.isEmpty())
+            if (const TableRules* rules = findTableRules(s.table); rules && rules->refused)
+                rules->refused(m_run, s.group, verdict);
         // The statement's text is not needed any more; a long batch keeps only what waits.
         s.statement.clear();
         s.references.clear();
@@ -766,6 +784,12 @@ private:
             const Staged& s = *row;
             m_verdict->bind(1, QVariant(s.verdict));
             m_verdict->bind(2, s.rowid);
+            if (m_keepsIds) {
+                if (s.newId)
+                    m_verdict->bind(3, s.newId);
+                else
+                    m_verdict->bind(3, QVariant());
+            }
             m_verdict->runOrFail();
         }
     }
@@ -800,6 +824,7 @@ private:
             }
         }
         const RowInsert& insert = *s.parsed;
+        s.table = insert.table;
         const TableRules* rules = rulesOf(insert.table);
 
         QStringList names;
@@ -885,6 +910,7 @@ private:
             row.newId = m_run.newId(insert.table, insert.columns[ownId]);
             row.values[ownId] = row.newId;
         }
+        s.newId = row.newId;
         write(i, row, rules);
     }
 
@@ -1030,11 +1056,13 @@ private:
         }
         if (!error.isEmpty()) {
             verdict = QStringLiteral("写入失败：") + error;
+            m_rows[i].newId = 0;
         } else if (rules && rules->written) {
             try {
                 rules->written(m_run, row);
             } catch (const core::VexaError& e) {
                 verdict = e.message();
+                m_rows[i].newId = 0;
                 // Nothing of this row exists any more; what earlier rows provided stays.
                 m_run.provided.resize(providedBefore);
                 if (savepoint)
@@ -1069,6 +1097,7 @@ private:
     Prepared* m_release = nullptr;
     Prepared* m_rollback = nullptr;
     Prepared* m_verdict = nullptr;
+    bool m_keepsIds = false;
 };
 
 db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)

@@ -53,7 +53,8 @@ struct ApplyRow {
     QVariantList values;            // bound values; for an expression its SQL text
     std::vector<bool> isExpression; // per value
     QHash<QString, QString> references;
-    qlonglong newId = 0;            // the id given for the table's own placeholder, 0 if none
+    qlonglong newId = 0;            // the id given for the table's own placeholder (or set by the
+                                    // table's check for an id the statement gives), 0 if none
     qlonglong stagingRow = 0;       // rowid of the staging row the statement came from
     int record = -1;                // its iRecordID: the grid row, or the statement's number
     std::optional<qlonglong> group; // its V_id: the voucher a voucher row belongs to
@@ -98,6 +99,9 @@ struct TableRules {
     // undone together); without it, it only notes what the row provides and must not raise.
     std::function<void(ApplyRun& run, const ApplyRow& row)> written;
     bool savepointPerRow = false;
+    // When a row of this table is given a verdict other than success in this call (refused,
+    // failed to write, or still waiting at the end); its group is the row's V_id.
+    std::function<void(ApplyRun& run, std::optional<qlonglong> group, const QString& verdict)> refused;
     // Once after all rows of the call that wrote this table.
     std::function<void(ApplyRun& run)> finished;
 };

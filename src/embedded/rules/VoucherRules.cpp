@@ -18,6 +18,7 @@ namespace {
 
 const QString kHeader = QStringLiteral("T_Voucher_TallyVoucher");
 const QString kLine = QStringLiteral("T_Voucher_TallyVoucherDetail");
+const QString kSuccess = QStringLiteral("成功");
 
 QString ref(const ApplyRow& row, const char* name)
 {
@@ -200,62 +201,219 @@ QSet<qlonglong>& writtenIds(ApplyRun& run)
     return run.cache<QSet<qlonglong>>(QStringLiteral("voucher.writtenIds"));
 }
 
-// The vouchers this call wrote: id, the name the user knows and the staging row of the header.
+// ---- a voucher whole or not at all ------------------------------------------------------
+//
+// The rows of one voucher share their group (the staging row's V_id) under one key, also
+// when they come in several calls (a batch boundary inside the voucher, or lines of it that
+// stand apart in the sheet). A voucher one of whose lines is refused is not kept with the
+// others: the voucher and all its lines are removed, its header and its good lines are told
+// why, and the refused lines keep their own reasons. Lines of a voucher that failed or was
+// withdrawn are refused too.
+
+const QString kWithdrawnEnd = QStringLiteral("凭证未保存");
+
+QString withdrawnHeader(const QString& name, bool hadLines)
+{
+    return name + (hadLines ? QStringLiteral("有分录未能导入，凭证未保存") : QStringLiteral("的分录均未能导入，凭证未保存"));
+}
+
+QString withdrawnLine(const QString& name) { return name + QStringLiteral("有其他分录未能导入，凭证未保存"); }
+
+// What this call knows of the voucher of one group.
+struct GroupVoucher {
+    qlonglong id = 0;
+    bool written = false;   // its header is in the books
+    bool withdrawn = false; // removed because of its lines
+    QString failed;         // the header's verdict when it is not in the books
+    QString name;           // 凭证[记-1]
+    bool touched = false;   // a row of it was handled in this call
+    bool refused = false;   // a line of it was refused in this call
+};
+
+QHash<qlonglong, GroupVoucher>& groupVouchers(ApplyRun& run)
+{
+    return run.cache<QHash<qlonglong, GroupVoucher>>(QStringLiteral("voucher.groups"));
+}
+
+bool keepsAppliedVerdicts(ApplyRun& run)
+{
+    return run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), QStringLiteral("AppliedResult"));
+}
+
+// The voucher of a line's group: as this call knows it, or as an earlier call of the key left it.
+GroupVoucher& voucherOfGroup(ApplyRun& run, qlonglong group, const ApplyRow* row)
+{
+    auto& all = groupVouchers(run);
+    auto it = all.find(group);
+    if (it != all.end())
+        return *it;
+    GroupVoucher v;
+    if (row)
+        v.name = voucherName(*row);
+    QSqlQuery q(run.database());
+    q.prepare(QStringLiteral("SELECT Result,NewID FROM T_ExcelInPutTemTable WHERE KeyID=? AND V_id=? "
+                             "AND VouchTable=? COLLATE NOCASE AND COALESCE(bApplied,0)<>0 LIMIT 1"));
+    q.addBindValue(run.key());
+    q.addBindValue(group);
+    q.addBindValue(kHeader);
+    if (!q.exec())
+        throw core::VexaError(QStringLiteral("读取凭证失败：") + q.lastError().text());
+    if (q.next()) {
+        const QString result = q.value(0).toString();
+        if (result == kSuccess && !q.value(1).isNull()) {
+            v.written = true;
+            v.id = q.value(1).toLongLong();
+            if (v.name.isEmpty()) {
+                QSqlQuery name(run.database());
+                name.prepare(QStringLiteral("SELECT COALESCE(t.TypeWord,''),COALESCE(v.VoucherNo,'') FROM T_Voucher_TallyVoucher v "
+                                            "LEFT JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID WHERE v.VoucherID=?"));
+                name.addBindValue(v.id);
+                if (name.exec() && name.next())
+                    v.name = QStringLiteral("凭证[%1-%2]").arg(name.value(0).toString(), name.value(1).toString().trimmed());
+            }
+        } else {
+            v.failed = result.isEmpty() ? QStringLiteral("%1未能导入，其分录不能导入").arg(v.name) : result;
+            v.withdrawn = result.endsWith(kWithdrawnEnd);
+        }
+    } else {
+        v.failed = QStringLiteral("%1未能导入，其分录不能导入").arg(v.name);
+    }
+    return *all.insert(group, v);
+}
+
+// The reason a line of a voucher that is not in the books is refused with.
+QString lineOfFailedVoucher(const GroupVoucher& v) { return v.withdrawn ? withdrawnLine(v.name) : v.failed; }
+
+void setVerdicts(ApplyRun& run, qlonglong group, const QString& table, const QString& verdict, bool onlySuccesses)
+{
+    const bool applied = keepsAppliedVerdicts(run);
+    QSqlQuery q(run.database());
+    q.prepare(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?") + (applied ? QStringLiteral(",AppliedResult=?") : QString())
+              + QStringLiteral(" WHERE KeyID=? AND V_id=? AND VouchTable=? COLLATE NOCASE")
+              + (onlySuccesses ? QStringLiteral(" AND Result=?") : QString()));
+    q.addBindValue(verdict);
+    if (applied)
+        q.addBindValue(verdict);
+    q.addBindValue(run.key());
+    q.addBindValue(group);
+    q.addBindValue(table);
+    if (onlySuccesses)
+        q.addBindValue(kSuccess);
+    if (!q.exec())
+        throw core::VexaError(QStringLiteral("写入导入结果失败：") + q.lastError().text());
+}
+
+void execBound(ApplyRun& run, const QString& sql, const QVariantList& values, const QString& what)
+{
+    QSqlQuery q(run.database());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw core::VexaError(what + QStringLiteral("：") + q.lastError().text());
+}
+
+bool hasLines(ApplyRun& run, qlonglong voucher)
+{
+    QSqlQuery q(run.database());
+    q.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=? LIMIT 1"));
+    q.addBindValue(voucher);
+    if (!q.exec())
+        throw core::VexaError(QStringLiteral("读取凭证分录失败：") + q.lastError().text());
+    return q.next();
+}
+
+// A voucher's totals from its lines; one whose totals are both negative is a red one.
+void totalVoucher(ApplyRun& run, qlonglong voucher)
+{
+    QSqlQuery sums(run.database());
+    sums.prepare(QStringLiteral("SELECT COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail "
+                                "WHERE Voucher_ID=?"));
+    sums.addBindValue(voucher);
+    if (!sums.exec() || !sums.next())
+        throw core::VexaError(QStringLiteral("汇总凭证失败：") + sums.lastError().text());
+    const double debit = sums.value(0).toDouble();
+    const double credit = sums.value(1).toDouble();
+    execBound(run, QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?,CreditTotal=?,RedFlag=? WHERE VoucherID=?"),
+              {debit, credit, debit < 0 && credit < 0 ? 1 : 0, voucher}, QStringLiteral("汇总凭证失败"));
+}
+
+void removeVoucher(ApplyRun& run, qlonglong voucher)
+{
+    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?"), {voucher},
+              QStringLiteral("删除凭证分录失败"));
+    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?"), {voucher},
+              QStringLiteral("删除凭证失败"));
+}
+
+// The vouchers a call wrote without a group (rows staged without V_id): the id, the name the
+// user knows and the staging row of the header.
 struct WrittenHeader {
     qlonglong id = 0;
     QString name;
     qlonglong stagingRow = 0;
 };
 
-std::vector<WrittenHeader>& writtenHeaders(ApplyRun& run)
+std::vector<WrittenHeader>& groupless(ApplyRun& run)
 {
-    return run.cache<std::vector<WrittenHeader>>(QStringLiteral("voucher.headers"));
+    return run.cache<std::vector<WrittenHeader>>(QStringLiteral("voucher.groupless"));
 }
 
-// A voucher none of whose lines could be written would stay behind empty, with zero totals,
-// while every row of it reads as failed; correcting the rows and importing them again would
-// then meet a voucher of that name. It is removed, and its header tells why.
-void dropEmptyVouchers(ApplyRun& run)
+// After the rows of a call: each voucher it touched is kept whole with its totals, or removed
+// whole (a line refused, or no line at all) with its rows told why.
+void finishVouchers(ApplyRun& run)
 {
-    const std::vector<WrittenHeader>& headers = writtenHeaders(run);
-    if (headers.empty())
-        return;
-    QSqlQuery hasLine(run.database());
-    hasLine.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=? LIMIT 1"));
-    QSqlQuery drop(run.database());
-    drop.prepare(QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?"));
-    const bool keepsVerdicts = run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), QStringLiteral("AppliedResult"));
-    QSqlQuery verdict(run.database());
-    verdict.prepare(keepsVerdicts ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?,AppliedResult=? WHERE rowid=?")
-                                  : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=? WHERE rowid=?"));
-    for (const WrittenHeader& h : headers) {
-        hasLine.addBindValue(h.id);
-        if (!hasLine.exec())
-            throw core::VexaError(QStringLiteral("读取凭证分录失败：") + hasLine.lastError().text());
-        const bool empty = !hasLine.next();
-        hasLine.finish();
-        if (!empty)
+    auto& all = groupVouchers(run);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        GroupVoucher& v = it.value();
+        if (!v.touched)
             continue;
-        drop.addBindValue(h.id);
-        if (!drop.exec())
-            throw core::VexaError(QStringLiteral("删除凭证失败：") + drop.lastError().text());
-        const QString why = h.name + QStringLiteral("的分录均未能导入，凭证未保存");
-        verdict.addBindValue(why);
-        if (keepsVerdicts)
-            verdict.addBindValue(why);
-        verdict.addBindValue(h.stagingRow);
-        if (!verdict.exec())
-            throw core::VexaError(QStringLiteral("写入导入结果失败：") + verdict.lastError().text());
+        v.touched = false;
+        if (!v.written)
+            continue;
+        const bool lines = hasLines(run, v.id);
+        if (!v.refused && lines) {
+            totalVoucher(run, v.id);
+            continue;
+        }
+        removeVoucher(run, v.id);
+        setVerdicts(run, it.key(), kHeader, withdrawnHeader(v.name, lines), false);
+        setVerdicts(run, it.key(), kLine, withdrawnLine(v.name), true);
+        v.written = false;
+        v.withdrawn = true;
+        v.failed = withdrawnHeader(v.name, lines);
     }
+
+    std::vector<WrittenHeader>& headers = groupless(run);
+    for (const WrittenHeader& h : headers) {
+        if (hasLines(run, h.id)) {
+            totalVoucher(run, h.id);
+            continue;
+        }
+        removeVoucher(run, h.id);
+        const bool applied = keepsAppliedVerdicts(run);
+        const QString why = withdrawnHeader(h.name, false);
+        execBound(run,
+                  applied ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?,AppliedResult=? WHERE rowid=?")
+                          : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=? WHERE rowid=?"),
+                  applied ? QVariantList{why, why, h.stagingRow} : QVariantList{why, h.stagingRow},
+                  QStringLiteral("写入导入结果失败"));
+    }
+    headers.clear();
 }
 
 Resolution checkLine(ApplyRun& run, ApplyRow& row)
 {
     if (const Resolution r = deferredReject(row); r.kind != Resolution::Kind::Value)
         return r;
-    // A line that names its voucher's id itself: the voucher must have been written.
+    // A line that names its voucher's id itself: the voucher must be in the books.
     const QVariant voucher = row.value(QStringLiteral("Voucher_ID"));
-    if (!voucher.isNull() && !writtenIds(run).contains(voucher.toLongLong())) {
+    if (row.group) {
+        GroupVoucher& v = voucherOfGroup(run, *row.group, &row);
+        v.touched = true;
+        if (!v.written)
+            return Resolution::reject(lineOfFailedVoucher(v));
+    } else if (!voucher.isNull() && !writtenIds(run).contains(voucher.toLongLong())) {
         QSqlQuery q(run.database());
         q.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE VoucherID=?"));
         q.addBindValue(voucher.toLongLong());
@@ -280,6 +438,13 @@ Resolution checkLine(ApplyRun& run, ApplyRow& row)
 
 Resolution resolveVoucherOfLine(ApplyRun& run, ApplyRow& row, const QString&)
 {
+    if (row.group) {
+        GroupVoucher& v = voucherOfGroup(run, *row.group, &row);
+        v.touched = true;
+        if (!v.written)
+            return Resolution::reject(lineOfFailedVoucher(v));
+        return Resolution::of(v.id);
+    }
     const QString key = voucherKey(ref(row, "VoucherTypeID"), ref(row, "VoucherNo"), ref(row, "VoucherDate"));
     const auto& written = writtenVouchers(run);
     const auto it = written.constFind(key);
@@ -313,17 +478,44 @@ TableRules headerRules()
     rules.resolvers.insert(QStringLiteral("audit_id"), byCode(kUsers, QStringLiteral("审核人"), QVariant()));
     rules.resolvers.insert(QStringLiteral("tally_id"), byCode(kUsers, QStringLiteral("记账人"), QVariant()));
     rules.referenceNames = {QStringLiteral("VoucherDate"), QStringLiteral("VoucherNo")};
-    rules.check = checkHeader;
+    rules.check = [](ApplyRun& run, ApplyRow& row) {
+        const Resolution r = checkHeader(run, row);
+        // An id the statement gives itself (reserved by the tool) is the record's id too.
+        if (r.kind == Resolution::Kind::Value && row.newId == 0) {
+            const QVariant given = row.value(QStringLiteral("VoucherID"));
+            bool number = false;
+            const qlonglong id = given.toLongLong(&number);
+            if (number)
+                row.newId = id;
+        }
+        return r;
+    };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
         const QString key = voucherKey(ref(row, "VoucherTypeID"), row.value(QStringLiteral("VoucherNo")).toString().trimmed(),
                                        ref(row, "VoucherDate"));
         const qlonglong id = row.newId ? row.newId : row.value(QStringLiteral("VoucherID")).toLongLong();
         writtenVouchers(run).insert(key, id);
         writtenIds(run).insert(id);
-        writtenHeaders(run).push_back({id, voucherName(row), row.stagingRow});
+        if (row.group) {
+            GroupVoucher& v = groupVouchers(run)[*row.group];
+            v = GroupVoucher{};
+            v.id = id;
+            v.written = true;
+            v.name = voucherName(row);
+            v.touched = true;
+        } else {
+            groupless(run).push_back({id, voucherName(row), row.stagingRow});
+        }
         run.provide(key);
     };
-    rules.finished = dropEmptyVouchers;
+    rules.refused = [](ApplyRun& run, std::optional<qlonglong> group, const QString& verdict) {
+        if (!group)
+            return;
+        GroupVoucher& v = groupVouchers(run)[*group];
+        v.written = false;
+        v.failed = verdict;
+    };
+    rules.finished = finishVouchers;
     return rules;
 }
 
@@ -350,6 +542,16 @@ TableRules lineRules()
                                   QStringLiteral("项目编码"), qlonglong(0)));
     rules.referenceNames = {QStringLiteral("VoucherDate"), QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherNo")};
     rules.check = checkLine;
+    rules.refused = [](ApplyRun& run, std::optional<qlonglong> group, const QString&) {
+        if (!group)
+            return;
+        // Refused before its voucher was looked at (an account that does not exist, say): the
+        // voucher is found now, so it is not kept without this line.
+        GroupVoucher& v = voucherOfGroup(run, *group, nullptr);
+        v.refused = true;
+        v.touched = true;
+    };
+    rules.finished = finishVouchers;
     return rules;
 }
 

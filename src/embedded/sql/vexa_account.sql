@@ -468,8 +468,8 @@ INSERT INTO BuildID (Class_Name, ClassCurID) VALUES
 -- Preparation for imports: the staging table of the staged import. bApplied records the
 -- rows P_ExcelInPutData has applied, so a second call for the same key applies only the
 -- rest; AppliedResult keeps each applied row's verdict, which such a call tells again when
--- Result has been emptied in between; V_id, vE_id and VouchTable carry the voucher rows'
--- grouping and target table.
+-- Result has been emptied in between; NewID the id the row's record was given; V_id, vE_id
+-- and VouchTable carry the voucher rows' grouping and target table.
 CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     KeyID        int NOT NULL,
     iRecordID    int NOT NULL,
@@ -480,6 +480,7 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     vE_id        varchar(50),
     VouchTable   varchar(100),
     bApplied     bit DEFAULT 0,
-    AppliedResult varchar(2000)
+    AppliedResult varchar(2000),
+    NewID        int
 );
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);

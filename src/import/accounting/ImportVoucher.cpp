@@ -36,10 +36,6 @@ QString amountSql(const QString& value)
     return db::quoted(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
-// How the server ends the verdict of a voucher it withdrew because none of its lines could
-// be written.
-const QString kNoLineSaved = QStringLiteral("的分录均未能导入，凭证未保存");
-
 } // namespace
 
 QString voucherStagingInsert(int key, const VoucherStatement& s)
@@ -128,16 +124,91 @@ void VoucherBuilder::useReservedIds(int firstVoucher, int firstLine)
     m_lineId = firstLine;
 }
 
+namespace {
+
+// The 主键 of a row as an integer; the row number in the message is the sheet's (the header
+// is row 1).
+qlonglong sourceVoucherOf(const sheet::DataTable& data, int row, int col)
+{
+    const QString text = engine::trimmed(data.cell(row, col));
+    bool ok = false;
+    const qlonglong vId = text.toLongLong(&ok);
+    if (!ok)
+        throw core::VexaError(QStringLiteral("第%1行的主键[%2]不是整数，导入已停止。").arg(row + 2).arg(text));
+    return vId;
+}
+
+QString keyText(const QString& type, const QString& number, const QString& date)
+{
+    return (type + QLatin1Char('@') + number + QLatin1Char('@') + date).toLower();
+}
+
+} // namespace
+
+QString VoucherBuilder::keyOf(int row) const
+{
+    auto value = [&](const char* field) {
+        const int col = m_map.columnOf(QString::fromLatin1(field));
+        return col < 0 ? QString() : engine::trimmed(m_data.cell(row, col));
+    };
+    return keyText(value("VoucherTypeID"), value("VoucherNo"), value("VoucherDate"));
+}
+
+QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data)
+{
+    struct Totals {
+        QString type, number; // as the first row of the voucher gives them
+        double debit = 0, credit = 0;
+        bool numbers = true;
+    };
+    auto column = [&](const char* field) { return map.columnOf(QString::fromLatin1(field)); };
+    const int type = column("VoucherTypeID"), number = column("VoucherNo"), date = column("VoucherDate");
+    const int debit = column("debit"), credit = column("credit"), source = column("v_ID");
+    auto text = [&](int row, int col) { return col < 0 ? QString() : engine::trimmed(data.cell(row, col)); };
+    // An amount as the line statement writes it: every "," removed, empty as 0.
+    auto amount = [&](int row, int col, bool* ok) {
+        QString t = text(row, col);
+        t.remove(QLatin1Char(','));
+        if (t.isEmpty())
+            return 0.0;
+        return t.toDouble(ok);
+    };
+
+    QHash<QString, Totals> vouchers;
+    for (int r = 0; r < data.rowCount(); ++r) {
+        if (engine::trimmed(data.cell(r, 1)).isEmpty())
+            continue;
+        if (source >= 0)
+            sourceVoucherOf(data, r, source);
+        const QString key = keyText(text(r, type), text(r, number), text(r, date));
+        auto it = vouchers.find(key);
+        if (it == vouchers.end()) {
+            it = vouchers.insert(key, Totals{});
+            it->type = text(r, type);
+            it->number = text(r, number);
+        }
+        bool okDebit = true, okCredit = true;
+        it->debit += amount(r, debit, &okDebit);
+        it->credit += amount(r, credit, &okCredit);
+        it->numbers = it->numbers && okDebit && okCredit;
+    }
+    QHash<QString, QString> refused;
+    for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
+        const Totals& t = it.value();
+        if (!t.numbers || qAbs(t.debit - t.credit) < 0.005)
+            continue;
+        refused.insert(it.key(), QStringLiteral("凭证[%1-%2]借贷不平衡（借方%3，贷方%4）")
+                                     .arg(t.type, t.number, QString::number(t.debit, 'f', 2), QString::number(t.credit, 'f', 2)));
+    }
+    return refused;
+}
+
 bool VoucherBuilder::startRow(int row)
 {
     const int col = m_map.columnOf(QStringLiteral("v_ID"));
     if (col < 0)
         return false;
-    const QString text = engine::trimmed(m_data.cell(row, col));
-    bool ok = false;
-    const qlonglong vId = text.toLongLong(&ok);
-    if (!ok)
-        throw core::VexaError(QStringLiteral("第%1行的主键[%2]不是整数，导入已停止。").arg(row + 1).arg(text));
+    const qlonglong vId = sourceVoucherOf(m_data, row, col);
     if (vId == m_lastVId)
         return false;
     m_lastVId = vId;
@@ -185,14 +256,15 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
                 number = value;
         }
     }
-    const QString key = (type + QLatin1Char('@') + number + QLatin1Char('@') + date).toLower();
-    if (!m_keys.contains(key)) {
-        m_keys.insert(key);
+    const QString key = keyText(type, number, date);
+    auto started = m_keys.constFind(key);
+    if (started == m_keys.constEnd()) {
+        started = m_keys.insert(key, m_voucher);
         ++m_voucher;
         VoucherStatement h;
         h.row = row;
         h.number = m_number++;
-        h.voucher = m_voucher - 1;
+        h.voucher = *started;
         h.key = key;
         h.line = lineNo;
         h.table = kVoucherTable;
@@ -204,10 +276,13 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
     }
 
     // The line.
+    // A line belongs to the voucher of its own key, also when the sheet has other vouchers'
+    // lines between it and the voucher's first row.
+    const int voucher = *started;
     RowStatement line;
     if (m_reserved) {
         line.add(QStringLiteral("s_ID"), QString::number(m_lineId));
-        line.add(QStringLiteral("Voucher_ID"), QString::number(m_voucher - 1));
+        line.add(QStringLiteral("Voucher_ID"), QString::number(voucher));
     } else {
         line.add(QStringLiteral("s_ID"), QStringLiteral("@T_Voucher_TallyVoucherDetail@"));
         line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
@@ -244,7 +319,7 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
     VoucherStatement l;
     l.row = row;
     l.number = m_number++;
-    l.voucher = m_voucher - 1;
+    l.voucher = voucher;
     l.key = key;
     l.line = lineNo;
     l.table = kVoucherLineTable;
@@ -262,6 +337,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                    const std::function<std::unique_ptr<db::Connection>()>& connect)
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
+    // What the sheet itself tells is told before anything is sent.
+    const QHash<QString, QString> unbalanced = unbalancedVouchers(map, agrdData);
     const std::unique_ptr<db::Connection> connection =
         connect ? connect() : db::Connection::open(connections::VexaConStr(connections::varDBName));
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
@@ -355,14 +432,20 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                 connection->execute(batchOfPending());
             builder.resetGroups();
         }
-        builder.buildRow(i, all);
+        const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd() : unbalanced.constFind(builder.keyOf(i));
+        if (refused != unbalanced.constEnd())
+            agrdData.setResult(i, refused.value());
+        else
+            builder.buildRow(i, all);
         progress.rowBuilt();
         progress.rowBuilt();
     }
 
     progress.applyStarted();
-    if (all.empty())
+    if (all.empty()) {
+        engine::markNotImported(agrdData);
         return 0;
+    }
     std::optional<core::VexaError> lastError;
     if (pendingFrom < all.size()) {
         try {
@@ -372,11 +455,9 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         }
     }
 
-    // The verdicts back: a row shows its voucher's verdict when the voucher could not be
-    // written, its line's otherwise. The server joins a line to the voucher of its own type,
-    // number and date, or, with reserved ids, to the voucher whose id the line carries.
-    const db::QueryResult verdicts = connection->query(
-        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID").arg(key));
+    // The verdicts back. A row shows its line's verdict; a line the server took while its
+    // voucher failed shows the voucher's.
+    const db::QueryResult verdicts = connection->query(engine::readBackStatement(key));
     const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
     const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
     std::vector<std::optional<QString>> byNumber(all.size());
@@ -389,27 +470,27 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         }
     }
     int imported = 0;
-    QHash<QString, QString> headerFailed;
+    QHash<int, QString> headerFailed; // by voucher
     for (const VoucherStatement& s : all) {
         if (!byNumber[size_t(s.number)])
             continue; // never staged: its batch failed
         const QString verdict = *byNumber[size_t(s.number)];
         if (s.table == kVoucherTable) {
             if (verdict != engine::kSuccess)
-                headerFailed.insert(reserved ? QString::number(s.voucher) : s.key, verdict);
+                headerFailed.insert(s.voucher, verdict);
             continue;
         }
-        // Of a voucher withdrawn because none of its lines could be written, each row shows
-        // its own reason: that is what the user corrects.
         QString shown = verdict;
-        const auto failed = headerFailed.constFind(reserved ? QString::number(s.voucher) : s.key);
-        if (failed != headerFailed.constEnd()
-            && (verdict == engine::kSuccess || verdict.isEmpty() || !failed.value().endsWith(kNoLineSaved)))
-            shown = failed.value();
+        if (verdict.isEmpty() || verdict == engine::kSuccess) {
+            const auto failed = headerFailed.constFind(s.voucher);
+            if (failed != headerFailed.constEnd())
+                shown = failed.value();
+        }
         agrdData.setResult(s.row, shown);
         if (shown == engine::kSuccess)
             ++imported;
     }
+    engine::markNotImported(agrdData);
 
     const QString keyText = QString::number(key);
     if (sqlServer) {

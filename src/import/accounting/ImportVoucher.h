@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -63,12 +64,14 @@ public:
     // voucher and line ids themselves, starting at these.
     void useReservedIds(int firstVoucher, int firstLine);
     int vouchers() const { return m_voucher; }
+    // The voucher key of a grid row (type@number@date, trimmed, lower-cased).
+    QString keyOf(int row) const;
 
 private:
     const engine::FieldMap& m_map;
     const sheet::DataTable& m_data;
     QString m_home;
-    QSet<QString> m_keys; // lower-cased
+    QHash<QString, int> m_keys; // lower-cased key → the voucher (V_id) started for it
     bool m_reserved = false;
     int m_voucher = 0;
     int m_lineId = 0;
@@ -78,6 +81,12 @@ private:
     QString m_summary;
     QString m_currency;
 };
+
+// The vouchers of the sheet whose debit and credit totals differ, by voucher key, each with
+// the reason its rows are refused ("凭证[记-2]借贷不平衡（借方12.00，贷方10.00）"); a voucher
+// with an amount that is no number is left to the server. Raises a Chinese error, before
+// anything is sent, for a 主键 (v_ID) that is no integer.
+QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data);
 
 // Run once, as its own statement, before the first batch: widens the line table's SettleNo.
 // The embedded server's column already takes such numbers and has no ALTER COLUMN: empty.
@@ -95,10 +104,12 @@ QString reserveIdsStatement(const QString& table, int count);
 inline const QString kT3VoucherCount = QStringLiteral(
     "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY dbill_date,csign,ino_id) a");
 
-// One run over the data grid. Raises the map errors before anything is sent, a v_ID that is
-// no integer, and a failing batch; a failing last batch is raised after the verdicts have
-// been read back. The verdicts of the headers and lines go to the rows that produced them.
-// Returns the number of rows imported.
+// One run over the data grid. Raises the map errors and a v_ID that is no integer before
+// anything is sent, and a failing batch; a failing last batch is raised after the verdicts
+// have been read back. A voucher that does not balance is refused before anything is sent,
+// with every row of it. The lines of one voucher belong to it wherever they stand in the
+// sheet. The verdicts of the headers and lines go to the rows that produced them. Returns
+// the number of rows imported.
 int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
                    core::ImportProgress& progress,
                    const std::function<std::unique_ptr<db::Connection>()>& connect = {});
