@@ -10,6 +10,7 @@
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "RecordingSqlServer.h"
 #include "RunProgram.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -190,6 +191,46 @@ protected:
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     EventLog log;
 };
+
+// What a real server gets: the home currency asked, the line table's SettleNo widened, one
+// batch of the staging rows with their voucher columns and the apply call, the verdicts read
+// back, and the post-processing with the removal of the staging rows.
+TEST_F(VoucherImportTest, TheCommandsSqlServerGets)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("记"), "1", "1001", "5", ""},
+        {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "5"},
+    });
+    RecordingSqlServer server;
+    server.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.startsWith(QLatin1String("select *"))) {
+            r.columns = QStringList{QStringLiteral("iRecordID"), QStringLiteral("Result")};
+            for (int n = 0; n < 3; ++n)
+                r.rows.push_back({n, QStringLiteral("成功")});
+        }
+        return r;
+    };
+    EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, false, log, server.connector()), 2);
+    ASSERT_EQ(server.sent.size(), 5) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(server.sent[0], QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
+    EXPECT_EQ(server.sent[1], QStringLiteral(" ALTER TABLE dbo.T_Voucher_TallyVoucherDetail ALTER COLUMN SettleNo NVARCHAR(30)"));
+    const QString key = server.sent[3].mid(server.sent[3].lastIndexOf(QLatin1Char('=')) + 1).section(QLatin1Char(' '), 0, 0);
+    const auto statements = build(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "5", ""},
+                                              {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "5"}});
+    QString staged;
+    for (const auto& st : statements)
+        staged += accounting::voucherStagingInsert(key.toInt(), st) + QStringLiteral(";\n");
+    EXPECT_TRUE(server.sent[2].contains(staged + QStringLiteral("exec P_ExcelInPutData '',") + key + QStringLiteral(",1;")))
+        << server.sent[2].toStdString();
+    EXPECT_EQ(server.sent[3], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key + QStringLiteral(" order by iRecordID"));
+    EXPECT_EQ(server.sent[4], QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + key);
+    EXPECT_TRUE(statements[0].staging(1).voucher);
+    EXPECT_EQ(accounting::voucherStagingInsert(7, statements[0]),
+              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable)  Values(7,0,'")
+                  + QString(statements[0].statement).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("','")
+                  + statements[0].references + QStringLiteral("',0,'','T_Voucher_TallyVoucher')"));
+}
 
 TEST_F(VoucherImportTest, VouchersAndLinesAreWrittenAndLinked)
 {

@@ -38,27 +38,14 @@ QString amountSql(const QString& value)
 
 } // namespace
 
-QString voucherStagingInsert(int key, const VoucherStatement& s)
+engine::StagingRow VoucherStatement::staging(int key) const
 {
-    QString text = s.withResult
-                       ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) ")
-                       : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) ");
-    text += QStringLiteral(" Values(") + QString::number(key) + QLatin1Char(',') + QString::number(s.number)
-        + QLatin1Char(',') + db::quoted(s.statement) + QLatin1Char(',') + db::quoted(s.references) + QLatin1Char(',')
-        + QString::number(s.voucher) + QLatin1Char(',') + db::quoted(s.line) + QLatin1Char(',') + db::quoted(s.table);
-    if (s.withResult)
-        text += QLatin1Char(',') + db::quoted(s.result);
-    return text + QLatin1Char(')');
+    return engine::StagingRow{key, number, statement, references,
+                              withResult ? std::optional<QString>(result) : std::nullopt,
+                              engine::VoucherColumns{voucher, line, table}};
 }
 
-QString boundVoucherStagingInsert(bool withResult)
-{
-    return withResult
-               ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) "
-                                " Values(?1,?2,?3,?4,?5,?6,?7,?8)")
-               : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) "
-                                " Values(?1,?2,?3,?4,?5,?6,?7)");
-}
+QString voucherStagingInsert(int key, const VoucherStatement& s) { return engine::stagingInsert(s.staging(key)); }
 
 QString widenSettleNoStatement(bool sqlServer)
 {
@@ -391,8 +378,6 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     std::vector<VoucherStatement> all;     // every statement of the run, by its number
     size_t pendingFrom = 0;                // the first statement not sent yet
     bool firstSent = false;
-    const QString bound = boundVoucherStagingInsert(false);
-    const QString boundWithResult = boundVoucherStagingInsert(true);
 
     auto batchOfPending = [&] {
         db::Batch batch;
@@ -411,13 +396,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
             }
             firstSent = true;
         }
-        for (size_t i = pendingFrom; i < all.size(); ++i) {
-            const VoucherStatement& s = all[i];
-            QVariantList values{key, s.number, s.statement, s.references, s.voucher, s.line, s.table};
-            if (s.withResult)
-                values << s.result;
-            batch.sql(sqlServer ? voucherStagingInsert(key, s) : QString(), s.withResult ? boundWithResult : bound, values);
-        }
+        for (size_t i = pendingFrom; i < all.size(); ++i)
+            engine::addStagingInsert(batch, all[i].staging(key), sqlServer);
         pendingFrom = all.size();
         batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
         return batch;
@@ -457,18 +437,11 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
 
     // The verdicts back. A row shows its line's verdict; a line the server took while its
     // voucher failed shows the voucher's.
-    const db::QueryResult verdicts = connection->query(engine::readBackStatement(key));
-    const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
-    const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
     std::vector<std::optional<QString>> byNumber(all.size());
-    for (int r = 0; r < verdicts.rowCount(); ++r) {
-        bool ok = false;
-        const qlonglong number = verdicts.value(r, recordCol).toLongLong(&ok);
-        if (ok && number >= 0 && size_t(number) < all.size()) {
-            const QVariant v = verdicts.value(r, resultCol);
-            byNumber[size_t(number)] = v.isNull() ? QString() : v.toString();
-        }
-    }
+    engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& result) {
+        if (number >= 0 && size_t(number) < all.size())
+            byNumber[size_t(number)] = result;
+    });
     int imported = 0;
     QHash<int, QString> headerFailed; // by voucher
     for (const VoucherStatement& s : all) {
@@ -492,12 +465,12 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     }
     engine::markNotImported(agrdData);
 
-    const QString keyText = QString::number(key);
+    const QString keyNumber = QString::number(key);
     if (sqlServer) {
-        connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyText);
+        connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
     } else {
         connection->call(QStringLiteral("P_T3_voucherRed"), {});
-        connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyText);
+        connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
     }
     progress.applyFinished(imported);
     if (lastError)

@@ -8,6 +8,7 @@
 
 #include "core/ImportProgress.h"
 #include "import/engine/FieldMap.h"
+#include "import/engine/StagedImport.h"
 #include "sheet/DataTable.h"
 
 namespace db {
@@ -40,12 +41,13 @@ struct VoucherStatement {
     QString references;
     bool withResult = false; // whether Result is staged
     QString result;
+
+    // Its staging row under the run's key (the staged protocol's, with the voucher columns).
+    engine::StagingRow staging(int key) const;
 };
 
 // The staging insert of one statement, as text.
 QString voucherStagingInsert(int key, const VoucherStatement& s);
-// Its bound form (?1…?7, or ?8 with Result).
-QString boundVoucherStagingInsert(bool withResult);
 
 // Builds the statements of the grid rows in order, keeping the run's state between rows.
 class VoucherBuilder {

@@ -206,29 +206,44 @@ std::function<QString(const db::Dialect&)> truncateFirst(const QString& table)
 
 // ---- texts of the protocol ------------------------------------------------------------
 
-QString stagingInsert(int key, int record, const QString& statement, const QString& references,
-                      const QString& result)
+QString stagingInsert(const StagingRow& row)
 {
     QString s;
-    s.reserve(statement.size() + references.size() + result.size() + 120);
-    if (result.isEmpty())
-        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) ");
-    else
-        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) ");
-    s += QStringLiteral(" Values(");
-    s += QString::number(key);
+    s.reserve(row.statement.size() + row.references.size() + (row.result ? row.result->size() : 0) + 160);
+    s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL");
+    if (row.voucher)
+        s += QStringLiteral(",V_id,vE_id,VouchTable");
+    if (row.result)
+        s += QStringLiteral(",Result");
+    s += QStringLiteral(")  Values(");
+    s += QString::number(row.key);
     s += QLatin1Char(',');
-    s += QString::number(record);
+    s += QString::number(row.record);
     s += QLatin1Char(',');
-    s += db::quoted(statement);
+    s += db::quoted(row.statement);
     s += QLatin1Char(',');
-    s += db::quoted(references);
-    if (!result.isEmpty()) {
+    s += db::quoted(row.references);
+    if (row.voucher) {
         s += QLatin1Char(',');
-        s += db::quoted(result);
+        s += QString::number(row.voucher->voucher);
+        s += QLatin1Char(',');
+        s += db::quoted(row.voucher->line);
+        s += QLatin1Char(',');
+        s += db::quoted(row.voucher->table);
+    }
+    if (row.result) {
+        s += QLatin1Char(',');
+        s += db::quoted(*row.result);
     }
     s += QLatin1Char(')');
     return s;
+}
+
+QString stagingInsert(int key, int record, const QString& statement, const QString& references,
+                      const QString& result)
+{
+    return stagingInsert(StagingRow{key, record, statement, references,
+                                    result.isEmpty() ? std::nullopt : std::optional<QString>(result), std::nullopt});
 }
 
 QString readBackStatement(int key)
@@ -237,19 +252,61 @@ QString readBackStatement(int key)
         + QStringLiteral(" order by iRecordID");
 }
 
-QString boundStagingInsert(bool withResult)
+QString boundStagingInsert(bool withResult, bool voucher)
 {
-    return withResult ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
-                                       " Values(?1,?2,?3,?4,?5)")
-                      : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) "
-                                       " Values(?1,?2,?3,?4)");
+    QString s = QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL");
+    if (voucher)
+        s += QStringLiteral(",V_id,vE_id,VouchTable");
+    if (withResult)
+        s += QStringLiteral(",Result");
+    s += QStringLiteral(")  Values(?1,?2,?3,?4");
+    const int count = 4 + (voucher ? 3 : 0) + (withResult ? 1 : 0);
+    for (int i = 5; i <= count; ++i)
+        s += QStringLiteral(",?") + QString::number(i);
+    return s + QLatin1Char(')');
 }
 
-QString StagedRows::insert(qsizetype i) const
+QVariantList stagingValues(const StagingRow& row)
+{
+    QVariantList values{row.key, row.record, row.statement, row.references};
+    if (row.voucher)
+        values << row.voucher->voucher << row.voucher->line << row.voucher->table;
+    if (row.result)
+        values << *row.result;
+    return values;
+}
+
+void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText)
+{
+    // The four bound forms, made once.
+    static const QString forms[4] = {boundStagingInsert(false, false), boundStagingInsert(true, false),
+                                     boundStagingInsert(false, true), boundStagingInsert(true, true)};
+    const QString& bound = forms[(row.result ? 1 : 0) + (row.voucher ? 2 : 0)];
+    batch.sql(withText ? stagingInsert(row) : QString(), bound, stagingValues(row));
+}
+
+void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
+                  const QString& statement)
+{
+    const db::QueryResult verdicts = connection.query(statement.isEmpty() ? readBackStatement(key) : statement);
+    const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
+    const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
+    for (int r = 0; r < verdicts.rowCount(); ++r) {
+        bool ok = false;
+        const qlonglong record = verdicts.value(r, recordCol).toLongLong(&ok);
+        const QVariant result = verdicts.value(r, resultCol);
+        verdict(ok ? record : -1, result.isNull() ? QString() : result.toString());
+    }
+}
+
+StagingRow StagedRows::staging(qsizetype i) const
 {
     const StagedRow& r = rows[size_t(i)];
-    return stagingInsert(key, r.record, r.statement, r.references, r.result);
+    return StagingRow{key, r.record, r.statement, r.references,
+                      r.result.isEmpty() ? std::nullopt : std::optional<QString>(r.result), std::nullopt};
 }
+
+QString StagedRows::insert(qsizetype i) const { return stagingInsert(staging(i)); }
 
 db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect,
                     bool withText)
@@ -264,15 +321,8 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
     }
     for (const QString& s : pass.leadingStatements)
         batch.sql(s);
-    const QString bound = boundStagingInsert(false);
-    const QString boundWithResult = boundStagingInsert(true);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const StagedRow& r = rows.rows[size_t(i)];
-        QVariantList values{rows.key, r.record, r.statement, r.references};
-        if (!r.result.isEmpty())
-            values << r.result;
-        batch.sql(withText ? rows.insert(i) : QString(), r.result.isEmpty() ? bound : boundWithResult, values);
-    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        addStagingInsert(batch, rows.staging(i), withText);
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
     for (const auto& [procedure, args] : pass.trailingCalls)
         batch.call(procedure, args);
@@ -375,25 +425,19 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
         pass.afterApply(*connection, rows.key);
 
     const QString key = QString::number(rows.key);
-    const db::QueryResult verdicts =
-        connection->query(pass.readBackStatement ? pass.readBackStatement(rows.key) : readBackStatement(rows.key));
-    if (pass.showVerdicts) {
-        const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
-        const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
-        const int last = m_data.rowCount() - 1;
-        for (int r = 0; r < verdicts.rowCount(); ++r) {
-            const QVariant recordValue = verdicts.value(r, recordCol);
-            const QVariant resultValue = verdicts.value(r, resultCol);
-            const QString result = resultValue.isNull() ? QString() : resultValue.toString();
-            bool ok = false;
-            const qlonglong record = recordValue.toLongLong(&ok);
+    const int last = m_data.rowCount() - 1;
+    readVerdicts(
+        *connection, rows.key,
+        [&](qlonglong record, const QString& result) {
+            if (!pass.showVerdicts)
+                return;
             // A verdict whose record lies beyond the grid is counted but has no row to show on.
-            if (ok && record >= 0 && record <= last)
+            if (record >= 0 && record <= last)
                 m_data.setResult(int(record), result);
             if (result == kSuccess)
                 ++m_okCount;
-        }
-    }
+        },
+        pass.readBackStatement ? pass.readBackStatement(rows.key) : QString());
 
     const QString finish = pass.finishStatement
                                ? pass.finishStatement(rows.key)

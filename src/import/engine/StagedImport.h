@@ -167,13 +167,45 @@ std::function<QString(const db::Dialect&)> truncateFirst(const QString& table);
 // The read-back of a pass's verdicts.
 QString readBackStatement(int key);
 
-// The staging insert of one row: the form with Result when the row's result cell holds text.
+// What a voucher's staging row carries besides the statement: the voucher it belongs to
+// (V_id), the line number (vE_id) and the table the statement writes (VouchTable).
+struct VoucherColumns {
+    int voucher = 0;
+    QString line;
+    QString table;
+};
+
+// One staging row as the tool writes it.
+struct StagingRow {
+    int key = 0;
+    int record = 0;         // iRecordID
+    QString statement;      // InserSQL
+    QString references;     // rferValueSQL
+    std::optional<QString> result;          // Result, when the row stages one (also an empty one)
+    std::optional<VoucherColumns> voucher;  // V_id, vE_id, VouchTable
+};
+
+// The staging insert of a row: "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,
+// rferValueSQL[,V_id,vE_id,VouchTable][,Result])  Values(…)".
+QString stagingInsert(const StagingRow& row);
+// The form of a grid row of a basic pass: with Result when the row's result cell holds text.
 QString stagingInsert(int key, int record, const QString& statement, const QString& references,
                       const QString& result);
 
-// The same staging insert with its values as parameters ?1…?4 (or ?5 with Result), for a
-// server that binds them; its effect is that of the text.
-QString boundStagingInsert(bool withResult);
+// The same staging insert with its values as parameters ?1…?n, for a server that binds them;
+// its effect is that of the text.
+QString boundStagingInsert(bool withResult, bool voucher = false);
+// The values of the bound form, in its order.
+QVariantList stagingValues(const StagingRow& row);
+// Appends the staging insert of a row to a batch: as text for a server that reads it, always
+// with its bound form.
+void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText);
+
+// Reads the verdicts of a key back in iRecordID order (by the statement given, the plain
+// read-back when empty) and hands each to the caller: the record number (-1 when it is no
+// number) and the Result text (empty for none).
+void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
+                  const QString& statement = {});
 
 // One staged grid row.
 struct StagedRow {
@@ -189,7 +221,8 @@ struct StagedRows {
     std::vector<StagedRow> rows; // in grid order
     bool isEmpty() const { return rows.empty(); }
     qsizetype size() const { return qsizetype(rows.size()); }
-    // The staging insert of one row, as text.
+    // The staging row of one grid row, and its insert as text.
+    StagingRow staging(qsizetype i) const;
     QString insert(qsizetype i) const;
 };
 
