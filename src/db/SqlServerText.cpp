@@ -49,17 +49,17 @@ QString batchText(const Batch& batch)
     // Every step ends with a semicolon: a step starting with WITH (a common table
     // expression) or MERGE needs the one before it terminated, and so does BEGIN TRAN.
     QString body;
-    for (const Batch::Step& step : batch.steps()) {
+    batch.forEachStep([&body](const Batch::Step& step) {
         QString line = step.kind == Batch::Step::Kind::Call ? callText(step.text, step.args) : step.text.trimmed();
         if (line.isEmpty())
-            continue;
+            return;
         // After a line comment the semicolon goes on a line of its own.
         if (line.mid(line.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--")))
             line += QStringLiteral("\n;");
         else if (!line.endsWith(QLatin1Char(';')))
             line += QLatin1Char(';');
         body += line + QLatin1Char('\n');
-    }
+    });
     if (!batch.atomic())
         return QStringLiteral("SET NOCOUNT ON;\n") + body;
     // The error is raised again with RAISERROR rather than THROW, which SQL Server knows

@@ -302,6 +302,30 @@ QueryResult EmbeddedConnection::query(const QString& sql)
 
 void EmbeddedConnection::exec(const QString& sql) { query(sql); }
 
+void EmbeddedConnection::queryRows(const QString& sql,
+                                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn)
+{
+    const sql::Rewritten r = sql::rewrite(sql, m_database);
+    const QString text = r.text.trimmed();
+    // One plain statement is read row by row; anything else as a whole.
+    if (text.startsWith(QLatin1String("EXEC"), Qt::CaseInsensitive) || text.contains(QLatin1Char(';'))) {
+        db::Connection::queryRows(sql, fn);
+        return;
+    }
+    attachFor(r.databases);
+    sqlite::Statement statement(m_handle, text);
+    QStringList columns;
+    for (int c = 0; c < statement.columnCount(); ++c)
+        columns << statement.columnName(c);
+    QVariantList row;
+    while (statement.step()) {
+        row.clear();
+        for (int c = 0; c < columns.size(); ++c)
+            row << statement.value(c);
+        fn(columns, row);
+    }
+}
+
 void EmbeddedConnection::execute(const Batch& batch)
 {
     std::vector<QString> texts;
@@ -369,8 +393,25 @@ void EmbeddedConnection::execute(const Batch& batch)
                 runBound(step);
             else if (step.kind == Batch::Step::Kind::Sql)
                 run(texts[i]);
-            else
+            else if (step.kind == Batch::Step::Kind::Call)
                 invoke(step.text, step.args);
+            else {
+                // Made a chunk at a time and let go once run: a long batch is never held whole.
+                std::vector<Batch::Step> chunk;
+                bool more = true;
+                while (more) {
+                    chunk.clear();
+                    more = (*step.source)(chunk);
+                    for (const Batch::Step& made : chunk) {
+                        if (made.kind == Batch::Step::Kind::Sql && !made.bound.isEmpty())
+                            runBound(made);
+                        else if (made.kind == Batch::Step::Kind::Sql)
+                            run(sql::rewrite(made.text, m_database).text);
+                        else if (made.kind == Batch::Step::Kind::Call)
+                            invoke(made.text, made.args);
+                    }
+                }
+            }
         }
     };
     if (batch.atomic())

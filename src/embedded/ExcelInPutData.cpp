@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <deque>
+#include <limits>
+#include <unordered_map>
 #include <memory>
 
 #include <sqlite3.h>
@@ -14,6 +16,7 @@
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "embedded/Sqlite.h"
+#include "embedded/VexaAccountSet.h"
 #include "embedded/rules/AssistBalanceRules.h"
 #include "embedded/rules/BalanceRules.h"
 #include "embedded/rules/AccountsRules.h"
@@ -515,7 +518,6 @@ struct Staged {
     QString waitReason;
     QString table;      // the table its statement writes, once known
     qlonglong newId = 0; // the id the row's record was given
-    bool done = false;  // this call gave its verdict
 };
 
 // A statement prepared once and run for many rows, straight on the SQLite interface: the
@@ -580,14 +582,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-sqlite3* sqliteHandle(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
-            return h;
-    throw core::VexaError(QStringLiteral("P_ExcelInPutData：无法取得内置服务器的数据库句柄。"));
-}
+sqlite3* sqliteHandle(QSqlDatabase& db) { return embedded::sqlite::handleOf(db); }
 
 QString columnText(sqlite3_stmt* stmt, int column)
 {
@@ -649,6 +644,7 @@ public:
     {
         exec("SAVEPOINT excel_input_data");
         try {
+            ensureImportIndexes(m_handle);
             // A verdict emptied after its row was applied is told again: the row is not
             // applied a second time, and its outcome must not read as a failure.
             const bool keepsVerdicts = m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"),
@@ -660,7 +656,7 @@ public:
                 restore.bind(1, key);
                 restore.runOrFail();
             }
-            load(key);
+            m_key = key;
             m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
             m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
             m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
@@ -673,14 +669,20 @@ public:
                                  + QStringLiteral("bApplied=1 WHERE rowid=?2"));
             m_keepsIds = keepsIds;
 
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                process(i);
-                drainProvided();
+            // The rows come a chunk at a time and their verdicts go back after each chunk: only
+            // the chunk and the rows still waiting for a record are held.
+            std::vector<size_t> chunk;
+            while (loadChunk(chunk)) {
+                for (size_t i : chunk) {
+                    process(i);
+                    drainProvided();
+                }
+                writeVerdicts();
             }
             // Rows still waiting for a record that never came keep the reason they waited for.
             for (auto& [waitKey, waiting] : m_waiting)
                 for (size_t i : waiting)
-                    finish(i, m_rows[i].waitReason);
+                    finish(i, m_rows.at(i).waitReason);
             m_waiting.clear();
             writeVerdicts();
 
@@ -734,64 +736,70 @@ private:
         }
     }
 
-    void load(qlonglong key)
+    // The next rows of the key not applied yet, in iRecordID order; false when there are none.
+    bool loadChunk(std::vector<size_t>& chunk)
     {
-        Prepared q(m_handle, QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable "
-                                            "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
-        q.bind(1, key);
+        chunk.clear();
+        if (!m_load)
+            m_load = prepared(QStringLiteral(
+                "SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable "
+                "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 AND (iRecordID>?2 OR (iRecordID=?2 AND rowid>?3)) "
+                "ORDER BY iRecordID,rowid LIMIT 2000"));
+        sqlite3_stmt* q = m_load->get();
+        m_load->bind(1, m_key);
+        m_load->bind(2, m_lastRecord);
+        m_load->bind(3, m_lastRowid);
         int rc;
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
             Staged s;
-            s.rowid = sqlite3_column_int64(q.get(), 0);
-            s.statement = columnText(q.get(), 1);
-            s.references = columnText(q.get(), 2);
-            s.verdict = columnText(q.get(), 3);
-            s.record = sqlite3_column_int(q.get(), 4);
-            if (sqlite3_column_type(q.get(), 5) != SQLITE_NULL)
-                s.group = sqlite3_column_int64(q.get(), 5);
-            m_rows.push_back(std::move(s));
+            s.rowid = sqlite3_column_int64(q, 0);
+            s.statement = columnText(q, 1);
+            s.references = columnText(q, 2);
+            s.verdict = columnText(q, 3);
+            s.record = sqlite3_column_int(q, 4);
+            if (sqlite3_column_type(q, 5) != SQLITE_NULL)
+                s.group = sqlite3_column_int64(q, 5);
+            m_lastRecord = sqlite3_column_int64(q, 4);
+            m_lastRowid = s.rowid;
+            const size_t i = m_nextRow++;
+            m_rows.emplace(i, std::move(s));
+            chunk.push_back(i);
         }
-        if (rc != SQLITE_DONE)
-            throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
-                                  + embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(q);
+        if (!error.isEmpty())
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：") + embedded::sqlite::serverMessage(error));
+        return !chunk.empty();
     }
 
-    // The row's verdict; written into the staging table with the others at the end, in the
+    // The row's verdict; written into the staging table with the others of its chunk, in the
     // table's order, so each of its pages is rewritten once rather than once per row.
     void finish(size_t i, const QString& verdict)
     {
-        Staged& s = m_rows[i];
-        s.verdict = verdict;
-        s.done = true;
+        const auto it = m_rows.find(i);
+        Staged& s = it->second;
         if (verdict != kSuccess && !s.table.isEmpty())
             if (const TableRules* rules = findTableRules(s.table); rules && rules->refused)
                 rules->refused(m_run, s.group, verdict);
-        // The statement's text is not needed any more; a long batch keeps only what waits.
-        s.statement.clear();
-        s.references.clear();
-        s.parsed.reset();
+        m_done.push_back({s.rowid, s.newId, verdict});
+        m_rows.erase(it);
     }
 
     void writeVerdicts()
     {
-        std::vector<const Staged*> order;
-        order.reserve(m_rows.size());
-        for (const Staged& s : m_rows)
-            if (s.done)
-                order.push_back(&s);
-        std::sort(order.begin(), order.end(), [](const Staged* a, const Staged* b) { return a->rowid < b->rowid; });
-        for (const Staged* row : order) {
-            const Staged& s = *row;
-            m_verdict->bind(1, QVariant(s.verdict));
-            m_verdict->bind(2, s.rowid);
+        std::sort(m_done.begin(), m_done.end(), [](const Done& a, const Done& b) { return a.rowid < b.rowid; });
+        for (const Done& d : m_done) {
+            m_verdict->bind(1, QVariant(d.verdict));
+            m_verdict->bind(2, d.rowid);
             if (m_keepsIds) {
-                if (s.newId)
-                    m_verdict->bind(3, s.newId);
+                if (d.newId)
+                    m_verdict->bind(3, d.newId);
                 else
                     m_verdict->bind(3, QVariant());
             }
             m_verdict->runOrFail();
         }
+        m_done.clear();
     }
 
     void drainProvided()
@@ -810,7 +818,7 @@ private:
 
     void process(size_t i)
     {
-        Staged& s = m_rows[i];
+        Staged& s = m_rows.at(i);
         // A row that failed in an earlier pass keeps that verdict.
         if (!s.verdict.isEmpty() && s.verdict != kSuccess) {
             finish(i, s.verdict);
@@ -1001,7 +1009,7 @@ private:
             finish(i, res.reason);
             return false;
         case Resolution::Kind::Wait:
-            m_rows[i].waitReason = res.reason;
+            m_rows.at(i).waitReason = res.reason;
             m_waiting[res.waitFor].push_back(i);
             return false;
         }
@@ -1056,13 +1064,13 @@ private:
         }
         if (!error.isEmpty()) {
             verdict = QStringLiteral("写入失败：") + error;
-            m_rows[i].newId = 0;
+            m_rows.at(i).newId = 0;
         } else if (rules && rules->written) {
             try {
                 rules->written(m_run, row);
             } catch (const core::VexaError& e) {
                 verdict = e.message();
-                m_rows[i].newId = 0;
+                m_rows.at(i).newId = 0;
                 // Nothing of this row exists any more; what earlier rows provided stays.
                 m_run.provided.resize(providedBefore);
                 if (savepoint)
@@ -1077,7 +1085,20 @@ private:
     ApplyRun m_run;
     QSqlDatabase& m_db;
     sqlite3* m_handle;
-    std::vector<Staged> m_rows;
+    // A verdict on its way into the staging table.
+    struct Done {
+        qlonglong rowid = 0;
+        qlonglong newId = 0;
+        QString verdict;
+    };
+
+    qlonglong m_key = 0;
+    std::unordered_map<size_t, Staged> m_rows; // loaded and not finished, by load order
+    size_t m_nextRow = 0;
+    qlonglong m_lastRecord = std::numeric_limits<qlonglong>::min(); // where the next chunk starts
+    qlonglong m_lastRowid = 0;
+    Prepared* m_load = nullptr;
+    std::vector<Done> m_done;
     std::map<QString, std::vector<size_t>> m_waiting;
     QStringList m_tables;
     QString m_lastTable;

@@ -1,5 +1,8 @@
 #include "embedded/Sqlite.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -219,6 +222,15 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values)
 {
     const QueryResult r = run(db, sql, values);
     return r.isEmpty() || r.columns.isEmpty() ? QVariant() : r.rows.front().front();
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+            return h;
+    throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
 }
 
 } // namespace embedded::sqlite

@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 
+class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -56,6 +57,9 @@ db::QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values 
 
 // The first value of the first row, or a null value.
 QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {});
+
+// The SQLite connection under an open Qt connection of the embedded backend.
+sqlite3* handleOf(QSqlDatabase& db);
 
 // The SQLite error text put as SQL Server words it, in Chinese.
 QString serverMessage(const QString& sqliteMessage);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "EventLog.h"
+#include "RecordingSqlServer.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialects.h"
@@ -198,6 +199,30 @@ TEST(StagedImportText, BlankFirstColumnSkippedAndRecordPositionsKept)
     EXPECT_EQ(imp.keysTaken, 1);
     EXPECT_TRUE(imp.data.result(1).isEmpty());
     EXPECT_TRUE(imp.data.result(2).isEmpty());
+}
+
+// A pass longer than one chunk of staging rows: SQL Server still gets the one command text
+// of the whole pass, byte for byte, and the events come in their order.
+TEST(StagedImportText, AChunkedPassSendsSqlServerTheWholeBatchAsOneText)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 2 * engine::kStagingChunk + 7; ++i)
+        rows.push_back({QStringLiteral("D%1").arg(i), QStringLiteral("部门'%1").arg(i), i % 3 ? QStringLiteral("D0") : QString()});
+    OfflineImport imp(rows, /*clear=*/true);
+    imp.data.setResult(5, QStringLiteral("旧的结果"));
+    const engine::Pass pass = basic::deptPass();
+    const QString whole = db::sqlserver::batchText(engine::passBatch(pass, imp.run->build(pass), true, db::sqlServerDialect()));
+    imp.log.events.clear();
+
+    RecordingSqlServer server;
+    imp.run->connect = server.connector();
+    imp.run->runPass(pass);
+    ASSERT_EQ(server.sent.size(), 3);
+    EXPECT_EQ(server.sent[0], whole);
+    EXPECT_EQ(imp.log.events.size(), rows.size() + 2);
+    EXPECT_EQ(imp.log.events.front(), QStringLiteral("row"));
+    EXPECT_EQ(imp.log.events.at(imp.log.events.size() - 2), QStringLiteral("apply"));
+    EXPECT_EQ(imp.log.events.back(), QStringLiteral("done 0"));
 }
 
 TEST(StagedImportText, AllRowsBlankSendsNothing)

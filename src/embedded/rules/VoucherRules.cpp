@@ -7,9 +7,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/VexaError.h"
+#include "embedded/Sqlite.h"
+#include "embedded/VexaAccountSet.h"
 #include "embedded/rules/BalanceRules.h"
 
 namespace embedded {
@@ -61,49 +65,75 @@ QHash<QString, qlonglong>& writtenVouchers(ApplyRun& run)
     return run.cache<QHash<QString, qlonglong>>(QStringLiteral("voucher.written"));
 }
 
-// Codes (and, where given, names) of one table to their ids, read once per call.
-const QHash<QString, qlonglong>& idsOf(ApplyRun& run, const QString& sql)
+// One look-up by one text, prepared once per call and remembered per text: a call looks up
+// only the codes its rows name, however many the account set holds.
+struct Lookup {
+    std::unique_ptr<QSqlQuery> query;
+    QHash<QString, std::optional<QVariantList>> found;
+};
+
+std::optional<QVariantList> lookUp(ApplyRun& run, const QString& sql, const QString& text)
 {
-    struct Ids {
-        bool loaded = false;
-        QHash<QString, qlonglong> byText;
-    };
-    Ids& ids = run.cache<Ids>(QStringLiteral("voucher.ids.") + sql);
-    if (!ids.loaded) {
-        QSqlQuery q(run.database());
-        q.setForwardOnly(true);
-        if (!q.exec(sql))
-            throw core::VexaError(QStringLiteral("读取凭证资料失败：") + q.lastError().text());
-        // Codes first, so a name never hides a code.
-        QList<std::pair<QString, qlonglong>> names;
-        while (q.next()) {
-            ids.byText.insert(q.value(1).toString(), q.value(0).toLongLong());
-            if (q.record().count() > 2 && !q.value(2).isNull())
-                names.append({q.value(2).toString(), q.value(0).toLongLong()});
-        }
-        for (const auto& [name, id] : names)
-            if (!ids.byText.contains(name))
-                ids.byText.insert(name, id);
-        ids.loaded = true;
+    Lookup& l = run.cache<Lookup>(QStringLiteral("voucher.lookup.") + sql);
+    const auto known = l.found.constFind(text);
+    if (known != l.found.constEnd())
+        return *known;
+    if (!l.query) {
+        l.query = std::make_unique<QSqlQuery>(run.database());
+        l.query->setForwardOnly(true);
+        if (!l.query->prepare(sql))
+            throw core::VexaError(QStringLiteral("读取凭证资料失败：") + l.query->lastError().text());
     }
-    return ids.byText;
+    l.query->bindValue(0, text);
+    if (!l.query->exec())
+        throw core::VexaError(QStringLiteral("读取凭证资料失败：") + l.query->lastError().text());
+    std::optional<QVariantList> row;
+    if (l.query->next()) {
+        QVariantList values;
+        for (int c = 0; c < l.query->record().count(); ++c)
+            values << l.query->value(c);
+        row = values;
+    }
+    l.query->finish();
+    l.found.insert(text, row);
+    return row;
+}
+
+// The table's records a look-up by code (or, failing that, by name) finds. Of two records
+// with one code the last one is taken, of two with one name the first.
+struct CodeTable {
+    QString table;
+    QString id = QStringLiteral("s_ID");
+    QString code = QStringLiteral("u_Code");
+    QString name;  // also found by this column when no code matches
+    QString where; // a further condition
+};
+
+std::optional<qlonglong> idByCode(ApplyRun& run, const CodeTable& t, const QString& text)
+{
+    const QString condition = t.where.isEmpty() ? QString() : QStringLiteral(" AND ") + t.where;
+    if (const auto r = lookUp(run, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 DESC LIMIT 1").arg(t.id, t.table, t.code, condition), text))
+        return r->value(0).toLongLong();
+    if (!t.name.isEmpty())
+        if (const auto r = lookUp(run, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 LIMIT 1").arg(t.id, t.table, t.name, condition), text))
+            return r->value(0).toLongLong();
+    return std::nullopt;
 }
 
 // A look-up by code: empty gives the given value, an unknown code rejects the row.
-Resolver byCode(const QString& sql, const QString& caption, QVariant whenEmpty)
+Resolver byCode(const CodeTable& table, const QString& caption, QVariant whenEmpty)
 {
-    return [sql, caption, whenEmpty](ApplyRun& run, ApplyRow& row, const QString& raw) {
+    return [table, caption, whenEmpty](ApplyRun& run, ApplyRow& row, const QString& raw) {
         const QString code = raw.trimmed();
         if (code.isEmpty())
             return Resolution::of(whenEmpty);
-        const auto& ids = idsOf(run, sql);
-        const auto it = ids.constFind(code);
-        if (it == ids.constEnd()) {
+        const std::optional<qlonglong> id = idByCode(run, table, code);
+        if (!id) {
             if (!row.notes.contains(kDeferred))
                 row.notes.insert(kDeferred, QStringLiteral("的%1[%2]不存在").arg(caption, code));
             return Resolution::of(QVariant());
         }
-        return Resolution::of(it.value());
+        return Resolution::of(*id);
     };
 }
 
@@ -125,6 +155,30 @@ void fillNowExpressions(ApplyRow& row)
 std::optional<QDate> parseDate(const QString& text)
 {
     const QString t = text.trimmed();
+    // yyyy-M-d, the form nearly every sheet has, without going through the formats.
+    {
+        int part[3] = {0, 0, 0};
+        int digits[3] = {0, 0, 0};
+        int p = 0;
+        bool plain = !t.isEmpty();
+        for (const QChar c : t) {
+            if (c.isDigit() && c.unicode() < 0x80) {
+                part[p] = part[p] * 10 + (c.unicode() - '0');
+                if (++digits[p] > 4)
+                    plain = false;
+            } else if (c == QLatin1Char('-') && p < 2) {
+                ++p;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && p == 2 && digits[0] == 4 && digits[1] >= 1 && digits[1] <= 2 && digits[2] >= 1 && digits[2] <= 2) {
+            const QDate d(part[0], part[1], part[2]);
+            if (d.isValid())
+                return d;
+        }
+    }
     for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s",
                           "yyyy-MM-ddTHH:mm:ss", "yyyy-M-d H:m:s.zzz"}) {
         const QDate d = QDateTime::fromString(t, QString::fromLatin1(f)).date();
@@ -134,6 +188,36 @@ std::optional<QDate> parseDate(const QString& text)
         if (only.isValid())
             return only;
     }
+    return std::nullopt;
+}
+
+// The account set's periods, read once per call: the first (by year and number) that holds
+// the date.
+std::optional<std::pair<int, int>> periodOf(ApplyRun& run, const QDate& date)
+{
+    struct Period {
+        int year, period;
+        QDate begin, end;
+    };
+    struct Periods {
+        bool loaded = false;
+        std::vector<Period> all;
+    };
+    Periods& p = run.cache<Periods>(QStringLiteral("voucher.periods"));
+    if (!p.loaded) {
+        QSqlQuery q(run.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT YearNO,PeriodNO,date(BeginDate),date(EndDate) FROM T_Account_Period "
+                                   "ORDER BY YearNO,PeriodNO")))
+            throw core::VexaError(QStringLiteral("读取会计期间失败：") + q.lastError().text());
+        while (q.next())
+            p.all.push_back({q.value(0).toInt(), q.value(1).toInt(), QDate::fromString(q.value(2).toString(), Qt::ISODate),
+                             QDate::fromString(q.value(3).toString(), Qt::ISODate)});
+        p.loaded = true;
+    }
+    for (const Period& period : p.all)
+        if (period.begin.isValid() && period.end.isValid() && period.begin <= date && date <= period.end)
+            return std::make_pair(period.year, period.period);
     return std::nullopt;
 }
 
@@ -149,29 +233,28 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     const std::optional<QDate> date = parseDate(dateText);
     if (!date)
         return Resolution::reject(QStringLiteral("%1的日期[%2]不是有效日期").arg(name, dateText));
-    QSqlQuery q(run.database());
-    q.prepare(QStringLiteral("SELECT YearNO,PeriodNO FROM T_Account_Period WHERE date(BeginDate)<=? AND date(EndDate)>=? "
-                             "ORDER BY YearNO,PeriodNO LIMIT 1"));
-    q.addBindValue(date->toString(QStringLiteral("yyyy-MM-dd")));
-    q.addBindValue(date->toString(QStringLiteral("yyyy-MM-dd")));
-    if (!q.exec())
-        throw core::VexaError(QStringLiteral("读取会计期间失败：") + q.lastError().text());
-    if (!q.next())
+    const std::optional<std::pair<int, int>> found = periodOf(run, *date);
+    if (!found)
         return Resolution::reject(QStringLiteral("%1的日期[%2]不在任何会计期间内").arg(name, dateText));
-    const int year = q.value(0).toInt();
-    const int period = q.value(1).toInt();
+    const auto [year, period] = *found;
     // A type and number are a voucher's name within its period: a second voucher under the same
     // name would double the books, for instance when a sheet is imported twice.
-    QSqlQuery same(run.database());
-    same.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
-                                "AND TRIM(VoucherNo)=? LIMIT 1"));
-    same.addBindValue(year);
-    same.addBindValue(period);
-    same.addBindValue(row.value(QStringLiteral("VoucherTypeID")));
-    same.addBindValue(row.value(QStringLiteral("VoucherNo")).toString().trimmed());
-    if (!same.exec())
-        throw core::VexaError(QStringLiteral("读取凭证失败：") + same.lastError().text());
-    if (same.next())
+    auto& same = run.cache<std::unique_ptr<QSqlQuery>>(QStringLiteral("voucher.sameName"));
+    if (!same) {
+        same = std::make_unique<QSqlQuery>(run.database());
+        same->setForwardOnly(true);
+        same->prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
+                                     "AND TRIM(VoucherNo)=? LIMIT 1"));
+    }
+    same->bindValue(0, year);
+    same->bindValue(1, period);
+    same->bindValue(2, row.value(QStringLiteral("VoucherTypeID")));
+    same->bindValue(3, row.value(QStringLiteral("VoucherNo")).toString().trimmed());
+    if (!same->exec())
+        throw core::VexaError(QStringLiteral("读取凭证失败：") + same->lastError().text());
+    const bool taken = same->next();
+    same->finish();
+    if (taken)
         return Resolution::reject(QStringLiteral("%1在%2年第%3期已存在").arg(name).arg(year).arg(period));
     row.set(QStringLiteral("YearNO"), year);
     row.set(QStringLiteral("PeriodNO"), period);
@@ -458,22 +541,25 @@ Resolution resolveLineAccount(ApplyRun& run, ApplyRow& row, const QString& raw)
     const QString code = raw.trimmed();
     if (code.isEmpty())
         return Resolution::reject(QStringLiteral("%1的科目编码不能为空").arg(voucherName(row)));
-    const auto& accounts = balanceAccounts(run);
-    const auto it = accounts.constFind(code);
-    if (it == accounts.constEnd())
+    const auto account = lookUp(run,
+                                QStringLiteral("SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode=?1 "
+                                               "ORDER BY AccountID DESC LIMIT 1"),
+                                code);
+    if (!account)
         return Resolution::reject(QStringLiteral("%1的科目编码[%2]不存在").arg(voucherName(row), code));
-    if (it->sons > 0)
+    if (account->value(1).toInt() > 0)
         return Resolution::reject(QStringLiteral("%1的科目[%2]不是末级科目").arg(voucherName(row), code));
-    return Resolution::of(it->id);
+    return Resolution::of(account->value(0).toLongLong());
 }
 
-const QString kUsers = QStringLiteral("SELECT s_ID,u_Code,u_Name FROM Users");
+const CodeTable kUsers{QStringLiteral("Users"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), QStringLiteral("u_Name"), {}};
 
 TableRules headerRules()
 {
     TableRules rules;
     rules.resolvers.insert(QStringLiteral("vouchertypeid"),
-                           byCode(QStringLiteral("SELECT s_ID,TypeWord FROM T_voucher_Type"), QStringLiteral("凭证类别"), QVariant()));
+                           byCode({QStringLiteral("T_voucher_Type"), QStringLiteral("s_ID"), QStringLiteral("TypeWord"), {}, {}},
+                                  QStringLiteral("凭证类别"), QVariant()));
     rules.resolvers.insert(QStringLiteral("oper_id"), byCode(kUsers, QStringLiteral("制单人"), qlonglong(1)));
     rules.resolvers.insert(QStringLiteral("audit_id"), byCode(kUsers, QStringLiteral("审核人"), QVariant()));
     rules.resolvers.insert(QStringLiteral("tally_id"), byCode(kUsers, QStringLiteral("记账人"), QVariant()));
@@ -525,20 +611,24 @@ TableRules lineRules()
     rules.resolvers.insert(QStringLiteral("voucher_id"), resolveVoucherOfLine);
     rules.resolvers.insert(QStringLiteral("cwaccountid"), resolveLineAccount);
     rules.resolvers.insert(QStringLiteral("currencytypeid"),
-                           byCode(QStringLiteral("SELECT s_ID,u_Code,u_Name FROM T_CN_CurrencyType WHERE COALESCE(iTypeStyle,0)=0"),
+                           byCode({QStringLiteral("T_CN_CurrencyType"), QStringLiteral("s_ID"), QStringLiteral("u_Code"),
+                                   QStringLiteral("u_Name"), QStringLiteral("COALESCE(iTypeStyle,0)=0")},
                                   QStringLiteral("币种"), QVariant()));
-    const QString units = QStringLiteral("SELECT s_ID,u_Code FROM Units WHERE s_ID>0");
-    const QString employees = QStringLiteral("SELECT s_ID,u_Code FROM Employee WHERE s_ID>0");
+    const CodeTable units{QStringLiteral("Units"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
+    const CodeTable employees{QStringLiteral("Employee"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
     rules.resolvers.insert(QStringLiteral("accountingclientid"), byCode(units, QStringLiteral("客户编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingsupplierid"), byCode(units, QStringLiteral("供应商编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingdepartmentid"),
-                           byCode(QStringLiteral("SELECT s_ID,u_Code FROM Department WHERE s_ID>0"), QStringLiteral("部门编码"), qlonglong(0)));
+                           byCode({QStringLiteral("Department"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")},
+                                  QStringLiteral("部门编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingemployeeid"), byCode(employees, QStringLiteral("职员编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("salesmanid"), byCode(employees, QStringLiteral("业务员"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountinggoodsid"),
-                           byCode(QStringLiteral("SELECT s_ID,u_Code FROM Product WHERE s_ID>0"), QStringLiteral("存货编码"), qlonglong(0)));
+                           byCode({QStringLiteral("Product"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")},
+                                  QStringLiteral("存货编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingprojectid"),
-                           byCode(QStringLiteral("SELECT ProjectID,ProjectCode FROM T_Accounts_Project WHERE ProjectID>0"),
+                           byCode({QStringLiteral("T_Accounts_Project"), QStringLiteral("ProjectID"), QStringLiteral("ProjectCode"), {},
+                                   QStringLiteral("ProjectID>0")},
                                   QStringLiteral("项目编码"), qlonglong(0)));
     rules.referenceNames = {QStringLiteral("VoucherDate"), QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherNo")};
     rules.check = checkLine;
@@ -555,17 +645,26 @@ TableRules lineRules()
     return rules;
 }
 
-// After an import: each voucher's totals from its lines; a voucher whose totals are both
-// negative is a red (reversing) one.
+// After an import: the totals of the vouchers the import wrote (those whose headers stand in
+// the staging table, which the import empties right afterwards) from their lines; a voucher
+// whose totals are both negative is a red (reversing) one. The other vouchers of the account
+// set are not looked at.
 db::QueryResult voucherRed(ProcedureContext& ctx, const QVariantList&)
 {
     QSqlQuery q(ctx.database());
-    for (const char* sql : {
-             "UPDATE T_Voucher_TallyVoucher SET "
-             "DebitTotal=COALESCE((SELECT SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0),"
-             "CreditTotal=COALESCE((SELECT SUM(credit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0)",
-             "UPDATE T_Voucher_TallyVoucher SET RedFlag=CASE WHEN DebitTotal<0 AND CreditTotal<0 THEN 1 ELSE 0 END"})
-        if (!q.exec(QString::fromLatin1(sql)))
+    ensureImportIndexes(sqlite::handleOf(ctx.database()));
+    const QString mine = QStringLiteral("VoucherID IN (SELECT NewID FROM T_ExcelInPutTemTable WHERE NewID IS NOT NULL "
+                                        "AND VouchTable='T_Voucher_TallyVoucher' COLLATE NOCASE)");
+    if (!q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('T_ExcelInPutTemTable') WHERE name='NewID'")) || !q.next())
+        return {}; // no import of this server has staged a voucher here
+    for (const QString& sql : {
+             QStringLiteral("UPDATE T_Voucher_TallyVoucher SET "
+                            "DebitTotal=COALESCE((SELECT SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0),"
+                            "CreditTotal=COALESCE((SELECT SUM(credit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0) WHERE ")
+                 + mine,
+             QStringLiteral("UPDATE T_Voucher_TallyVoucher SET RedFlag=CASE WHEN DebitTotal<0 AND CreditTotal<0 THEN 1 ELSE 0 END WHERE ")
+                 + mine})
+        if (!q.exec(sql))
             throw core::VexaError(QStringLiteral("P_T3_voucherRed：") + q.lastError().text());
     return {};
 }

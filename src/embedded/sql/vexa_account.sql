@@ -391,6 +391,28 @@ CREATE TABLE T3_ZTListInfo (
     bMainDB  bit DEFAULT 0
 );
 
+-- @section indexes
+
+-- What the server's own procedures look up, so that their work per row stays the same however
+-- much the account set already holds: every code tree by its code, the chart by its code,
+-- the lines of a voucher, and a voucher by its year, period, type and number (the name that
+-- must be unique within a period). Each statement stands on its own line and is run on its
+-- own, also on account sets made before these indexes were.
+CREATE INDEX IF NOT EXISTS IX_Department_Code ON Department (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Department_Name ON Department (u_Name);
+CREATE INDEX IF NOT EXISTS IX_Employee_Code ON Employee (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Users_Code ON Users (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Units_Code ON Units (u_Code);
+CREATE INDEX IF NOT EXISTS IX_ProductUnit_Name ON T_ProductUnit (u_Name);
+CREATE INDEX IF NOT EXISTS IX_Product_Code ON Product (u_Code);
+CREATE INDEX IF NOT EXISTS IX_ProductPrice_Product ON ProductPrice (Product_ID);
+CREATE INDEX IF NOT EXISTS IX_Project_Code ON T_Accounts_Project (ProjectCode);
+CREATE INDEX IF NOT EXISTS IX_CurrencyType_Code ON T_CN_CurrencyType (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Accounts_Code ON T_Accounts_Use (AccountCode);
+CREATE INDEX IF NOT EXISTS IX_AccountsTotal_Account ON T_Accounts_Total (AccountID, YearNO);
+CREATE INDEX IF NOT EXISTS IX_Voucher_Name ON T_Voucher_TallyVoucher (YearNO, PeriodNO, VoucherTypeID, TRIM(VoucherNo));
+CREATE INDEX IF NOT EXISTS IX_VoucherDetail_Voucher ON T_Voucher_TallyVoucherDetail (Voucher_ID);
+
 -- @section system
 
 -- Settings every account set carries; the creation code puts year, period, standard, code
@@ -484,3 +506,9 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     NewID        int
 );
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);
+-- The rows of a key not applied yet, the voucher rows of a key by their voucher, and the rows
+-- whose verdict was emptied after they were applied: each call of P_ExcelInPutData reads only
+-- what is its own, however many rows its key already had.
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Pending ON T_ExcelInPutTemTable (KeyID, iRecordID) WHERE COALESCE(bApplied,0)=0;
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Voucher ON T_ExcelInPutTemTable (KeyID, V_id) WHERE V_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Emptied ON T_ExcelInPutTemTable (KeyID) WHERE COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='';

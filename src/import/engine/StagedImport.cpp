@@ -288,15 +288,25 @@ void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText)
 void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
                   const QString& statement)
 {
-    const db::QueryResult verdicts = connection.query(statement.isEmpty() ? readBackStatement(key) : statement);
-    const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
-    const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
-    for (int r = 0; r < verdicts.rowCount(); ++r) {
-        bool ok = false;
-        const qlonglong record = verdicts.value(r, recordCol).toLongLong(&ok);
-        const QVariant result = verdicts.value(r, resultCol);
-        verdict(ok ? record : -1, result.isNull() ? QString() : result.toString());
-    }
+    // The rows come one at a time: a long batch's verdicts are never held whole.
+    int recordCol = -2, resultCol = -2;
+    connection.queryRows(statement.isEmpty() ? readBackStatement(key) : statement,
+                         [&](const QStringList& columns, const QVariantList& row) {
+                             if (recordCol == -2) {
+                                 auto indexOf = [&columns](const char* name) {
+                                     for (int c = 0; c < columns.size(); ++c)
+                                         if (columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                                             return c;
+                                     return -1;
+                                 };
+                                 recordCol = indexOf("iRecordID");
+                                 resultCol = indexOf("Result");
+                             }
+                             bool ok = false;
+                             const qlonglong record = recordCol >= 0 ? row.value(recordCol).toLongLong(&ok) : -1;
+                             const QVariant result = resultCol >= 0 ? row.value(resultCol) : QVariant();
+                             verdict(ok ? record : -1, result.isNull() ? QString() : result.toString());
+                         });
 }
 
 StagingRow StagedRows::staging(qsizetype i) const
@@ -372,13 +382,69 @@ void StagedImport::start() { m_progress.buildStarted(); }
 
 void StagedImport::finish() { markNotImported(m_data); }
 
+bool StagedImport::takes(const Pass& pass, int row) const
+{
+    if (trimmed(m_data.cell(row, 1)).isEmpty())
+        return false;
+    return !pass.accepts || pass.accepts(m_data, row);
+}
+
 void StagedImport::runPass(const Pass& pass)
 {
-    const StagedRows rows = build(pass);
-    m_progress.applyStarted();
-    if (rows.isEmpty())
+    // The first row to stage, found before anything else: a pass without rows opens no
+    // connection and takes no key.
+    const int count = m_data.rowCount();
+    int first = 0;
+    while (first < count && !takes(pass, first))
+        ++first;
+    if (first >= count) {
+        m_progress.applyStarted();
         return;
-    send(pass, rows);
+    }
+    const int key = nextKey();
+    const std::unique_ptr<db::Connection> connection = connect();
+    const bool withText = connection->backend() == db::Backend::SqlServer;
+
+    // The staging inserts are made as the server takes them, a chunk at a time, and let go
+    // once sent: the rows are built once and never held all at once. (SQL Server gets them
+    // as one command text all the same.)
+    db::Batch batch;
+    if (m_clear && pass.clearFirst) {
+        const QString statement = pass.clearFirst(connection->dialect());
+        if (!statement.trimmed().isEmpty())
+            batch.sql(statement);
+    }
+    for (const QString& s : pass.leadingStatements)
+        batch.sql(s);
+    int next = first;
+    bool firstTaken = true;
+    batch.steps([&](std::vector<db::Batch::Step>& out) {
+        db::Batch chunk;
+        int made = 0;
+        for (; next < count && made < kStagingChunk; ++next) {
+            if (!firstTaken && !takes(pass, next))
+                continue;
+            firstTaken = false;
+            const RowStatement row = buildRow(pass, next);
+            const QString result = m_data.result(next);
+            addStagingInsert(chunk,
+                             StagingRow{key, next, row.statement(pass.table), row.references(),
+                                        result.isEmpty() ? std::nullopt : std::optional<QString>(result), std::nullopt},
+                             withText);
+            ++made;
+            m_progress.rowBuilt();
+        }
+        out.insert(out.end(), chunk.steps().begin(), chunk.steps().end());
+        if (next < count)
+            return true;
+        m_progress.applyStarted();
+        return false;
+    });
+    batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), key, pass.applyMode});
+    for (const auto& [procedure, args] : pass.trailingCalls)
+        batch.call(procedure, args);
+    connection->execute(batch);
+    finishPass(pass, *connection, key);
 }
 
 StagedRows StagedImport::build(const Pass& pass)
@@ -421,13 +487,18 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
     // The embedded server binds the staging rows; SQL Server reads them as text.
     connection->execute(passBatch(pass, rows, m_clear, connection->dialect(),
                                   connection->backend() == db::Backend::SqlServer));
-    if (pass.afterApply)
-        pass.afterApply(*connection, rows.key);
+    finishPass(pass, *connection, rows.key);
+}
 
-    const QString key = QString::number(rows.key);
+void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey)
+{
+    if (pass.afterApply)
+        pass.afterApply(connection, batchKey);
+
+    const QString key = QString::number(batchKey);
     const int last = m_data.rowCount() - 1;
     readVerdicts(
-        *connection, rows.key,
+        connection, batchKey,
         [&](qlonglong record, const QString& result) {
             if (!pass.showVerdicts)
                 return;
@@ -437,13 +508,13 @@ void StagedImport::send(const Pass& pass, const StagedRows& rows)
             if (result == kSuccess)
                 ++m_okCount;
         },
-        pass.readBackStatement ? pass.readBackStatement(rows.key) : QString());
+        pass.readBackStatement ? pass.readBackStatement(batchKey) : QString());
 
     const QString finish = pass.finishStatement
-                               ? pass.finishStatement(rows.key)
+                               ? pass.finishStatement(batchKey)
                                : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
     if (!finish.isEmpty())
-        connection->exec(finish);
+        connection.exec(finish);
     if (pass.showVerdicts)
         m_progress.applyFinished(m_okCount);
 }

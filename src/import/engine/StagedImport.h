@@ -29,6 +29,8 @@ inline const QString kApplyProcedure = QStringLiteral("P_ExcelInPutData");
 inline const QString kSuccess = QStringLiteral("成功");
 // Parent of a top-level record.
 inline const QString kTopLevelParent = QStringLiteral("00000");
+// Staging rows made and sent at a time.
+inline constexpr int kStagingChunk = 2000;
 
 // Removes characters up to and including the space (control characters and blanks) at both
 // ends; other white space, such as the ideographic space, stays.
@@ -259,6 +261,9 @@ public:
     RowStatement buildRow(const Pass& pass, int row) const;
     // Sends a built pass and reads the verdicts back.
     void send(const Pass& pass, const StagedRows& rows);
+    // Whether the pass stages the grid row (a non-blank first sheet column and the pass's
+    // own condition, asked once per row and pass).
+    bool takes(const Pass& pass, int row) const;
 
     int okCount() const { return m_okCount; }
     const FieldMap& fieldMap() const { return m_map; }
@@ -271,6 +276,10 @@ public:
     std::function<std::unique_ptr<db::Connection>()> connect;
 
 private:
+    // After the batch of a pass: the second application if any, the read-back, the delete of
+    // the staging rows and the end event.
+    void finishPass(const Pass& pass, db::Connection& connection, int key);
+
     FieldMap m_map;
     sheet::DataTable& m_data;
     bool m_clear;
