@@ -496,11 +496,18 @@ Result measure(const Options& o, int rows, int rounds)
     {
         Db db(dbFile);
         if (vouchersKind) {
-            inserts = db.insertsOf(QStringLiteral("SELECT * FROM T_Voucher_TallyVoucher WHERE VoucherID>%1 ORDER BY VoucherID")
+            // The columns the import gives a value (the others keep their defaults).
+            inserts = db.insertsOf(QStringLiteral("SELECT VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,DebitTotal,"
+                                                  "CreditTotal FROM T_Voucher_TallyVoucher WHERE VoucherID>%1 ORDER BY VoucherID")
                                        .arg(maxBefore[0])
                                        .toUtf8(),
                                    "T_Voucher_TallyVoucher");
-            inserts += db.insertsOf(QStringLiteral("SELECT * FROM T_Voucher_TallyVoucherDetail WHERE s_ID>%1 ORDER BY s_ID")
+            const QString dimensions = o.dimensions ? QStringLiteral(",AccountingClientID,AccountingSupplierID,"
+                                                                     "AccountingDepartmentID,AccountingEmployeeID")
+                                                    : QString();
+            inserts += db.insertsOf(QStringLiteral("SELECT s_ID,Voucher_ID,CWAccountID,summary,debit,credit%1 FROM "
+                                                   "T_Voucher_TallyVoucherDetail WHERE s_ID>%2 ORDER BY s_ID")
+                                        .arg(dimensions)
                                         .arg(maxBefore[1])
                                         .toUtf8(),
                                     "T_Voucher_TallyVoucherDetail");

@@ -303,7 +303,8 @@ QueryResult EmbeddedConnection::query(const QString& sql)
 void EmbeddedConnection::exec(const QString& sql) { query(sql); }
 
 void EmbeddedConnection::queryRows(const QString& sql,
-                                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn)
+                                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                                   const QStringList& only)
 {
     const sql::Rewritten r = sql::rewrite(sql, m_database);
     const QString text = r.text.trimmed();
@@ -315,13 +316,16 @@ void EmbeddedConnection::queryRows(const QString& sql,
     attachFor(r.databases);
     sqlite::Statement statement(m_handle, text);
     QStringList columns;
-    for (int c = 0; c < statement.columnCount(); ++c)
+    std::vector<bool> read;
+    for (int c = 0; c < statement.columnCount(); ++c) {
         columns << statement.columnName(c);
+        read.push_back(only.isEmpty() || only.contains(columns.last(), Qt::CaseInsensitive));
+    }
     QVariantList row;
     while (statement.step()) {
         row.clear();
         for (int c = 0; c < columns.size(); ++c)
-            row << statement.value(c);
+            row << (read[size_t(c)] ? statement.value(c) : QVariant());
         fn(columns, row);
     }
 }

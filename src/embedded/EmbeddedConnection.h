@@ -26,8 +26,8 @@ public:
 
     db::QueryResult query(const QString& sql) override;
     void exec(const QString& sql) override;
-    void queryRows(const QString& sql,
-                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn) override;
+    void queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                   const QStringList& only = {}) override;
     void execute(const db::Batch& batch) override;
     db::QueryResult call(const QString& procedure, const QVariantList& args) override;
     QStringList userTables() override;

@@ -19,6 +19,7 @@
 #include "embedded/VexaAccountSet.h"
 #include "embedded/rules/AssistBalanceRules.h"
 #include "embedded/rules/BalanceRules.h"
+#include "embedded/rules/CodeTree.h"
 #include "embedded/rules/AccountsRules.h"
 #include "embedded/rules/CurrencyRules.h"
 #include "embedded/rules/EmployeeRules.h"
@@ -418,6 +419,15 @@ bool ApplyRun::hasColumn(const QString& table, const QString& column)
         it = m_columns.insert(key, names);
     }
     return it.value().contains(column.toUpper());
+}
+
+sqlite::Statement& ApplyRun::statement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<sqlite::Statement>(sqlite::handleOf(database()), sql)).first;
+    it->second->reset();
+    return *it->second;
 }
 
 qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
@@ -1133,104 +1143,13 @@ db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)
     return {};
 }
 
-// ---- departments ----------------------------------------------------------------------
-
-struct DeptEntry {
-    qlonglong id = 0;
-    int layer = 1;
-};
-
-struct DeptCodes {
-    bool loaded = false;
-    bool hasLayer = false;
-    QHash<QString, DeptEntry> byCode;
-};
-
-DeptCodes& deptTable(ApplyRun& run);
-
-// The departments of the account set by code, read once per call and kept up to date as
-// rows are written.
-QHash<QString, DeptEntry>& deptCodes(ApplyRun& run) { return deptTable(run).byCode; }
-
-DeptCodes& deptTable(ApplyRun& run)
-{
-    DeptCodes& codes = run.cache<DeptCodes>(QStringLiteral("Department.codes"));
-    if (!codes.loaded) {
-        codes.loaded = true;
-        const bool hasLayer = run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer"));
-        codes.hasLayer = hasLayer;
-        QSqlQuery q(run.database());
-        q.setForwardOnly(true);
-        if (!q.exec(hasLayer ? QStringLiteral("SELECT s_ID,u_Code,s_Layer FROM Department")
-                             : QStringLiteral("SELECT s_ID,u_Code FROM Department")))
-            fail(QStringLiteral("读取部门失败"), q.lastError());
-        while (q.next())
-            codes.byCode.insert(q.value(1).toString(),
-                                {q.value(0).toLongLong(), hasLayer ? std::max(1, q.value(2).toInt()) : 1});
-    }
-    return codes;
-}
-
-QString deptKey(const QString& code) { return QStringLiteral("Department\x1f") + code; }
-
-TableRules departmentRules()
-{
-    TableRules rules;
-    rules.resolvers.insert(QStringLiteral("s_parentid"), [](ApplyRun& run, ApplyRow& row, const QString& raw) {
-        const QString code = raw.trimmed();
-        if (code.isEmpty())
-            return Resolution::of(QStringLiteral("00000"));
-        const auto& codes = deptCodes(run);
-        const auto it = codes.constFind(code);
-        if (it == codes.constEnd())
-            return Resolution::wait(deptKey(code), QStringLiteral("上级编码[%1]不存在").arg(code));
-        row.layer = it->layer + 1;
-        row.parentId = it->id;
-        return Resolution::of(QString::number(it->id));
-    });
-    rules.check = [](ApplyRun& run, ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
-        if (code.trimmed().isEmpty())
-            return Resolution::reject(QStringLiteral("部门编码不能为空"));
-        DeptCodes& table = deptTable(run);
-        if (table.byCode.contains(code))
-            return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
-        if (table.hasLayer)
-            row.set(QStringLiteral("s_Layer"), row.layer);
-        return Resolution::of({});
-    };
-    rules.written = [](ApplyRun& run, const ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
-        deptCodes(run).insert(code, {row.newId, row.layer});
-        if (row.parentId)
-            ++run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"))[*row.parentId];
-        run.provide(deptKey(code));
-    };
-    // The parents' son counts, once per parent rather than once per child.
-    rules.finished = [](ApplyRun& run) {
-        auto& sons = run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"));
-        if (sons.isEmpty())
-            return;
-        QSqlQuery q(run.database());
-        if (!q.prepare(QStringLiteral("UPDATE Department SET SonCount=COALESCE(SonCount,0)+? WHERE s_ID=?")))
-            fail(QStringLiteral("更新下级部门数失败"), q.lastError());
-        for (auto it = sons.cbegin(); it != sons.cend(); ++it) {
-            q.bindValue(0, it.value());
-            q.bindValue(1, it.key());
-            if (!q.exec())
-                fail(QStringLiteral("更新下级部门数失败"), q.lastError());
-        }
-        sons.clear();
-    };
-    return rules;
-}
-
 } // namespace
 
 void registerExcelInPutData()
 {
     registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
-    registerTableRules(QStringLiteral("Department"), departmentRules());
+    registerTableRules(QStringLiteral("Department"),
+                       codeTreeRules({QStringLiteral("Department"), QStringLiteral("上级编码"), QStringLiteral("部门编码")}));
     registerTableRules(QStringLiteral("T_CN_CurrencyType"), currencyRules());
     registerAccountsRules();
     registerTableRules(QStringLiteral("Employee"), employeeRules());

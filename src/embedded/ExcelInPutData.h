@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "embedded/Procedures.h"
+#include "embedded/Sqlite.h"
 
 // The embedded server's P_ExcelInPutData(table, key, mode): applies the staged row statements
 // of one batch key, resolving their placeholders, and writes a verdict into each staging row.
@@ -149,6 +151,10 @@ public:
     // Whether the table has the column (the schema is asked once per table).
     bool hasColumn(const QString& table, const QString& column);
 
+    // A statement prepared once per call and ready to run again (reset, values unbound);
+    // raises core::VexaError with the server's message when it cannot be prepared or run.
+    sqlite::Statement& statement(const QString& sql);
+
     // Writes the counters handed out back into BuildID.
     void storeIds();
 
@@ -174,6 +180,7 @@ private:
     QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter
     Counter* m_lastIdCounter = nullptr;
     QHash<QString, QStringList> m_columns;
+    std::map<QString, std::unique_ptr<sqlite::Statement>> m_statements;
     std::optional<QString> m_year;
     std::optional<QString> m_period;
 };

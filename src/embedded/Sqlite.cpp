@@ -156,6 +156,12 @@ bool Statement::step()
     raise(m_db);
 }
 
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
 QVariant Statement::value(int column) const { return columnValue(m_stmt, column); }
 
 int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }

@@ -1,6 +1,7 @@
 #include "embedded/rules/VoucherRules.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
@@ -138,11 +139,16 @@ Resolver byCode(const CodeTable& table, const QString& caption, QVariant whenEmp
 }
 
 // CONVERT(NVARCHAR(n),GetDate(),25): the date and time now as text, cut to n characters.
-void fillNowExpressions(ApplyRow& row)
+void fillNowExpressions(ApplyRun& run, ApplyRow& row)
 {
+    if (std::find(row.isExpression.begin(), row.isExpression.end(), true) == row.isExpression.end())
+        return;
     static const QRegularExpression now(QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*GETDATE\\s*\\(\\s*\\)\\s*,\\s*25\\s*\\)$"),
                                         QRegularExpression::CaseInsensitiveOption);
-    const QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // The moment of the call, the same for all its rows.
+    QString& text = run.cache<QString>(QStringLiteral("voucher.now"));
+    if (text.isEmpty())
+        text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     for (int i = 0; i < row.columns.size(); ++i) {
         if (!row.isExpression[size_t(i)])
             continue;
@@ -225,7 +231,7 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
 {
     if (const Resolution r = deferredReject(row); r.kind != Resolution::Kind::Value)
         return r;
-    fillNowExpressions(row);
+    fillNowExpressions(run, row);
     const QString name = voucherName(row);
     if (row.value(QStringLiteral("VoucherNo")).toString().trimmed().isEmpty())
         return Resolution::reject(QStringLiteral("%1的凭证号不能为空").arg(name));
@@ -370,63 +376,57 @@ QString lineOfFailedVoucher(const GroupVoucher& v) { return v.withdrawn ? withdr
 void setVerdicts(ApplyRun& run, qlonglong group, const QString& table, const QString& verdict, bool onlySuccesses)
 {
     const bool applied = keepsAppliedVerdicts(run);
-    QSqlQuery q(run.database());
-    q.prepare(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?") + (applied ? QStringLiteral(",AppliedResult=?") : QString())
-              + QStringLiteral(" WHERE KeyID=? AND V_id=? AND VouchTable=? COLLATE NOCASE")
-              + (onlySuccesses ? QStringLiteral(" AND Result=?") : QString()));
-    q.addBindValue(verdict);
-    if (applied)
-        q.addBindValue(verdict);
-    q.addBindValue(run.key());
-    q.addBindValue(group);
-    q.addBindValue(table);
+    sqlite::Statement& q = run.statement(
+        QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1") + (applied ? QStringLiteral(",AppliedResult=?1") : QString())
+        + QStringLiteral(" WHERE KeyID=?2 AND V_id=?3 AND VouchTable=?4 COLLATE NOCASE")
+        + (onlySuccesses ? QStringLiteral(" AND Result=?5") : QString()));
+    q.bind(1, verdict);
+    q.bind(2, run.key());
+    q.bind(3, group);
+    q.bind(4, table);
     if (onlySuccesses)
-        q.addBindValue(kSuccess);
-    if (!q.exec())
-        throw core::VexaError(QStringLiteral("写入导入结果失败：") + q.lastError().text());
+        q.bind(5, kSuccess);
+    while (q.step()) {
+    }
 }
 
-void execBound(ApplyRun& run, const QString& sql, const QVariantList& values, const QString& what)
+void execBound(ApplyRun& run, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(run.database());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw core::VexaError(what + QStringLiteral("：") + q.lastError().text());
+    sqlite::Statement& q = run.statement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bind(i + 1, values[i]);
+    while (q.step()) {
+    }
 }
 
-bool hasLines(ApplyRun& run, qlonglong voucher)
+// How many lines a voucher has in the books, and their totals.
+struct VoucherLines {
+    qlonglong count = 0;
+    double debit = 0, credit = 0;
+};
+
+VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
 {
-    QSqlQuery q(run.database());
-    q.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=? LIMIT 1"));
-    q.addBindValue(voucher);
-    if (!q.exec())
-        throw core::VexaError(QStringLiteral("读取凭证分录失败：") + q.lastError().text());
-    return q.next();
+    sqlite::Statement& q = run.statement(QStringLiteral(
+        "SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"));
+    q.bind(1, voucher);
+    VoucherLines lines;
+    if (q.step())
+        lines = {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()};
+    return lines;
 }
 
 // A voucher's totals from its lines; one whose totals are both negative is a red one.
-void totalVoucher(ApplyRun& run, qlonglong voucher)
+void totalVoucher(ApplyRun& run, qlonglong voucher, const VoucherLines& lines)
 {
-    QSqlQuery sums(run.database());
-    sums.prepare(QStringLiteral("SELECT COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail "
-                                "WHERE Voucher_ID=?"));
-    sums.addBindValue(voucher);
-    if (!sums.exec() || !sums.next())
-        throw core::VexaError(QStringLiteral("汇总凭证失败：") + sums.lastError().text());
-    const double debit = sums.value(0).toDouble();
-    const double credit = sums.value(1).toDouble();
-    execBound(run, QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?,CreditTotal=?,RedFlag=? WHERE VoucherID=?"),
-              {debit, credit, debit < 0 && credit < 0 ? 1 : 0, voucher}, QStringLiteral("汇总凭证失败"));
+    execBound(run, QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?1,CreditTotal=?2,RedFlag=?3 WHERE VoucherID=?4"),
+              {lines.debit, lines.credit, lines.debit < 0 && lines.credit < 0 ? 1 : 0, voucher});
 }
 
 void removeVoucher(ApplyRun& run, qlonglong voucher)
 {
-    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?"), {voucher},
-              QStringLiteral("删除凭证分录失败"));
-    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?"), {voucher},
-              QStringLiteral("删除凭证失败"));
+    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"), {voucher});
+    execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?1"), {voucher});
 }
 
 // The vouchers a call wrote without a group (rows staged without V_id): the id, the name the
@@ -454,9 +454,10 @@ void finishVouchers(ApplyRun& run)
         v.touched = false;
         if (!v.written)
             continue;
-        const bool lines = hasLines(run, v.id);
+        const VoucherLines written = linesOf(run, v.id);
+        const bool lines = written.count > 0;
         if (!v.refused && lines) {
-            totalVoucher(run, v.id);
+            totalVoucher(run, v.id, written);
             continue;
         }
         removeVoucher(run, v.id);
@@ -469,18 +470,18 @@ void finishVouchers(ApplyRun& run)
 
     std::vector<WrittenHeader>& headers = groupless(run);
     for (const WrittenHeader& h : headers) {
-        if (hasLines(run, h.id)) {
-            totalVoucher(run, h.id);
+        const VoucherLines written = linesOf(run, h.id);
+        if (written.count > 0) {
+            totalVoucher(run, h.id, written);
             continue;
         }
         removeVoucher(run, h.id);
         const bool applied = keepsAppliedVerdicts(run);
         const QString why = withdrawnHeader(h.name, false);
         execBound(run,
-                  applied ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?,AppliedResult=? WHERE rowid=?")
-                          : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=? WHERE rowid=?"),
-                  applied ? QVariantList{why, why, h.stagingRow} : QVariantList{why, h.stagingRow},
-                  QStringLiteral("写入导入结果失败"));
+                  applied ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,AppliedResult=?1 WHERE rowid=?2")
+                          : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1 WHERE rowid=?2"),
+                  {why, h.stagingRow});
     }
     headers.clear();
 }

@@ -20,14 +20,6 @@ bool is(const QString& field, const char* name)
     return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-bool isAny(const QString& field, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (is(field, n))
-            return true;
-    return false;
-}
-
 // An amount: every "," removed, "0" when empty, as a quoted literal.
 QString amountSql(const QString& value)
 {
@@ -202,50 +194,125 @@ bool VoucherBuilder::startRow(int row)
     return ++m_groups >= kVouchersPerBatch;
 }
 
+VoucherBuilder::Field VoucherBuilder::kindOf(const QString& field)
+{
+    static const std::pair<const char*, Field> kinds[] = {
+        {"VoucherDate", Field::VoucherDate},
+        {"VoucherTypeID", Field::VoucherTypeID},
+        {"VoucherNo", Field::VoucherNo},
+        {"AttachBillCount", Field::AttachBillCount},
+        {"Oper_ID", Field::OperId},
+        {"Audit_ID", Field::AuditId},
+        {"Tally_ID", Field::TallyId},
+        {"ErrorMark", Field::ErrorMark},
+        {"MakeVoucherflag", Field::MakeVoucherflag},
+        {"v_ID", Field::SourceVoucher},
+        {"i_id", Field::LineNumber},
+        {"CWAccountName", Field::Ignored},
+        {"CWAccountID", Field::Account},
+        {"debit", Field::Amount},
+        {"credit", Field::Amount},
+        {"BaseProNum", Field::Amount},
+        {"BaseProPrice", Field::Amount},
+        {"ForeignCurRate", Field::Amount},
+        {"ForeignCurMoney", Field::ForeignAmount},
+        {"CurrencyTypeID", Field::Currency},
+        {"AccountingClientID", Field::Dimension},
+        {"AccountingSupplierID", Field::Dimension},
+        {"AccountingEmployeeID", Field::Dimension},
+        {"AccountingDepartmentID", Field::Dimension},
+        {"AccountingProjectID", Field::Dimension},
+        {"AccountingGoodsID", Field::Dimension},
+        {"SalesmanID", Field::Dimension},
+        {"summary", Field::Summary},
+        {"SettleType", Field::Text},
+        {"SettleDate", Field::Text},
+        {"SettleNO", Field::Text},
+        {"SalesBillNo", Field::Text},
+        {"SalesDate", Field::Text},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (is(field, name))
+            return kind;
+    return Field::Ignored;
+}
+
 void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 {
     using engine::RowStatement;
+    if (m_fields.empty())
+        for (const auto& [field, column] : m_map.szMap)
+            m_fields.push_back({kindOf(field), field, column});
     const QString result = m_data.result(row);
 
-    // The header, and the voucher key.
-    RowStatement header;
-    header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
-    header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
-    header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
+    // The row's values, and its voucher's key.
+    m_values.resize(m_fields.size());
     QString type, number, date, lineNo;
-    for (const auto& [field, column] : m_map.szMap) {
-        const QString value = engine::trimmed(m_data.cell(row, column));
-        if (is(field, "VoucherTypeID")) {
-            header.addPlaceholder(QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeID"), value);
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        QString& value = m_values[f];
+        value = engine::trimmed(m_data.cell(row, m_fields[f].column));
+        switch (m_fields[f].kind) {
+        case Field::VoucherTypeID:
             type = value;
-        } else if (is(field, "Oper_ID")) {
-            header.add(QStringLiteral("Oper_ID"), QStringLiteral("@Oper_ID@"));
-            header.add(QStringLiteral("Oper_Date"), QStringLiteral("CONVERT(NVARCHAR(30),GetDate(),25)"));
-            header.addReference(QStringLiteral("Oper_ID"), value);
-        } else if (is(field, "VoucherDate")) {
-            header.addText(QStringLiteral("VoucherDate"), value);
-            header.addReference(QStringLiteral("VoucherDate"), value);
+            break;
+        case Field::VoucherDate:
             date = value;
-        } else if (is(field, "Audit_ID") || is(field, "Tally_ID")) {
-            const QString name = is(field, "Audit_ID") ? QStringLiteral("Audit") : QStringLiteral("Tally");
-            header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
-            header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
-            header.addReference(name + QStringLiteral("_ID"), value);
-        } else if (is(field, "ErrorMark")) {
-            header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
-        } else if (is(field, "MakeVoucherflag")) {
-            header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
-        } else if (is(field, "i_id")) {
+            break;
+        case Field::VoucherNo:
+            number = value;
+            break;
+        case Field::LineNumber:
             lineNo = value;
-        } else if (is(field, "VoucherNo") || is(field, "AttachBillCount")) {
-            header.addText(field, value);
-            if (is(field, "VoucherNo"))
-                number = value;
+            break;
+        default:
+            break;
         }
     }
     const QString key = keyText(type, number, date);
     auto started = m_keys.constFind(key);
     if (started == m_keys.constEnd()) {
+        // The header, for the first row of the voucher.
+        RowStatement header;
+        header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
+        header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
+        header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            const QString& value = m_values[f];
+            switch (m_fields[f].kind) {
+            case Field::VoucherTypeID:
+                header.addPlaceholder(QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeID"), value);
+                break;
+            case Field::OperId:
+                header.add(QStringLiteral("Oper_ID"), QStringLiteral("@Oper_ID@"));
+                header.add(QStringLiteral("Oper_Date"), QStringLiteral("CONVERT(NVARCHAR(30),GetDate(),25)"));
+                header.addReference(QStringLiteral("Oper_ID"), value);
+                break;
+            case Field::VoucherDate:
+                header.addText(QStringLiteral("VoucherDate"), value);
+                header.addReference(QStringLiteral("VoucherDate"), value);
+                break;
+            case Field::AuditId:
+            case Field::TallyId: {
+                const QString name = m_fields[f].kind == Field::AuditId ? QStringLiteral("Audit") : QStringLiteral("Tally");
+                header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
+                header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
+                header.addReference(name + QStringLiteral("_ID"), value);
+                break;
+            }
+            case Field::ErrorMark:
+                header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
+                break;
+            case Field::MakeVoucherflag:
+                header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
+                break;
+            case Field::VoucherNo:
+            case Field::AttachBillCount:
+                header.addText(m_fields[f].field, value);
+                break;
+            default:
+                break;
+            }
+        }
         started = m_keys.insert(key, m_voucher);
         ++m_voucher;
         VoucherStatement h;
@@ -262,9 +329,8 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         out.push_back(std::move(h));
     }
 
-    // The line.
-    // A line belongs to the voucher of its own key, also when the sheet has other vouchers'
-    // lines between it and the voucher's first row.
+    // The line. It belongs to the voucher of its own key, also when the sheet has other
+    // vouchers' lines between it and the voucher's first row.
     const int voucher = *started;
     RowStatement line;
     if (m_reserved) {
@@ -275,32 +341,46 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
     }
     ++m_lineId;
-    for (const auto& [field, column] : m_map.szMap) {
-        const QString value = engine::trimmed(m_data.cell(row, column));
-        if (isAny(field, {"VoucherDate", "VoucherTypeID", "VoucherNo"})) {
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        const QString& field = m_fields[f].field;
+        const QString& value = m_values[f];
+        switch (m_fields[f].kind) {
+        case Field::VoucherDate:
+        case Field::VoucherTypeID:
+        case Field::VoucherNo:
             line.addReference(field, value);
-        } else if (isAny(field, {"Oper_ID", "AttachBillCount", "CWAccountName", "v_ID", "Audit_ID", "Tally_ID",
-                                 "ErrorMark", "MakeVoucherflag"})) {
-        } else if (is(field, "i_id")) {
+            break;
+        case Field::LineNumber:
             line.addText(QStringLiteral("InsRow"), lineNo);
-        } else if (is(field, "CWAccountID")) {
+            break;
+        case Field::Account:
             line.addPlaceholder(QStringLiteral("CWAccountID"), QStringLiteral("CWAccountID"), value);
-        } else if (isAny(field, {"debit", "credit", "BaseProNum", "BaseProPrice", "ForeignCurRate"})) {
+            break;
+        case Field::Amount:
             line.add(field, amountSql(value));
-        } else if (is(field, "ForeignCurMoney")) {
+            break;
+        case Field::ForeignAmount: {
             // An exchange-gain transfer in a foreign currency moves home money only.
             const bool noForeign = m_summary == kExchangeTransfer && m_currency != m_home;
             line.add(field, noForeign ? QStringLiteral("0") : amountSql(value));
-        } else if (is(field, "CurrencyTypeID")) {
+            break;
+        }
+        case Field::Currency:
             line.addPlaceholder(QStringLiteral("CurrencyTypeID"), QStringLiteral("CurrencyTypeID"), value);
             m_currency = value;
-        } else if (isAny(field, {"AccountingClientID", "AccountingSupplierID", "AccountingEmployeeID",
-                                 "AccountingDepartmentID", "AccountingProjectID", "AccountingGoodsID", "SalesmanID"})) {
+            break;
+        case Field::Dimension:
             line.addPlaceholder(field, field, value);
-        } else if (isAny(field, {"summary", "SettleType", "SettleDate", "SettleNO", "SalesBillNo", "SalesDate"})) {
+            break;
+        case Field::Summary:
             line.addText(field, value);
-            if (is(field, "summary"))
-                m_summary = value;
+            m_summary = value;
+            break;
+        case Field::Text:
+            line.addText(field, value);
+            break;
+        default:
+            break;
         }
     }
     VoucherStatement l;

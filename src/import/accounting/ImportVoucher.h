@@ -70,7 +70,21 @@ public:
     QString keyOf(int row) const;
 
 private:
+    // What a mapped field gives the header and the line.
+    enum class Field {
+        VoucherDate, VoucherTypeID, VoucherNo, AttachBillCount, OperId, AuditId, TallyId, ErrorMark, MakeVoucherflag,
+        SourceVoucher, LineNumber, Account, Amount, ForeignAmount, Currency, Dimension, Summary, Text, Ignored
+    };
+    struct MappedField {
+        Field kind;
+        QString field; // as the map spells it
+        int column;
+    };
+    static Field kindOf(const QString& field);
+
     const engine::FieldMap& m_map;
+    std::vector<MappedField> m_fields; // the map's entries in its order, read once
+    std::vector<QString> m_values;     // the row's values, by entry
     const sheet::DataTable& m_data;
     QString m_home;
     QHash<QString, int> m_keys; // lower-cased key → the voucher (V_id) started for it

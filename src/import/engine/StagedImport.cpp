@@ -306,7 +306,8 @@ void readVerdicts(db::Connection& connection, int key, const std::function<void(
                              const qlonglong record = recordCol >= 0 ? row.value(recordCol).toLongLong(&ok) : -1;
                              const QVariant result = resultCol >= 0 ? row.value(resultCol) : QVariant();
                              verdict(ok ? record : -1, result.isNull() ? QString() : result.toString());
-                         });
+                         },
+                         {QStringLiteral("iRecordID"), QStringLiteral("Result")});
 }
 
 StagingRow StagedRows::staging(qsizetype i) const
