@@ -197,6 +197,11 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
 
 void EmbeddedConnection::release()
 {
+    // The statements the procedures and the batches keep go before the connection closes.
+    m_slots.clear();
+    for (auto& [text, stmt] : m_bound)
+        sqlite3_finalize(stmt);
+    m_bound.clear();
     if (m_handle && !sqlite3_get_autocommit(m_handle))
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_handle = nullptr;
@@ -343,17 +348,9 @@ void EmbeddedConnection::execute(const Batch& batch)
             texts.emplace_back();
         }
     }
-    // Bound statements are prepared once per distinct form and run for each step's values:
-    // a batch of many rows of one shape then costs no parsing per row.
-    std::map<QString, sqlite3_stmt*> prepared;
-    struct FinalizeAll {
-        std::map<QString, sqlite3_stmt*>& statements;
-        ~FinalizeAll()
-        {
-            for (auto& [text, stmt] : statements)
-                sqlite3_finalize(stmt);
-        }
-    } finalizeAll{prepared};
+    // Bound statements are prepared once per distinct form and connection and run for each
+    // step's values: many rows of one shape, in one batch or many, cost no parsing per row.
+    std::map<QString, sqlite3_stmt*>& prepared = m_bound;
     auto runBound = [&](const Batch::Step& step) {
         auto it = prepared.find(step.bound);
         if (it == prepared.end()) {

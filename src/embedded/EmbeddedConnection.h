@@ -1,11 +1,14 @@
 #pragma once
 #include <QSet>
 #include <QSqlDatabase>
+#include <map>
+#include <memory>
 
 #include "db/Connection.h"
 #include "embedded/Procedures.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace embedded {
 
@@ -35,6 +38,9 @@ public:
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
 
+protected:
+    std::shared_ptr<void>& connectionSlot(const QString& name) override { return m_slots[name]; }
+
 private:
     void release();
     db::QueryResult run(const QString& rewrittenSql);
@@ -50,6 +56,8 @@ private:
     sqlite3* m_handle = nullptr;
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
+    std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
+    std::map<QString, sqlite3_stmt*> m_bound;          // the bound forms of batch steps, prepared once
 };
 
 } // namespace embedded

@@ -234,11 +234,25 @@ struct RowHeader {
     QStringList columns;
 };
 
-std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* last)
+// The shapes of statements read lately: the rows of a batch come in a few shapes (a voucher's
+// header and its lines, say), and then only their values need reading.
+struct RowHeaders {
+    std::vector<RowHeader> shapes;
+    size_t next = 0; // the one to replace when a new shape comes
+};
+
+std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeaders* known)
 {
     Scanner s(statement);
     RowInsert row;
-    if (last && !last->text.isEmpty() && QStringView(statement).startsWith(last->text)) {
+    const RowHeader* last = nullptr;
+    if (known)
+        for (const RowHeader& h : known->shapes)
+            if (!h.text.isEmpty() && QStringView(statement).startsWith(h.text)) {
+                last = &h;
+                break;
+            }
+    if (last) {
         row.table = last->table;
         row.columns = last->columns;
         s.seek(last->text.size());
@@ -262,8 +276,15 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* las
         }
         if (!s.keyword(QLatin1String("values")) || !s.take(QLatin1Char('(')))
             return std::nullopt;
-        if (last)
-            *last = {statement.left(s.position()), row.table, row.columns};
+        if (known) {
+            RowHeader shape{statement.left(s.position()), row.table, row.columns};
+            if (known->shapes.size() < 4) {
+                known->shapes.push_back(std::move(shape));
+            } else {
+                known->shapes[known->next] = std::move(shape);
+                known->next = (known->next + 1) % known->shapes.size();
+            }
+        }
     }
     row.values.reserve(size_t(row.columns.size()));
     for (;;) {
@@ -285,7 +306,7 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* las
 
 } // namespace
 
-std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, nullptr); }
+std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, static_cast<RowHeaders*>(nullptr)); }
 
 namespace {
 
@@ -421,11 +442,15 @@ bool ApplyRun::hasColumn(const QString& table, const QString& column)
     return it.value().contains(column.toUpper());
 }
 
+// The statements of the rules, kept with the connection from one call to the next.
+const QString kRunStatements = QStringLiteral("ExcelInPutData.rules.statements");
+
 sqlite::Statement& ApplyRun::statement(const QString& sql)
 {
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.emplace(sql, std::make_unique<sqlite::Statement>(sqlite::handleOf(database()), sql)).first;
+    auto& statements = m_ctx.connectionCache<std::map<QString, std::unique_ptr<sqlite::Statement>>>(kRunStatements);
+    auto it = statements.find(sql);
+    if (it == statements.end())
+        it = statements.emplace(sql, std::make_unique<sqlite::Statement>(sqlite::handleOf(database()), sql)).first;
     it->second->reset();
     return *it->second;
 }
@@ -648,7 +673,14 @@ qsizetype measure(QStringView text, bool unicode)
 
 class Apply {
 public:
-    Apply(ProcedureContext& ctx, qlonglong key) : m_run(ctx, key), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
+    Apply(ProcedureContext& ctx, qlonglong key)
+        : m_ctx(ctx)
+        , m_run(ctx, key)
+        , m_db(ctx.database())
+        , m_handle(sqliteHandle(m_db))
+        , m_statements(ctx.connectionCache<std::map<QString, std::unique_ptr<Prepared>>>(QStringLiteral("ExcelInPutData.statements")))
+    {
+    }
 
     void run(qlonglong key)
     {
@@ -701,13 +733,14 @@ public:
                     rules->finished(m_run);
             m_run.storeIds();
         } catch (...) {
-            m_lastInsert = nullptr;
+            // Nothing half-run stays prepared.
+            m_inserts.clear();
             m_statements.clear();
+            m_ctx.connectionCache<std::map<QString, std::unique_ptr<sqlite::Statement>>>(kRunStatements).clear();
             sqlite3_exec(m_handle, "ROLLBACK TO excel_input_data; RELEASE excel_input_data", nullptr, nullptr, nullptr);
             throw;
         }
-        m_lastInsert = nullptr;
-        m_statements.clear();
+        m_inserts.clear();
         exec("RELEASE excel_input_data");
     }
 
@@ -852,12 +885,25 @@ private:
         if (rules)
             names << rules->referenceNames;
 
-        if (names != m_names) {
-            m_names = names;
-            m_keys.clear();
+        // The names' keys, made once per shape of the rows.
+        const NameKeys* nameKeys = nullptr;
+        for (const NameKeys& k : m_nameKeys)
+            if (k.names == names) {
+                nameKeys = &k;
+                break;
+            }
+        if (!nameKeys) {
+            NameKeys k;
+            k.names = names;
             for (const QString& n : names)
-                m_keys << n.toLower();
+                k.keys << n.toLower();
+            if (m_nameKeys.size() >= 8)
+                m_nameKeys.erase(m_nameKeys.begin());
+            m_nameKeys.push_back(std::move(k));
+            nameKeys = &m_nameKeys.back();
         }
+        const QStringList& m_names = nameKeys->names;
+        const QStringList& m_keys = nameKeys->keys;
 
         ApplyRow row;
         row.table = insert.table;
@@ -960,18 +1006,31 @@ private:
     // hold its text rejects the row.
     Resolution checkLengths(ApplyRow& row)
     {
-        if (row.table != m_limitTable || row.columns != m_limitColumns) {
+        // The limits of the row's columns, found once per shape of the rows.
+        const ShapeLimits* shape = nullptr;
+        for (const ShapeLimits& l : m_shapeLimits)
+            if (l.table == row.table && l.columns == row.columns) {
+                shape = &l;
+                break;
+            }
+        if (!shape) {
+            ShapeLimits l;
             const QHash<QString, ColumnLimit>& limits = limitsOf(row.table);
-            m_limitTable = row.table;
-            m_limitColumns = row.columns;
-            m_limitOf.assign(size_t(row.columns.size()), nullptr);
+            l.table = row.table;
+            l.columns = row.columns;
+            l.limitOf.assign(size_t(row.columns.size()), nullptr);
             if (!limits.isEmpty())
                 for (qsizetype c = 0; c < row.columns.size(); ++c) {
                     const auto it = limits.constFind(row.columns[c].toUpper());
                     if (it != limits.constEnd())
-                        m_limitOf[size_t(c)] = &it.value();
+                        l.limitOf[size_t(c)] = &it.value();
                 }
+            if (m_shapeLimits.size() >= 8)
+                m_shapeLimits.erase(m_shapeLimits.begin());
+            m_shapeLimits.push_back(std::move(l));
+            shape = &m_shapeLimits.back();
         }
+        const std::vector<const ColumnLimit*>& m_limitOf = shape->limitOf;
         for (size_t c = 0; c < m_limitOf.size(); ++c) {
             const ColumnLimit* limit = m_limitOf[c];
             QVariant& value = row.values[qsizetype(c)];
@@ -1032,9 +1091,13 @@ private:
         const bool expressions = std::find(row.isExpression.begin(), row.isExpression.end(), true) != row.isExpression.end();
         QString error;
         Prepared* insert = nullptr;
-        if (!expressions && m_lastInsert && row.table == m_lastInsertTable && row.columns == m_lastInsertColumns) {
-            insert = m_lastInsert;
-        } else {
+        if (!expressions)
+            for (const ShapeInsert& known : m_inserts)
+                if (known.table == row.table && known.columns == row.columns) {
+                    insert = known.insert;
+                    break;
+                }
+        if (!insert) {
             // The names come from staged text: each is written as a quoted name, so none can
             // change what the statement does.
             QStringList columns;
@@ -1050,9 +1113,9 @@ private:
             sql += QLatin1Char(')');
             insert = prepared(sql, &error);
             if (insert && !expressions) {
-                m_lastInsert = insert;
-                m_lastInsertTable = row.table;
-                m_lastInsertColumns = row.columns;
+                if (m_inserts.size() >= 8)
+                    m_inserts.erase(m_inserts.begin());
+                m_inserts.push_back({row.table, row.columns, insert});
             }
         }
 
@@ -1092,9 +1155,12 @@ private:
         finish(i, verdict);
     }
 
+    ProcedureContext& m_ctx;
     ApplyRun m_run;
     QSqlDatabase& m_db;
     sqlite3* m_handle;
+    // Prepared once per connection: the calls of a long voucher import share them.
+    std::map<QString, std::unique_ptr<Prepared>>& m_statements;
     // A verdict on its way into the staging table.
     struct Done {
         qlonglong rowid = 0;
@@ -1113,17 +1179,27 @@ private:
     QStringList m_tables;
     QString m_lastTable;
     const TableRules* m_lastRules = nullptr;
-    RowHeader m_header;
-    QStringList m_names; // the reference names of the last row and their keys
-    QStringList m_keys;
+    RowHeaders m_header;
+    // The reference names of a shape of rows and their keys.
+    struct NameKeys {
+        QStringList names, keys;
+    };
+    std::vector<NameKeys> m_nameKeys;
     std::map<QString, QHash<QString, ColumnLimit>> m_limits;
-    QString m_limitTable; // the columns of the last row checked and their limits
-    QStringList m_limitColumns;
-    std::vector<const ColumnLimit*> m_limitOf;
-    Prepared* m_lastInsert = nullptr;
-    QString m_lastInsertTable;
-    QStringList m_lastInsertColumns;
-    std::map<QString, std::unique_ptr<Prepared>> m_statements;
+    // The limits of the columns of a shape of rows.
+    struct ShapeLimits {
+        QString table;
+        QStringList columns;
+        std::vector<const ColumnLimit*> limitOf;
+    };
+    std::vector<ShapeLimits> m_shapeLimits;
+    // The prepared insert of a shape of rows.
+    struct ShapeInsert {
+        QString table;
+        QStringList columns;
+        Prepared* insert = nullptr;
+    };
+    std::vector<ShapeInsert> m_inserts;
     Prepared* m_savepoint = nullptr;
     Prepared* m_release = nullptr;
     Prepared* m_rollback = nullptr;

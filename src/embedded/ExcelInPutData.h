@@ -180,7 +180,6 @@ private:
     QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter
     Counter* m_lastIdCounter = nullptr;
     QHash<QString, QStringList> m_columns;
-    std::map<QString, std::unique_ptr<sqlite::Statement>> m_statements;
     std::optional<QString> m_year;
     std::optional<QString> m_period;
 };

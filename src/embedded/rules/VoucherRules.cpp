@@ -66,37 +66,25 @@ QHash<QString, qlonglong>& writtenVouchers(ApplyRun& run)
     return run.cache<QHash<QString, qlonglong>>(QStringLiteral("voucher.written"));
 }
 
-// One look-up by one text, prepared once per call and remembered per text: a call looks up
-// only the codes its rows name, however many the account set holds.
-struct Lookup {
-    std::unique_ptr<QSqlQuery> query;
-    QHash<QString, std::optional<QVariantList>> found;
-};
-
+// One look-up by one text, remembered per text for the call: a call looks up only the codes
+// its rows name, however many the account set holds.
 std::optional<QVariantList> lookUp(ApplyRun& run, const QString& sql, const QString& text)
 {
-    Lookup& l = run.cache<Lookup>(QStringLiteral("voucher.lookup.") + sql);
-    const auto known = l.found.constFind(text);
-    if (known != l.found.constEnd())
+    auto& found = run.cache<QHash<QString, std::optional<QVariantList>>>(QStringLiteral("voucher.lookup.") + sql);
+    const auto known = found.constFind(text);
+    if (known != found.constEnd())
         return *known;
-    if (!l.query) {
-        l.query = std::make_unique<QSqlQuery>(run.database());
-        l.query->setForwardOnly(true);
-        if (!l.query->prepare(sql))
-            throw core::VexaError(QStringLiteral("读取凭证资料失败：") + l.query->lastError().text());
-    }
-    l.query->bindValue(0, text);
-    if (!l.query->exec())
-        throw core::VexaError(QStringLiteral("读取凭证资料失败：") + l.query->lastError().text());
+    sqlite::Statement& q = run.statement(sql);
+    q.bind(1, text);
     std::optional<QVariantList> row;
-    if (l.query->next()) {
+    if (q.step()) {
         QVariantList values;
-        for (int c = 0; c < l.query->record().count(); ++c)
-            values << l.query->value(c);
+        for (int c = 0; c < q.columnCount(); ++c)
+            values << q.value(c);
         row = values;
     }
-    l.query->finish();
-    l.found.insert(text, row);
+    q.reset();
+    found.insert(text, row);
     return row;
 }
 

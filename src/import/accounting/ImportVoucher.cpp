@@ -455,106 +455,153 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     VoucherBuilder builder(map, agrdData, home);
     if (reserved)
         builder.useReservedIds(firstVoucher, firstLine);
-    std::vector<VoucherStatement> all;     // every statement of the run, by its number
-    size_t pendingFrom = 0;                // the first statement not sent yet
-    bool firstSent = false;
 
-    auto batchOfPending = [&] {
-        db::Batch batch;
-        if (!firstSent) {
-            if (reserved && !sqlServer)
-                connection->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_voucher_Type"), 0});
-            for (const QString& statement : typeStatements)
-                connection->exec(statement);
-            const QString widen = widenSettleNoStatement(sqlServer);
-            if (!widen.isEmpty())
-                connection->exec(widen);
-            if (bQKAccount) {
-                // Lines first: they point at the headers.
-                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherLineTable) + QLatin1Char(' '));
-                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherTable) + QLatin1Char(' '));
+    // Where each staged statement came from, by its number: the grid row, the voucher, and
+    // whether it is the header. The statements themselves are let go once sent.
+    struct Placed {
+        int row;
+        int voucher;
+        bool header;
+    };
+    std::vector<Placed> placed;
+
+    // The walk over the grid. A row's 主键 is counted once, when the walk first comes to it;
+    // a batch ends before the row that makes the count reach the batch size, once it holds
+    // anything. Blank rows give nothing; the rows of a voucher that does not balance get
+    // their reason and give nothing either.
+    const int count = agrdData.rowCount();
+    int next = 0;
+    bool started = false; // the 主键 of row next is counted
+    bool boundary = false; // a row walked since the batch began makes a new batch
+    auto seek = [&] {
+        while (next < count) {
+            if (engine::trimmed(agrdData.cell(next, 1)).isEmpty()) {
+                ++next;
+                started = false;
+                continue;
             }
-            firstSent = true;
+            if (!started) {
+                started = true;
+                if (builder.startRow(next)) {
+                    boundary = true;
+                    builder.resetGroups();
+                }
+            }
+            const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd() : unbalanced.constFind(builder.keyOf(next));
+            if (refused == unbalanced.constEnd())
+                return true;
+            agrdData.setResult(next, refused.value());
+            progress.rowBuilt();
+            progress.rowBuilt();
+            ++next;
+            started = false;
         }
-        for (size_t i = pendingFrom; i < all.size(); ++i)
-            engine::addStagingInsert(batch, all[i].staging(key), sqlServer);
-        pendingFrom = all.size();
-        batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
-        return batch;
+        return false;
     };
 
-    const int count = agrdData.rowCount();
-    for (int i = 0; i < count; ++i) {
-        if (engine::trimmed(agrdData.cell(i, 1)).isEmpty())
-            continue;
-        if (builder.startRow(i)) {
-            if (pendingFrom < all.size())
-                connection->execute(batchOfPending());
-            builder.resetGroups();
+    bool firstSent = false;
+    bool walked = false; // the walk has come to the end of the grid
+    std::vector<VoucherStatement> statements;
+    std::optional<core::VexaError> failure;
+    while (!walked) {
+        boundary = false;
+        if (!seek()) {
+            walked = true;
+            progress.applyStarted();
+            break;
         }
-        const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd() : unbalanced.constFind(builder.keyOf(i));
-        if (refused != unbalanced.constEnd())
-            agrdData.setResult(i, refused.value());
-        else
-            builder.buildRow(i, all);
-        progress.rowBuilt();
-        progress.rowBuilt();
-    }
-
-    progress.applyStarted();
-    if (all.empty()) {
-        engine::markNotImported(agrdData);
-        return 0;
-    }
-    std::optional<core::VexaError> lastError;
-    if (pendingFrom < all.size()) {
+        db::Batch batch;
         try {
-            connection->execute(batchOfPending());
+            if (!firstSent) {
+                if (reserved && !sqlServer)
+                    connection->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_voucher_Type"), 0});
+                for (const QString& statement : typeStatements)
+                    connection->exec(statement);
+                const QString widen = widenSettleNoStatement(sqlServer);
+                if (!widen.isEmpty())
+                    connection->exec(widen);
+                if (bQKAccount) {
+                    // Lines first: they point at the headers.
+                    batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherLineTable) + QLatin1Char(' '));
+                    batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherTable) + QLatin1Char(' '));
+                }
+                firstSent = true;
+            }
+            // The batch's staging rows are made as the server takes them, a chunk at a time.
+            size_t inBatch = 0;
+            batch.steps([&](std::vector<db::Batch::Step>& out) {
+                db::Batch chunk;
+                while (chunk.steps().size() < size_t(engine::kStagingChunk)) {
+                    boundary = false;
+                    if (!seek()) {
+                        walked = true;
+                        progress.applyStarted();
+                        break;
+                    }
+                    if (boundary && inBatch > 0)
+                        break;
+                    statements.clear();
+                    builder.buildRow(next, statements);
+                    for (const VoucherStatement& st : statements) {
+                        placed.push_back({st.row, st.voucher, st.table == kVoucherTable});
+                        engine::addStagingInsert(chunk, st.staging(key), sqlServer);
+                    }
+                    inBatch += statements.size();
+                    progress.rowBuilt();
+                    progress.rowBuilt();
+                    ++next;
+                    started = false;
+                }
+                out.insert(out.end(), chunk.steps().begin(), chunk.steps().end());
+                return !walked && !(boundary && inBatch > 0) && !chunk.isEmpty();
+            });
+            batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
+            connection->execute(batch);
         } catch (const core::VexaError& e) {
-            lastError = e;
+            // What was applied before stays; its verdicts are still read back below.
+            failure = e;
+            break;
         }
     }
 
-    // The verdicts back. A row shows its line's verdict; a line the server took while its
-    // voucher failed shows the voucher's.
-    std::vector<std::optional<QString>> byNumber(all.size());
-    engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& result) {
-        if (number >= 0 && size_t(number) < all.size())
-            byNumber[size_t(number)] = result;
-    });
     int imported = 0;
-    QHash<int, QString> headerFailed; // by voucher
-    for (const VoucherStatement& s : all) {
-        if (!byNumber[size_t(s.number)])
-            continue; // never staged: its batch failed
-        const QString verdict = *byNumber[size_t(s.number)];
-        if (s.table == kVoucherTable) {
-            if (verdict != engine::kSuccess)
-                headerFailed.insert(s.voucher, verdict);
-            continue;
+    if (!placed.empty()) {
+        // The verdicts back, in statement order, so a voucher's header comes before its lines.
+        // A row shows its line's verdict; a line the server took while its voucher failed
+        // shows the voucher's.
+        QHash<int, QString> headerFailed; // by voucher
+        engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& verdict) {
+            if (number < 0 || size_t(number) >= placed.size())
+                return;
+            const Placed& p = placed[size_t(number)];
+            if (p.header) {
+                if (verdict != engine::kSuccess)
+                    headerFailed.insert(p.voucher, verdict);
+                return;
+            }
+            QString shown = verdict;
+            if (verdict.isEmpty() || verdict == engine::kSuccess) {
+                const auto failed = headerFailed.constFind(p.voucher);
+                if (failed != headerFailed.constEnd())
+                    shown = failed.value();
+            }
+            agrdData.setResult(p.row, shown == engine::kSuccess ? engine::kSuccess : shown);
+            if (shown == engine::kSuccess)
+                ++imported;
+        });
+        const QString keyNumber = QString::number(key);
+        if (sqlServer) {
+            connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
+        } else {
+            connection->call(QStringLiteral("P_T3_voucherRed"), {});
+            connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
         }
-        QString shown = verdict;
-        if (verdict.isEmpty() || verdict == engine::kSuccess) {
-            const auto failed = headerFailed.constFind(s.voucher);
-            if (failed != headerFailed.constEnd())
-                shown = failed.value();
-        }
-        agrdData.setResult(s.row, shown);
-        if (shown == engine::kSuccess)
-            ++imported;
     }
     engine::markNotImported(agrdData);
-
-    const QString keyNumber = QString::number(key);
-    if (sqlServer) {
-        connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
-    } else {
-        connection->call(QStringLiteral("P_T3_voucherRed"), {});
-        connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
-    }
-    progress.applyFinished(imported);
-    if (lastError)
-        throw *lastError;
+    if (walked && !placed.empty())
+        progress.applyFinished(imported);
+    if (failure)
+        throw *failure;
     return imported;
 }
 
