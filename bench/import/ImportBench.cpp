@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -369,6 +370,7 @@ struct Result {
     double importSeconds = 0;
     double floorSeconds = 0;
     double peakAboveSheetMiB = 0;
+    double peakTotalMiB = 0; // the whole process at its peak during the import
     double sheetMiB = 0;     // resident memory the loaded sheet added
     double cliSeconds = -1;  // sqlite3 .import (departments)
 };
@@ -475,6 +477,9 @@ Result measure(const Options& o, int rows, int rounds)
             for (int r = 0; r < grid.rowCount(); ++r)
                 grid.setResult(r, QString());
         }
+        // What earlier steps freed goes back to the system first, so the peak counts the
+        // import's own memory only.
+        malloc_trim(0);
         const double resident = residentMiB();
         resetPeak();
         clock.restart();
@@ -484,6 +489,7 @@ Result measure(const Options& o, int rows, int rounds)
             basic::ImportDept(map, grid, false, progress);
         const double seconds = clock.nsecsElapsed() / 1e9;
         peakAbove = std::max(peakAbove, peakMiB() - resident);
+        result.peakTotalMiB = std::max(result.peakTotalMiB, peakMiB());
         result.importSeconds = round == 0 ? seconds : std::min(result.importSeconds, seconds);
     }
     result.peakAboveSheetMiB = peakAbove;
@@ -565,8 +571,8 @@ int printOne(const Options& o)
     std::printf("  load workbook           %8.3f s   (the sheet holds %.1f MiB)\n", r.loadSeconds, r.sheetMiB);
     std::printf("  import end to end       %8.3f s   %9.0f rows/s   %7.1f µs/row   failed rows %d\n", r.importSeconds,
                 r.rows / r.importSeconds, r.importSeconds * 1e6 / r.rows, r.failed);
-    std::printf("  peak memory             %8.1f MiB above the loaded sheet (%.0f bytes per row)\n", r.peakAboveSheetMiB,
-                r.peakAboveSheetMiB * 1048576.0 / r.rows);
+    std::printf("  peak memory             %8.1f MiB above the loaded sheet (%.0f bytes per row), %.1f MiB in all\n",
+                r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB);
     std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", r.floorSeconds, r.importSeconds / r.floorSeconds);
     if (r.cliSeconds > 0)
         std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds, r.importSeconds / r.cliSeconds);
@@ -576,21 +582,24 @@ int printOne(const Options& o)
 int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
-    std::printf("  %9s %9s %10s %8s %9s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB", "B/row",
-                "floor s", "x floor", "failed");
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB", "B/row",
+                "all MiB", "floor s", "x floor", "failed");
     int failed = 0;
-    double first = 0;
+    double first = 0, last = 0;
     for (const int rows : o.sizes) {
         const Result r = measure(o, rows, rows <= 10000 ? o.rounds : 1);
         const double perRow = r.importSeconds * 1e6 / r.rows;
         if (first == 0)
             first = perRow;
-        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %9.0f %8.3f %7.2fx %7d\n", r.rows, r.importSeconds, r.rows / r.importSeconds,
-                    perRow, r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows, r.floorSeconds,
-                    r.importSeconds / r.floorSeconds, r.failed);
+        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %7d\n", r.rows, r.importSeconds,
+                    r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows,
+                    r.peakTotalMiB, r.floorSeconds, r.importSeconds / r.floorSeconds, r.failed);
         std::fflush(stdout);
         failed += r.failed;
+        last = perRow;
     }
+    if (o.sizes.size() > 1)
+        std::printf("  µs per row at %d rows / at %d rows: %.2fx\n", o.sizes.last(), o.sizes.first(), last / first);
     return failed == 0 ? 0 : 1;
 }
 

@@ -518,6 +518,23 @@ TEST_F(VoucherImportTest, SourceVouchersGoInBatchesOfThirty)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 130);
 }
 
+// The post-processing after an import totals the vouchers of that import and leaves the
+// others of the account set as they are (its cost follows the import, not the books).
+TEST_F(VoucherImportTest, ThePostProcessingTotalsOnlyTheImportsVouchers)
+{
+    connect()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,"
+                                   "DebitTotal,CreditTotal) VALUES(900,2014,1,1,'900','2014-01-09',999,999)"));
+    connect()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,debit,credit) VALUES(900,900,%1,1,0)")
+                        .arg(accountId(QStringLiteral("1001"))));
+    sheet::DataTable data = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "3", ""},
+                                                             {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "3"}});
+    EXPECT_EQ(run(data, false), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherID=900 AND DebitTotal=999")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='1' AND DebitTotal=3 AND CreditTotal=3")), 1);
+    connect()->call(QStringLiteral("P_T3_voucherRed"), {});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherID=900 AND DebitTotal=999")), 1);
+}
+
 TEST_F(VoucherImportTest, ANonIntegerKeyStopsTheRunWithAChineseMessage)
 {
     QStringList headers = kRequired;
