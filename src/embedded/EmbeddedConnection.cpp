@@ -197,13 +197,24 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
 
 void EmbeddedConnection::release()
 {
+    // Nothing unfinished is kept; then the procedures note what they note at the end.
+    if (m_handle && !sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::vector<std::function<void()>> closing;
+    closing.swap(m_closing);
+    if (m_handle)
+        for (const auto& fn : closing) {
+            try {
+                fn();
+            } catch (...) {
+                // Closing goes on: what a procedure notes at the end is not worth a failure.
+            }
+        }
     // The statements the procedures and the batches keep go before the connection closes.
     m_slots.clear();
     for (auto& [text, stmt] : m_bound)
         sqlite3_finalize(stmt);
     m_bound.clear();
-    if (m_handle && !sqlite3_get_autocommit(m_handle))
-        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_handle = nullptr;
     m_db.close();
     m_db = QSqlDatabase();

@@ -2,7 +2,9 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <map>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "db/Connection.h"
 #include "embedded/Procedures.h"
@@ -38,6 +40,8 @@ public:
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
 
+    void whenClosing(std::function<void()> fn) override { m_closing.push_back(std::move(fn)); }
+
 protected:
     std::shared_ptr<void>& connectionSlot(const QString& name) override { return m_slots[name]; }
 
@@ -57,6 +61,7 @@ private:
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
     std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
+    std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
     std::map<QString, sqlite3_stmt*> m_bound;          // the bound forms of batch steps, prepared once
 };
 

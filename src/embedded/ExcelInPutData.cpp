@@ -1,7 +1,9 @@
 #include "embedded/ExcelInPutData.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSysInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,6 +14,14 @@
 #include <memory>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 #include "core/VexaError.h"
 #include "db/Quote.h"
@@ -671,6 +681,72 @@ qsizetype measure(QStringView text, bool unicode)
     return bytes;
 }
 
+// ---- the runs that stage rows ------------------------------------------------------------
+//
+// Which program staged the rows of a key: a run that ends in the normal way closes its
+// connection, and its key is marked finished then (its rows may stay on purpose, as the
+// opening balances' do). A run whose program was killed between the commit of its batch and
+// the removal of its rows is never marked; when the next run on the account set starts, the
+// rows of such a run of a program of this machine that is no longer there are removed.
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // there, but not ours to look at
+    DWORD code = 0;
+    const bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return alive;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
+{
+    auto run = [db](const char* sql, const QVariantList& values = {}) {
+        sqlite::Statement q(db, QString::fromLatin1(sql));
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(i + 1, values[i]);
+        while (q.step()) {
+        }
+    };
+    const QString host = QSysInfo::machineHostName();
+    const qint64 pid = QCoreApplication::applicationPid();
+    run("CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0)");
+    run("INSERT OR IGNORE INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(?1,?2,?3,0)", {key, host, pid});
+    if (sqlite3_changes(db) == 0)
+        return; // a later call of the same run
+    ctx.whenClosing([db, key] {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "UPDATE T_ExcelInPutRun SET Finished=1 WHERE KeyID=?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(q, 1, key);
+            sqlite3_step(q);
+        }
+        sqlite3_finalize(q);
+    });
+
+    // The run's first call: what killed runs left behind goes first.
+    std::vector<qlonglong> left;
+    {
+        sqlite::Statement q(db, QStringLiteral("SELECT KeyID,Pid FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)=0 AND Host=?1 AND Pid<>?2"));
+        q.bind(1, host);
+        q.bind(2, pid);
+        while (q.step())
+            if (!processAlive(q.value(1).toLongLong()))
+                left.push_back(q.value(0).toLongLong());
+    }
+    for (const qlonglong k : left) {
+        run("DELETE FROM T_ExcelInPutTemTable WHERE KeyID=?1", {k});
+        run("DELETE FROM T_ExcelInPutRun WHERE KeyID=?1", {k});
+    }
+    // Finished runs whose rows are gone need no note any more.
+    run("DELETE FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)<>0 AND NOT EXISTS "
+        "(SELECT 1 FROM T_ExcelInPutTemTable t WHERE t.KeyID=T_ExcelInPutRun.KeyID)");
+}
+
 class Apply {
 public:
     Apply(ProcedureContext& ctx, qlonglong key)
@@ -687,6 +763,7 @@ public:
         exec("SAVEPOINT excel_input_data");
         try {
             ensureImportIndexes(m_handle);
+            noteRun(m_ctx, m_handle, key);
             // A verdict emptied after its row was applied is told again: the row is not
             // applied a second time, and its outcome must not read as a failure.
             const bool keepsVerdicts = m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"),

@@ -35,6 +35,9 @@ public:
         return *static_cast<T*>(slot.get());
     }
 
+    // Runs once when the connection closes in the normal way (not when its program dies).
+    virtual void whenClosing(std::function<void()> fn) = 0;
+
 protected:
     virtual std::shared_ptr<void>& connectionSlot(const QString& name) = 0;
 };

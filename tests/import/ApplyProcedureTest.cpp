@@ -2,6 +2,9 @@
 // applies, what it makes of the placeholders, and the reasons it gives.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QSysInfo>
+
 #include "EmbeddedFixture.h"
 #include "db/Quote.h"
 
@@ -217,6 +220,59 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
         EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QString::fromLatin1(p.index)))
             << p.lookUp << " -> " << steps.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// The rows a run left behind when its program was killed before removing them go when the
+// next run on the account set starts; the rows a finished run keeps, those of a program that
+// is still there and those of another machine's program stay.
+TEST_F(ApplyProcedureTest, TheRowsOfAKilledRunGoWhenTheNextRunStarts)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QProcess there;
+    there.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(there.waitForStarted());
+    const qint64 livePid = there.processId();
+
+    stage(5, 0, dept(QStringLiteral("01")));
+    apply(5); // the first run notes itself, and is finished when its connection closes
+    const QString host = QSysInfo::machineHostName();
+    const struct {
+        int key;
+        QString host;
+        qint64 pid;
+        int finished;
+        bool stays;
+    } runs[] = {
+        {900, host, deadPid, 0, false},                   // killed
+        {901, host, deadPid, 1, true},                    // finished, its rows kept on purpose
+        {902, host, livePid, 0, true},                    // still there
+        {903, QStringLiteral("另一台电脑"), deadPid, 0, true}, // cannot be asked
+    };
+    for (const auto& r : runs) {
+        fx.vexaDb()->exec(QStringLiteral("INSERT INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(%1,%2,%3,%4)")
+                              .arg(r.key)
+                              .arg(db::quoted(r.host))
+                              .arg(r.pid)
+                              .arg(r.finished));
+        stage(r.key, 0, dept(QStringLiteral("K%1").arg(r.key)));
+        stage(r.key, 1, dept(QStringLiteral("L%1").arg(r.key)));
+    }
+    stage(6, 0, dept(QStringLiteral("02")));
+    apply(6);
+    EXPECT_EQ(verdicts(6), QStringList{QStringLiteral("成功")});
+    for (const auto& r : runs)
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable WHERE KeyID=%1").arg(r.key)).toInt(),
+                  r.stays ? 2 : 0)
+            << r.key;
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutRun WHERE KeyID=900")).toInt(), 0);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT Finished FROM T_ExcelInPutRun WHERE KeyID=5")).toInt(), 1);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT Finished FROM T_ExcelInPutRun WHERE KeyID=6")).toInt(), 1);
+    there.kill();
+    there.waitForFinished();
 }
 
 } // namespace
