@@ -560,7 +560,6 @@ struct Staged {
     QString references;
     std::optional<RowInsert> parsed;
     QString verdict;    // from an earlier pass, then this call's
-    QString waitReason;
     QString table;      // the table its statement writes, once known
     qlonglong newId = 0; // the id the row's record was given
 };
@@ -800,8 +799,13 @@ public:
             }
             // Rows still waiting for a record that never came keep the reason they waited for.
             for (auto& [waitKey, waiting] : m_waiting)
-                for (size_t i : waiting)
-                    finish(i, m_rows.at(i).waitReason);
+                for (const qlonglong rowid : waiting.rows) {
+                    Staged s;
+                    s.rowid = rowid;
+                    const size_t i = m_nextRow++;
+                    m_rows.emplace(i, std::move(s));
+                    finish(i, waiting.reason);
+                }
             m_waiting.clear();
             writeVerdicts();
 
@@ -871,25 +875,52 @@ private:
         m_load->bind(3, m_lastRowid);
         int rc;
         while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-            Staged s;
-            s.rowid = sqlite3_column_int64(q, 0);
-            s.statement = columnText(q, 1);
-            s.references = columnText(q, 2);
-            s.verdict = columnText(q, 3);
-            s.record = sqlite3_column_int(q, 4);
-            if (sqlite3_column_type(q, 5) != SQLITE_NULL)
-                s.group = sqlite3_column_int64(q, 5);
             m_lastRecord = sqlite3_column_int64(q, 4);
-            m_lastRowid = s.rowid;
-            const size_t i = m_nextRow++;
-            m_rows.emplace(i, std::move(s));
-            chunk.push_back(i);
+            m_lastRowid = sqlite3_column_int64(q, 0);
+            chunk.push_back(keep(q));
         }
         const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(q);
         if (!error.isEmpty())
             throw core::VexaError(QStringLiteral("P_ExcelInPutData：") + embedded::sqlite::serverMessage(error));
         return !chunk.empty();
+    }
+
+    // A staging row as the statement q has it (rowid, InserSQL, rferValueSQL, Result,
+    // iRecordID, V_id), kept until it has its verdict.
+    size_t keep(sqlite3_stmt* q)
+    {
+        Staged s;
+        s.rowid = sqlite3_column_int64(q, 0);
+        s.statement = columnText(q, 1);
+        s.references = columnText(q, 2);
+        s.verdict = columnText(q, 3);
+        s.record = sqlite3_column_int(q, 4);
+        if (sqlite3_column_type(q, 5) != SQLITE_NULL)
+            s.group = sqlite3_column_int64(q, 5);
+        const size_t i = m_nextRow++;
+        m_rows.emplace(i, std::move(s));
+        return i;
+    }
+
+    // A row that waited, read again when what it waited for has come.
+    size_t reload(qlonglong rowid)
+    {
+        if (!m_reload)
+            m_reload = prepared(QStringLiteral(
+                "SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable WHERE rowid=?1"));
+        m_reload->bind(1, rowid);
+        size_t i = 0;
+        if (sqlite3_step(m_reload->get()) == SQLITE_ROW) {
+            i = keep(m_reload->get());
+        } else {
+            Staged s;
+            s.rowid = rowid;
+            i = m_nextRow++;
+            m_rows.emplace(i, std::move(s));
+        }
+        sqlite3_reset(m_reload->get());
+        return i;
     }
 
     // The row's verdict; written into the staging table with the others of its chunk, in the
@@ -929,10 +960,10 @@ private:
             auto it = m_waiting.find(key);
             if (it == m_waiting.end())
                 continue;
-            std::vector<size_t> ready = std::move(it->second);
+            const std::vector<qlonglong> ready = std::move(it->second.rows);
             m_waiting.erase(it);
-            for (size_t i : ready)
-                process(i);
+            for (const qlonglong rowid : ready)
+                process(reload(rowid));
         }
     }
 
@@ -1154,10 +1185,16 @@ private:
         case Resolution::Kind::Reject:
             finish(i, res.reason);
             return false;
-        case Resolution::Kind::Wait:
-            m_rows.at(i).waitReason = res.reason;
-            m_waiting[res.waitFor].push_back(i);
+        case Resolution::Kind::Wait: {
+            // A waiting row keeps only its place: it is read again when its record comes, so a
+            // sheet of children before their parents holds no statement texts meanwhile.
+            Waiting& waiting = m_waiting[res.waitFor];
+            if (waiting.reason.isEmpty())
+                waiting.reason = res.reason;
+            waiting.rows.push_back(m_rows.at(i).rowid);
+            m_rows.erase(i);
             return false;
+        }
         }
         return false;
     }
@@ -1252,7 +1289,14 @@ private:
     qlonglong m_lastRowid = 0;
     Prepared* m_load = nullptr;
     std::vector<Done> m_done;
-    std::map<QString, std::vector<size_t>> m_waiting;
+    // The rows waiting for a record, by the record's key, with the reason they get if it
+    // never comes.
+    struct Waiting {
+        QString reason;
+        std::vector<qlonglong> rows; // rowids
+    };
+    std::map<QString, Waiting> m_waiting;
+    Prepared* m_reload = nullptr;
     QStringList m_tables;
     QString m_lastTable;
     const TableRules* m_lastRules = nullptr;

@@ -506,6 +506,9 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     NewID        int
 );
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);
+-- Which program of which machine staged a key's rows, and whether its run ended in the normal
+-- way (its connection closed); the rows of a killed run are removed when the next run starts.
+CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0);
 -- The rows of a key not applied yet, the voucher rows of a key by their voucher, and the rows
 -- whose verdict was emptied after they were applied: each call of P_ExcelInPutData reads only
 -- what is its own, however many rows its key already had.

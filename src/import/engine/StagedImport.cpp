@@ -480,17 +480,6 @@ RowStatement StagedImport::buildRow(const Pass& pass, int i) const
     return row;
 }
 
-void StagedImport::send(const Pass& pass, const StagedRows& rows)
-{
-    if (rows.isEmpty())
-        return;
-    const std::unique_ptr<db::Connection> connection = connect();
-    // The embedded server binds the staging rows; SQL Server reads them as text.
-    connection->execute(passBatch(pass, rows, m_clear, connection->dialect(),
-                                  connection->backend() == db::Backend::SqlServer));
-    finishPass(pass, *connection, rows.key);
-}
-
 void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey)
 {
     if (pass.afterApply)

@@ -254,13 +254,12 @@ public:
     // After the last pass: the rows with data that no pass took read 未导入.
     void finish();
     void runPass(const Pass& pass);
-    // Builds the rows of a pass (one row event per staged row); takes the batch key when the
-    // first row is staged, so a pass without rows needs no server at all.
+    // Builds all the rows of a pass at once (one row event per staged row), as passBatch sends
+    // them; takes the batch key when the first row is staged. runPass makes the same rows a
+    // chunk at a time instead.
     StagedRows build(const Pass& pass);
     // The row statement of one grid row under a pass (filters not applied).
     RowStatement buildRow(const Pass& pass, int row) const;
-    // Sends a built pass and reads the verdicts back.
-    void send(const Pass& pass, const StagedRows& rows);
     // Whether the pass stages the grid row (a non-blank first sheet column and the pass's
     // own condition, asked once per row and pass).
     bool takes(const Pass& pass, int row) const;
