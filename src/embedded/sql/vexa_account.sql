@@ -393,23 +393,20 @@ CREATE TABLE T3_ZTListInfo (
 
 -- @section indexes
 
--- What the server's own procedures look up, so that their work per row stays the same however
--- much the account set already holds: every code tree by its code, the chart by its code,
--- the lines of a voucher, and a voucher by its year, period, type and number (the name that
--- must be unique within a period). Each statement stands on its own line and is run on its
--- own, also on account sets made before these indexes were.
+-- What the server's own procedures look up row by row, so that their work per row stays the
+-- same however much the account set already holds: the code trees by their codes, the chart
+-- by its code, the lines of a voucher, and a voucher by its year, period, type and number (the
+-- name that must be unique within a period). Tables the procedures read whole once per call
+-- (users, units of measure, opening balances) have none: an index would only slow every
+-- insert. Each statement stands on its own line and is run on its own, also on account sets
+-- made before these indexes were.
 CREATE INDEX IF NOT EXISTS IX_Department_Code ON Department (u_Code);
-CREATE INDEX IF NOT EXISTS IX_Department_Name ON Department (u_Name);
 CREATE INDEX IF NOT EXISTS IX_Employee_Code ON Employee (u_Code);
-CREATE INDEX IF NOT EXISTS IX_Users_Code ON Users (u_Code);
 CREATE INDEX IF NOT EXISTS IX_Units_Code ON Units (u_Code);
-CREATE INDEX IF NOT EXISTS IX_ProductUnit_Name ON T_ProductUnit (u_Name);
 CREATE INDEX IF NOT EXISTS IX_Product_Code ON Product (u_Code);
-CREATE INDEX IF NOT EXISTS IX_ProductPrice_Product ON ProductPrice (Product_ID);
 CREATE INDEX IF NOT EXISTS IX_Project_Code ON T_Accounts_Project (ProjectCode);
 CREATE INDEX IF NOT EXISTS IX_CurrencyType_Code ON T_CN_CurrencyType (u_Code);
 CREATE INDEX IF NOT EXISTS IX_Accounts_Code ON T_Accounts_Use (AccountCode);
-CREATE INDEX IF NOT EXISTS IX_AccountsTotal_Account ON T_Accounts_Total (AccountID, YearNO);
 CREATE INDEX IF NOT EXISTS IX_Voucher_Name ON T_Voucher_TallyVoucher (YearNO, PeriodNO, VoucherTypeID, TRIM(VoucherNo));
 CREATE INDEX IF NOT EXISTS IX_VoucherDetail_Voucher ON T_Voucher_TallyVoucherDetail (Voucher_ID);
 
