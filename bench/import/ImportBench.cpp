@@ -1,21 +1,29 @@
-// Department import end to end on the embedded server: a generated workbook of departments
-// (top-level ones and children, parents both before and after their children) is loaded,
-// mapped by names and imported (build, stage, apply, read back). Printed beside it, from the
-// same run: the floor (the final INSERT statements the apply writes, executed as text in one
-// SQLite transaction) and sqlite3's own ".import" of the same rows as CSV into a plain table.
+// Imports end to end on the embedded server: a generated workbook is loaded, mapped by names
+// and imported (build, stage, apply, read back). Printed beside it, from the same run: the
+// floor (the final INSERT statements the import wrote, executed as text in one SQLite
+// transaction on the account set as it was before the import) and, for departments,
+// sqlite3's own ".import" of the same rows as CSV into a plain table.
 //
-//   bench_import [--rows N] [--top N] [--rounds N] [--keep]
+//   bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3]
+//                [--dimensions] [--top N] [--scale | --sizes N,N,…] [--keep]
+//
+// --kind voucher   balanced vouchers of four lines on the leaf accounts of the account set
+// --dimensions     the vouchers' lines carry customers, suppliers, departments and staff
+// --t3             with the demo's T3 account set linked: ids reserved by the tool, the
+//                  sheet carries the source voucher's key (主键), batches of 30 vouchers
+// --existing N     the account set already holds N departments, or N voucher lines
+// --scale          one run each at 10,000, 100,000 and 1,000,000 rows, as a table
+// --sizes N,N,…    the same table at other sizes
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -24,88 +32,59 @@
 #include "core/ImportProgress.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
+#include "demo/Demo.h"
+#include "embedded/Backend.h"
 #include "embedded/Server.h"
+#include "embedded/T3StandIn.h"
 #include "embedded/VexaAccountSet.h"
+#include "import/accounting/AccountingFieldDefinitions.h"
+#include "import/accounting/ImportVoucher.h"
 #include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
 #include "import/engine/FieldDefinitions.h"
+#include "import/engine/StagedImport.h"
 #include "sheet/WorkbookReader.h"
-#include "embedded/Backend.h"
 
 namespace {
 
-struct Dept {
-    QString code, name, parent;
+struct Options {
+    QString kind = QStringLiteral("dept");
+    int rows = 50000;
+    int existing = 0;
+    int rounds = 3;
+    int top = 500;
+    bool t3 = false;
+    bool dimensions = false;
+    bool scale = false;
+    QList<int> sizes = {10000, 100000, 1000000};
+    bool keep = false;
 };
 
-// Top-level codes "001".."NNN", children parent code + "0001"…; shuffled with a fixed seed so
-// about half of the children stand before their parent.
-std::vector<Dept> generate(int rows, int top)
-{
-    static const char16_t* const kinds[] = {u"销售", u"采购", u"财务", u"生产", u"仓储", u"研发", u"行政", u"客服"};
-    std::vector<Dept> out;
-    out.reserve(size_t(rows));
-    for (int t = 0; t < top && int(out.size()) < rows; ++t)
-        out.push_back({QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')),
-                       QString::fromUtf16(kinds[t % 8]) + QStringLiteral("%1部").arg(t + 1), QString()});
-    const int children = rows - int(out.size());
-    for (int c = 0; c < children; ++c) {
-        const Dept& parent = out[size_t(c % top)];
-        out.push_back({parent.code + QStringLiteral("%1").arg(c / top + 1, 4, 10, QLatin1Char('0')),
-                       parent.name + QStringLiteral("%1组").arg(c / top + 1), parent.code});
-    }
-    QRandomGenerator random(20140101);
-    for (size_t i = out.size() - 1; i > 0; --i)
-        std::swap(out[i], out[size_t(random.bounded(quint32(i + 1)))]);
-    return out;
-}
+// ---- memory ---------------------------------------------------------------------------
 
-void writeWorkbook(const QString& path, const std::vector<Dept>& rows)
-{
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    worksheet_write_string(sheet, 0, 0, "部门编码", nullptr);
-    worksheet_write_string(sheet, 0, 1, "部门名称", nullptr);
-    worksheet_write_string(sheet, 0, 2, "上级编码", nullptr);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto r = lxw_row_t(i + 1);
-        worksheet_write_string(sheet, r, 0, rows[i].code.toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, r, 1, rows[i].name.toUtf8().constData(), nullptr);
-        if (!rows[i].parent.isEmpty())
-            worksheet_write_string(sheet, r, 2, rows[i].parent.toUtf8().constData(), nullptr);
-    }
-    if (workbook_close(book) != LXW_NO_ERROR)
-        throw core::VexaError(QStringLiteral("无法写出工作簿 ") + path);
-}
-
-void writeCsv(const QString& path, const std::vector<Dept>& rows)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw core::VexaError(QStringLiteral("无法写出 ") + path);
-    QTextStream out(&f);
-    for (const Dept& d : rows)
-        out << d.code << ',' << d.name << ',' << d.parent << '\n';
-}
-
-// Peak resident memory of the process since the last reset, in MiB.
-double peakMiB()
+double statusMiB(const char* field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
 
+// Peak resident memory since the last reset, and the reset (the peak becomes what is
+// resident now).
+double peakMiB() { return statusMiB("VmHWM:"); }
+double residentMiB() { return statusMiB("VmRSS:"); }
 void resetPeak()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+
+// ---- SQLite straight ------------------------------------------------------------------
 
 void sqliteExec(sqlite3* db, const QByteArray& sql)
 {
@@ -117,6 +96,264 @@ void sqliteExec(sqlite3* db, const QByteArray& sql)
     }
 }
 
+struct Db {
+    sqlite3* handle = nullptr;
+    explicit Db(const QString& file)
+    {
+        if (sqlite3_open(QFile::encodeName(file).constData(), &handle) != SQLITE_OK)
+            throw core::VexaError(QStringLiteral("无法打开 ") + file);
+    }
+    ~Db() { sqlite3_close(handle); }
+    qlonglong scalar(const QByteArray& sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(handle, sql.constData(), -1, &s, nullptr);
+        qlonglong v = 0;
+        if (s && sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    }
+    // Every row of a query as INSERT texts into table (columns as the query names them; null
+    // values left out of nothing: they are written as NULL).
+    QByteArray insertsOf(const QByteArray& query, const char* table)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(handle, query.constData(), -1, &s, nullptr) != SQLITE_OK)
+            throw core::VexaError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        QByteArray columns;
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            columns += (c ? "," : "") + QByteArray(sqlite3_column_name(s, c));
+        QByteArray out;
+        const QByteArray head = QByteArray("INSERT INTO ") + table + "(" + columns + ") VALUES(";
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            out += head;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                if (c)
+                    out += ',';
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL:
+                    out += "NULL";
+                    break;
+                case SQLITE_INTEGER:
+                    out += QByteArray::number(sqlite3_column_int64(s, c));
+                    break;
+                case SQLITE_FLOAT:
+                    out += QByteArray::number(sqlite3_column_double(s, c), 'g', 17);
+                    break;
+                default: {
+                    QByteArray text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+                    out += '\'' + text.replace('\'', "''") + '\'';
+                }
+                }
+            }
+            out += ");\n";
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+};
+
+// The floor: the rows the import wrote, as INSERT texts, in one transaction on a copy of the
+// account set as it was before.
+double floorSeconds(const QByteArray& inserts, const QString& before, const QString& scratch, int rounds)
+{
+    double best = -1;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(scratch);
+        QFile::copy(before, scratch);
+        Db db(scratch);
+        QElapsedTimer clock;
+        clock.start();
+        sqliteExec(db.handle, "BEGIN");
+        sqliteExec(db.handle, inserts);
+        sqliteExec(db.handle, "COMMIT");
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+// ---- workbooks ------------------------------------------------------------------------
+
+void writeWorkbook(const QString& path, const QStringList& headers, const std::vector<QStringList>& rows)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c].toUtf8().constData(), nullptr);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw core::VexaError(QStringLiteral("无法写出工作簿 ") + path);
+}
+
+// Top-level codes "001".."NNN", children parent code + "0001"…; shuffled with a fixed seed so
+// about half of the children stand before their parent.
+std::vector<QStringList> departments(int rows, int top)
+{
+    static const char16_t* const kinds[] = {u"销售", u"采购", u"财务", u"生产", u"仓储", u"研发", u"行政", u"客服"};
+    std::vector<QStringList> out;
+    out.reserve(size_t(rows));
+    for (int t = 0; t < top && int(out.size()) < rows; ++t)
+        out.push_back({QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')),
+                       QString::fromUtf16(kinds[t % 8]) + QStringLiteral("%1部").arg(t + 1), QString()});
+    const int children = rows - int(out.size());
+    for (int c = 0; c < children; ++c) {
+        const QStringList& parent = out[size_t(c % top)];
+        out.push_back({parent[0] + QStringLiteral("%1").arg(c / top + 1, 4, 10, QLatin1Char('0')),
+                       parent[1] + QStringLiteral("%1组").arg(c / top + 1), parent[0]});
+    }
+    QRandomGenerator random(20140101);
+    for (size_t i = out.size() - 1; i > 0; --i)
+        std::swap(out[i], out[size_t(random.bounded(quint32(i + 1)))]);
+    return out;
+}
+
+const QStringList kVoucherHeaders = {QStringLiteral("日期"),     QStringLiteral("类别"),     QStringLiteral("凭证号"),
+                                     QStringLiteral("科目编码"), QStringLiteral("摘要"),     QStringLiteral("借方"),
+                                     QStringLiteral("贷方"),     QStringLiteral("客户编码"), QStringLiteral("供应商编码"),
+                                     QStringLiteral("部门编码"), QStringLiteral("职员编码"), QStringLiteral("主键")};
+
+// Balanced vouchers of four lines on leaf accounts, spread over the twelve periods; with
+// dimensions, on accounts that keep customers, suppliers, departments and staff.
+std::vector<QStringList> vouchers(int lines, bool dimensions, bool withKey, int firstNumber)
+{
+    std::vector<QStringList> out;
+    out.reserve(size_t(lines));
+    const int count = (lines + 3) / 4;
+    for (int v = 0; v < count && int(out.size()) < lines; ++v) {
+        const QString date = QStringLiteral("2014-%1-%2").arg(v % 12 + 1, 2, 10, QLatin1Char('0')).arg(v % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString number = QString::number(firstNumber + v);
+        const QString x = QString::number(100 + v % 997) + QStringLiteral(".50");
+        const QString y = QString::number(10 + v % 89);
+        const QString key = withKey ? QString::number(v + 1) : QString();
+        const QString c = QStringLiteral("C%1").arg(v % 6 + 1, 3, 10, QLatin1Char('0'));
+        const QString s = QStringLiteral("V%1").arg(v % 4 + 1, 3, 10, QLatin1Char('0'));
+        const QString d = QStringLiteral("0%1").arg(v % 5 + 1);
+        const QString e = QStringLiteral("%1").arg(v % 8 + 1, 3, 10, QLatin1Char('0'));
+        const QString summary = QStringLiteral("第%1笔业务").arg(v + 1);
+        const QString ji = QStringLiteral("记");
+        if (dimensions) {
+            out.push_back({date, ji, number, QStringLiteral("1122"), summary, x, {}, c, {}, {}, {}, key});
+            out.push_back({date, ji, number, QStringLiteral("660202"), summary, y, {}, {}, {}, d, e, key});
+            out.push_back({date, ji, number, QStringLiteral("6001"), summary, {}, x, {}, {}, {}, {}, key});
+            out.push_back({date, ji, number, QStringLiteral("2202"), summary, {}, y, {}, s, {}, {}, key});
+        } else {
+            out.push_back({date, ji, number, QStringLiteral("660301"), summary, x, {}, {}, {}, {}, {}, key});
+            out.push_back({date, ji, number, QStringLiteral("1001"), summary, y, {}, {}, {}, {}, {}, key});
+            out.push_back({date, ji, number, QStringLiteral("100201"), summary, {}, x, {}, {}, {}, {}, key});
+            out.push_back({date, ji, number, QStringLiteral("6051"), summary, {}, y, {}, {}, {}, {}, key});
+        }
+    }
+    out.resize(size_t(lines));
+    // A last voucher cut short would not balance: its lines are left out.
+    while (out.size() % 4 != 0)
+        out.pop_back();
+    if (!withKey)
+        for (QStringList& row : out)
+            row.removeLast();
+    return out;
+}
+
+// ---- what an account set holds before ---------------------------------------------------
+
+// The customers, suppliers, departments and staff the vouchers name.
+void addDimensions(const QString& file)
+{
+    Db db(file);
+    sqliteExec(db.handle, "BEGIN");
+    for (int i = 1; i <= 6; ++i)
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(%1,1,'C%2','客户%1',1)")
+                                  .arg(100 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    for (int i = 1; i <= 4; ++i)
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(%1,1,'V%2','供应商%1',2)")
+                                  .arg(200 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    for (int i = 1; i <= 5; ++i)
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name) VALUES(%1,1,'0%2','部门%2')")
+                                  .arg(300 + i).arg(i).toUtf8());
+    for (int i = 1; i <= 8; ++i)
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name,Dept_ID) VALUES(%1,1,'%2','职员%1',301)")
+                                  .arg(400 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    sqliteExec(db.handle, "UPDATE BuildID SET ClassCurID=300 WHERE Class_Name IN ('UNITS','DEPARTMENT','EMPLOYEE')");
+    sqliteExec(db.handle, "COMMIT");
+}
+
+// N departments already there (top-level, codes of their own).
+void addExistingDepartments(const QString& file, int n)
+{
+    Db db(file);
+    sqliteExec(db.handle, "BEGIN");
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db.handle, "INSERT INTO Department(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name) VALUES(?1,1,'00000',1,?2,?3)", -1, &s, nullptr);
+    const qlonglong first = db.scalar("SELECT COALESCE(MAX(s_ID),0)+1 FROM Department");
+    for (int i = 0; i < n; ++i) {
+        const QByteArray code = "X" + QByteArray::number(i).rightJustified(8, '0');
+        const QByteArray name = QStringLiteral("已有部门%1").arg(i).toUtf8();
+        sqlite3_bind_int64(s, 1, first + i);
+        sqlite3_bind_text(s, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqliteExec(db.handle, QStringLiteral("UPDATE BuildID SET ClassCurID=%1 WHERE Class_Name='DEPARTMENT'").arg(first + n).toUtf8());
+    sqliteExec(db.handle, "COMMIT");
+}
+
+// N voucher lines already there, four to a voucher, with numbers of their own.
+void addExistingVoucherLines(const QString& file, int n)
+{
+    Db db(file);
+    const qlonglong cash = db.scalar("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'");
+    const qlonglong bank = db.scalar("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='100201'");
+    sqliteExec(db.handle, "BEGIN");
+    sqlite3_stmt* header = nullptr;
+    sqlite3_stmt* line = nullptr;
+    sqlite3_prepare_v2(db.handle,
+                       "INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,Oper_ID,"
+                       "DebitTotal,CreditTotal) VALUES(?1,2014,?2,1,?3,?4,1,20,20)",
+                       -1, &header, nullptr);
+    sqlite3_prepare_v2(db.handle,
+                       "INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,summary,debit,credit) VALUES(?1,?2,?3,'已有',?4,?5)",
+                       -1, &line, nullptr);
+    qlonglong voucher = db.scalar("SELECT COALESCE(MAX(VoucherID),0)");
+    qlonglong lineId = db.scalar("SELECT COALESCE(MAX(s_ID),0)");
+    for (int i = 0; i < n; i += 4) {
+        ++voucher;
+        const int period = (i / 4) % 12 + 1;
+        const QByteArray number = "E" + QByteArray::number(i / 4).rightJustified(8, '0');
+        const QByteArray date = QStringLiteral("2014-%1-15").arg(period, 2, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_int64(header, 1, voucher);
+        sqlite3_bind_int(header, 2, period);
+        sqlite3_bind_text(header, 3, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(header, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        sqlite3_step(header);
+        sqlite3_reset(header);
+        for (int l = 0; l < 4 && i + l < n; ++l) {
+            sqlite3_bind_int64(line, 1, ++lineId);
+            sqlite3_bind_int64(line, 2, voucher);
+            sqlite3_bind_int64(line, 3, l % 2 ? bank : cash);
+            sqlite3_bind_double(line, 4, l < 2 ? 10 : 0);
+            sqlite3_bind_double(line, 5, l < 2 ? 0 : 10);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(header);
+    sqlite3_finalize(line);
+    sqliteExec(db.handle, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',%1),"
+                                         "('T_VOUCHER_TALLYVOUCHERDETAIL',%2)")
+                              .arg(voucher + 1)
+                              .arg(lineId + 1)
+                              .toUtf8());
+    sqliteExec(db.handle, "COMMIT");
+}
+
 class NoProgress : public core::ImportProgress {
 public:
     int ok = -1;
@@ -126,150 +363,245 @@ public:
     void applyFinished(int n) override { ok = n; }
 };
 
-int run(int rows, int top, int rounds, bool keep)
+// ---- one measurement ------------------------------------------------------------------
+
+struct Result {
+    int rows = 0;
+    int failed = 0;
+    double loadSeconds = 0;
+    double importSeconds = 0;
+    double floorSeconds = 0;
+    double peakAboveSheetMiB = 0;
+    double peakTotalMiB = 0; // the whole process at its peak during the import
+    double sheetMiB = 0;     // resident memory the loaded sheet added
+    double cliSeconds = -1;  // sqlite3 .import (departments)
+};
+
+Result measure(const Options& o, int rows, int rounds)
 {
     QTemporaryDir home;
-    home.setAutoRemove(!keep);
+    home.setAutoRemove(!o.keep);
     qputenv("VEXA_IMPORT_HOME", home.path().toUtf8());
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("server"));
+    const bool vouchersKind = o.kind == QLatin1String("voucher");
+    const QString password = QStringLiteral("bench");
 
     // The server and a prepared account set, chosen as the window would choose it.
-    const QString password = QStringLiteral("bench");
-    embedded::Server server = embedded::Server::create(folder, password);
-    embedded::createVexaAccountSet(server, QStringLiteral("性能测试"), QStringLiteral("VexaBench"));
-    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"),
-                            server.address());
-    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"),
-                            QStringLiteral("sa"));
-    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
-                            connections::EncryptPWD(connections::toAnsi(password)));
-    connections::varDBName = QStringLiteral("VexaBench");
-    connections::varZTName = QStringLiteral("性能测试");
-    const QString dbFile = server.databaseFile(connections::varDBName);
+    QString dbFile;
+    if (vouchersKind) {
+        demo::DemoOptions demoOptions;
+        demoOptions.password = password;
+        const demo::DemoServers servers = demo::buildDemo(QDir(home.path()).filePath(QStringLiteral("demo")), demoOptions);
+        connections::varDBName = demo::kDemoDatabase;
+        connections::varZTName = demo::kDemoAccountSet;
+        dbFile = embedded::Server(servers.vexaFolder).databaseFile(connections::varDBName);
+        connections::varDBT3Name.clear();
+        if (o.t3) {
+            connections::varDBT3Name = embedded::t3DatabaseName(QStringLiteral("001"), 2014);
+            connections::varZTT3Name = QStringLiteral("001_2014华泰贸易");
+            connections::varZTT3Code = QStringLiteral("001");
+            connections::varZTT3iYear = QStringLiteral("2014");
+        }
+        if (o.dimensions)
+            addDimensions(dbFile);
+        if (o.existing > 0)
+            addExistingVoucherLines(dbFile, o.existing);
+    } else {
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("server"));
+        embedded::Server server = embedded::Server::create(folder, password);
+        embedded::createVexaAccountSet(server, QStringLiteral("性能测试"), QStringLiteral("VexaBench"));
+        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), server.address());
+        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
+        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
+                                connections::EncryptPWD(connections::toAnsi(password)));
+        connections::varDBName = QStringLiteral("VexaBench");
+        connections::varZTName = QStringLiteral("性能测试");
+        connections::varDBT3Name.clear();
+        dbFile = server.databaseFile(connections::varDBName);
+        if (o.existing > 0)
+            addExistingDepartments(dbFile, o.existing);
+    }
 
-    const std::vector<Dept> depts = generate(rows, top);
-    const QString xlsx = QDir(home.path()).filePath(QStringLiteral("departments.xlsx"));
-    const QString csv = QDir(home.path()).filePath(QStringLiteral("departments.csv"));
-    writeWorkbook(xlsx, depts);
-    writeCsv(csv, depts);
-    // An untouched copy of the account set for the floor.
-    const QString floorFile = QDir(home.path()).filePath(QStringLiteral("floor.db"));
-    QFile::copy(dbFile, floorFile);
+    const QString xlsx = QDir(home.path()).filePath(QStringLiteral("sheet.xlsx"));
+    QString csv;
+    {
+        const std::vector<QStringList> sheetRows =
+            vouchersKind ? vouchers(rows, o.dimensions, o.t3, 1) : departments(rows, std::min(o.top, rows));
+        writeWorkbook(xlsx, vouchersKind ? (o.t3 ? kVoucherHeaders : kVoucherHeaders.mid(0, kVoucherHeaders.size() - 1))
+                                         : QStringList{QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("上级编码")},
+                      sheetRows);
+        if (!vouchersKind) {
+            csv = QDir(home.path()).filePath(QStringLiteral("sheet.csv"));
+            QFile f(csv);
+            if (f.open(QIODevice::WriteOnly)) {
+                QTextStream out(&f);
+                for (const QStringList& d : sheetRows)
+                    out << d.join(QLatin1Char(',')) << '\n';
+            }
+        }
+    }
+    // The account set as it was before, for the rounds and the floor.
+    const QString beforeFile = QDir(home.path()).filePath(QStringLiteral("before.db"));
+    QFile::copy(dbFile, beforeFile);
+    qlonglong maxBefore[2] = {0, 0};
+    {
+        Db db(dbFile);
+        if (vouchersKind) {
+            maxBefore[0] = db.scalar("SELECT COALESCE(MAX(VoucherID),0) FROM T_Voucher_TallyVoucher");
+            maxBefore[1] = db.scalar("SELECT COALESCE(MAX(s_ID),0) FROM T_Voucher_TallyVoucherDetail");
+        } else {
+            maxBefore[0] = db.scalar("SELECT COALESCE(MAX(s_ID),0) FROM Department");
+        }
+    }
 
+    Result result;
+    const double residentBefore = residentMiB();
     QElapsedTimer clock;
     clock.start();
     sheet::DataTable grid = sheet::readFirstSheet(xlsx);
-    const double loadSeconds = clock.nsecsElapsed() / 1e9;
+    result.loadSeconds = clock.nsecsElapsed() / 1e9;
+    result.rows = grid.rowCount();
     engine::FieldMapTable map;
-    basic::InitDeptFieldMapGrid(map);
+    if (vouchersKind)
+        accounting::InitVoucherFieldMapGrid(map);
+    else
+        basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, grid);
+    result.sheetMiB = residentMiB() - residentBefore;
 
-    // Each round imports into the untouched account set again; the best round counts, as for
-    // the floor and the peer, so a busy moment of the machine does not decide the ratio.
-    resetPeak();
-    const double peakBefore = peakMiB();
+    // Each round imports into the account set as it was; the best round counts, as for the
+    // floor, so a busy moment of the machine does not decide the ratio.
     NoProgress progress;
-    double importSeconds = 0;
+    double peakAbove = 0;
     for (int round = 0; round < rounds; ++round) {
         if (round > 0) {
             QFile::remove(dbFile);
-            QFile::copy(floorFile, dbFile);
+            QFile::copy(beforeFile, dbFile);
             for (int r = 0; r < grid.rowCount(); ++r)
                 grid.setResult(r, QString());
         }
+        // What earlier steps freed goes back to the system first, so the peak counts the
+        // import's own memory only.
+        malloc_trim(0);
+        const double resident = residentMiB();
+        resetPeak();
         clock.restart();
-        basic::ImportDept(map, grid, false, progress);
+        if (vouchersKind)
+            accounting::importVouchers(map, grid, false, progress);
+        else
+            basic::ImportDept(map, grid, false, progress);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        importSeconds = round == 0 ? seconds : std::min(importSeconds, seconds);
+        peakAbove = std::max(peakAbove, peakMiB() - resident);
+        result.peakTotalMiB = std::max(result.peakTotalMiB, peakMiB());
+        result.importSeconds = round == 0 ? seconds : std::min(result.importSeconds, seconds);
     }
-    const double peakImport = peakMiB();
-
-    int failed = 0;
+    result.peakAboveSheetMiB = peakAbove;
     for (int r = 0; r < grid.rowCount(); ++r)
         if (grid.result(r) != engine::kSuccess)
-            ++failed;
+            ++result.failed;
 
-    // The floor: the rows as the apply wrote them, as INSERT texts in one transaction.
-    QStringList inserts;
+    // The floor.
+    QByteArray inserts;
     {
-        const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
-        const db::QueryResult written = connection->query(QStringLiteral(
-            "SELECT s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer FROM Department WHERE s_Syb<>0 ORDER BY s_ID"));
-        inserts.reserve(written.rowCount());
-        for (const auto& r : written.rows)
-            inserts << QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) "
-                                      "VALUES(%1,%2,%3,%4,%5,%6);")
-                           .arg(r[0].toString(), r[1].toString(), db::quoted(r[2].toString()),
-                                db::quoted(r[3].toString()), db::quoted(r[4].toString()), r[5].toString());
+        Db db(dbFile);
+        if (vouchersKind) {
+            // The columns the import gives a value (the others keep their defaults).
+            inserts = db.insertsOf(QStringLiteral("SELECT VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,DebitTotal,"
+                                                  "CreditTotal FROM T_Voucher_TallyVoucher WHERE VoucherID>%1 ORDER BY VoucherID")
+                                       .arg(maxBefore[0])
+                                       .toUtf8(),
+                                   "T_Voucher_TallyVoucher");
+            const QString dimensions = o.dimensions ? QStringLiteral(",AccountingClientID,AccountingSupplierID,"
+                                                                     "AccountingDepartmentID,AccountingEmployeeID")
+                                                    : QString();
+            inserts += db.insertsOf(QStringLiteral("SELECT s_ID,Voucher_ID,CWAccountID,summary,debit,credit%1 FROM "
+                                                   "T_Voucher_TallyVoucherDetail WHERE s_ID>%2 ORDER BY s_ID")
+                                        .arg(dimensions)
+                                        .arg(maxBefore[1])
+                                        .toUtf8(),
+                                    "T_Voucher_TallyVoucherDetail");
+        } else {
+            inserts = db.insertsOf(QStringLiteral("SELECT s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer FROM Department "
+                                                  "WHERE s_ID>%1 ORDER BY s_ID")
+                                       .arg(maxBefore[0])
+                                       .toUtf8(),
+                                   "Department");
+        }
     }
-    double floorSeconds = 0;
-    const QByteArray floorText = inserts.join(QLatin1Char('\n')).toUtf8();
-    for (int round = 0; round < rounds; ++round) {
-        const QString file = QDir(home.path()).filePath(QStringLiteral("floor%1.db").arg(round));
-        QFile::copy(floorFile, file);
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(file).constData(), &db);
-        clock.restart();
-        sqliteExec(db, "BEGIN");
-        sqliteExec(db, floorText);
-        sqliteExec(db, "COMMIT");
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        floorSeconds = round == 0 ? seconds : std::min(floorSeconds, seconds);
-        sqlite3_close(db);
-    }
+    result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")), rounds);
 
     // sqlite3's own CSV import of the same rows into a plain table.
-    double cliSeconds = -1;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !csv.isEmpty(); ++round) {
         const QString plain = QDir(home.path()).filePath(QStringLiteral("plain%1.db").arg(round));
         QProcess sqlite;
         sqlite.setProgram(QStringLiteral("sqlite3"));
         sqlite.setArguments({plain});
         clock.restart();
         sqlite.start();
-        if (sqlite.waitForStarted()) {
-            sqlite.write(QStringLiteral("CREATE TABLE dept(u_Code varchar(50), u_Name varchar(100), s_ParentID varchar(20));\n"
-                                        ".mode csv\n.import '%1' dept\n.quit\n")
-                             .arg(csv)
-                             .toUtf8());
-            sqlite.closeWriteChannel();
-            sqlite.waitForFinished(-1);
-            if (sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0) {
-                const double seconds = clock.nsecsElapsed() / 1e9;
-                cliSeconds = cliSeconds < 0 ? seconds : std::min(cliSeconds, seconds);
-            }
+        if (!sqlite.waitForStarted())
+            break;
+        sqlite.write(QStringLiteral("CREATE TABLE dept(u_Code varchar(50), u_Name varchar(100), s_ParentID varchar(20));\n"
+                                    ".mode csv\n.import '%1' dept\n.quit\n")
+                         .arg(csv)
+                         .toUtf8());
+        sqlite.closeWriteChannel();
+        sqlite.waitForFinished(-1);
+        if (sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0) {
+            const double seconds = clock.nsecsElapsed() / 1e9;
+            result.cliSeconds = result.cliSeconds < 0 ? seconds : std::min(result.cliSeconds, seconds);
         }
     }
-
-    const double rate = rows / importSeconds;
-    std::printf("department import, %d rows (%d top-level, %d with the parent later in the sheet), best of %d\n",
-                rows, top,
-                [&] {
-                    QHash<QString, int> at;
-                    for (int i = 0; i < int(depts.size()); ++i)
-                        at.insert(depts[size_t(i)].code, i);
-                    int later = 0;
-                    for (int i = 0; i < int(depts.size()); ++i)
-                        if (!depts[size_t(i)].parent.isEmpty() && at.value(depts[size_t(i)].parent) > i)
-                            ++later;
-                    return later;
-                }(),
-                rounds);
-    std::printf("  load workbook           %8.3f s\n", loadSeconds);
-    std::printf("  import end to end       %8.3f s   %9.0f rows/s   failed rows %d   ok %d\n", importSeconds, rate,
-                failed, progress.ok);
-    std::printf("  peak memory             %8.1f MiB during the import (%.1f MiB before it)\n", peakImport,
-                peakBefore);
-    std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", floorSeconds,
-                importSeconds / floorSeconds);
-    if (cliSeconds > 0)
-        std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", cliSeconds, importSeconds / cliSeconds);
-    else
-        std::printf("  sqlite3 .import csv     (sqlite3 not available)\n");
-    std::printf("  goal: >= 20000 rows/s %s, within 3x of the floor %s\n", rate >= 20000 ? "met" : "NOT met",
-                importSeconds <= 3 * floorSeconds ? "met" : "NOT met");
-    if (keep)
+    if (o.keep)
         std::printf("  files kept in %s\n", qPrintable(home.path()));
+    return result;
+}
+
+QString describe(const Options& o)
+{
+    if (o.kind == QLatin1String("voucher"))
+        return QStringLiteral("voucher lines (balanced vouchers of four lines%1%2)")
+            .arg(o.dimensions ? QStringLiteral(", with customers, suppliers, departments and staff") : QString(),
+                 o.t3 ? QStringLiteral(", T3 account set linked: ids reserved, 主键 given, batches of 30 vouchers")
+                      : QStringLiteral(", a plain sheet"));
+    return QStringLiteral("departments (about half of the children before their parent)");
+}
+
+int printOne(const Options& o)
+{
+    const Result r = measure(o, o.rows, o.rounds);
+    std::printf("%s: %d rows into an account set holding %d, best of %d\n", qPrintable(describe(o)), r.rows, o.existing,
+                o.rounds);
+    std::printf("  load workbook           %8.3f s   (the sheet holds %.1f MiB)\n", r.loadSeconds, r.sheetMiB);
+    std::printf("  import end to end       %8.3f s   %9.0f rows/s   %7.1f µs/row   failed rows %d\n", r.importSeconds,
+                r.rows / r.importSeconds, r.importSeconds * 1e6 / r.rows, r.failed);
+    std::printf("  peak memory             %8.1f MiB above the loaded sheet (%.0f bytes per row), %.1f MiB in all\n",
+                r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB);
+    std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", r.floorSeconds, r.importSeconds / r.floorSeconds);
+    if (r.cliSeconds > 0)
+        std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds, r.importSeconds / r.cliSeconds);
+    return r.failed == 0 ? 0 : 1;
+}
+
+int printScale(const Options& o)
+{
+    std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB", "B/row",
+                "all MiB", "floor s", "x floor", "failed");
+    int failed = 0;
+    double first = 0, last = 0;
+    for (const int rows : o.sizes) {
+        const Result r = measure(o, rows, rows <= 10000 ? o.rounds : 1);
+        const double perRow = r.importSeconds * 1e6 / r.rows;
+        if (first == 0)
+            first = perRow;
+        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %7d\n", r.rows, r.importSeconds,
+                    r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows,
+                    r.peakTotalMiB, r.floorSeconds, r.importSeconds / r.floorSeconds, r.failed);
+        std::fflush(stdout);
+        failed += r.failed;
+        last = perRow;
+    }
+    if (o.sizes.size() > 1)
+        std::printf("  µs per row at %d rows / at %d rows: %.2fx\n", o.sizes.last(), o.sizes.first(), last / first);
     return failed == 0 ? 0 : 1;
 }
 
@@ -279,27 +611,49 @@ int main(int argc, char** argv)
 {
     embedded::registerBackend();
     QCoreApplication app(argc, argv);
-    int rows = 50000;
-    int top = 500;
-    int rounds = 3;
-    bool keep = false;
+    Options o;
     const QStringList args = app.arguments();
+    bool bad = false;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows") && i + 1 < args.size())
-            rows = args[++i].toInt();
-        else if (args[i] == QLatin1String("--top") && i + 1 < args.size())
-            top = args[++i].toInt();
-        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
-            rounds = args[++i].toInt();
-        else if (args[i] == QLatin1String("--keep"))
-            keep = true;
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--kind") && hasValue)
+            o.kind = args[++i];
+        else if (a == QLatin1String("--rows") && hasValue)
+            o.rows = args[++i].toInt();
+        else if (a == QLatin1String("--existing") && hasValue)
+            o.existing = args[++i].toInt();
+        else if (a == QLatin1String("--rounds") && hasValue)
+            o.rounds = args[++i].toInt();
+        else if (a == QLatin1String("--top") && hasValue)
+            o.top = args[++i].toInt();
+        else if (a == QLatin1String("--t3"))
+            o.t3 = true;
+        else if (a == QLatin1String("--dimensions"))
+            o.dimensions = true;
+        else if (a == QLatin1String("--scale"))
+            o.scale = true;
+        else if (a == QLatin1String("--sizes") && hasValue) {
+            o.scale = true;
+            o.sizes.clear();
+            for (const QString& n : args[++i].split(QLatin1Char(',')))
+                o.sizes << n.toInt();
+            if (o.sizes.contains(0))
+                bad = true;
+        }
+        else if (a == QLatin1String("--keep"))
+            o.keep = true;
+        else
+            bad = true;
     }
-    if (rows <= 0 || top <= 0 || top > rows || top > 999 || rounds <= 0) {
-        std::fprintf(stderr, "用法: bench_import [--rows N] [--top N(1-999, <= N)] [--rounds N] [--keep]\n");
+    if (bad || (o.kind != QLatin1String("dept") && o.kind != QLatin1String("voucher")) || o.rows <= 0 || o.existing < 0
+        || o.rounds <= 0 || o.top <= 0 || o.top > 999 || ((o.t3 || o.dimensions) && o.kind != QLatin1String("voucher"))) {
+        std::fprintf(stderr, "用法: bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3] "
+                             "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep]\n");
         return 2;
     }
     try {
-        return run(rows, top, rounds, keep);
+        return o.scale ? printScale(o) : printOne(o);
     } catch (const core::VexaError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

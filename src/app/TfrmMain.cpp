@@ -930,6 +930,9 @@ void TfrmMain::Account_Ready(int WParam)
 
 void TfrmMain::Account_Import(int WParam, int LParam)
 {
+    // The success count the event carries is not what the summary tells: that counts the
+    // grid's rows by their results, so a row two passes applied cannot hide a failed one.
+    Q_UNUSED(LParam);
     if (WParam == 0) {
         m_ui.ProgressBar1->setValue(0);
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
@@ -938,7 +941,7 @@ void TfrmMain::Account_Import(int WParam, int LParam)
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
         m_ui.lblMsgInfo->setText((m_rehearsing ? imports::kRehearsalPrefix : QString())
-                                 + imports::importSummary(m_excel, LParam));
+                                 + imports::importSummary(m_excel));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         // After a rehearsal the rows are still to be imported.

@@ -106,27 +106,19 @@ int runImportVerb(const cli::Args& args)
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
 
     // One line per sheet row: its row number in the sheet (the header is row 1), the text of
-    // its first column and its result.
-    bool failed = false;
+    // its first column and its result. A row with data that no pass took reads 未导入 and
+    // counts as failed, in the summary and in the exit code.
     for (int r = 0; r < grid.rowCount(); ++r) {
         const QString result = grid.result(r);
-        if (!result.isEmpty() && result != engine::kSuccess)
-            failed = true;
-        // A row with data that no pass took (its key column blank, a currency without its name)
-        // was not imported either: the summary counts it as failed, and so does the exit code.
-        if (result.isEmpty()) {
-            for (int c = 1; c < grid.columnCount() && !failed; ++c)
-                if (!grid.cell(r, c).trimmed().isEmpty())
-                    failed = true;
-        }
         cli::out(QStringLiteral("%1\t%2\t%3")
                      .arg(r + 2)
-                     .arg(grid.cell(r, 1), result.isEmpty() ? QStringLiteral("未导入") : result));
+                     .arg(grid.cell(r, 1), result.isEmpty() ? engine::kNotImported : result));
     }
     if (outcome.applied)
         cli::out(outcome.summary);
     else
         cli::out(QStringLiteral("没有可导入的行"));
+    const bool failed = engine::importCounts(grid).failed > 0;
     if (!failedFile.isEmpty()) {
         if (const int rows = exporting::failedRowCount(grid); rows == 0)
             cli::out(exporting::kNoFailedRows);

@@ -50,6 +50,14 @@ QString backendOfAddress(const QString& address)
     return key;
 }
 
+void Connection::queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                           const QStringList&)
+{
+    const QueryResult result = query(sql);
+    for (const QVariantList& row : result.rows)
+        fn(result.columns, row);
+}
+
 int QueryResult::columnIndex(const QString& name) const
 {
     for (int i = 0; i < columns.size(); ++i)

@@ -49,6 +49,11 @@ public:
     // Runs one statement text (it may hold several statements on SQL Server) and returns
     // its first result set (empty when it has none).
     virtual QueryResult query(const QString& sql) = 0;
+    // Runs a query and hands its rows to fn one at a time (with the column names), so that a
+    // long result need not be held whole; by default from query(). With only given, the
+    // caller reads those columns alone, and a backend may hand the others over as nulls.
+    virtual void queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                           const QStringList& only = {});
     // Runs statements that return nothing the caller needs.
     virtual void exec(const QString& sql) = 0;
     // Runs a batch as one exchange; atomic batches commit as a whole or not at all.

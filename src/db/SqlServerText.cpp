@@ -50,19 +50,19 @@ QString batchText(const Batch& batch)
     // expression) or MERGE needs the one before it terminated, and so does BEGIN TRAN.
     QString body;
     int checked = 0;
-    for (const Batch::Step& step : batch.steps()) {
+    batch.forEachStep([&body, &checked](const Batch::Step& step) {
         QString line = step.kind == Batch::Step::Kind::Call          ? callText(step.text, step.args)
                      : step.kind == Batch::Step::Kind::CheckedCall ? checkedCallText(step.text, step.args, ++checked)
                                                                      : step.text.trimmed();
         if (line.isEmpty())
-            continue;
+            return;
         // After a line comment the semicolon goes on a line of its own.
         if (line.mid(line.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--")))
             line += QStringLiteral("\n;");
         else if (!line.endsWith(QLatin1Char(';')))
             line += QLatin1Char(';');
         body += line + QLatin1Char('\n');
-    }
+    });
     if (!batch.atomic())
         return QStringLiteral("SET NOCOUNT ON;\n") + body;
     // The error is raised again with RAISERROR rather than THROW, which SQL Server knows

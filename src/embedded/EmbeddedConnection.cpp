@@ -200,8 +200,24 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
 
 void EmbeddedConnection::release()
 {
+    // Nothing unfinished is kept; then the procedures note what they note at the end.
     if (m_handle && !sqlite3_get_autocommit(m_handle))
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::vector<std::function<void()>> closing;
+    closing.swap(m_closing);
+    if (m_handle)
+        for (const auto& fn : closing) {
+            try {
+                fn();
+            } catch (...) {
+                // Closing goes on: what a procedure notes at the end is not worth a failure.
+            }
+        }
+    // The statements the procedures and the batches keep go before the connection closes.
+    m_slots.clear();
+    for (auto& [text, stmt] : m_bound)
+        sqlite3_finalize(stmt);
+    m_bound.clear();
     m_handle = nullptr;
     m_db.close();
     m_db = QSqlDatabase();
@@ -318,6 +334,34 @@ QueryResult EmbeddedConnection::query(const QString& sql)
 
 void EmbeddedConnection::exec(const QString& sql) { query(sql); }
 
+void EmbeddedConnection::queryRows(const QString& sql,
+                                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                                   const QStringList& only)
+{
+    const sql::Rewritten r = sql::rewrite(sql, m_database);
+    const QString text = r.text.trimmed();
+    // One plain statement is read row by row; anything else as a whole.
+    if (text.startsWith(QLatin1String("EXEC"), Qt::CaseInsensitive) || text.contains(QLatin1Char(';'))) {
+        db::Connection::queryRows(sql, fn);
+        return;
+    }
+    attachFor(r.databases);
+    sqlite::Statement statement(m_handle, text);
+    QStringList columns;
+    std::vector<bool> read;
+    for (int c = 0; c < statement.columnCount(); ++c) {
+        columns << statement.columnName(c);
+        read.push_back(only.isEmpty() || only.contains(columns.last(), Qt::CaseInsensitive));
+    }
+    QVariantList row;
+    while (statement.step()) {
+        row.clear();
+        for (int c = 0; c < columns.size(); ++c)
+            row << (read[size_t(c)] ? statement.value(c) : QVariant());
+        fn(columns, row);
+    }
+}
+
 void EmbeddedConnection::execute(const Batch& batch)
 {
     std::vector<QString> texts;
@@ -331,17 +375,9 @@ void EmbeddedConnection::execute(const Batch& batch)
             texts.emplace_back();
         }
     }
-    // Bound statements are prepared once per distinct form and run for each step's values:
-    // a batch of many rows of one shape then costs no parsing per row.
-    std::map<QString, sqlite3_stmt*> prepared;
-    struct FinalizeAll {
-        std::map<QString, sqlite3_stmt*>& statements;
-        ~FinalizeAll()
-        {
-            for (auto& [text, stmt] : statements)
-                sqlite3_finalize(stmt);
-        }
-    } finalizeAll{prepared};
+    // Bound statements are prepared once per distinct form and connection and run for each
+    // step's values: many rows of one shape, in one batch or many, cost no parsing per row.
+    std::map<QString, sqlite3_stmt*>& prepared = m_bound;
     auto runBound = [&](const Batch::Step& step) {
         auto it = prepared.find(step.bound);
         if (it == prepared.end()) {
@@ -389,8 +425,25 @@ void EmbeddedConnection::execute(const Batch& batch)
                 const QueryResult r = invoke(step.text, step.args);
                 if (r.value(0, QStringLiteral("ReturnValue")).toInt() < 0)
                     throw core::VexaError(step.text);
-            } else
+            } else if (step.kind == Batch::Step::Kind::Call)
                 invoke(step.text, step.args);
+            else {
+                // Made a chunk at a time and let go once run: a long batch is never held whole.
+                std::vector<Batch::Step> chunk;
+                bool more = true;
+                while (more) {
+                    chunk.clear();
+                    more = (*step.source)(chunk);
+                    for (const Batch::Step& made : chunk) {
+                        if (made.kind == Batch::Step::Kind::Sql && !made.bound.isEmpty())
+                            runBound(made);
+                        else if (made.kind == Batch::Step::Kind::Sql)
+                            run(sql::rewrite(made.text, m_database).text);
+                        else if (made.kind == Batch::Step::Kind::Call)
+                            invoke(made.text, made.args);
+                    }
+                }
+            }
         }
     };
     if (batch.atomic())

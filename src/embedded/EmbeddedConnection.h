@@ -1,11 +1,16 @@
 #pragma once
 #include <QSet>
 #include <QSqlDatabase>
+#include <map>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "db/Connection.h"
 #include "embedded/Procedures.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace embedded {
 
@@ -26,6 +31,8 @@ public:
 
     db::QueryResult query(const QString& sql) override;
     void exec(const QString& sql) override;
+    void queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+                   const QStringList& only = {}) override;
     void execute(const db::Batch& batch) override;
     db::QueryResult call(const QString& procedure, const QVariantList& args) override;
     int callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args) override;
@@ -38,6 +45,11 @@ public:
 
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
+
+    void whenClosing(std::function<void()> fn) override { m_closing.push_back(std::move(fn)); }
+
+protected:
+    std::shared_ptr<void>& connectionSlot(const QString& name) override { return m_slots[name]; }
 
 private:
     void release();
@@ -54,6 +66,9 @@ private:
     sqlite3* m_handle = nullptr;
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
+    std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
+    std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
+    std::map<QString, sqlite3_stmt*> m_bound;          // the bound forms of batch steps, prepared once
 };
 
 } // namespace embedded

@@ -1,21 +1,35 @@
 #include "embedded/ExcelInPutData.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSysInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <deque>
+#include <limits>
+#include <unordered_map>
 #include <memory>
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#endif
+
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "embedded/Sqlite.h"
+#include "embedded/VexaAccountSet.h"
 #include "embedded/rules/AssistBalanceRules.h"
 #include "embedded/rules/BalanceRules.h"
+#include "embedded/rules/CodeTree.h"
 #include "embedded/rules/AccountsRules.h"
 #include "embedded/rules/CurrencyRules.h"
 #include "embedded/rules/EmployeeRules.h"
@@ -230,11 +244,25 @@ struct RowHeader {
     QStringList columns;
 };
 
-std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* last)
+// The shapes of statements read lately: the rows of a batch come in a few shapes (a voucher's
+// header and its lines, say), and then only their values need reading.
+struct RowHeaders {
+    std::vector<RowHeader> shapes;
+    size_t next = 0; // the one to replace when a new shape comes
+};
+
+std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeaders* known)
 {
     Scanner s(statement);
     RowInsert row;
-    if (last && !last->text.isEmpty() && QStringView(statement).startsWith(last->text)) {
+    const RowHeader* last = nullptr;
+    if (known)
+        for (const RowHeader& h : known->shapes)
+            if (!h.text.isEmpty() && QStringView(statement).startsWith(h.text)) {
+                last = &h;
+                break;
+            }
+    if (last) {
         row.table = last->table;
         row.columns = last->columns;
         s.seek(last->text.size());
@@ -258,8 +286,15 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* las
         }
         if (!s.keyword(QLatin1String("values")) || !s.take(QLatin1Char('(')))
             return std::nullopt;
-        if (last)
-            *last = {statement.left(s.position()), row.table, row.columns};
+        if (known) {
+            RowHeader shape{statement.left(s.position()), row.table, row.columns};
+            if (known->shapes.size() < 4) {
+                known->shapes.push_back(std::move(shape));
+            } else {
+                known->shapes[known->next] = std::move(shape);
+                known->next = (known->next + 1) % known->shapes.size();
+            }
+        }
     }
     row.values.reserve(size_t(row.columns.size()));
     for (;;) {
@@ -281,7 +316,7 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeader* las
 
 } // namespace
 
-std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, nullptr); }
+std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, static_cast<RowHeaders*>(nullptr)); }
 
 namespace {
 
@@ -395,7 +430,12 @@ const TableRules* findTableRules(const QString& table)
 
 // ---- the run of one call --------------------------------------------------------------
 
-ApplyRun::ApplyRun(ProcedureContext& ctx) : m_ctx(ctx) {}
+ApplyRun::ApplyRun(ProcedureContext& ctx, qlonglong key) : m_ctx(ctx), m_key(key) {}
+
+QString ApplyRun::databaseIdentity() const
+{
+    return (m_ctx.serverFolder() + QLatin1Char('/') + m_ctx.databaseName()).toLower();
+}
 ApplyRun::~ApplyRun() = default;
 
 bool ApplyRun::hasColumn(const QString& table, const QString& column)
@@ -410,6 +450,19 @@ bool ApplyRun::hasColumn(const QString& table, const QString& column)
         it = m_columns.insert(key, names);
     }
     return it.value().contains(column.toUpper());
+}
+
+// The statements of the rules, kept with the connection from one call to the next.
+const QString kRunStatements = QStringLiteral("ExcelInPutData.rules.statements");
+
+sqlite::Statement& ApplyRun::statement(const QString& sql)
+{
+    auto& statements = m_ctx.connectionCache<std::map<QString, std::unique_ptr<sqlite::Statement>>>(kRunStatements);
+    auto it = statements.find(sql);
+    if (it == statements.end())
+        it = statements.emplace(sql, std::make_unique<sqlite::Statement>(sqlite::handleOf(database()), sql)).first;
+    it->second->reset();
+    return *it->second;
 }
 
 qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
@@ -501,12 +554,14 @@ const QString kSuccess = QStringLiteral("成功");
 
 struct Staged {
     qlonglong rowid = 0;
+    int record = -1;                // iRecordID
+    std::optional<qlonglong> group; // V_id
     QString statement;
     QString references;
     std::optional<RowInsert> parsed;
     QString verdict;    // from an earlier pass, then this call's
-    QString waitReason;
-    bool done = false;  // this call gave its verdict
+    QString table;      // the table its statement writes, once known
+    qlonglong newId = 0; // the id the row's record was given
 };
 
 // A statement prepared once and run for many rows, straight on the SQLite interface: the
@@ -571,14 +626,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-sqlite3* sqliteHandle(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
-            return h;
-    throw core::VexaError(QStringLiteral("P_ExcelInPutData：无法取得内置服务器的数据库句柄。"));
-}
+sqlite3* sqliteHandle(QSqlDatabase& db) { return embedded::sqlite::handleOf(db); }
 
 QString columnText(sqlite3_stmt* stmt, int column)
 {
@@ -632,14 +680,89 @@ qsizetype measure(QStringView text, bool unicode)
     return bytes;
 }
 
+// ---- the runs that stage rows ------------------------------------------------------------
+//
+// Which program staged the rows of a key: a run that ends in the normal way closes its
+// connection, and its key is marked finished then (its rows may stay on purpose, as the
+// opening balances' do). A run whose program was killed between the commit of its batch and
+// the removal of its rows is never marked; when the next run on the account set starts, the
+// rows of such a run of a program of this machine that is no longer there are removed.
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // there, but not ours to look at
+    DWORD code = 0;
+    const bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return alive;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
+{
+    auto run = [db](const char* sql, const QVariantList& values = {}) {
+        sqlite::Statement q(db, QString::fromLatin1(sql));
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(i + 1, values[i]);
+        while (q.step()) {
+        }
+    };
+    const QString host = QSysInfo::machineHostName();
+    const qint64 pid = QCoreApplication::applicationPid();
+    run("CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0)");
+    run("INSERT OR IGNORE INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(?1,?2,?3,0)", {key, host, pid});
+    if (sqlite3_changes(db) == 0)
+        return; // a later call of the same run
+    ctx.whenClosing([db, key] {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "UPDATE T_ExcelInPutRun SET Finished=1 WHERE KeyID=?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(q, 1, key);
+            sqlite3_step(q);
+        }
+        sqlite3_finalize(q);
+    });
+
+    // The run's first call: what killed runs left behind goes first.
+    std::vector<qlonglong> left;
+    {
+        sqlite::Statement q(db, QStringLiteral("SELECT KeyID,Pid FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)=0 AND Host=?1 AND Pid<>?2"));
+        q.bind(1, host);
+        q.bind(2, pid);
+        while (q.step())
+            if (!processAlive(q.value(1).toLongLong()))
+                left.push_back(q.value(0).toLongLong());
+    }
+    for (const qlonglong k : left) {
+        run("DELETE FROM T_ExcelInPutTemTable WHERE KeyID=?1", {k});
+        run("DELETE FROM T_ExcelInPutRun WHERE KeyID=?1", {k});
+    }
+    // Finished runs whose rows are gone need no note any more.
+    run("DELETE FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)<>0 AND NOT EXISTS "
+        "(SELECT 1 FROM T_ExcelInPutTemTable t WHERE t.KeyID=T_ExcelInPutRun.KeyID)");
+}
+
 class Apply {
 public:
-    explicit Apply(ProcedureContext& ctx) : m_run(ctx), m_db(ctx.database()), m_handle(sqliteHandle(m_db)) {}
+    Apply(ProcedureContext& ctx, qlonglong key)
+        : m_ctx(ctx)
+        , m_run(ctx, key)
+        , m_db(ctx.database())
+        , m_handle(sqliteHandle(m_db))
+        , m_statements(ctx.connectionCache<std::map<QString, std::unique_ptr<Prepared>>>(QStringLiteral("ExcelInPutData.statements")))
+    {
+    }
 
     void run(qlonglong key)
     {
         exec("SAVEPOINT excel_input_data");
         try {
+            ensureImportIndexes(m_handle);
+            noteRun(m_ctx, m_handle, key);
             // A verdict emptied after its row was applied is told again: the row is not
             // applied a second time, and its outcome must not read as a failure.
             const bool keepsVerdicts = m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"),
@@ -651,23 +774,38 @@ public:
                 restore.bind(1, key);
                 restore.runOrFail();
             }
-            load(key);
+            m_key = key;
             m_savepoint = prepared(QStringLiteral("SAVEPOINT excel_input_row"));
             m_release = prepared(QStringLiteral("RELEASE excel_input_row"));
             m_rollback = prepared(QStringLiteral("ROLLBACK TO excel_input_row"));
-            m_verdict = prepared(keepsVerdicts
-                                     ? QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,AppliedResult=?1,"
-                                                      "bApplied=1 WHERE rowid=?2")
-                                     : QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,bApplied=1 WHERE rowid=?2"));
+            // The id each row's record was given is kept with its verdict: a later call for the
+            // same key finds the vouchers of lines that come after a batch boundary by it.
+            const bool keepsIds = ensureStagingColumn(QStringLiteral("NewID"), QStringLiteral("int"));
+            m_verdict = prepared(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,")
+                                 + (keepsVerdicts ? QStringLiteral("AppliedResult=?1,") : QString())
+                                 + (keepsIds ? QStringLiteral("NewID=?3,") : QString())
+                                 + QStringLiteral("bApplied=1 WHERE rowid=?2"));
+            m_keepsIds = keepsIds;
 
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                process(i);
-                drainProvided();
+            // The rows come a chunk at a time and their verdicts go back after each chunk: only
+            // the chunk and the rows still waiting for a record are held.
+            std::vector<size_t> chunk;
+            while (loadChunk(chunk)) {
+                for (size_t i : chunk) {
+                    process(i);
+                    drainProvided();
+                }
+                writeVerdicts();
             }
             // Rows still waiting for a record that never came keep the reason they waited for.
             for (auto& [waitKey, waiting] : m_waiting)
-                for (size_t i : waiting)
-                    finish(i, m_rows[i].waitReason);
+                for (const qlonglong rowid : waiting.rows) {
+                    Staged s;
+                    s.rowid = rowid;
+                    const size_t i = m_nextRow++;
+                    m_rows.emplace(i, std::move(s));
+                    finish(i, waiting.reason);
+                }
             m_waiting.clear();
             writeVerdicts();
 
@@ -676,17 +814,27 @@ public:
                     rules->finished(m_run);
             m_run.storeIds();
         } catch (...) {
-            m_lastInsert = nullptr;
+            // Nothing half-run stays prepared.
+            m_inserts.clear();
             m_statements.clear();
+            m_ctx.connectionCache<std::map<QString, std::unique_ptr<sqlite::Statement>>>(kRunStatements).clear();
             sqlite3_exec(m_handle, "ROLLBACK TO excel_input_data; RELEASE excel_input_data", nullptr, nullptr, nullptr);
             throw;
         }
-        m_lastInsert = nullptr;
-        m_statements.clear();
+        m_inserts.clear();
         exec("RELEASE excel_input_data");
     }
 
 private:
+    // Adds a column of the embedded server's own to a staging table made before it had it.
+    bool ensureStagingColumn(const QString& column, const QString& type)
+    {
+        if (m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), column))
+            return true;
+        const QByteArray sql = QStringLiteral("ALTER TABLE T_ExcelInPutTemTable ADD COLUMN %1 %2").arg(column, type).toUtf8();
+        return sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
     void exec(const char* sql)
     {
         if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -712,52 +860,97 @@ private:
         }
     }
 
-    void load(qlonglong key)
+    // The next rows of the key not applied yet, in iRecordID order; false when there are none.
+    bool loadChunk(std::vector<size_t>& chunk)
     {
-        Prepared q(m_handle, QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result FROM T_ExcelInPutTemTable "
-                                            "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 ORDER BY iRecordID"));
-        q.bind(1, key);
+        chunk.clear();
+        if (!m_load)
+            m_load = prepared(QStringLiteral(
+                "SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable "
+                "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 AND (iRecordID>?2 OR (iRecordID=?2 AND rowid>?3)) "
+                "ORDER BY iRecordID,rowid LIMIT 2000"));
+        sqlite3_stmt* q = m_load->get();
+        m_load->bind(1, m_key);
+        m_load->bind(2, m_lastRecord);
+        m_load->bind(3, m_lastRowid);
         int rc;
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            Staged s;
-            s.rowid = sqlite3_column_int64(q.get(), 0);
-            s.statement = columnText(q.get(), 1);
-            s.references = columnText(q.get(), 2);
-            s.verdict = columnText(q.get(), 3);
-            m_rows.push_back(std::move(s));
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+            m_lastRecord = sqlite3_column_int64(q, 4);
+            m_lastRowid = sqlite3_column_int64(q, 0);
+            chunk.push_back(keep(q));
         }
-        if (rc != SQLITE_DONE)
-            throw core::VexaError(QStringLiteral("P_ExcelInPutData：")
-                                  + embedded::sqlite::serverMessage(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(q);
+        if (!error.isEmpty())
+            throw core::VexaError(QStringLiteral("P_ExcelInPutData：") + embedded::sqlite::serverMessage(error));
+        return !chunk.empty();
     }
 
-    // The row's verdict; written into the staging table with the others at the end, in the
+    // A staging row as the statement q has it (rowid, InserSQL, rferValueSQL, Result,
+    // iRecordID, V_id), kept until it has its verdict.
+    size_t keep(sqlite3_stmt* q)
+    {
+        Staged s;
+        s.rowid = sqlite3_column_int64(q, 0);
+        s.statement = columnText(q, 1);
+        s.references = columnText(q, 2);
+        s.verdict = columnText(q, 3);
+        s.record = sqlite3_column_int(q, 4);
+        if (sqlite3_column_type(q, 5) != SQLITE_NULL)
+            s.group = sqlite3_column_int64(q, 5);
+        const size_t i = m_nextRow++;
+        m_rows.emplace(i, std::move(s));
+        return i;
+    }
+
+    // A row that waited, read again when what it waited for has come.
+    size_t reload(qlonglong rowid)
+    {
+        if (!m_reload)
+            m_reload = prepared(QStringLiteral(
+                "SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable WHERE rowid=?1"));
+        m_reload->bind(1, rowid);
+        size_t i = 0;
+        if (sqlite3_step(m_reload->get()) == SQLITE_ROW) {
+            i = keep(m_reload->get());
+        } else {
+            Staged s;
+            s.rowid = rowid;
+            i = m_nextRow++;
+            m_rows.emplace(i, std::move(s));
+        }
+        sqlite3_reset(m_reload->get());
+        return i;
+    }
+
+    // The row's verdict; written into the staging table with the others of its chunk, in the
     // table's order, so each of its pages is rewritten once rather than once per row.
     void finish(size_t i, const QString& verdict)
     {
-        Staged& s = m_rows[i];
-        s.verdict = verdict;
-        s.done = true;
-        // The statement's text is not needed any more; a long batch keeps only what waits.
-        s.statement.clear();
-        s.references.clear();
-        s.parsed.reset();
+        const auto it = m_rows.find(i);
+        Staged& s = it->second;
+        if (verdict != kSuccess && !s.table.isEmpty())
+            if (const TableRules* rules = findTableRules(s.table); rules && rules->refused)
+                rules->refused(m_run, s.group, verdict);
+        m_done.push_back({s.rowid, s.newId, verdict});
+        m_rows.erase(it);
     }
 
     void writeVerdicts()
     {
-        std::vector<const Staged*> order;
-        order.reserve(m_rows.size());
-        for (const Staged& s : m_rows)
-            if (s.done)
-                order.push_back(&s);
-        std::sort(order.begin(), order.end(), [](const Staged* a, const Staged* b) { return a->rowid < b->rowid; });
-        for (const Staged* row : order) {
-            const Staged& s = *row;
-            m_verdict->bind(1, QVariant(s.verdict));
-            m_verdict->bind(2, s.rowid);
+        std::sort(m_done.begin(), m_done.end(), [](const Done& a, const Done& b) { return a.rowid < b.rowid; });
+        for (const Done& d : m_done) {
+            m_verdict->bind(1, QVariant(d.verdict));
+            m_verdict->bind(2, d.rowid);
+            if (m_keepsIds) {
+                if (d.newId)
+                    m_verdict->bind(3, d.newId);
+                else
+                    m_verdict->bind(3, QVariant());
+            }
             m_verdict->runOrFail();
         }
+        m_done.clear();
     }
 
     void drainProvided()
@@ -767,16 +960,16 @@ private:
             auto it = m_waiting.find(key);
             if (it == m_waiting.end())
                 continue;
-            std::vector<size_t> ready = std::move(it->second);
+            const std::vector<qlonglong> ready = std::move(it->second.rows);
             m_waiting.erase(it);
-            for (size_t i : ready)
-                process(i);
+            for (const qlonglong rowid : ready)
+                process(reload(rowid));
         }
     }
 
     void process(size_t i)
     {
-        Staged& s = m_rows[i];
+        Staged& s = m_rows.at(i);
         // A row that failed in an earlier pass keeps that verdict.
         if (!s.verdict.isEmpty() && s.verdict != kSuccess) {
             finish(i, s.verdict);
@@ -790,6 +983,7 @@ private:
             }
         }
         const RowInsert& insert = *s.parsed;
+        s.table = insert.table;
         const TableRules* rules = rulesOf(insert.table);
 
         QStringList names;
@@ -799,16 +993,31 @@ private:
         if (rules)
             names << rules->referenceNames;
 
-        if (names != m_names) {
-            m_names = names;
-            m_keys.clear();
+        // The names' keys, made once per shape of the rows.
+        const NameKeys* nameKeys = nullptr;
+        for (const NameKeys& k : m_nameKeys)
+            if (k.names == names) {
+                nameKeys = &k;
+                break;
+            }
+        if (!nameKeys) {
+            NameKeys k;
+            k.names = names;
             for (const QString& n : names)
-                m_keys << n.toLower();
+                k.keys << n.toLower();
+            if (m_nameKeys.size() >= 8)
+                m_nameKeys.erase(m_nameKeys.begin());
+            m_nameKeys.push_back(std::move(k));
+            nameKeys = &m_nameKeys.back();
         }
+        const QStringList& m_names = nameKeys->names;
+        const QStringList& m_keys = nameKeys->keys;
 
         ApplyRow row;
         row.table = insert.table;
         row.stagingRow = s.rowid;
+        row.record = s.record;
+        row.group = s.group;
         row.columns = insert.columns;
         row.references = splitReferences(s.references, m_names, m_keys);
         int placeholder = -1; // index into m_names of the placeholder being resolved
@@ -873,6 +1082,7 @@ private:
             row.newId = m_run.newId(insert.table, insert.columns[ownId]);
             row.values[ownId] = row.newId;
         }
+        s.newId = row.newId;
         write(i, row, rules);
     }
 
@@ -904,18 +1114,31 @@ private:
     // hold its text rejects the row.
     Resolution checkLengths(ApplyRow& row)
     {
-        if (row.table != m_limitTable || row.columns != m_limitColumns) {
+        // The limits of the row's columns, found once per shape of the rows.
+        const ShapeLimits* shape = nullptr;
+        for (const ShapeLimits& l : m_shapeLimits)
+            if (l.table == row.table && l.columns == row.columns) {
+                shape = &l;
+                break;
+            }
+        if (!shape) {
+            ShapeLimits l;
             const QHash<QString, ColumnLimit>& limits = limitsOf(row.table);
-            m_limitTable = row.table;
-            m_limitColumns = row.columns;
-            m_limitOf.assign(size_t(row.columns.size()), nullptr);
+            l.table = row.table;
+            l.columns = row.columns;
+            l.limitOf.assign(size_t(row.columns.size()), nullptr);
             if (!limits.isEmpty())
                 for (qsizetype c = 0; c < row.columns.size(); ++c) {
                     const auto it = limits.constFind(row.columns[c].toUpper());
                     if (it != limits.constEnd())
-                        m_limitOf[size_t(c)] = &it.value();
+                        l.limitOf[size_t(c)] = &it.value();
                 }
+            if (m_shapeLimits.size() >= 8)
+                m_shapeLimits.erase(m_shapeLimits.begin());
+            m_shapeLimits.push_back(std::move(l));
+            shape = &m_shapeLimits.back();
         }
+        const std::vector<const ColumnLimit*>& m_limitOf = shape->limitOf;
         for (size_t c = 0; c < m_limitOf.size(); ++c) {
             const ColumnLimit* limit = m_limitOf[c];
             QVariant& value = row.values[qsizetype(c)];
@@ -962,10 +1185,16 @@ private:
         case Resolution::Kind::Reject:
             finish(i, res.reason);
             return false;
-        case Resolution::Kind::Wait:
-            m_rows[i].waitReason = res.reason;
-            m_waiting[res.waitFor].push_back(i);
+        case Resolution::Kind::Wait: {
+            // A waiting row keeps only its place: it is read again when its record comes, so a
+            // sheet of children before their parents holds no statement texts meanwhile.
+            Waiting& waiting = m_waiting[res.waitFor];
+            if (waiting.reason.isEmpty())
+                waiting.reason = res.reason;
+            waiting.rows.push_back(m_rows.at(i).rowid);
+            m_rows.erase(i);
             return false;
+        }
         }
         return false;
     }
@@ -976,9 +1205,13 @@ private:
         const bool expressions = std::find(row.isExpression.begin(), row.isExpression.end(), true) != row.isExpression.end();
         QString error;
         Prepared* insert = nullptr;
-        if (!expressions && m_lastInsert && row.table == m_lastInsertTable && row.columns == m_lastInsertColumns) {
-            insert = m_lastInsert;
-        } else {
+        if (!expressions)
+            for (const ShapeInsert& known : m_inserts)
+                if (known.table == row.table && known.columns == row.columns) {
+                    insert = known.insert;
+                    break;
+                }
+        if (!insert) {
             // The names come from staged text: each is written as a quoted name, so none can
             // change what the statement does.
             QStringList columns;
@@ -994,9 +1227,9 @@ private:
             sql += QLatin1Char(')');
             insert = prepared(sql, &error);
             if (insert && !expressions) {
-                m_lastInsert = insert;
-                m_lastInsertTable = row.table;
-                m_lastInsertColumns = row.columns;
+                if (m_inserts.size() >= 8)
+                    m_inserts.erase(m_inserts.begin());
+                m_inserts.push_back({row.table, row.columns, insert});
             }
         }
 
@@ -1018,11 +1251,13 @@ private:
         }
         if (!error.isEmpty()) {
             verdict = QStringLiteral("写入失败：") + error;
+            m_rows.at(i).newId = 0;
         } else if (rules && rules->written) {
             try {
                 rules->written(m_run, row);
             } catch (const core::VexaError& e) {
                 verdict = e.message();
+                m_rows.at(i).newId = 0;
                 // Nothing of this row exists any more; what earlier rows provided stays.
                 m_run.provided.resize(providedBefore);
                 if (savepoint)
@@ -1034,29 +1269,63 @@ private:
         finish(i, verdict);
     }
 
+    ProcedureContext& m_ctx;
     ApplyRun m_run;
     QSqlDatabase& m_db;
     sqlite3* m_handle;
-    std::vector<Staged> m_rows;
-    std::map<QString, std::vector<size_t>> m_waiting;
+    // Prepared once per connection: the calls of a long voucher import share them.
+    std::map<QString, std::unique_ptr<Prepared>>& m_statements;
+    // A verdict on its way into the staging table.
+    struct Done {
+        qlonglong rowid = 0;
+        qlonglong newId = 0;
+        QString verdict;
+    };
+
+    qlonglong m_key = 0;
+    std::unordered_map<size_t, Staged> m_rows; // loaded and not finished, by load order
+    size_t m_nextRow = 0;
+    qlonglong m_lastRecord = std::numeric_limits<qlonglong>::min(); // where the next chunk starts
+    qlonglong m_lastRowid = 0;
+    Prepared* m_load = nullptr;
+    std::vector<Done> m_done;
+    // The rows waiting for a record, by the record's key, with the reason they get if it
+    // never comes.
+    struct Waiting {
+        QString reason;
+        std::vector<qlonglong> rows; // rowids
+    };
+    std::map<QString, Waiting> m_waiting;
+    Prepared* m_reload = nullptr;
     QStringList m_tables;
     QString m_lastTable;
     const TableRules* m_lastRules = nullptr;
-    RowHeader m_header;
-    QStringList m_names; // the reference names of the last row and their keys
-    QStringList m_keys;
+    RowHeaders m_header;
+    // The reference names of a shape of rows and their keys.
+    struct NameKeys {
+        QStringList names, keys;
+    };
+    std::vector<NameKeys> m_nameKeys;
     std::map<QString, QHash<QString, ColumnLimit>> m_limits;
-    QString m_limitTable; // the columns of the last row checked and their limits
-    QStringList m_limitColumns;
-    std::vector<const ColumnLimit*> m_limitOf;
-    Prepared* m_lastInsert = nullptr;
-    QString m_lastInsertTable;
-    QStringList m_lastInsertColumns;
-    std::map<QString, std::unique_ptr<Prepared>> m_statements;
+    // The limits of the columns of a shape of rows.
+    struct ShapeLimits {
+        QString table;
+        QStringList columns;
+        std::vector<const ColumnLimit*> limitOf;
+    };
+    std::vector<ShapeLimits> m_shapeLimits;
+    // The prepared insert of a shape of rows.
+    struct ShapeInsert {
+        QString table;
+        QStringList columns;
+        Prepared* insert = nullptr;
+    };
+    std::vector<ShapeInsert> m_inserts;
     Prepared* m_savepoint = nullptr;
     Prepared* m_release = nullptr;
     Prepared* m_rollback = nullptr;
     Prepared* m_verdict = nullptr;
+    bool m_keepsIds = false;
 };
 
 db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)
@@ -1067,100 +1336,8 @@ db::QueryResult excelInPutData(ProcedureContext& ctx, const QVariantList& args)
     const qlonglong key = args[1].toLongLong(&ok);
     if (!ok)
         throw core::VexaError(QStringLiteral("过程 P_ExcelInPutData 的参数 @KeyID 不是整数。"));
-    Apply(ctx).run(key);
+    Apply(ctx, key).run(key);
     return {};
-}
-
-// ---- departments ----------------------------------------------------------------------
-
-struct DeptEntry {
-    qlonglong id = 0;
-    int layer = 1;
-};
-
-struct DeptCodes {
-    bool loaded = false;
-    bool hasLayer = false;
-    QHash<QString, DeptEntry> byCode;
-};
-
-DeptCodes& deptTable(ApplyRun& run);
-
-// The departments of the account set by code, read once per call and kept up to date as
-// rows are written.
-QHash<QString, DeptEntry>& deptCodes(ApplyRun& run) { return deptTable(run).byCode; }
-
-DeptCodes& deptTable(ApplyRun& run)
-{
-    DeptCodes& codes = run.cache<DeptCodes>(QStringLiteral("Department.codes"));
-    if (!codes.loaded) {
-        codes.loaded = true;
-        const bool hasLayer = run.hasColumn(QStringLiteral("Department"), QStringLiteral("s_Layer"));
-        codes.hasLayer = hasLayer;
-        QSqlQuery q(run.database());
-        q.setForwardOnly(true);
-        if (!q.exec(hasLayer ? QStringLiteral("SELECT s_ID,u_Code,s_Layer FROM Department")
-                             : QStringLiteral("SELECT s_ID,u_Code FROM Department")))
-            fail(QStringLiteral("读取部门失败"), q.lastError());
-        while (q.next())
-            codes.byCode.insert(q.value(1).toString(),
-                                {q.value(0).toLongLong(), hasLayer ? std::max(1, q.value(2).toInt()) : 1});
-    }
-    return codes;
-}
-
-QString deptKey(const QString& code) { return QStringLiteral("Department\x1f") + code; }
-
-TableRules departmentRules()
-{
-    TableRules rules;
-    rules.resolvers.insert(QStringLiteral("s_parentid"), [](ApplyRun& run, ApplyRow& row, const QString& raw) {
-        const QString code = raw.trimmed();
-        if (code.isEmpty())
-            return Resolution::of(QStringLiteral("00000"));
-        const auto& codes = deptCodes(run);
-        const auto it = codes.constFind(code);
-        if (it == codes.constEnd())
-            return Resolution::wait(deptKey(code), QStringLiteral("上级编码[%1]不存在").arg(code));
-        row.layer = it->layer + 1;
-        row.parentId = it->id;
-        return Resolution::of(QString::number(it->id));
-    });
-    rules.check = [](ApplyRun& run, ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
-        if (code.trimmed().isEmpty())
-            return Resolution::reject(QStringLiteral("部门编码不能为空"));
-        DeptCodes& table = deptTable(run);
-        if (table.byCode.contains(code))
-            return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
-        if (table.hasLayer)
-            row.set(QStringLiteral("s_Layer"), row.layer);
-        return Resolution::of({});
-    };
-    rules.written = [](ApplyRun& run, const ApplyRow& row) {
-        const QString code = row.value(QStringLiteral("u_Code")).toString();
-        deptCodes(run).insert(code, {row.newId, row.layer});
-        if (row.parentId)
-            ++run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"))[*row.parentId];
-        run.provide(deptKey(code));
-    };
-    // The parents' son counts, once per parent rather than once per child.
-    rules.finished = [](ApplyRun& run) {
-        auto& sons = run.cache<QHash<qlonglong, int>>(QStringLiteral("Department.sons"));
-        if (sons.isEmpty())
-            return;
-        QSqlQuery q(run.database());
-        if (!q.prepare(QStringLiteral("UPDATE Department SET SonCount=COALESCE(SonCount,0)+? WHERE s_ID=?")))
-            fail(QStringLiteral("更新下级部门数失败"), q.lastError());
-        for (auto it = sons.cbegin(); it != sons.cend(); ++it) {
-            q.bindValue(0, it.value());
-            q.bindValue(1, it.key());
-            if (!q.exec())
-                fail(QStringLiteral("更新下级部门数失败"), q.lastError());
-        }
-        sons.clear();
-    };
-    return rules;
 }
 
 } // namespace
@@ -1168,7 +1345,8 @@ TableRules departmentRules()
 void registerExcelInPutData()
 {
     registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
-    registerTableRules(QStringLiteral("Department"), departmentRules());
+    registerTableRules(QStringLiteral("Department"),
+                       codeTreeRules({QStringLiteral("Department"), QStringLiteral("上级编码"), QStringLiteral("部门编码")}));
     registerTableRules(QStringLiteral("T_CN_CurrencyType"), currencyRules());
     registerAccountsRules();
     registerTableRules(QStringLiteral("Employee"), employeeRules());

@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "embedded/Procedures.h"
+#include "embedded/Sqlite.h"
 
 // The embedded server's P_ExcelInPutData(table, key, mode): applies the staged row statements
 // of one batch key, resolving their placeholders, and writes a verdict into each staging row.
@@ -53,8 +55,11 @@ struct ApplyRow {
     QVariantList values;            // bound values; for an expression its SQL text
     std::vector<bool> isExpression; // per value
     QHash<QString, QString> references;
-    qlonglong newId = 0;            // the id given for the table's own placeholder, 0 if none
+    qlonglong newId = 0;            // the id given for the table's own placeholder (or set by the
+                                    // table's check for an id the statement gives), 0 if none
     qlonglong stagingRow = 0;       // rowid of the staging row the statement came from
+    int record = -1;                // its iRecordID: the grid row, or the statement's number
+    std::optional<qlonglong> group; // its V_id: the voucher a voucher row belongs to
     QVariantHash notes;             // what a table's rules pass between their steps
     // For the tree tables (parent, level, son count): the parent's id (none at the top level)
     // and the row's level, as the parent's resolver finds them.
@@ -96,6 +101,9 @@ struct TableRules {
     // undone together); without it, it only notes what the row provides and must not raise.
     std::function<void(ApplyRun& run, const ApplyRow& row)> written;
     bool savepointPerRow = false;
+    // When a row of this table is given a verdict other than success in this call (refused,
+    // failed to write, or still waiting at the end); its group is the row's V_id.
+    std::function<void(ApplyRun& run, std::optional<qlonglong> group, const QString& verdict)> refused;
     // Once after all rows of the call that wrote this table.
     std::function<void(ApplyRun& run)> finished;
 };
@@ -108,12 +116,17 @@ const TableRules* findTableRules(const QString& table);
 // Per call of the procedure: the connection, the ids handed out, and caches that rules share.
 class ApplyRun {
 public:
-    explicit ApplyRun(ProcedureContext& ctx);
+    ApplyRun(ProcedureContext& ctx, qlonglong key);
     ~ApplyRun();
     ApplyRun(const ApplyRun&) = delete;
     ApplyRun& operator=(const ApplyRun&) = delete;
 
     ProcedureContext& context() { return m_ctx; }
+    // The batch key the call applies.
+    qlonglong key() const { return m_key; }
+    // Names the account set across calls and connections (the server's folder and the
+    // database), for what the procedure keeps from one call to a later one.
+    QString databaseIdentity() const;
     QSqlDatabase& database() { return m_ctx.database(); }
 
     // A new id of the table from BuildID (never below an id the table already holds).
@@ -138,6 +151,10 @@ public:
     // Whether the table has the column (the schema is asked once per table).
     bool hasColumn(const QString& table, const QString& column);
 
+    // A statement prepared once per call and ready to run again (reset, values unbound);
+    // raises core::VexaError with the server's message when it cannot be prepared or run.
+    sqlite::Statement& statement(const QString& sql);
+
     // Writes the counters handed out back into BuildID.
     void storeIds();
 
@@ -157,6 +174,7 @@ private:
     };
 
     ProcedureContext& m_ctx;
+    qlonglong m_key = 0;
     QHash<QString, std::shared_ptr<HolderBase>> m_caches;
     QHash<QString, Counter> m_ids; // by upper-case table name
     QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter

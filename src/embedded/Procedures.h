@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "db/Connection.h"
 
@@ -21,6 +22,24 @@ public:
     virtual QSqlDatabase& database() = 0;
     virtual QString databaseName() const = 0;  // e.g. the account set's database name
     virtual QString serverFolder() const = 0;  // the embedded server's folder
+
+    // What a procedure keeps from one call to the next on the same connection (prepared
+    // statements, never data another program could change in between); let go, statements
+    // finalized, before the connection closes.
+    template <class T>
+    T& connectionCache(const QString& name)
+    {
+        std::shared_ptr<void>& slot = connectionSlot(name);
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    // Runs once when the connection closes in the normal way (not when its program dies).
+    virtual void whenClosing(std::function<void()> fn) = 0;
+
+protected:
+    virtual std::shared_ptr<void>& connectionSlot(const QString& name) = 0;
 };
 
 // A procedure returns its result set (empty when it has none); it raises core::VexaError

@@ -1,5 +1,8 @@
 #include "embedded/Sqlite.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -153,6 +156,12 @@ bool Statement::step()
     raise(m_db);
 }
 
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
 QVariant Statement::value(int column) const { return columnValue(m_stmt, column); }
 
 int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
@@ -219,6 +228,15 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values)
 {
     const QueryResult r = run(db, sql, values);
     return r.isEmpty() || r.columns.isEmpty() ? QVariant() : r.rows.front().front();
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+            return h;
+    throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
 }
 
 } // namespace embedded::sqlite

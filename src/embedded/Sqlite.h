@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 
+class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,6 +36,7 @@ public:
     Statement& operator=(const Statement&) = delete;
     void bind(int index, const QVariant& value); // 1-based
     bool step();                                  // true while a row is available
+    void reset();                                 // ready to run again, values unbound
     QVariant value(int column) const;
     int columnCount() const;
     QString columnName(int column) const;
@@ -56,6 +58,9 @@ db::QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values 
 
 // The first value of the first row, or a null value.
 QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {});
+
+// The SQLite connection under an open Qt connection of the embedded backend.
+sqlite3* handleOf(QSqlDatabase& db);
 
 // The SQLite error text put as SQL Server words it, in Chinese.
 QString serverMessage(const QString& sqliteMessage);

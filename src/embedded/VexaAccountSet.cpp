@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <sqlite3.h>
+#include <vector>
 
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -303,6 +305,7 @@ void writeVexaAccountSet(const QString& databaseFile, const VexaAccountSetOption
     run(db, QStringLiteral("BEGIN"));
     try {
         run(db, sqlScriptSection(kScript, QStringLiteral("schema")));
+        run(db, sqlScriptSection(kScript, QStringLiteral("indexes")));
         run(db, sqlScriptSection(kScript, QStringLiteral("system")));
         const Standard standard = standardOf(db, options.standard, options.codeRule);
         const QString codeRule = options.codeRule.isEmpty() ? standard.codeRule : options.codeRule;
@@ -343,6 +346,32 @@ void createVexaAccountSet(Server& server, const QString& ztName, const QString& 
     }
     if (options.registered)
         server.registerAccountSet(ztName, dbName, options.remark);
+}
+
+void ensureImportIndexes(sqlite3* db)
+{
+    // One statement per line; the names are asked for first, so a call finds them all there
+    // at the cost of one look-up.
+    static const std::vector<std::pair<QByteArray, QByteArray>> statements = [] {
+        std::vector<std::pair<QByteArray, QByteArray>> all;
+        for (const char* section : {"indexes", "prepare"})
+            for (const QString& line : sqlScriptSection(kScript, QString::fromLatin1(section)).split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String("CREATE INDEX IF NOT EXISTS ")))
+                    all.emplace_back(line.section(QLatin1Char(' '), 5, 5).toUtf8(), line.toUtf8());
+        return all;
+    }();
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM main.sqlite_master WHERE type='index' AND name LIKE 'IX\\_%' ESCAPE '\\'", -1,
+                           &count, nullptr)
+        != SQLITE_OK)
+        return;
+    const bool all = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= qint64(statements.size());
+    sqlite3_finalize(count);
+    if (all)
+        return;
+    // A table an old account set lacks leaves its index out.
+    for (const auto& [name, statement] : statements)
+        sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr);
 }
 
 void prepareForImports(db::Connection& connection)

@@ -5,6 +5,7 @@
 namespace db {
 class Connection;
 }
+struct sqlite3;
 
 // Vexa account sets of the embedded server: the schema of one account set, its system
 // settings, its calendar and chart, and the preparation for imports.
@@ -41,6 +42,10 @@ void writeVexaAccountSet(const QString& databaseFile, const VexaAccountSetOption
 // T_ExcelInPutTemTable when missing. A SQL Server account set is prepared by the product's
 // own setup script; on such a connection this raises core::VexaError.
 void prepareForImports(db::Connection& connection);
+
+// The indexes the server's procedures look up by, made on an account set that was made
+// before them (a table the account set lacks is left out).
+void ensureImportIndexes(sqlite3* db);
 
 // ---- the chart of accounts of the 2007 standard ---------------------------------------
 

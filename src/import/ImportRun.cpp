@@ -261,13 +261,13 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)
-        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid, outcome.okCount);
+        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid);
     return outcome;
 }
 
-QString importSummary(const sheet::DataTable& grid, int okCount)
+QString importSummary(const sheet::DataTable& grid)
 {
-    return engine::importSummary(grid.rowCount(), okCount);
+    return engine::importSummary(grid);
 }
 
 } // namespace imports

@@ -153,7 +153,7 @@ struct ImportOutcome {
 ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& progress);
 
 // "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.
-QString importSummary(const sheet::DataTable& grid, int okCount);
+QString importSummary(const sheet::DataTable& grid);
 
 // True when the chosen account set (connections::varDBName) has the user table
 // T_ExcelInPutTemTable (a view of that name does not count). Database errors propagate.

@@ -165,8 +165,8 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
     EXPECT_EQ(results(), (QStringList{kOk, kOk, kOk, QStringLiteral("部门[无此部门]不存在"), QStringLiteral("大类[09]不存在"),
                                       kOk, QStringLiteral("用户[U_s]已存在"), QStringLiteral("编码[E9]已存在")}));
     expectStyleFollowsTheVerdicts();
-    // Five employees and one user: six successes over eight rows.
-    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：8行;成功导入：6行;失败：2行)"));
+    // Each row counts once, by its result.
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：8行;成功导入：4行;失败：4行)"));
     EXPECT_TRUE(window->state().IfImport);
 
     const auto all = employees();
@@ -203,7 +203,7 @@ TEST_F(ImportEmpWindowTest, TheClearBoxEmptiesTheUsersEmployeesAndUsersButKeepsT
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(results(), (QStringList{kOk, kOk}));
-    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：2行;成功导入：4行;失败：0行)"));
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
 
     const auto all = employees();
     EXPECT_EQ(all.size(), 3u); // the two of the sheet and the system's E0

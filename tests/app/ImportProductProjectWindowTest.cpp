@@ -74,8 +74,8 @@ TEST_F(ImportProductWindowTest, ProductsTheirUnitsAndAuxiliaryUnits)
     EXPECT_EQ(results(), (QStringList{QStringLiteral("成功"), QStringLiteral("成功"),
                                       QStringLiteral("编码[0102]的辅助单位[吨]不存在"),
                                       QStringLiteral("上级编码[02]不存在")}));
-    // Three products and two auxiliary units: five successes over four rows.
-    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：4行;成功导入：5行;失败：0行)"));
+    // Each row counts once, by its result: two went in, two did not.
+    EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：4行;成功导入：2行;失败：2行)"));
     const app::ExcelTableModel& model = *window->excelModel();
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(bool(model.flags(model.index(r, 1)) & Qt::ItemIsEditable), r >= 2) << r;

@@ -161,8 +161,8 @@ protected:
     QString workbook;
 };
 
-// Several vouchers, a foreign-currency line, an exchange-gain line in that currency, an
-// account that does not exist and a date outside the periods, with the demo's voucher kept.
+// Several vouchers, a foreign-currency line, an exchange-gain line in that currency, a voucher
+// that does not balance and a date outside the periods, with the demo's voucher kept.
 TEST_F(ImportVoucherWindowTest, EachRowGetsItsVerdictAndTheVouchersAndLinesAreWritten)
 {
     chooseThroughTheDialog();
@@ -183,7 +183,7 @@ TEST_F(ImportVoucherWindowTest, EachRowGetsItsVerdictAndTheVouchersAndLinesAreWr
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 
     const QString outside = QStringLiteral("凭证[记-4]的日期[2013-12-31]不在任何会计期间内");
-    const QStringList want = {kOk, kOk, kOk, kOk, QStringLiteral("凭证[记-3]的科目编码[9999]不存在"),
+    const QStringList want = {kOk, kOk, kOk, kOk, QStringLiteral("凭证[记-3]借贷不平衡（借方10.00，贷方0.00）"),
                               outside, outside, kOk, kOk};
     EXPECT_EQ(joined(results()), joined(want));
     // A refused row stands out and can be put right in the grid; an imported one is locked.
@@ -267,7 +267,7 @@ TEST_F(ImportVoucherWindowTest, ASheetWithoutDatesClearsNothing)
           line(" ", kJi, "1", "6001", QStringLiteral("无日期"), "", "5")});
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(results(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(results(), (QStringList{QStringLiteral("未导入"), QStringLiteral("未导入")}));
     EXPECT_EQ(joined(vouchers()), joined(before));
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_FALSE(window->ui().Timer1->isActive());
@@ -321,7 +321,7 @@ TEST_F(ImportVoucherWindowTest, WithT3LinkedTheIdsAreReservedAndTheT3TypesCopied
           line("2014-03-07", kJi, "3", "8888", QStringLiteral("无此科目"), "1", "")});
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    const QStringList want = {kOk, kOk, kOk, kOk, QStringLiteral("凭证[记-3]的科目编码[8888]不存在")};
+    const QStringList want = {kOk, kOk, kOk, kOk, QStringLiteral("凭证[记-3]借贷不平衡（借方1.00，贷方0.00）")};
     EXPECT_EQ(joined(results()), joined(want));
     EXPECT_EQ(summary(), summaryFor(want));
 

@@ -202,11 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- progress --------------------------------------------------------------------------
 
-void fillRows(sheet::DataTable& t, int n)
+// n rows of which the first ok have the result 成功 and the others a reason.
+void fillRows(sheet::DataTable& t, int n, int ok)
 {
     t = sheet::DataTable(QStringList{QStringLiteral("部门编码")});
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         t.appendRow({QString::number(i)});
+        t.setResult(i, i < ok ? QStringLiteral("成功") : QStringLiteral("上级编码[9]不存在"));
+    }
 }
 
 struct SummaryCase {
@@ -215,12 +218,13 @@ struct SummaryCase {
     const char* text;
 };
 
+// The summary counts the grid's rows by their results, whatever success count the end event
+// carries (two passes over one row used to count it twice and hide a failed one).
 TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
 {
     TfrmMain& w = open();
     const SummaryCase cases[] = {
         {120, 117, "导入完成(总计：120行;成功导入：117行;失败：3行)"},
-        {5, 9, "导入完成(总计：5行;成功导入：9行;失败：0行)"},
         {3, 3, "导入完成(总计：3行;成功导入：3行;失败：0行)"},
         {4, 0, "导入完成(总计：4行;成功导入：0行;失败：4行)"},
         {0, 0, "导入完成(总计：0行;成功导入：0行;失败：0行)"},
@@ -228,11 +232,11 @@ TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
     auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar1"));
     auto* status = find<QLabel>(QStringLiteral("lblMsgInfo"));
     for (const auto& c : cases) {
-        fillRows(w.excelTable(), c.rows);
+        fillRows(w.excelTable(), c.rows, c.ok);
         w.state().IfImport = false;
         core::ImportProgress& progress = w;
         progress.applyStarted();
-        progress.applyFinished(c.ok);
+        progress.applyFinished(c.ok * 2);
         EXPECT_EQ(status->text(), QString::fromUtf8(c.text));
         EXPECT_TRUE(w.state().IfImport);
         EXPECT_EQ(bar->value(), 0);
@@ -246,7 +250,7 @@ TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
 TEST_F(MainWindowTest, ProgressEventsMoveTheBarAndTheTimerCreepsItWhileTheServerWorks)
 {
     TfrmMain& w = open();
-    fillRows(w.excelTable(), 10);
+    fillRows(w.excelTable(), 10, 10);
     auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar1"));
     auto* status = find<QLabel>(QStringLiteral("lblMsgInfo"));
     core::ImportProgress& progress = w;

@@ -2,6 +2,9 @@
 // applies, what it makes of the placeholders, and the reasons it gives.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QSysInfo>
+
 #include "EmbeddedFixture.h"
 #include "db/Quote.h"
 
@@ -144,6 +147,132 @@ TEST_F(ApplyProcedureTest, ANameHoldingSqlStaysAName)
     EXPECT_TRUE(got[0].startsWith(QStringLiteral("写入失败："))) << got[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("s_ID=0")), 1);
     EXPECT_EQ(count(QStringLiteral("1=1")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// More rows than the procedure takes at a time, each child before its parent and the parents
+// in the last chunk: the children wait across the chunks and all are applied, with levels
+// and son counts; the staging rows keep only what is theirs.
+TEST_F(ApplyProcedureTest, ChildrenWaitForParentsThatComeSeveralChunksLater)
+{
+    auto db = fx.vexaDb();
+    db::Batch batch;
+    const int children = 4500;
+    for (int i = 0; i < children; ++i)
+        batch.sql(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) VALUES(77,%1,%2,%3)")
+                      .arg(i)
+                      .arg(db::quoted(dept(QStringLiteral("P%1C%2").arg(i % 3).arg(i), QStringLiteral("P%1").arg(i % 3))),
+                           db::quoted(parentRef(QStringLiteral("P%1").arg(i % 3)))));
+    for (int p = 0; p < 3; ++p)
+        batch.sql(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) VALUES(77,%1,%2,'')")
+                      .arg(children + p)
+                      .arg(db::quoted(dept(QStringLiteral("P%1").arg(p)))));
+    db->execute(batch);
+    apply(77);
+    const QStringList results = verdicts(77);
+    ASSERT_EQ(results.size(), children + 3);
+    EXPECT_EQ(results.count(QStringLiteral("成功")), children + 3);
+    EXPECT_EQ(count(QStringLiteral("s_Layer=2")), children);
+    EXPECT_EQ(count(QStringLiteral("u_Code LIKE 'P_' AND SonCount=1500")), 3);
+}
+
+// The look-ups the procedures make per row go through an index, so their cost does not grow
+// with the account set; an account set made before the indexes gets them at the first call.
+TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
+{
+    auto db = fx.vexaDb();
+    const QStringList made = {QStringLiteral("IX_Department_Code"), QStringLiteral("IX_Voucher_Name"),
+                              QStringLiteral("IX_VoucherDetail_Voucher"), QStringLiteral("IX_ExcelInPutTemTable_Pending")};
+    for (const QString& index : made)
+        db->exec(QStringLiteral("DROP INDEX IF EXISTS ") + index);
+    stage(5, 0, dept(QStringLiteral("01")));
+    apply(5);
+    EXPECT_EQ(verdicts(5), QStringList{QStringLiteral("成功")});
+    for (const QString& index : made)
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='%1'").arg(index)).toInt(), 1)
+            << index.toStdString();
+
+    const struct {
+        const char* lookUp;
+        const char* index;
+    } plans[] = {
+        {"SELECT s_ID,s_Layer FROM Department WHERE u_Code='01' ORDER BY s_ID DESC LIMIT 1", "IX_Department_Code"},
+        {"SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=2014 AND PeriodNO=3 AND VoucherTypeID=1 AND TRIM(VoucherNo)='1' LIMIT 1",
+         "IX_Voucher_Name"},
+        {"SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=7",
+         "IX_VoucherDetail_Voucher"},
+        {"SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode='1001' ORDER BY AccountID DESC LIMIT 1",
+         "IX_Accounts_Code"},
+        {"SELECT rowid FROM T_ExcelInPutTemTable WHERE KeyID=5 AND COALESCE(bApplied,0)=0 AND (iRecordID>0 OR (iRecordID=0 AND "
+         "rowid>0)) ORDER BY iRecordID,rowid LIMIT 2000",
+         "IX_ExcelInPutTemTable_Pending"},
+        {"SELECT Result,NewID FROM T_ExcelInPutTemTable WHERE KeyID=5 AND V_id=3 LIMIT 1", "IX_ExcelInPutTemTable_Voucher"},
+    };
+    auto fresh = fx.vexaDb(); // one that reads the schema as it is now
+    for (const auto& p : plans) {
+        const db::QueryResult plan = fresh->query(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(p.lookUp));
+        QStringList steps;
+        for (int i = 0; i < plan.rowCount(); ++i)
+            steps << plan.text(i, QStringLiteral("detail"));
+        EXPECT_TRUE(steps.join(QLatin1Char('|')).contains(QString::fromLatin1(p.index)))
+            << p.lookUp << " -> " << steps.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The rows a run left behind when its program was killed before removing them go when the
+// next run on the account set starts; the rows a finished run keeps, those of a program that
+// is still there and those of another machine's program stay.
+TEST_F(ApplyProcedureTest, TheRowsOfAKilledRunGoWhenTheNextRunStarts)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QProcess there;
+    there.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(there.waitForStarted());
+    const qint64 livePid = there.processId();
+
+    stage(5, 0, dept(QStringLiteral("01")));
+    apply(5); // the first run notes itself, and is finished when its connection closes
+    const QString host = QSysInfo::machineHostName();
+    const struct {
+        int key;
+        QString host;
+        qint64 pid;
+        int finished;
+        bool stays;
+    } runs[] = {
+        {900, host, deadPid, 0, false},                   // killed
+        {901, host, deadPid, 1, true},                    // finished, its rows kept on purpose
+        {902, host, livePid, 0, true},                    // still there
+        {903, QStringLiteral("另一台电脑"), deadPid, 0, true}, // cannot be asked
+    };
+    for (const auto& r : runs) {
+        fx.vexaDb()->exec(QStringLiteral("INSERT INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(%1,%2,%3,%4)")
+                              .arg(r.key)
+                              .arg(db::quoted(r.host))
+                              .arg(r.pid)
+                              .arg(r.finished));
+        stage(r.key, 0, dept(QStringLiteral("K%1").arg(r.key)));
+        stage(r.key, 1, dept(QStringLiteral("L%1").arg(r.key)));
+    }
+    stage(6, 0, dept(QStringLiteral("02")));
+    apply(6);
+    EXPECT_EQ(verdicts(6), QStringList{QStringLiteral("成功")});
+    for (const auto& r : runs)
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable WHERE KeyID=%1").arg(r.key)).toInt(),
+                  r.stays ? 2 : 0)
+            << r.key;
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutRun WHERE KeyID=900")).toInt(), 0);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT Finished FROM T_ExcelInPutRun WHERE KeyID=5")).toInt(), 1);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT Finished FROM T_ExcelInPutRun WHERE KeyID=6")).toInt(), 1);
+    there.kill();
+    there.waitForFinished();
 }
 
 } // namespace

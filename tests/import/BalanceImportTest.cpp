@@ -215,7 +215,7 @@ TEST_F(BalanceImportTest, TheMappedCodeColumnNamesTheAccount)
     EXPECT_EQ(balances().size(), 1u);
 }
 
-TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndMarksNothing)
+TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndItsRowsReadNotImported)
 {
     connect()->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00) VALUES(2014,%1,9)")
                         .arg(accountId(QStringLiteral("1001"))));
@@ -227,7 +227,7 @@ TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndMarksNothing)
     EXPECT_EQ(importBalances(data, true), -1);
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     for (int r = 0; r < data.rowCount(); ++r)
-        EXPECT_TRUE(data.result(r).isEmpty()) << "row " << r;
+        EXPECT_EQ(data.result(r), QStringLiteral("未导入")) << "row " << r;
     // With nothing staged the clear-first choice empties nothing.
     EXPECT_EQ(count(QStringLiteral("T_Accounts_Total")), 1);
     EXPECT_EQ(count(QStringLiteral("T_ExcelInPutTemTable")), 0);

@@ -368,7 +368,7 @@ TEST_F(CurrencyImportTest, EachRowGetsItsVerdictAndTheCurrenciesTheirValues)
                               QStringLiteral("编码[RMB]已存在"),
                               QStringLiteral("编码[GBP]已存在"),
                               QStringLiteral("币种名称[美元]已存在"),
-                              QString(), // no name: not staged
+                              QStringLiteral("未导入"), // no name: not staged
                               QStringLiteral("币种[SGD]的最大折算误差[一分]不是数字"),
                               QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)

@@ -12,6 +12,7 @@
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "RecordingSqlServer.h"
 #include "RunProgram.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -106,16 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("A01_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")},
                  QStringLiteral("成功"),
                  true,
-                 QStringLiteral(" Insert into Users(s_Syb,Password,bStop,u_Code,Emp_ID)  Values(1,'") + kMarker
-                     + QStringLiteral("',1,'A01_s',@Emp_ID@)"),
+                 QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
+                     + QStringLiteral("','A01_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=A01_s|")},
         TextCase{"UserOfAFailedEmployeeCarriesItsVerdict",
                  kEmpHeaders,
                  {QStringLiteral("B'02_s"), QStringLiteral("王五"), QString(), QString()},
                  QStringLiteral("编码[B'02_s]已存在"),
                  true,
-                 QStringLiteral(" Insert into Users(s_Syb,Password,bStop,u_Code,Emp_ID)  Values(1,'") + kMarker
-                     + QStringLiteral("',1,'B''02_s',@Emp_ID@)"),
+                 QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
+                     + QStringLiteral("','B''02_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=B'02_s|")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -162,6 +163,49 @@ TEST(EmployeeText, TheUsersPassStagesOnlyMarkedRowsAndEachPassClearsItsTable)
     EXPECT_EQ(basic::kUsersClearFirst, QStringLiteral(" delete Users WHERE s_ID>1 and s_Syb<>0 "));
     EXPECT_EQ(basic::kUsersResetResults + QStringLiteral("7"),
               QStringLiteral(" UPDATE T_ExcelInPutTemTable  SET Result='' WHERE keyID=7"));
+}
+
+// What a real server gets for both passes, command by command: the users' statement names
+// only the columns every Users table has, and the verdicts are read back with the texts of
+// the protocol (the users' with its leading space).
+TEST(EmployeeText, TheCommandsBothPassesSendToSqlServer)
+{
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("A01_s"), QStringLiteral("张三"), QString(), QString()}},
+                                             kEmpHeaders);
+    EventLog log;
+    RecordingSqlServer server;
+    server.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.trimmed().startsWith(QLatin1String("select *"))) {
+            r.columns = QStringList{QStringLiteral("KeyID"), QStringLiteral("iRecordID"), QStringLiteral("Result")};
+            r.rows.push_back({41, 0, QStringLiteral("成功")});
+        }
+        return r;
+    };
+    engine::StagedImport run(empMap(data), data, false, log);
+    int key = 40;
+    run.nextKey = [&key] { return ++key; };
+    run.connect = server.connector();
+    run.run({basic::employeePass(), basic::usersPass(false)});
+
+    ASSERT_EQ(server.sent.size(), 7) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
+    const QString employee = QStringLiteral(" Insert into Employee(s_ID,s_Syb,u_Code,u_Name,s_ParentID,Dept_ID)  "
+                                            "Values(@Employee@,1,'A01_s','张三','00000',@Dept_ID@)");
+    const QString user = QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
+        + QStringLiteral("','A01_s',@Emp_ID@)");
+    EXPECT_TRUE(server.sent[0].contains(engine::stagingInsert(41, 0, employee, QStringLiteral("@Dept_ID@=|"), {})
+                                        + QStringLiteral(";\nexec P_ExcelInPutData 'Employee',41,1;")))
+        << server.sent[0].toStdString();
+    EXPECT_EQ(server.sent[1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=41 order by iRecordID"));
+    EXPECT_EQ(server.sent[2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=41"));
+    EXPECT_TRUE(server.sent[3].contains(engine::stagingInsert(42, 0, user, QStringLiteral("@Emp_ID@=A01_s|"), QStringLiteral("成功"))
+                                        + QStringLiteral(";\nexec P_ExcelInPutData 'Users',42,1;")))
+        << server.sent[3].toStdString();
+    EXPECT_TRUE(server.sent[4].contains(QStringLiteral("UPDATE T_ExcelInPutTemTable  SET Result='' WHERE keyID=42;\n"
+                                                       "exec P_ExcelInPutData 'Users',42,1;")))
+        << server.sent[4].toStdString();
+    EXPECT_EQ(server.sent[5], QStringLiteral(" select * from T_ExcelInPutTemTable where keyID=42 order by iRecordID"));
+    EXPECT_EQ(server.sent[6], QStringLiteral("delete T_ExcelInPutTemTable where keyID=42"));
 }
 
 // ---- on the embedded server -------------------------------------------------------------
@@ -264,9 +308,12 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
                                   QStringLiteral("成功"),
                                   QStringLiteral("部门名称[同名部]对应多个部门，无法确定"),
                                   QStringLiteral("用户[X9_s]已存在"),
-                                  QString()};
+                                  QStringLiteral("未导入")};
         for (int r = 0; r < data.rowCount(); ++r)
             EXPECT_EQ(data.result(r), want[r]) << "row " << r;
+        // Every row with data counts once: X9_s, made as an employee but refused as a user,
+        // is a failure, and so is the row that no pass took.
+        EXPECT_EQ(engine::importSummary(data), QStringLiteral("导入完成(总计：10行;成功导入：4行;失败：6行)"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
 
         const auto all = employees();
@@ -293,13 +340,26 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
         EXPECT_EQ(u.at(QStringLiteral("0101_s")).first, QStringLiteral("0101_s"));
         EXPECT_EQ(u.at(QStringLiteral("0101_s")).second, kMarker);
         EXPECT_FALSE(u.count(QStringLiteral("0103_s")));
-        // Made stopped: nobody logs in with the empty password before an administrator sets one.
+        // The server makes them stopped: nobody logs in with the empty password before an
+        // administrator sets one.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE u_Code='0101_s' AND bStop=1")), 1);
 
         // Outside the one-key import the users' verdicts are emptied once and applied again.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResetLog")), oneKey ? 0 : 3);
         EXPECT_EQ(log.events.mid(log.events.size() - 2), (QStringList{QStringLiteral("apply"), QStringLiteral("done 6")}));
     }
+}
+
+// A Users table need not have a stop flag: the statement does not name one, and the server
+// stops the users it makes only where the table has it.
+TEST_F(EmployeeImportTest, AUsersTableWithoutAStopFlagTakesTheUsers)
+{
+    connect()->exec(QStringLiteral("ALTER TABLE Users DROP COLUMN bStop"));
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("A_s"), QStringLiteral("甲"), QString(), QString()}},
+                                             kEmpHeaders);
+    EXPECT_EQ(importEmp(data, false), 2);
+    EXPECT_EQ(data.result(0), QStringLiteral("成功"));
+    EXPECT_EQ(users().at(QStringLiteral("A_s")).first, QStringLiteral("A_s"));
 }
 
 TEST_F(EmployeeImportTest, EventsOfBothPassesAndTheSuccessCountAcrossThem)
@@ -311,12 +371,12 @@ TEST_F(EmployeeImportTest, EventsOfBothPassesAndTheSuccessCountAcrossThem)
         QString summary;
         int users; // afterwards; each case clears first
     } cases[] = {
-        {"a user row succeeds in both passes and counts twice",
+        {"a user row succeeds in both passes and counts once in the summary",
          {{QStringLiteral("A_s"), QStringLiteral("甲"), QString(), QString()},
           {QStringLiteral("B"), QStringLiteral("乙"), QString(), QString()}},
          {QStringLiteral("build"), QStringLiteral("row"), QStringLiteral("row"), QStringLiteral("apply"),
           QStringLiteral("done 2"), QStringLiteral("row"), QStringLiteral("apply"), QStringLiteral("done 3")},
-         QStringLiteral("导入完成(总计：2行;成功导入：3行;失败：0行)"),
+         QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"),
          2},
         // Nothing sent for the users, so not their clear-first either: A_s stays.
         {"no user row: the users' pass sends nothing and no end event",
@@ -333,7 +393,8 @@ TEST_F(EmployeeImportTest, EventsOfBothPassesAndTheSuccessCountAcrossThem)
         sheet::DataTable data = deptfiles::table(c.rows, kEmpHeaders);
         const int ok = importEmp(data, true);
         EXPECT_EQ(log.events, c.events);
-        EXPECT_EQ(engine::importSummary(data.rowCount(), ok), c.summary);
+        EXPECT_GE(ok, 0);
+        EXPECT_EQ(engine::importSummary(data), c.summary);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), c.users);
     }
 }
@@ -442,7 +503,7 @@ TEST(EmployeeImportVerb, ImportsEmployeesAndUsersAndPrintsTheUsersVerdicts)
     qsizetype at = 0;
     for (const QString& line : {QStringLiteral("2\t01\t成功"), QStringLiteral("3\t0101_s\t成功"),
                                 QStringLiteral("4\t0102_s\t部门[无此部门]不存在"),
-                                QStringLiteral("导入完成(总计：3行;成功导入：3行;失败：0行)")}) {
+                                QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

@@ -259,7 +259,7 @@ TEST(RunImport, RunsTheKindAndReturnsTheSummaryOfTheLastBatch)
     EXPECT_TRUE(outcome.applied);
     EXPECT_EQ(outcome.okCount, 2);
     EXPECT_EQ(outcome.summary, QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"));
-    EXPECT_EQ(outcome.summary, imports::importSummary(grid, 2));
+    EXPECT_EQ(outcome.summary, imports::importSummary(grid));
     EXPECT_EQ(log.events.last(), QStringLiteral("done 2"));
     EXPECT_EQ(log.whileRunning, (QStringList{"running", "refused", "running", "refused", "running", "refused"}));
     EXPECT_FALSE(imports::importRunning());

@@ -11,6 +11,7 @@
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "RecordingSqlServer.h"
 #include "RunProgram.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
@@ -87,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ProdType,ProdArea,Prod_DW2,ACourseOfEexchange2)  Values(@Product@,1,'0101',"
                                  "'O''Brien 螺丝',@s_ParentID@,@ProdDW@,'LS','M6','A1','上海','箱','100')"),
                   QStringLiteral("@s_ParentID@=01|@ProdDW@=个|")},
-                 {QStringLiteral(" Insert into ProductPrice(SerialNum,Product_ID,Prod_DW,ACourseOfEexchange)  "
-                                 "Values(1,@Product_ID@,@ProdDW@,'0.5')"),
-                  QStringLiteral("@Product_ID@=0101|@ProdDW@=盒|")}},
+                 {QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  "
+                                 "Values(1,@ProdDW@,'0.5')"),
+                  QStringLiteral("@ProdDW@=盒|")}},
         TextCase{"OnlyTheRequiredColumnsAtTheTopLevel",
                  kRequiredHeaders,
                  {QStringLiteral("01"), QStringLiteral("五金"), QString(), QStringLiteral("个")},
@@ -99,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(" Insert into Product(s_ID,s_Syb,u_Code,u_Name,s_ParentID,ProdDW)  "
                                  "Values(@Product@,1,'01','五金','00000',@ProdDW@)"),
                   QStringLiteral("@ProdDW@=个|")},
-                 {QStringLiteral(" Insert into ProductPrice(SerialNum,Product_ID)  Values(1,@Product_ID@)"),
-                  QStringLiteral("@Product_ID@=01|")}},
+                 {QStringLiteral(" Insert into ProductPrice(SerialNum)  Values(1)"), QString()}},
         TextCase{"AnEmptyAuxiliaryUnitAndRate",
                  kUnitHeaders,
                  {QStringLiteral("02"), QStringLiteral("工具"), QString(), QStringLiteral("把"), QString(), QString()},
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(" Insert into Product(s_ID,s_Syb,u_Code,u_Name,s_ParentID,ProdDW)  "
                                  "Values(@Product@,1,'02','工具','00000',@ProdDW@)"),
                   QStringLiteral("@ProdDW@=把|")},
-                 {QStringLiteral(" Insert into ProductPrice(SerialNum,Product_ID,Prod_DW,ACourseOfEexchange)  "
-                                 "Values(1,@Product_ID@,@ProdDW@,'1')"),
-                  QStringLiteral("@Product_ID@=02|@ProdDW@=|")}}),
+                 {QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  "
+                                 "Values(1,@ProdDW@,'1')"),
+                  QStringLiteral("@ProdDW@=|")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductText, TheRateSent)
@@ -159,6 +159,44 @@ TEST(ProductText, EachBaseUnitIsStagedOnceByItsWholeName)
     // The products and their auxiliary units are staged for every row.
     EXPECT_EQ(run.build(basic::productPass()).size(), 16);
     EXPECT_EQ(run.build(basic::productPricePass()).size(), 16);
+}
+
+// The three passes as a real server gets them: the auxiliary unit's statement names no
+// product, exactly as the protocol gives it.
+TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
+{
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("0101"), QStringLiteral("螺丝"), QString(), QStringLiteral("个"),
+                                               QStringLiteral("盒"), QStringLiteral("0.5")}},
+                                             kUnitHeaders);
+    EventLog log;
+    RecordingSqlServer server;
+    server.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.startsWith(QLatin1String("select *"))) {
+            r.columns = QStringList{QStringLiteral("iRecordID"), QStringLiteral("Result")};
+            r.rows.push_back({0, QStringLiteral("成功")});
+        }
+        return r;
+    };
+    engine::StagedImport run(productMap(data), data, false, log);
+    int key = 10;
+    run.nextKey = [&key] { return ++key; };
+    run.connect = server.connector();
+    run.run({basic::productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))), basic::productPass(),
+             basic::productPricePass()});
+
+    ASSERT_EQ(server.sent.size(), 9) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
+    for (int pass = 0; pass < 3; ++pass) {
+        const QString key = QString::number(11 + pass);
+        EXPECT_EQ(server.sent[3 * pass + 1],
+                  QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key + QStringLiteral(" order by iRecordID"));
+        EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
+    }
+    const QString price = QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  Values(1,@ProdDW@,'0.5')");
+    EXPECT_TRUE(server.sent[6].contains(engine::stagingInsert(13, 0, price, QStringLiteral("@ProdDW@=盒|"), QStringLiteral("成功"))
+                                        + QStringLiteral(";\nexec P_ExcelInPutData 'ProductPrice',13,1;")))
+        << server.sent[6].toStdString();
+    EXPECT_FALSE(server.sent[6].contains(QStringLiteral("Product_ID")));
 }
 
 TEST(ProductText, ClearFirstStatements)
@@ -266,9 +304,11 @@ TEST_F(ProductImportTest, UnitsProductsAndAuxiliaryUnitsWithEachRowsVerdict)
                               QStringLiteral("编码[0401]的辅助单位[吨]不存在"),
                               QStringLiteral("编码[0501]的换算率[abc]不是大于0的数字"),
                               QStringLiteral("编码[0601]的基本单位不能为空"),
-                              QString()};
+                              QStringLiteral("未导入")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
+    // 0401 was stored as a product but not its auxiliary unit: it counts as one failed row.
+    EXPECT_EQ(engine::importSummary(data), QStringLiteral("导入完成(总计：11行;成功导入：5行;失败：6行)"));
 
     // One start; the unit pass (个, 盒, 箱 and the empty name) ends without a count; then ten
     // products and ten auxiliary units.
@@ -407,10 +447,10 @@ TEST(ProductImportVerb, ImportsTheProductsAndNamesTheRefusedOnes)
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;
-    // Each product row counts twice when its auxiliary unit is stored too.
+    // Each row counts once, by its last verdict.
     for (const QString& line :
          {QStringLiteral("2\t01\t成功"), QStringLiteral("3\t0101\t成功"), QStringLiteral("4\t0201\t上级编码[02]不存在"),
-          QStringLiteral("导入完成(总计：3行;成功导入：4行;失败：0行)")}) {
+          QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

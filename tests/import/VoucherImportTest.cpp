@@ -10,6 +10,7 @@
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "RecordingSqlServer.h"
 #include "RunProgram.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
@@ -91,7 +92,7 @@ TEST(VoucherStatements, RowsOfOneKeyShareOneHeaderAndNumbersRunOverBoth)
                   + QStringLiteral("','") + s[1].references + QStringLiteral("',0,'','T_Voucher_TallyVoucherDetail','')"));
 }
 
-TEST(VoucherStatements, AKeySeenBeforeAddsNoHeaderAndItsLineJoinsTheLastVoucher)
+TEST(VoucherStatements, AKeySeenBeforeAddsNoHeaderAndItsLineJoinsItsOwnVoucher)
 {
     const auto s = build(kRequired, {
         {"2014-01-05", QStringLiteral("记"), "1", "1001", "1", ""},
@@ -100,7 +101,7 @@ TEST(VoucherStatements, AKeySeenBeforeAddsNoHeaderAndItsLineJoinsTheLastVoucher)
     });
     ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[4].table, accounting::kVoucherLineTable);
-    EXPECT_EQ(s[4].voucher, 1);
+    EXPECT_EQ(s[4].voucher, 0);
     EXPECT_EQ(s[4].number, 4);
 }
 
@@ -192,6 +193,46 @@ protected:
     EventLog log;
 };
 
+// What a real server gets: the home currency asked, the line table's SettleNo widened, one
+// batch of the staging rows with their voucher columns and the apply call, the verdicts read
+// back, and the post-processing with the removal of the staging rows.
+TEST_F(VoucherImportTest, TheCommandsSqlServerGets)
+{
+    sheet::DataTable data = balancefiles::table(kRequired, {
+        {"2014-03-05", QStringLiteral("记"), "1", "1001", "5", ""},
+        {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "5"},
+    });
+    RecordingSqlServer server;
+    server.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.startsWith(QLatin1String("select *"))) {
+            r.columns = QStringList{QStringLiteral("iRecordID"), QStringLiteral("Result")};
+            for (int n = 0; n < 3; ++n)
+                r.rows.push_back({n, QStringLiteral("成功")});
+        }
+        return r;
+    };
+    EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, false, log, server.connector()), 2);
+    ASSERT_EQ(server.sent.size(), 5) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(server.sent[0], QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
+    EXPECT_EQ(server.sent[1], QStringLiteral(" ALTER TABLE dbo.T_Voucher_TallyVoucherDetail ALTER COLUMN SettleNo NVARCHAR(30)"));
+    const QString key = server.sent[3].mid(server.sent[3].lastIndexOf(QLatin1Char('=')) + 1).section(QLatin1Char(' '), 0, 0);
+    const auto statements = build(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "5", ""},
+                                              {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "5"}});
+    QString staged;
+    for (const auto& st : statements)
+        staged += accounting::voucherStagingInsert(key.toInt(), st) + QStringLiteral(";\n");
+    EXPECT_TRUE(server.sent[2].contains(staged + QStringLiteral("exec P_ExcelInPutData '',") + key + QStringLiteral(",1;")))
+        << server.sent[2].toStdString();
+    EXPECT_EQ(server.sent[3], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key + QStringLiteral(" order by iRecordID"));
+    EXPECT_EQ(server.sent[4], QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + key);
+    EXPECT_TRUE(statements[0].staging(1).voucher);
+    EXPECT_EQ(accounting::voucherStagingInsert(7, statements[0]),
+              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable)  Values(7,0,'")
+                  + QString(statements[0].statement).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("','")
+                  + statements[0].references + QStringLiteral("',0,'','T_Voucher_TallyVoucher')"));
+}
+
 TEST_F(VoucherImportTest, VouchersAndLinesAreWrittenAndLinked)
 {
     QStringList headers = kRequired;
@@ -229,39 +270,144 @@ TEST_F(VoucherImportTest, VouchersAndLinesAreWrittenAndLinked)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
 }
 
+// Every reason names the voucher; a voucher the server refuses a line of is not kept with
+// its other lines, and those tell why.
 TEST_F(VoucherImportTest, RejectsNameTheVoucherAndAFailedHeaderFailsItsLines)
 {
     sheet::DataTable data = balancefiles::table(kRequired, {
         {"2014-03-05", QStringLiteral("收"), "1", "1001", "1", ""},  // no such type
         {"2014-03-05", QStringLiteral("收"), "1", "6001", "", "1"},
         {"2014-03-05", QStringLiteral("记"), "7", "9999", "1", ""},  // no such account
-        {"2014-03-05", QStringLiteral("记"), "7", "1002", "1", ""},  // not a leaf
-        {"2014-03-05", QStringLiteral("记"), "7", "6001", "", "x"},  // no number
-        {"2013-12-31", QStringLiteral("记"), "8", "1001", "1", ""},  // outside the periods
+        {"2014-03-05", QStringLiteral("记"), "7", "6001", "", "1"},
+        {"2014-03-05", QStringLiteral("记"), "8", "1002", "1", ""},  // not a leaf
+        {"2014-03-05", QStringLiteral("记"), "8", "6001", "", "1"},
+        {"2014-03-05", QStringLiteral("记"), "10", "1001", "1", ""},
+        {"2014-03-05", QStringLiteral("记"), "10", "6001", "", "x"}, // no number
+        {"2013-12-31", QStringLiteral("记"), "11", "1001", "1", ""}, // outside the periods
+        {"2013-12-31", QStringLiteral("记"), "11", "6001", "", "1"},
         {"2014-02-30", QStringLiteral("记"), "9", "1001", "1", ""},  // no such day
-        {"2014-03-05", QStringLiteral("记"), "7", "1001", "1", ""},
+        {"2014-02-30", QStringLiteral("记"), "9", "6001", "", "1"},
+        {"2014-03-05", QStringLiteral("记"), "12", "1001", "1", ""},
+        {"2014-03-05", QStringLiteral("记"), "12", "6001", "", "1"},
     });
-    EXPECT_EQ(run(data, false), 1);
+    EXPECT_EQ(run(data, false), 2);
     const QStringList want = {
         QStringLiteral("凭证[收-1]的凭证类别[收]不存在"), QStringLiteral("凭证[收-1]的凭证类别[收]不存在"),
-        QStringLiteral("凭证[记-7]的科目编码[9999]不存在"), QStringLiteral("凭证[记-7]的科目[1002]不是末级科目"),
-        QStringLiteral("凭证[记-7]的贷方[x]不是数字"), QStringLiteral("凭证[记-8]的日期[2013-12-31]不在任何会计期间内"),
-        QStringLiteral("凭证[记-9]的日期[2014-02-30]不是有效日期"), QStringLiteral("成功")};
+        QStringLiteral("凭证[记-7]的科目编码[9999]不存在"), QStringLiteral("凭证[记-7]有其他分录未能导入，凭证未保存"),
+        QStringLiteral("凭证[记-8]的科目[1002]不是末级科目"), QStringLiteral("凭证[记-8]有其他分录未能导入，凭证未保存"),
+        QStringLiteral("凭证[记-10]有其他分录未能导入，凭证未保存"), QStringLiteral("凭证[记-10]的贷方[x]不是数字"),
+        QStringLiteral("凭证[记-11]的日期[2013-12-31]不在任何会计期间内"), QStringLiteral("凭证[记-11]的日期[2013-12-31]不在任何会计期间内"),
+        QStringLiteral("凭证[记-9]的日期[2014-02-30]不是有效日期"), QStringLiteral("凭证[记-9]的日期[2014-02-30]不是有效日期"),
+        QStringLiteral("成功"), QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << r;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 2);
+}
+
+// A balanced voucher, one whose totals differ and one with a line on a parent account: only
+// the first is stored, whole and balanced; the others keep a reason on every row.
+TEST_F(VoucherImportTest, OnlyBalancedVouchersWhoseEveryLineIsTakenAreStored)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("摘要");
+    sheet::DataTable data = balancefiles::table(headers, {
+        {"2014-03-05", QStringLiteral("记"), "1", "1001", "1,000.00", "", QStringLiteral("收款")},
+        {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "600", QStringLiteral("收款")},
+        {"2014-03-05", QStringLiteral("记"), "2", "1001", "12", "", QStringLiteral("不平")},
+        {"2014-03-05", QStringLiteral("记"), "1", "6051", "", "400", QStringLiteral("收款")}, // apart from its voucher
+        {"2014-03-05", QStringLiteral("记"), "2", "6001", "", "10", QStringLiteral("不平")},
+        {"2014-03-05", QStringLiteral("记"), "3", "1001", "5", "", QStringLiteral("上级科目")},
+        {"2014-03-05", QStringLiteral("记"), "3", "1002", "", "5", QStringLiteral("上级科目")},
+    });
+    EXPECT_EQ(run(data, false), 3);
+    const QString unbalanced = QStringLiteral("凭证[记-2]借贷不平衡（借方12.00，贷方10.00）");
+    const QStringList want = {QStringLiteral("成功"), QStringLiteral("成功"), unbalanced, QStringLiteral("成功"), unbalanced,
+                              QStringLiteral("凭证[记-3]有其他分录未能导入，凭证未保存"),
+                              QStringLiteral("凭证[记-3]的科目[1002]不是末级科目")};
+    for (int r = 0; r < data.rowCount(); ++r)
+        EXPECT_EQ(data.result(r), want[r]) << r;
+    EXPECT_EQ(engine::importSummary(data), QStringLiteral("导入完成(总计：7行;成功导入：3行;失败：4行)"));
+    const db::QueryResult v = connect()->query(
+        QStringLiteral("SELECT VoucherNo,DebitTotal,CreditTotal,(SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail d "
+                       "WHERE d.Voucher_ID=v.VoucherID) FROM T_Voucher_TallyVoucher v"));
+    ASSERT_EQ(v.rowCount(), 1);
+    EXPECT_EQ(v.value(0, 0).toString(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(v.value(0, 1).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(v.value(0, 2).toDouble(), 1000);
+    EXPECT_EQ(v.value(0, 3).toInt(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 3);
+}
+
+// A sheet sorted by account: the lines of forty vouchers interleaved, with and without the
+// source voucher's key, so that lines of one voucher also fall on both sides of a batch.
+TEST_F(VoucherImportTest, ASheetSortedByAccountImportsEveryVoucherWhole)
+{
+    for (const bool withSourceKey : {false, true}) {
+        SCOPED_TRACE(withSourceKey ? "with 主键" : "without 主键");
+        connect()->exec(QStringLiteral("DELETE FROM T_Voucher_TallyVoucherDetail"));
+        connect()->exec(QStringLiteral("DELETE FROM T_Voucher_TallyVoucher"));
+        QStringList headers = kRequired;
+        if (withSourceKey)
+            headers << QStringLiteral("主键");
+        std::vector<QStringList> rows;
+        for (const char* account : {"1001", "6001", "6051"})
+            for (int v = 1; v <= 40; ++v) {
+                const QString amount = QString::number(v);
+                QStringList row = {"2014-03-05", QStringLiteral("记"), QString::number(v), QString::fromLatin1(account)};
+                if (QLatin1String(account) == QLatin1String("1001"))
+                    row << QString::number(2 * v) << QString();
+                else
+                    row << QString() << amount;
+                if (withSourceKey)
+                    row << QString::number(v);
+                rows.push_back(row);
+            }
+        sheet::DataTable data = balancefiles::table(headers, rows);
+        EXPECT_EQ(run(data, false), 120);
+        EXPECT_EQ(engine::importSummary(data), QStringLiteral("导入完成(总计：120行;成功导入：120行;失败：0行)"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 40);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher v WHERE DebitTotal=CreditTotal "
+                                       "AND DebitTotal=2*CAST(VoucherNo AS int) AND (SELECT COUNT(*) FROM "
+                                       "T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=v.VoucherID)=3")),
+                  40);
+    }
+}
+
+// A line refused in a later batch takes the whole voucher with it, the lines stored by an
+// earlier batch included.
+TEST_F(VoucherImportTest, ALineRefusedAfterABatchBoundaryWithdrawsTheWholeVoucher)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("主键");
+    std::vector<QStringList> rows;
+    rows.push_back({"2014-03-05", QStringLiteral("记"), "100", "1001", "7", "", "100"});
+    for (int v = 1; v <= 31; ++v) {
+        rows.push_back({"2014-03-06", QStringLiteral("记"), QString::number(v), "1001", "1", "", QString::number(v)});
+        rows.push_back({"2014-03-06", QStringLiteral("记"), QString::number(v), "6001", "", "1", QString::number(v)});
+    }
+    rows.push_back({"2014-03-05", QStringLiteral("记"), "100", "9999", "", "7", "100"});
+    sheet::DataTable data = balancefiles::table(headers, rows);
+    EXPECT_EQ(run(data, false), 62);
+    EXPECT_EQ(data.result(0), QStringLiteral("凭证[记-100]有其他分录未能导入，凭证未保存"));
+    EXPECT_EQ(data.result(data.rowCount() - 1), QStringLiteral("凭证[记-100]的科目编码[9999]不存在"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='100'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 31);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 62);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
 }
 
 TEST_F(VoucherImportTest, ClearFirstEmptiesBothTablesOnce)
 {
-    sheet::DataTable data = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1", ""}});
-    EXPECT_EQ(run(data, false), 1);
-    sheet::DataTable again = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "2", ""}});
-    EXPECT_EQ(run(again, true), 1);
+    sheet::DataTable data = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1", ""},
+                                                             {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "1"}});
+    EXPECT_EQ(run(data, false), 2);
+    sheet::DataTable again = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "2", ""},
+                                                              {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "2"}});
+    EXPECT_EQ(run(again, true), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE debit=2")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 2);
 }
 
 // A type and number name one voucher within a period: importing the same sheet again, or a
@@ -279,24 +425,29 @@ TEST_F(VoucherImportTest, AVoucherNameTakenInItsPeriodIsRefusedWithItsLines)
         {"2014-03-05", QStringLiteral("记"), "0001", "1001", "1,200.00", ""},   // the same sheet again
         {"2014-03-05", QStringLiteral("记"), "0001", "6001", "", "1,200.00"},
         {"2014-03-20", QStringLiteral("记"), " 0001", "1001", "5", ""},        // same period, another day
+        {"2014-03-20", QStringLiteral("记"), "0001", "6001", "", "5"},
         {"2014-04-02", QStringLiteral("记"), "0001", "1001", "7", ""},         // another period
+        {"2014-04-02", QStringLiteral("记"), "0001", "6001", "", "7"},
         {"2014-03-21", QStringLiteral("记"), "0002", "1001", "9", ""},
+        {"2014-03-21", QStringLiteral("记"), "0002", "6001", "", "9"},
         {"2014-03-22", QStringLiteral("记"), "0002", "1001", "9", ""},         // taken earlier in this sheet
+        {"2014-03-22", QStringLiteral("记"), "0002", "6001", "", "9"},
     });
-    EXPECT_EQ(run(again, false), 2);
+    EXPECT_EQ(run(again, false), 4);
     const QString taken = QStringLiteral("凭证[记-0001]在2014年第3期已存在");
-    const QStringList want = {taken, taken, taken, QStringLiteral("成功"), QStringLiteral("成功"),
-                              QStringLiteral("凭证[记-0002]在2014年第3期已存在")};
+    const QString taken2 = QStringLiteral("凭证[记-0002]在2014年第3期已存在");
+    const QStringList want = {taken, taken, taken, taken, QStringLiteral("成功"), QStringLiteral("成功"),
+                              QStringLiteral("成功"), QStringLiteral("成功"), taken2, taken2};
     for (int r = 0; r < again.rowCount(); ++r)
         EXPECT_EQ(again.result(r).toStdString(), want[r].toStdString()) << r;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE PeriodNO=3 AND DebitTotal=1200 AND CreditTotal=1200")), 1);
 }
 
 // A voucher whose every line is refused is not kept: no empty voucher with zero totals stays
 // behind under its name, its rows tell why, and the corrected rows then import as one voucher.
-// A voucher that keeps at least one line stays.
+// Nor is a voucher kept without one of its lines.
 TEST_F(VoucherImportTest, AVoucherWithoutAnyLineIsRemovedAndTheCorrectedRowsImportOnce)
 {
     sheet::DataTable data = balancefiles::table(kRequired, {
@@ -305,15 +456,16 @@ TEST_F(VoucherImportTest, AVoucherWithoutAnyLineIsRemovedAndTheCorrectedRowsImpo
         {"2014-03-08", QStringLiteral("记"), "4", "9999", "1", ""},
         {"2014-03-08", QStringLiteral("记"), "4", "6001", "", "1"},
     });
-    EXPECT_EQ(run(data, false), 1);
-    // The rows of the withdrawn voucher keep their own reasons: those are what gets corrected.
+    EXPECT_EQ(run(data, false), 0);
+    // The refused rows keep their own reasons: those are what gets corrected.
     const QStringList want = {QStringLiteral("凭证[记-3]的科目编码[9999]不存在"), QStringLiteral("凭证[记-3]的科目[1002]不是末级科目"),
-                              QStringLiteral("凭证[记-4]的科目编码[9999]不存在"), QStringLiteral("成功")};
+                              QStringLiteral("凭证[记-4]的科目编码[9999]不存在"),
+                              QStringLiteral("凭证[记-4]有其他分录未能导入，凭证未保存")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << r;
-    EXPECT_EQ(log.events.last(), QStringLiteral("done 1"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='3'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='4' AND CreditTotal=1")), 1);
+    EXPECT_EQ(log.events.last(), QStringLiteral("done 0"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
 
     sheet::DataTable corrected = balancefiles::table(kRequired, {
@@ -326,8 +478,8 @@ TEST_F(VoucherImportTest, AVoucherWithoutAnyLineIsRemovedAndTheCorrectedRowsImpo
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='3' "
                                    "AND DebitTotal=1 AND CreditTotal=1")),
               1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 2);
 }
 
 // On the server the withdrawn voucher's header gets a verdict of its own naming the voucher,
@@ -367,6 +519,23 @@ TEST_F(VoucherImportTest, SourceVouchersGoInBatchesOfThirty)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail")), 130);
 }
 
+// The post-processing after an import totals the vouchers of that import and leaves the
+// others of the account set as they are (its cost follows the import, not the books).
+TEST_F(VoucherImportTest, ThePostProcessingTotalsOnlyTheImportsVouchers)
+{
+    connect()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,"
+                                   "DebitTotal,CreditTotal) VALUES(900,2014,1,1,'900','2014-01-09',999,999)"));
+    connect()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,debit,credit) VALUES(900,900,%1,1,0)")
+                        .arg(accountId(QStringLiteral("1001"))));
+    sheet::DataTable data = balancefiles::table(kRequired, {{"2014-03-05", QStringLiteral("记"), "1", "1001", "3", ""},
+                                                             {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "3"}});
+    EXPECT_EQ(run(data, false), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherID=900 AND DebitTotal=999")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='1' AND DebitTotal=3 AND CreditTotal=3")), 1);
+    connect()->call(QStringLiteral("P_T3_voucherRed"), {});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherID=900 AND DebitTotal=999")), 1);
+}
+
 TEST_F(VoucherImportTest, ANonIntegerKeyStopsTheRunWithAChineseMessage)
 {
     QStringList headers = kRequired;
@@ -376,7 +545,7 @@ TEST_F(VoucherImportTest, ANonIntegerKeyStopsTheRunWithAChineseMessage)
         run(data, false);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("第1行的主键[x1]不是整数，导入已停止。"));
+        EXPECT_EQ(e.message(), QStringLiteral("第2行的主键[x1]不是整数，导入已停止。"));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
 }
@@ -386,7 +555,7 @@ TEST_F(VoucherImportTest, BlankRowsSendNothing)
     sheet::DataTable data = balancefiles::table(kRequired, {{" ", QStringLiteral("记"), "1", "1001", "1", ""}});
     EXPECT_EQ(run(data, true), 0);
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
-    EXPECT_TRUE(data.result(0).isEmpty());
+    EXPECT_EQ(data.result(0), QStringLiteral("未导入"));
 }
 
 // With a T3 account set linked the tool reserves the ids itself: a block as large as the T3
@@ -411,17 +580,19 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
 
     sheet::DataTable data = balancefiles::table(kRequired, {
         {"2014-03-05", QStringLiteral("转"), "1", "1001", "5", ""},
-        {"2014-03-05", QStringLiteral("转"), "1", "6001", "", "5"},
-        {"2014-03-05", QStringLiteral("无"), "2", "1001", "5", ""}, // no such type: its line fails with it
+        {"2014-03-05", QStringLiteral("无"), "2", "1001", "5", ""}, // no such type: its lines fail with it
+        {"2014-03-05", QStringLiteral("转"), "1", "6001", "", "5"},  // apart from its voucher's first line
+        {"2014-03-05", QStringLiteral("无"), "2", "6001", "", "5"},
         {" ", QStringLiteral("转"), "3", "1001", "5", ""},
     });
     EventLog log;
     EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, true, log), 2);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
-    EXPECT_EQ(data.result(1), QStringLiteral("成功"));
-    EXPECT_EQ(data.result(2), QStringLiteral("凭证[无-2]的凭证类别[无]不存在"));
+    EXPECT_EQ(data.result(1), QStringLiteral("凭证[无-2]的凭证类别[无]不存在"));
+    EXPECT_EQ(data.result(2), QStringLiteral("成功"));
+    EXPECT_EQ(data.result(3), QStringLiteral("凭证[无-2]的凭证类别[无]不存在"));
     EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHER"), firstVoucher + t3Vouchers);
-    EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHERDETAIL"), firstLine + 4);
+    EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHERDETAIL"), firstLine + 5);
 
     const db::QueryResult v = vexa()->query(QStringLiteral(
         "SELECT v.VoucherID,t.TypeWord FROM T_Voucher_TallyVoucher v JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID"));
@@ -429,9 +600,11 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
     EXPECT_EQ(v.value(0, 0).toInt(), firstVoucher);
     EXPECT_EQ(v.value(0, 1).toString(), QStringLiteral("转"));
     const db::QueryResult l = vexa()->query(QStringLiteral("SELECT s_ID,Voucher_ID FROM T_Voucher_TallyVoucherDetail ORDER BY s_ID"));
+    // Each line carries the id of its own voucher, the one apart from its first line too.
     ASSERT_EQ(l.rowCount(), 2);
     EXPECT_EQ(l.value(0, 0).toInt(), firstLine);
-    EXPECT_EQ(l.value(1, 0).toInt(), firstLine + 1);
+    EXPECT_EQ(l.value(1, 0).toInt(), firstLine + 2);
+    EXPECT_EQ(l.value(0, 1).toInt(), firstVoucher);
     EXPECT_EQ(l.value(1, 1).toInt(), firstVoucher);
     for (const QString& word : {QStringLiteral("收"), QStringLiteral("付"), QStringLiteral("转"), QStringLiteral("记")})
         EXPECT_EQ(vexa()->query(QStringLiteral("SELECT s_ID FROM T_voucher_Type WHERE TypeWord='%1'").arg(word)).rowCount(), 1)
@@ -485,7 +658,8 @@ TEST_F(VoucherImportTest, CommandLinePrintsEachRowAndTheSummary)
     ASSERT_TRUE(deptfiles::writeXlsx(file,
                                      {{"2014-03-05", QStringLiteral("记"), "1", "1001", "1,500.25", ""},
                                       {"2014-03-05", QStringLiteral("记"), "1", "6001", "", "1500.25"},
-                                      {"2014-03-05", QStringLiteral("记"), "2", "8888", "1", ""}},
+                                      {"2014-03-05", QStringLiteral("记"), "2", "8888", "1", ""},
+                                      {"2014-03-05", QStringLiteral("记"), "2", "6001", "", "1"}},
                                      kRequired));
     const ProgramRun r = runProgram(program,
                                     {QStringLiteral("import"), QStringLiteral("voucher"), file,
@@ -496,7 +670,8 @@ TEST_F(VoucherImportTest, CommandLinePrintsEachRowAndTheSummary)
     qsizetype at = 0;
     for (const QString& line : {QStringLiteral("2\t2014-03-05\t成功"), QStringLiteral("3\t2014-03-05\t成功"),
                                 QStringLiteral("4\t2014-03-05\t凭证[记-2]的科目编码[8888]不存在"),
-                                QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
+                                QStringLiteral("5\t2014-03-05\t凭证[记-2]有其他分录未能导入，凭证未保存"),
+                                QStringLiteral("导入完成(总计：4行;成功导入：2行;失败：2行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 #include "core/VexaError.h"
 
@@ -15,10 +16,12 @@ struct Entry {
     int layer = 1;
 };
 
+// The records of a table a call has looked up by code (found ones only: a code not there yet
+// may be written later in the call), and whether the table keeps levels.
 struct Codes {
-    bool loaded = false;
+    bool shaped = false;
     bool hasLayer = false;
-    QHash<QString, Entry> byCode;
+    QHash<QString, Entry> found;
 };
 
 [[noreturn]] void fail(const QString& what, const QSqlError& error)
@@ -26,24 +29,40 @@ struct Codes {
     throw core::VexaError(what + QStringLiteral("：") + error.text());
 }
 
-// The table's records by code, read once per call and kept up to date as rows are written.
+// Enough remembered codes for the parents a batch names again and again, without holding a
+// large table's codes.
+constexpr qsizetype kRememberedCodes = 200000;
+
 Codes& codes(ApplyRun& run, const CodeTree& tree)
 {
     Codes& c = run.cache<Codes>(tree.table + QStringLiteral(".codes"));
-    if (!c.loaded) {
-        c.loaded = true;
+    if (!c.shaped) {
+        c.shaped = true;
         c.hasLayer = run.hasColumn(tree.table, QStringLiteral("s_Layer"));
-        QSqlQuery q(run.database());
-        q.setForwardOnly(true);
-        const QString sql = c.hasLayer ? QStringLiteral("SELECT [%2],[%3],s_Layer FROM [%1]")
-                                       : QStringLiteral("SELECT [%2],[%3] FROM [%1]");
-        if (!q.exec(sql.arg(tree.table, tree.idColumn, tree.codeColumn)))
-            fail(QStringLiteral("读取%1失败").arg(tree.table), q.lastError());
-        while (q.next())
-            c.byCode.insert(q.value(1).toString(),
-                            {q.value(0).toLongLong(), c.hasLayer ? std::max(1, q.value(2).toInt()) : 1});
     }
     return c;
+}
+
+// The record of a code, as the table holds it now (rows written by this call included); of
+// two records with one code the later one.
+std::optional<Entry> lookUp(ApplyRun& run, const CodeTree& tree, const QString& code)
+{
+    Codes& c = codes(run, tree);
+    const auto known = c.found.constFind(code);
+    if (known != c.found.constEnd())
+        return *known;
+    sqlite::Statement& q = run.statement(
+        (c.hasLayer ? QStringLiteral("SELECT [%2],s_Layer FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1")
+                    : QStringLiteral("SELECT [%2],1 FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1"))
+            .arg(tree.table, tree.idColumn, tree.codeColumn));
+    q.bind(1, code);
+    if (!q.step())
+        return std::nullopt;
+    const Entry entry{q.value(0).toLongLong(), c.hasLayer ? std::max(1, q.value(1).toInt()) : 1};
+    if (c.found.size() >= kRememberedCodes)
+        c.found.clear();
+    c.found.insert(code, entry);
+    return entry;
 }
 
 QString waitKey(const CodeTree& tree, const QString& code) { return tree.table + QLatin1Char('\x1f') + code; }
@@ -52,12 +71,11 @@ QString waitKey(const CodeTree& tree, const QString& code) { return tree.table +
 
 bool findCode(ApplyRun& run, const CodeTree& tree, const QString& code, qlonglong* id)
 {
-    const Codes& c = codes(run, tree);
-    const auto it = c.byCode.constFind(code);
-    if (it == c.byCode.constEnd())
+    const std::optional<Entry> entry = lookUp(run, tree, code);
+    if (!entry)
         return false;
     if (id)
-        *id = it->id;
+        *id = entry->id;
     return true;
 }
 
@@ -68,29 +86,26 @@ TableRules codeTreeRules(const CodeTree& tree)
         const QString code = raw.trimmed();
         if (code.isEmpty())
             return Resolution::of(QStringLiteral("00000"));
-        const Codes& c = codes(run, tree);
-        const auto it = c.byCode.constFind(code);
-        if (it == c.byCode.constEnd())
+        const std::optional<Entry> parent = lookUp(run, tree, code);
+        if (!parent)
             return Resolution::wait(waitKey(tree, code),
                                     QStringLiteral("%1[%2]不存在").arg(tree.parentLabel, code));
-        row.layer = it->layer + 1;
-        row.parentId = it->id;
-        return Resolution::of(QString::number(it->id));
+        row.layer = parent->layer + 1;
+        row.parentId = parent->id;
+        return Resolution::of(QString::number(parent->id));
     });
     rules.check = [tree](ApplyRun& run, ApplyRow& row) {
         const QString code = row.value(tree.codeColumn).toString();
         if (code.trimmed().isEmpty())
             return Resolution::reject(QStringLiteral("%1不能为空").arg(tree.codeLabel));
-        Codes& c = codes(run, tree);
-        if (c.byCode.contains(code))
+        if (lookUp(run, tree, code))
             return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
-        if (c.hasLayer)
+        if (codes(run, tree).hasLayer)
             row.set(QStringLiteral("s_Layer"), row.layer);
         return Resolution::of({});
     };
     rules.written = [tree](ApplyRun& run, const ApplyRow& row) {
         const QString code = row.value(tree.codeColumn).toString();
-        codes(run, tree).byCode.insert(code, {row.newId, row.layer});
         if (row.parentId)
             ++run.cache<QHash<qlonglong, int>>(tree.table + QStringLiteral(".sons"))[*row.parentId];
         run.provide(waitKey(tree, code));

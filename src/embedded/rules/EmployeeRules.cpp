@@ -98,6 +98,11 @@ TableRules usersRules()
             return Resolution::reject(QStringLiteral("用户编码不能为空"));
         if (userCodes(run).codes.contains(code))
             return Resolution::reject(QStringLiteral("用户[%1]已存在").arg(code));
+        // A user made here has the empty password, so one who could log in at once could be
+        // used by anyone who knows the employee's code: it starts stopped, and an
+        // administrator gives it a password and starts it.
+        if (row.columnIndex(QStringLiteral("bStop")) < 0 && run.hasColumn(QStringLiteral("Users"), QStringLiteral("bStop")))
+            row.set(QStringLiteral("bStop"), 1);
         return Resolution::of({});
     };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {

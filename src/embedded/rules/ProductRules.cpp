@@ -1,7 +1,10 @@
 #include "embedded/rules/ProductRules.h"
 
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <map>
+#include <optional>
 
 #include "core/VexaError.h"
 #include "embedded/rules/CodeTree.h"
@@ -39,6 +42,55 @@ QHash<QString, qlonglong>& unitNames(ApplyRun& run)
         }
     }
     return units.byName;
+}
+
+// The products the last product pass of each account set wrote, by the record (grid row) each
+// was staged for: the auxiliary units of the next pass name no product, and are tied to the
+// product of their own record. Kept in the process, where every call of one run is made, so
+// two programs importing into one account set never mix their rows.
+struct RecordProduct {
+    qlonglong id = 0;
+    QString code;
+};
+struct PassProducts {
+    qlonglong key = 0; // the staging key of the product pass
+    QHash<int, RecordProduct> byRecord;
+};
+
+QMutex& passProductsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::map<QString, PassProducts>& passProducts()
+{
+    static std::map<QString, PassProducts> all;
+    return all;
+}
+
+void rememberProduct(ApplyRun& run, const ApplyRow& row, const QString& code)
+{
+    QMutexLocker lock(&passProductsMutex());
+    PassProducts& pass = passProducts()[run.databaseIdentity()];
+    if (pass.key != run.key()) {
+        pass.key = run.key();
+        pass.byRecord.clear();
+    }
+    pass.byRecord.insert(row.record, {row.newId, code});
+}
+
+// The product written for the row's record by the product pass before this one.
+std::optional<RecordProduct> productOfRecord(ApplyRun& run, const ApplyRow& row)
+{
+    QMutexLocker lock(&passProductsMutex());
+    const auto it = passProducts().find(run.databaseIdentity());
+    if (it == passProducts().end() || it->second.key == run.key())
+        return std::nullopt;
+    const auto found = it->second.byRecord.constFind(row.record);
+    if (found == it->second.byRecord.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 // A column's value as far as the row has been read (resolvers see the columns before theirs).
@@ -84,53 +136,55 @@ TableRules productRules()
             return Resolution::reject(QStringLiteral("编码[%1]的基本单位[%2]不存在").arg(code, name));
         return Resolution::of(*it);
     });
+    const auto treeWritten = rules.written;
+    rules.written = [treeWritten](ApplyRun& run, const ApplyRow& row) {
+        treeWritten(run, row);
+        rememberProduct(run, row, row.value(QStringLiteral("u_Code")).toString());
+    };
     return rules;
 }
 
 TableRules productPriceRules()
 {
     TableRules rules;
-    rules.resolvers.insert(QStringLiteral("product_id"), [](ApplyRun& run, ApplyRow& row, const QString& raw) {
-        const QString code = raw.trimmed();
-        qlonglong id = 0;
-        if (code.isEmpty() || !findCode(run, kProducts, code, &id))
-            return Resolution::reject(QStringLiteral("存货[%1]不存在").arg(code));
-        row.notes.insert(QStringLiteral("code"), code);
-        return Resolution::of(id);
-    });
     rules.resolvers.insert(QStringLiteral("proddw"), [](ApplyRun& run, ApplyRow& row, const QString& raw) {
         const QString name = raw.trimmed();
         if (name.isEmpty())
             return Resolution::of(QVariant()); // the base unit, filled in by the check
         const auto& units = unitNames(run);
         const auto it = units.constFind(name);
-        if (it == units.constEnd())
-            return Resolution::reject(QStringLiteral("编码[%1]的辅助单位[%2]不存在")
-                                          .arg(row.notes.value(QStringLiteral("code")).toString(), name));
+        if (it == units.constEnd()) {
+            const std::optional<RecordProduct> product = productOfRecord(run, row);
+            return Resolution::reject(
+                QStringLiteral("编码[%1]的辅助单位[%2]不存在").arg(product ? product->code : QString(), name));
+        }
         return Resolution::of(*it);
     });
     rules.check = [](ApplyRun& run, ApplyRow& row) {
-        const QVariant product = row.value(QStringLiteral("Product_ID"));
-        if (product.isNull())
-            return Resolution::reject(QStringLiteral("辅助单位缺少所属存货的编码"));
-        const QString code = row.notes.value(QStringLiteral("code")).toString();
+        const std::optional<RecordProduct> product = productOfRecord(run, row);
+        if (!product)
+            return Resolution::reject(QStringLiteral("找不到辅助单位所属的存货"));
+        // The product must still be there (its pass may have been undone since).
+        QSqlQuery q(run.database());
+        q.prepare(QStringLiteral("SELECT ProdDW FROM Product WHERE s_ID=?"));
+        q.bindValue(0, product->id);
+        if (!q.exec())
+            fail(QStringLiteral("读取存货失败"), q.lastError());
+        if (!q.next())
+            return Resolution::reject(QStringLiteral("存货[%1]不存在").arg(product->code));
+        const QVariant baseUnit = q.value(0);
+        row.set(QStringLiteral("Product_ID"), product->id);
         const int rate = row.columnIndex(QStringLiteral("ACourseOfEexchange"));
         if (rate >= 0) {
             const QString text = row.values[rate].toString().trimmed();
             bool ok = false;
             const double value = text.toDouble(&ok);
             if (!ok || !(value > 0))
-                return Resolution::reject(QStringLiteral("编码[%1]的换算率[%2]不是大于0的数字").arg(code, text));
+                return Resolution::reject(QStringLiteral("编码[%1]的换算率[%2]不是大于0的数字").arg(product->code, text));
             row.set(QStringLiteral("ACourseOfEexchange"), value);
         }
-        if (row.value(QStringLiteral("Prod_DW")).isNull()) {
-            QSqlQuery q(run.database());
-            q.prepare(QStringLiteral("SELECT ProdDW FROM Product WHERE s_ID=?"));
-            q.bindValue(0, product);
-            if (!q.exec())
-                fail(QStringLiteral("读取存货失败"), q.lastError());
-            row.set(QStringLiteral("Prod_DW"), q.next() ? q.value(0) : QVariant());
-        }
+        if (row.value(QStringLiteral("Prod_DW")).isNull())
+            row.set(QStringLiteral("Prod_DW"), baseUnit);
         return Resolution::of({});
     };
     return rules;

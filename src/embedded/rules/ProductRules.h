@@ -10,11 +10,13 @@ namespace embedded {
 TableRules productUnitRules();
 
 // Product: a tree by code whose parent (上级编码) is another product found by its code;
-// @ProdDW@ is the unit of the given name, which must exist.
+// @ProdDW@ is the unit of the given name, which must exist. The product written for each
+// record is remembered for the auxiliary units of the next pass.
 TableRules productRules();
 
-// ProductPrice: @Product_ID@ is the product of the given code, @ProdDW@ the unit of the given
-// name (the product's base unit when none is named); the rate must be a number above 0.
+// ProductPrice: each row belongs to the product the product pass before it wrote for the
+// same record (iRecordID); @ProdDW@ is the unit of the given name (the product's base unit
+// when none is named); the rate must be a number above 0.
 TableRules productPriceRules();
 
 // Registers the three tables.

@@ -391,6 +391,25 @@ CREATE TABLE T3_ZTListInfo (
     bMainDB  bit DEFAULT 0
 );
 
+-- @section indexes
+
+-- What the server's own procedures look up row by row, so that their work per row stays the
+-- same however much the account set already holds: the code trees by their codes, the chart
+-- by its code, the lines of a voucher, and a voucher by its year, period, type and number (the
+-- name that must be unique within a period). Tables the procedures read whole once per call
+-- (users, units of measure, opening balances) have none: an index would only slow every
+-- insert. Each statement stands on its own line and is run on its own, also on account sets
+-- made before these indexes were.
+CREATE INDEX IF NOT EXISTS IX_Department_Code ON Department (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Employee_Code ON Employee (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Units_Code ON Units (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Product_Code ON Product (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Project_Code ON T_Accounts_Project (ProjectCode);
+CREATE INDEX IF NOT EXISTS IX_CurrencyType_Code ON T_CN_CurrencyType (u_Code);
+CREATE INDEX IF NOT EXISTS IX_Accounts_Code ON T_Accounts_Use (AccountCode);
+CREATE INDEX IF NOT EXISTS IX_Voucher_Name ON T_Voucher_TallyVoucher (YearNO, PeriodNO, VoucherTypeID, TRIM(VoucherNo));
+CREATE INDEX IF NOT EXISTS IX_VoucherDetail_Voucher ON T_Voucher_TallyVoucherDetail (Voucher_ID);
+
 -- @section system
 
 -- Settings every account set carries; the creation code puts year, period, standard, code
@@ -468,8 +487,8 @@ INSERT INTO BuildID (Class_Name, ClassCurID) VALUES
 -- Preparation for imports: the staging table of the staged import. bApplied records the
 -- rows P_ExcelInPutData has applied, so a second call for the same key applies only the
 -- rest; AppliedResult keeps each applied row's verdict, which such a call tells again when
--- Result has been emptied in between; V_id, vE_id and VouchTable carry the voucher rows'
--- grouping and target table.
+-- Result has been emptied in between; NewID the id the row's record was given; V_id, vE_id
+-- and VouchTable carry the voucher rows' grouping and target table.
 CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     KeyID        int NOT NULL,
     iRecordID    int NOT NULL,
@@ -480,6 +499,16 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
     vE_id        varchar(50),
     VouchTable   varchar(100),
     bApplied     bit DEFAULT 0,
-    AppliedResult varchar(2000)
+    AppliedResult varchar(2000),
+    NewID        int
 );
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);
+-- Which program of which machine staged a key's rows, and whether its run ended in the normal
+-- way (its connection closed); the rows of a killed run are removed when the next run starts.
+CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0);
+-- The rows of a key not applied yet, the voucher rows of a key by their voucher, and the rows
+-- whose verdict was emptied after they were applied: each call of P_ExcelInPutData reads only
+-- what is its own, however many rows its key already had.
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Pending ON T_ExcelInPutTemTable (KeyID, iRecordID) WHERE COALESCE(bApplied,0)=0;
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Voucher ON T_ExcelInPutTemTable (KeyID, V_id) WHERE V_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Emptied ON T_ExcelInPutTemTable (KeyID) WHERE COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='';

@@ -129,6 +129,7 @@ void ImportAccounts(engine::StagedImport& run, core::ImportProgress& progress, c
         connection->execute(unitBatch(names, connection->dialect()));
     }
     run.runPass(accountsPass(szZhunZe, szCodeRule, sAccounts));
+    run.finish();
 }
 
 bool ImportAccounts(const QString& szZhunZe, const QString& szCodeRule, const QString& sAccounts,

@@ -77,6 +77,7 @@ int runLeafBalanceImport(const engine::FieldMapTable& agrdMap, sheet::DataTable&
         leaves = leafAccountCodes(*connection);
     }
     run.runPass(makePass(leaves));
+    run.finish();
     return run.okCount();
 }
 

@@ -22,14 +22,6 @@ bool is(const QString& field, const char* name)
     return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-bool isAny(const QString& field, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (is(field, n))
-            return true;
-    return false;
-}
-
 // An amount: every "," removed, "0" when empty, as a quoted literal.
 QString amountSql(const QString& value)
 {
@@ -38,33 +30,16 @@ QString amountSql(const QString& value)
     return db::quoted(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
-// How the server ends the verdict of a voucher it withdrew because none of its lines could
-// be written.
-const QString kNoLineSaved = QStringLiteral("的分录均未能导入，凭证未保存");
-
 } // namespace
 
-QString voucherStagingInsert(int key, const VoucherStatement& s)
+engine::StagingRow VoucherStatement::staging(int key) const
 {
-    QString text = s.withResult
-                       ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) ")
-                       : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) ");
-    text += QStringLiteral(" Values(") + QString::number(key) + QLatin1Char(',') + QString::number(s.number)
-        + QLatin1Char(',') + db::quoted(s.statement) + QLatin1Char(',') + db::quoted(s.references) + QLatin1Char(',')
-        + QString::number(s.voucher) + QLatin1Char(',') + db::quoted(s.line) + QLatin1Char(',') + db::quoted(s.table);
-    if (s.withResult)
-        text += QLatin1Char(',') + db::quoted(s.result);
-    return text + QLatin1Char(')');
+    return engine::StagingRow{key, number, statement, references,
+                              withResult ? std::optional<QString>(result) : std::nullopt,
+                              engine::VoucherColumns{voucher, line, table}};
 }
 
-QString boundVoucherStagingInsert(bool withResult)
-{
-    return withResult
-               ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable,Result) "
-                                " Values(?1,?2,?3,?4,?5,?6,?7,?8)")
-               : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,V_id,vE_id,VouchTable) "
-                                " Values(?1,?2,?3,?4,?5,?6,?7)");
-}
+QString voucherStagingInsert(int key, const VoucherStatement& s) { return engine::stagingInsert(s.staging(key)); }
 
 QString widenSettleNoStatement(bool sqlServer)
 {
@@ -130,71 +105,222 @@ void VoucherBuilder::useReservedIds(int firstVoucher, int firstLine)
     m_lineId = firstLine;
 }
 
+namespace {
+
+// The 主键 of a row as an integer; the row number in the message is the sheet's (the header
+// is row 1).
+qlonglong sourceVoucherOf(const sheet::DataTable& data, int row, int col)
+{
+    const QString text = engine::trimmed(data.cell(row, col));
+    bool ok = false;
+    const qlonglong vId = text.toLongLong(&ok);
+    if (!ok)
+        throw core::VexaError(QStringLiteral("第%1行的主键[%2]不是整数，导入已停止。").arg(row + 2).arg(text));
+    return vId;
+}
+
+QString keyText(const QString& type, const QString& number, const QString& date)
+{
+    return (type + QLatin1Char('@') + number + QLatin1Char('@') + date).toLower();
+}
+
+} // namespace
+
+QString VoucherBuilder::keyOf(int row) const
+{
+    auto value = [&](const char* field) {
+        const int col = m_map.columnOf(QString::fromLatin1(field));
+        return col < 0 ? QString() : engine::trimmed(m_data.cell(row, col));
+    };
+    return keyText(value("VoucherTypeID"), value("VoucherNo"), value("VoucherDate"));
+}
+
+QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data)
+{
+    struct Totals {
+        QString type, number; // as the first row of the voucher gives them
+        double debit = 0, credit = 0;
+        bool numbers = true;
+    };
+    auto column = [&](const char* field) { return map.columnOf(QString::fromLatin1(field)); };
+    const int type = column("VoucherTypeID"), number = column("VoucherNo"), date = column("VoucherDate");
+    const int debit = column("debit"), credit = column("credit"), source = column("v_ID");
+    auto text = [&](int row, int col) { return col < 0 ? QString() : engine::trimmed(data.cell(row, col)); };
+    // An amount as the line statement writes it: every "," removed, empty as 0.
+    auto amount = [&](int row, int col, bool* ok) {
+        QString t = text(row, col);
+        t.remove(QLatin1Char(','));
+        if (t.isEmpty())
+            return 0.0;
+        return t.toDouble(ok);
+    };
+
+    QHash<QString, Totals> vouchers;
+    for (int r = 0; r < data.rowCount(); ++r) {
+        if (engine::trimmed(data.cell(r, 1)).isEmpty())
+            continue;
+        if (source >= 0)
+            sourceVoucherOf(data, r, source);
+        const QString key = keyText(text(r, type), text(r, number), text(r, date));
+        auto it = vouchers.find(key);
+        if (it == vouchers.end()) {
+            it = vouchers.insert(key, Totals{});
+            it->type = text(r, type);
+            it->number = text(r, number);
+        }
+        bool okDebit = true, okCredit = true;
+        it->debit += amount(r, debit, &okDebit);
+        it->credit += amount(r, credit, &okCredit);
+        it->numbers = it->numbers && okDebit && okCredit;
+    }
+    QHash<QString, QString> refused;
+    for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
+        const Totals& t = it.value();
+        if (!t.numbers || qAbs(t.debit - t.credit) < 0.005)
+            continue;
+        refused.insert(it.key(), QStringLiteral("凭证[%1-%2]借贷不平衡（借方%3，贷方%4）")
+                                     .arg(t.type, t.number, QString::number(t.debit, 'f', 2), QString::number(t.credit, 'f', 2)));
+    }
+    return refused;
+}
+
 bool VoucherBuilder::startRow(int row)
 {
     const int col = m_map.columnOf(QStringLiteral("v_ID"));
     if (col < 0)
         return false;
-    const QString text = engine::trimmed(m_data.cell(row, col));
-    bool ok = false;
-    const qlonglong vId = text.toLongLong(&ok);
-    if (!ok)
-        throw core::VexaError(QStringLiteral("第%1行的主键[%2]不是整数，导入已停止。").arg(row + 1).arg(text));
+    const qlonglong vId = sourceVoucherOf(m_data, row, col);
     if (vId == m_lastVId)
         return false;
     m_lastVId = vId;
     return ++m_groups >= kVouchersPerBatch;
 }
 
+VoucherBuilder::Field VoucherBuilder::kindOf(const QString& field)
+{
+    static const std::pair<const char*, Field> kinds[] = {
+        {"VoucherDate", Field::VoucherDate},
+        {"VoucherTypeID", Field::VoucherTypeID},
+        {"VoucherNo", Field::VoucherNo},
+        {"AttachBillCount", Field::AttachBillCount},
+        {"Oper_ID", Field::OperId},
+        {"Audit_ID", Field::AuditId},
+        {"Tally_ID", Field::TallyId},
+        {"ErrorMark", Field::ErrorMark},
+        {"MakeVoucherflag", Field::MakeVoucherflag},
+        {"v_ID", Field::SourceVoucher},
+        {"i_id", Field::LineNumber},
+        {"CWAccountName", Field::Ignored},
+        {"CWAccountID", Field::Account},
+        {"debit", Field::Amount},
+        {"credit", Field::Amount},
+        {"BaseProNum", Field::Amount},
+        {"BaseProPrice", Field::Amount},
+        {"ForeignCurRate", Field::Amount},
+        {"ForeignCurMoney", Field::ForeignAmount},
+        {"CurrencyTypeID", Field::Currency},
+        {"AccountingClientID", Field::Dimension},
+        {"AccountingSupplierID", Field::Dimension},
+        {"AccountingEmployeeID", Field::Dimension},
+        {"AccountingDepartmentID", Field::Dimension},
+        {"AccountingProjectID", Field::Dimension},
+        {"AccountingGoodsID", Field::Dimension},
+        {"SalesmanID", Field::Dimension},
+        {"summary", Field::Summary},
+        {"SettleType", Field::Text},
+        {"SettleDate", Field::Text},
+        {"SettleNO", Field::Text},
+        {"SalesBillNo", Field::Text},
+        {"SalesDate", Field::Text},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (is(field, name))
+            return kind;
+    return Field::Ignored;
+}
+
 void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 {
     using engine::RowStatement;
+    if (m_fields.empty())
+        for (const auto& [field, column] : m_map.szMap)
+            m_fields.push_back({kindOf(field), field, column});
     const QString result = m_data.result(row);
 
-    // The header, and the voucher key.
-    RowStatement header;
-    header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
-    header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
-    header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
+    // The row's values, and its voucher's key.
+    m_values.resize(m_fields.size());
     QString type, number, date, lineNo;
-    for (const auto& [field, column] : m_map.szMap) {
-        const QString value = engine::trimmed(m_data.cell(row, column));
-        if (is(field, "VoucherTypeID")) {
-            header.addPlaceholder(QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeID"), value);
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        QString& value = m_values[f];
+        value = engine::trimmed(m_data.cell(row, m_fields[f].column));
+        switch (m_fields[f].kind) {
+        case Field::VoucherTypeID:
             type = value;
-        } else if (is(field, "Oper_ID")) {
-            header.add(QStringLiteral("Oper_ID"), QStringLiteral("@Oper_ID@"));
-            header.add(QStringLiteral("Oper_Date"), QStringLiteral("CONVERT(NVARCHAR(30),GetDate(),25)"));
-            header.addReference(QStringLiteral("Oper_ID"), value);
-        } else if (is(field, "VoucherDate")) {
-            header.addText(QStringLiteral("VoucherDate"), value);
-            header.addReference(QStringLiteral("VoucherDate"), value);
+            break;
+        case Field::VoucherDate:
             date = value;
-        } else if (is(field, "Audit_ID") || is(field, "Tally_ID")) {
-            const QString name = is(field, "Audit_ID") ? QStringLiteral("Audit") : QStringLiteral("Tally");
-            header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
-            header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
-            header.addReference(name + QStringLiteral("_ID"), value);
-        } else if (is(field, "ErrorMark")) {
-            header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
-        } else if (is(field, "MakeVoucherflag")) {
-            header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
-        } else if (is(field, "i_id")) {
+            break;
+        case Field::VoucherNo:
+            number = value;
+            break;
+        case Field::LineNumber:
             lineNo = value;
-        } else if (is(field, "VoucherNo") || is(field, "AttachBillCount")) {
-            header.addText(field, value);
-            if (is(field, "VoucherNo"))
-                number = value;
+            break;
+        default:
+            break;
         }
     }
-    const QString key = (type + QLatin1Char('@') + number + QLatin1Char('@') + date).toLower();
-    if (!m_keys.contains(key)) {
-        m_keys.insert(key);
+    const QString key = keyText(type, number, date);
+    auto started = m_keys.constFind(key);
+    if (started == m_keys.constEnd()) {
+        // The header, for the first row of the voucher.
+        RowStatement header;
+        header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
+        header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
+        header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            const QString& value = m_values[f];
+            switch (m_fields[f].kind) {
+            case Field::VoucherTypeID:
+                header.addPlaceholder(QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeID"), value);
+                break;
+            case Field::OperId:
+                header.add(QStringLiteral("Oper_ID"), QStringLiteral("@Oper_ID@"));
+                header.add(QStringLiteral("Oper_Date"), QStringLiteral("CONVERT(NVARCHAR(30),GetDate(),25)"));
+                header.addReference(QStringLiteral("Oper_ID"), value);
+                break;
+            case Field::VoucherDate:
+                header.addText(QStringLiteral("VoucherDate"), value);
+                header.addReference(QStringLiteral("VoucherDate"), value);
+                break;
+            case Field::AuditId:
+            case Field::TallyId: {
+                const QString name = m_fields[f].kind == Field::AuditId ? QStringLiteral("Audit") : QStringLiteral("Tally");
+                header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
+                header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
+                header.addReference(name + QStringLiteral("_ID"), value);
+                break;
+            }
+            case Field::ErrorMark:
+                header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
+                break;
+            case Field::MakeVoucherflag:
+                header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
+                break;
+            case Field::VoucherNo:
+            case Field::AttachBillCount:
+                header.addText(m_fields[f].field, value);
+                break;
+            default:
+                break;
+            }
+        }
+        started = m_keys.insert(key, m_voucher);
         ++m_voucher;
         VoucherStatement h;
         h.row = row;
         h.number = m_number++;
-        h.voucher = m_voucher - 1;
+        h.voucher = *started;
         h.key = key;
         h.line = lineNo;
         h.table = kVoucherTable;
@@ -205,48 +331,64 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         out.push_back(std::move(h));
     }
 
-    // The line.
+    // The line. It belongs to the voucher of its own key, also when the sheet has other
+    // vouchers' lines between it and the voucher's first row.
+    const int voucher = *started;
     RowStatement line;
     if (m_reserved) {
         line.add(QStringLiteral("s_ID"), QString::number(m_lineId));
-        line.add(QStringLiteral("Voucher_ID"), QString::number(m_voucher - 1));
+        line.add(QStringLiteral("Voucher_ID"), QString::number(voucher));
     } else {
         line.add(QStringLiteral("s_ID"), QStringLiteral("@T_Voucher_TallyVoucherDetail@"));
         line.add(QStringLiteral("Voucher_ID"), QStringLiteral("@Voucher_ID@"));
     }
     ++m_lineId;
-    for (const auto& [field, column] : m_map.szMap) {
-        const QString value = engine::trimmed(m_data.cell(row, column));
-        if (isAny(field, {"VoucherDate", "VoucherTypeID", "VoucherNo"})) {
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        const QString& field = m_fields[f].field;
+        const QString& value = m_values[f];
+        switch (m_fields[f].kind) {
+        case Field::VoucherDate:
+        case Field::VoucherTypeID:
+        case Field::VoucherNo:
             line.addReference(field, value);
-        } else if (isAny(field, {"Oper_ID", "AttachBillCount", "CWAccountName", "v_ID", "Audit_ID", "Tally_ID",
-                                 "ErrorMark", "MakeVoucherflag"})) {
-        } else if (is(field, "i_id")) {
+            break;
+        case Field::LineNumber:
             line.addText(QStringLiteral("InsRow"), lineNo);
-        } else if (is(field, "CWAccountID")) {
+            break;
+        case Field::Account:
             line.addPlaceholder(QStringLiteral("CWAccountID"), QStringLiteral("CWAccountID"), value);
-        } else if (isAny(field, {"debit", "credit", "BaseProNum", "BaseProPrice", "ForeignCurRate"})) {
+            break;
+        case Field::Amount:
             line.add(field, amountSql(value));
-        } else if (is(field, "ForeignCurMoney")) {
+            break;
+        case Field::ForeignAmount: {
             // An exchange-gain transfer in a foreign currency moves home money only.
             const bool noForeign = m_summary == kExchangeTransfer && m_currency != m_home;
             line.add(field, noForeign ? QStringLiteral("0") : amountSql(value));
-        } else if (is(field, "CurrencyTypeID")) {
+            break;
+        }
+        case Field::Currency:
             line.addPlaceholder(QStringLiteral("CurrencyTypeID"), QStringLiteral("CurrencyTypeID"), value);
             m_currency = value;
-        } else if (isAny(field, {"AccountingClientID", "AccountingSupplierID", "AccountingEmployeeID",
-                                 "AccountingDepartmentID", "AccountingProjectID", "AccountingGoodsID", "SalesmanID"})) {
+            break;
+        case Field::Dimension:
             line.addPlaceholder(field, field, value);
-        } else if (isAny(field, {"summary", "SettleType", "SettleDate", "SettleNO", "SalesBillNo", "SalesDate"})) {
+            break;
+        case Field::Summary:
             line.addText(field, value);
-            if (is(field, "summary"))
-                m_summary = value;
+            m_summary = value;
+            break;
+        case Field::Text:
+            line.addText(field, value);
+            break;
+        default:
+            break;
         }
     }
     VoucherStatement l;
     l.row = row;
     l.number = m_number++;
-    l.voucher = m_voucher - 1;
+    l.voucher = voucher;
     l.key = key;
     l.line = lineNo;
     l.table = kVoucherLineTable;
@@ -264,6 +406,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                    const std::function<std::unique_ptr<db::Connection>()>& connect)
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
+    // What the sheet itself tells is told before anything is sent.
+    const QHash<QString, QString> unbalanced = unbalancedVouchers(map, agrdData);
     const std::unique_ptr<db::Connection> connection =
         connect ? connect() : engine::openAccountSet();
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
@@ -313,116 +457,153 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     VoucherBuilder builder(map, agrdData, home);
     if (reserved)
         builder.useReservedIds(firstVoucher, firstLine);
-    std::vector<VoucherStatement> all;     // every statement of the run, by its number
-    size_t pendingFrom = 0;                // the first statement not sent yet
-    bool firstSent = false;
-    const QString bound = boundVoucherStagingInsert(false);
-    const QString boundWithResult = boundVoucherStagingInsert(true);
 
-    auto batchOfPending = [&] {
-        db::Batch batch;
-        if (!firstSent) {
-            if (reserved && !sqlServer)
-                connection->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_voucher_Type"), 0});
-            for (const QString& statement : typeStatements)
-                connection->exec(statement);
-            const QString widen = widenSettleNoStatement(sqlServer);
-            if (!widen.isEmpty())
-                connection->exec(widen);
-            if (bQKAccount) {
-                // Lines first: they point at the headers.
-                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherLineTable) + QLatin1Char(' '));
-                batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherTable) + QLatin1Char(' '));
+    // Where each staged statement came from, by its number: the grid row, the voucher, and
+    // whether it is the header. The statements themselves are let go once sent.
+    struct Placed {
+        int row;
+        int voucher;
+        bool header;
+    };
+    std::vector<Placed> placed;
+
+    // The walk over the grid. A row's 主键 is counted once, when the walk first comes to it;
+    // a batch ends before the row that makes the count reach the batch size, once it holds
+    // anything. Blank rows give nothing; the rows of a voucher that does not balance get
+    // their reason and give nothing either.
+    const int count = agrdData.rowCount();
+    int next = 0;
+    bool started = false; // the 主键 of row next is counted
+    bool boundary = false; // a row walked since the batch began makes a new batch
+    auto seek = [&] {
+        while (next < count) {
+            if (engine::trimmed(agrdData.cell(next, 1)).isEmpty()) {
+                ++next;
+                started = false;
+                continue;
             }
-            firstSent = true;
+            if (!started) {
+                started = true;
+                if (builder.startRow(next)) {
+                    boundary = true;
+                    builder.resetGroups();
+                }
+            }
+            const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd() : unbalanced.constFind(builder.keyOf(next));
+            if (refused == unbalanced.constEnd())
+                return true;
+            agrdData.setResult(next, refused.value());
+            progress.rowBuilt();
+            progress.rowBuilt();
+            ++next;
+            started = false;
         }
-        for (size_t i = pendingFrom; i < all.size(); ++i) {
-            const VoucherStatement& s = all[i];
-            QVariantList values{key, s.number, s.statement, s.references, s.voucher, s.line, s.table};
-            if (s.withResult)
-                values << s.result;
-            batch.sql(sqlServer ? voucherStagingInsert(key, s) : QString(), s.withResult ? boundWithResult : bound, values);
-        }
-        pendingFrom = all.size();
-        batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
-        return batch;
+        return false;
     };
 
-    const int count = agrdData.rowCount();
-    for (int i = 0; i < count; ++i) {
-        if (engine::trimmed(agrdData.cell(i, 1)).isEmpty())
-            continue;
-        if (builder.startRow(i)) {
-            if (pendingFrom < all.size())
-                connection->execute(batchOfPending());
-            builder.resetGroups();
+    bool firstSent = false;
+    bool walked = false; // the walk has come to the end of the grid
+    std::vector<VoucherStatement> statements;
+    std::optional<core::VexaError> failure;
+    while (!walked) {
+        boundary = false;
+        if (!seek()) {
+            walked = true;
+            progress.applyStarted();
+            break;
         }
-        builder.buildRow(i, all);
-        progress.rowBuilt();
-        progress.rowBuilt();
-    }
-
-    progress.applyStarted();
-    if (all.empty())
-        return 0;
-    std::optional<core::VexaError> lastError;
-    if (pendingFrom < all.size()) {
+        db::Batch batch;
         try {
-            connection->execute(batchOfPending());
+            if (!firstSent) {
+                if (reserved && !sqlServer)
+                    connection->call(QStringLiteral("P_GetSysID"), {QStringLiteral("T_voucher_Type"), 0});
+                for (const QString& statement : typeStatements)
+                    connection->exec(statement);
+                const QString widen = widenSettleNoStatement(sqlServer);
+                if (!widen.isEmpty())
+                    connection->exec(widen);
+                if (bQKAccount) {
+                    // Lines first: they point at the headers.
+                    batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherLineTable) + QLatin1Char(' '));
+                    batch.sql(QLatin1Char(' ') + connection->dialect().truncate(kVoucherTable) + QLatin1Char(' '));
+                }
+                firstSent = true;
+            }
+            // The batch's staging rows are made as the server takes them, a chunk at a time.
+            size_t inBatch = 0;
+            batch.steps([&](std::vector<db::Batch::Step>& out) {
+                db::Batch chunk;
+                while (chunk.steps().size() < size_t(engine::kStagingChunk)) {
+                    boundary = false;
+                    if (!seek()) {
+                        walked = true;
+                        progress.applyStarted();
+                        break;
+                    }
+                    if (boundary && inBatch > 0)
+                        break;
+                    statements.clear();
+                    builder.buildRow(next, statements);
+                    for (const VoucherStatement& st : statements) {
+                        placed.push_back({st.row, st.voucher, st.table == kVoucherTable});
+                        engine::addStagingInsert(chunk, st.staging(key), sqlServer);
+                    }
+                    inBatch += statements.size();
+                    progress.rowBuilt();
+                    progress.rowBuilt();
+                    ++next;
+                    started = false;
+                }
+                out.insert(out.end(), chunk.steps().begin(), chunk.steps().end());
+                return !walked && !(boundary && inBatch > 0) && !chunk.isEmpty();
+            });
+            batch.call(engine::kApplyProcedure, {QString(), key, reserved ? 3 : 1});
+            connection->execute(batch);
         } catch (const core::VexaError& e) {
-            lastError = e;
+            // What was applied before stays; its verdicts are still read back below.
+            failure = e;
+            break;
         }
     }
 
-    // The verdicts back: a row shows its voucher's verdict when the voucher could not be
-    // written, its line's otherwise. The server joins a line to the voucher of its own type,
-    // number and date, or, with reserved ids, to the voucher whose id the line carries.
-    const db::QueryResult verdicts = connection->query(
-        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID").arg(key));
-    const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
-    const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
-    std::vector<std::optional<QString>> byNumber(all.size());
-    for (int r = 0; r < verdicts.rowCount(); ++r) {
-        bool ok = false;
-        const qlonglong number = verdicts.value(r, recordCol).toLongLong(&ok);
-        if (ok && number >= 0 && size_t(number) < all.size()) {
-            const QVariant v = verdicts.value(r, resultCol);
-            byNumber[size_t(number)] = v.isNull() ? QString() : v.toString();
-        }
-    }
     int imported = 0;
-    QHash<QString, QString> headerFailed;
-    for (const VoucherStatement& s : all) {
-        if (!byNumber[size_t(s.number)])
-            continue; // never staged: its batch failed
-        const QString verdict = *byNumber[size_t(s.number)];
-        if (s.table == kVoucherTable) {
-            if (verdict != engine::kSuccess)
-                headerFailed.insert(reserved ? QString::number(s.voucher) : s.key, verdict);
-            continue;
+    if (!placed.empty()) {
+        // The verdicts back, in statement order, so a voucher's header comes before its lines.
+        // A row shows its line's verdict; a line the server took while its voucher failed
+        // shows the voucher's.
+        QHash<int, QString> headerFailed; // by voucher
+        engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& verdict) {
+            if (number < 0 || size_t(number) >= placed.size())
+                return;
+            const Placed& p = placed[size_t(number)];
+            if (p.header) {
+                if (verdict != engine::kSuccess)
+                    headerFailed.insert(p.voucher, verdict);
+                return;
+            }
+            QString shown = verdict;
+            if (verdict.isEmpty() || verdict == engine::kSuccess) {
+                const auto failed = headerFailed.constFind(p.voucher);
+                if (failed != headerFailed.constEnd())
+                    shown = failed.value();
+            }
+            agrdData.setResult(p.row, shown == engine::kSuccess ? engine::kSuccess : shown);
+            if (shown == engine::kSuccess)
+                ++imported;
+        });
+        const QString keyNumber = QString::number(key);
+        if (sqlServer) {
+            connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
+        } else {
+            connection->call(QStringLiteral("P_T3_voucherRed"), {});
+            connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
         }
-        // Of a voucher withdrawn because none of its lines could be written, each row shows
-        // its own reason: that is what the user corrects.
-        QString shown = verdict;
-        const auto failed = headerFailed.constFind(reserved ? QString::number(s.voucher) : s.key);
-        if (failed != headerFailed.constEnd()
-            && (verdict == engine::kSuccess || verdict.isEmpty() || !failed.value().endsWith(kNoLineSaved)))
-            shown = failed.value();
-        agrdData.setResult(s.row, shown);
-        if (shown == engine::kSuccess)
-            ++imported;
     }
-
-    const QString keyText = QString::number(key);
-    if (sqlServer) {
-        connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyText);
-    } else {
-        connection->call(QStringLiteral("P_T3_voucherRed"), {});
-        connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyText);
-    }
-    progress.applyFinished(imported);
-    if (lastError)
-        throw *lastError;
+    engine::markNotImported(agrdData);
+    if (walked && !placed.empty())
+        progress.applyFinished(imported);
+    if (failure)
+        throw *failure;
     return imported;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "core/ImportProgress.h"
 #include "import/engine/FieldMap.h"
+#include "import/engine/StagedImport.h"
 #include "sheet/DataTable.h"
 
 namespace db {
@@ -39,12 +41,13 @@ struct VoucherStatement {
     QString references;
     bool withResult = false; // whether Result is staged
     QString result;
+
+    // Its staging row under the run's key (the staged protocol's, with the voucher columns).
+    engine::StagingRow staging(int key) const;
 };
 
 // The staging insert of one statement, as text.
 QString voucherStagingInsert(int key, const VoucherStatement& s);
-// Its bound form (?1…?7, or ?8 with Result).
-QString boundVoucherStagingInsert(bool withResult);
 
 // Builds the statements of the grid rows in order, keeping the run's state between rows.
 class VoucherBuilder {
@@ -63,12 +66,28 @@ public:
     // voucher and line ids themselves, starting at these.
     void useReservedIds(int firstVoucher, int firstLine);
     int vouchers() const { return m_voucher; }
+    // The voucher key of a grid row (type@number@date, trimmed, lower-cased).
+    QString keyOf(int row) const;
 
 private:
+    // What a mapped field gives the header and the line.
+    enum class Field {
+        VoucherDate, VoucherTypeID, VoucherNo, AttachBillCount, OperId, AuditId, TallyId, ErrorMark, MakeVoucherflag,
+        SourceVoucher, LineNumber, Account, Amount, ForeignAmount, Currency, Dimension, Summary, Text, Ignored
+    };
+    struct MappedField {
+        Field kind;
+        QString field; // as the map spells it
+        int column;
+    };
+    static Field kindOf(const QString& field);
+
     const engine::FieldMap& m_map;
+    std::vector<MappedField> m_fields; // the map's entries in its order, read once
+    std::vector<QString> m_values;     // the row's values, by entry
     const sheet::DataTable& m_data;
     QString m_home;
-    QSet<QString> m_keys; // lower-cased
+    QHash<QString, int> m_keys; // lower-cased key → the voucher (V_id) started for it
     bool m_reserved = false;
     int m_voucher = 0;
     int m_lineId = 0;
@@ -78,6 +97,12 @@ private:
     QString m_summary;
     QString m_currency;
 };
+
+// The vouchers of the sheet whose debit and credit totals differ, by voucher key, each with
+// the reason its rows are refused ("凭证[记-2]借贷不平衡（借方12.00，贷方10.00）"); a voucher
+// with an amount that is no number is left to the server. Raises a Chinese error, before
+// anything is sent, for a 主键 (v_ID) that is no integer.
+QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data);
 
 // Run once, as its own statement, before the first batch: widens the line table's SettleNo.
 // The embedded server's column already takes such numbers and has no ALTER COLUMN: empty.
@@ -95,10 +120,12 @@ QString reserveIdsStatement(const QString& table, int count);
 inline const QString kT3VoucherCount = QStringLiteral(
     "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY dbill_date,csign,ino_id) a");
 
-// One run over the data grid. Raises the map errors before anything is sent, a v_ID that is
-// no integer, and a failing batch; a failing last batch is raised after the verdicts have
-// been read back. The verdicts of the headers and lines go to the rows that produced them.
-// Returns the number of rows imported.
+// One run over the data grid. Raises the map errors and a v_ID that is no integer before
+// anything is sent, and a failing batch; a failing last batch is raised after the verdicts
+// have been read back. A voucher that does not balance is refused before anything is sent,
+// with every row of it. The lines of one voucher belong to it wherever they stand in the
+// sheet. The verdicts of the headers and lines go to the rows that produced them. Returns
+// the number of rows imported.
 int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
                    core::ImportProgress& progress,
                    const std::function<std::unique_ptr<db::Connection>()>& connect = {});

@@ -29,9 +29,10 @@ engine::Pass usersPass(bool T3oneKey)
 {
     engine::Pass pass;
     pass.table = QStringLiteral("Users");
-    // No id column: the table gives the new user its id.
-    pass.fixedColumns = {QStringLiteral("s_Syb"), QStringLiteral("Password"), QStringLiteral("bStop")};
-    pass.fixedValues = {QStringLiteral("1"), db::quoted(connections::kEmptyPasswordMarker), kNewUserStopped};
+    // No id column: the table gives the new user its id. Only the columns every Users table
+    // has: the server decides what else a new user gets.
+    pass.fixedColumns = {QStringLiteral("s_Syb"), QStringLiteral("Password")};
+    pass.fixedValues = {QStringLiteral("1"), db::quoted(connections::kEmptyPasswordMarker)};
     pass.rules
         .on(QStringLiteral("u_Code"),
             [](engine::RowStatement& row, const engine::FieldValue& v) {
@@ -42,6 +43,7 @@ engine::Pass usersPass(bool T3oneKey)
             engine::rules::skip());
     pass.accepts = isUserRow;
     pass.clearFirst = engine::clearWith(kUsersClearFirst);
+    pass.readBackStatement = [](int key) { return QLatin1Char(' ') + engine::readBackStatement(key); };
     if (!T3oneKey)
         pass.afterApply = [](db::Connection& connection, int key) {
             const QString k = QString::number(key);

@@ -17,19 +17,14 @@ inline const QString kUsersClearFirst = QStringLiteral(" delete Users WHERE s_ID
 // Empties the users' verdicts before their batch is applied once more.
 inline const QString kUsersResetResults = QStringLiteral(" UPDATE T_ExcelInPutTemTable  SET Result='' WHERE keyID=");
 
-// New users are made stopped: their password is empty, so a user who could log in at once
-// could be used by anyone who knows the employee's code. An administrator gives each a
-// password and starts it.
-inline const QString kNewUserStopped = QStringLiteral("1");
-
 // A row whose first sheet column holds "_s" (lower-case s, anywhere) also becomes a user.
 bool isUserRow(const sheet::DataTable& data, int row);
 
 // The employee pass: the category (大类) looked up by its code, the department by its name.
 engine::Pass employeePass();
 // The user pass: the users' rows, each tied to the employee of its code, with the stored form
-// of an empty password, stopped until given a password. Outside the one-key import the batch is applied a second time after
-// its verdicts are emptied.
+// of an empty password (an administrator sets each user's password). Outside the one-key
+// import the batch is applied a second time after its verdicts are emptied.
 engine::Pass usersPass(bool T3oneKey);
 
 // One run over the data grid (employees, then users); the result carries nothing. Raises the

@@ -80,10 +80,9 @@ engine::Pass productPricePass()
     pass.table = kPriceTable;
     pass.fixedColumns = {QStringLiteral("SerialNum")};
     pass.fixedValues = {QStringLiteral("1")};
+    // The statement names no product: the server ties each row to the product it wrote for
+    // the same grid row (record) in the product pass.
     pass.rules
-        // Without its product an auxiliary unit would belong to nothing: the product is
-        // found on the server by its code.
-        .on(QStringLiteral("u_Code"), engine::rules::lookup(QStringLiteral("Product_ID")))
         .on(QStringLiteral("Prod_DW"), engine::rules::lookup(QStringLiteral("Prod_DW"), QStringLiteral("ProdDW")))
         .on(QStringLiteral("ACourseOfEexchange"), exchangeRate())
         // The other product fields are no columns of ProductPrice.

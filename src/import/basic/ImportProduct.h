@@ -26,8 +26,9 @@ QString productPriceClearFirst(const db::Dialect& dialect);
 engine::Pass productUnitPass(int unitColumn);
 // Pass 2: the products.
 engine::Pass productPass();
-// Pass 3: the first auxiliary unit of each product, tied to its product by the product's
-// code; the product verdict travels with the row and is replaced by this one.
+// Pass 3: the first auxiliary unit of each product; the statement names no product (the
+// server ties the row to the product of the same record); the product verdict travels with
+// the row and is replaced by this one.
 engine::Pass productPricePass();
 
 // One run over the data grid; the result carries nothing. Raises the map errors before

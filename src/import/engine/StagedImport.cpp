@@ -22,10 +22,43 @@ QString trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString importSummary(int total, int ok)
+bool rowHasData(const sheet::DataTable& data, int row)
 {
-    const int failed = total - ok < 0 ? 0 : total - ok;
-    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(total).arg(ok).arg(failed);
+    for (int c = 1; c < data.columnCount(); ++c) {
+        const QStringView cell = data.cellView(row, c);
+        for (const QChar ch : cell)
+            if (ch.unicode() > 0x20)
+                return true;
+    }
+    return false;
+}
+
+ImportCounts importCounts(const sheet::DataTable& data)
+{
+    ImportCounts counts;
+    counts.total = data.rowCount();
+    for (int r = 0; r < data.rowCount(); ++r) {
+        const QStringView result = data.cellView(r, 0);
+        if (result == kSuccess)
+            ++counts.ok;
+        else if (!result.isEmpty() || rowHasData(data, r))
+            ++counts.failed;
+    }
+    return counts;
+}
+
+QString importSummary(const ImportCounts& counts)
+{
+    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(counts.total).arg(counts.ok).arg(counts.failed);
+}
+
+QString importSummary(const sheet::DataTable& data) { return importSummary(importCounts(data)); }
+
+void markNotImported(sheet::DataTable& data)
+{
+    for (int r = 0; r < data.rowCount(); ++r)
+        if (data.cellView(r, 0).isEmpty() && rowHasData(data, r))
+            data.setResult(r, kNotImported);
 }
 
 // ---- RowStatement ---------------------------------------------------------------------
@@ -175,44 +208,118 @@ std::function<QString(const db::Dialect&)> truncateFirst(const QString& table)
 
 // ---- texts of the protocol ------------------------------------------------------------
 
-QString stagingInsert(int key, int record, const QString& statement, const QString& references,
-                      const QString& result)
+QString stagingInsert(const StagingRow& row)
 {
     QString s;
-    s.reserve(statement.size() + references.size() + result.size() + 120);
-    if (result.isEmpty())
-        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) ");
-    else
-        s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) ");
-    s += QStringLiteral(" Values(");
-    s += QString::number(key);
+    s.reserve(row.statement.size() + row.references.size() + (row.result ? row.result->size() : 0) + 160);
+    s += QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL");
+    if (row.voucher)
+        s += QStringLiteral(",V_id,vE_id,VouchTable");
+    if (row.result)
+        s += QStringLiteral(",Result");
+    s += QStringLiteral(")  Values(");
+    s += QString::number(row.key);
     s += QLatin1Char(',');
-    s += QString::number(record);
+    s += QString::number(row.record);
     s += QLatin1Char(',');
-    s += db::quoted(statement);
+    s += db::quoted(row.statement);
     s += QLatin1Char(',');
-    s += db::quoted(references);
-    if (!result.isEmpty()) {
+    s += db::quoted(row.references);
+    if (row.voucher) {
         s += QLatin1Char(',');
-        s += db::quoted(result);
+        s += QString::number(row.voucher->voucher);
+        s += QLatin1Char(',');
+        s += db::quoted(row.voucher->line);
+        s += QLatin1Char(',');
+        s += db::quoted(row.voucher->table);
+    }
+    if (row.result) {
+        s += QLatin1Char(',');
+        s += db::quoted(*row.result);
     }
     s += QLatin1Char(')');
     return s;
 }
 
-QString boundStagingInsert(bool withResult)
+QString stagingInsert(int key, int record, const QString& statement, const QString& references,
+                      const QString& result)
 {
-    return withResult ? QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
-                                       " Values(?1,?2,?3,?4,?5)")
-                      : QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) "
-                                       " Values(?1,?2,?3,?4)");
+    return stagingInsert(StagingRow{key, record, statement, references,
+                                    result.isEmpty() ? std::nullopt : std::optional<QString>(result), std::nullopt});
 }
 
-QString StagedRows::insert(qsizetype i) const
+QString readBackStatement(int key)
+{
+    return QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + QString::number(key)
+        + QStringLiteral(" order by iRecordID");
+}
+
+QString boundStagingInsert(bool withResult, bool voucher)
+{
+    QString s = QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL");
+    if (voucher)
+        s += QStringLiteral(",V_id,vE_id,VouchTable");
+    if (withResult)
+        s += QStringLiteral(",Result");
+    s += QStringLiteral(")  Values(?1,?2,?3,?4");
+    const int count = 4 + (voucher ? 3 : 0) + (withResult ? 1 : 0);
+    for (int i = 5; i <= count; ++i)
+        s += QStringLiteral(",?") + QString::number(i);
+    return s + QLatin1Char(')');
+}
+
+QVariantList stagingValues(const StagingRow& row)
+{
+    QVariantList values{row.key, row.record, row.statement, row.references};
+    if (row.voucher)
+        values << row.voucher->voucher << row.voucher->line << row.voucher->table;
+    if (row.result)
+        values << *row.result;
+    return values;
+}
+
+void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText)
+{
+    // The four bound forms, made once.
+    static const QString forms[4] = {boundStagingInsert(false, false), boundStagingInsert(true, false),
+                                     boundStagingInsert(false, true), boundStagingInsert(true, true)};
+    const QString& bound = forms[(row.result ? 1 : 0) + (row.voucher ? 2 : 0)];
+    batch.sql(withText ? stagingInsert(row) : QString(), bound, stagingValues(row));
+}
+
+void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
+                  const QString& statement)
+{
+    // The rows come one at a time: a long batch's verdicts are never held whole.
+    int recordCol = -2, resultCol = -2;
+    connection.queryRows(statement.isEmpty() ? readBackStatement(key) : statement,
+                         [&](const QStringList& columns, const QVariantList& row) {
+                             if (recordCol == -2) {
+                                 auto indexOf = [&columns](const char* name) {
+                                     for (int c = 0; c < columns.size(); ++c)
+                                         if (columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                                             return c;
+                                     return -1;
+                                 };
+                                 recordCol = indexOf("iRecordID");
+                                 resultCol = indexOf("Result");
+                             }
+                             bool ok = false;
+                             const qlonglong record = recordCol >= 0 ? row.value(recordCol).toLongLong(&ok) : -1;
+                             const QVariant result = resultCol >= 0 ? row.value(resultCol) : QVariant();
+                             verdict(ok ? record : -1, result.isNull() ? QString() : result.toString());
+                         },
+                         {QStringLiteral("iRecordID"), QStringLiteral("Result")});
+}
+
+StagingRow StagedRows::staging(qsizetype i) const
 {
     const StagedRow& r = rows[size_t(i)];
-    return stagingInsert(key, r.record, r.statement, r.references, r.result);
+    return StagingRow{key, r.record, r.statement, r.references,
+                      r.result.isEmpty() ? std::nullopt : std::optional<QString>(r.result), std::nullopt};
 }
+
+QString StagedRows::insert(qsizetype i) const { return stagingInsert(staging(i)); }
 
 db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect,
                     bool withText)
@@ -227,15 +334,8 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
     }
     for (const QString& s : pass.leadingStatements)
         batch.sql(s);
-    const QString bound = boundStagingInsert(false);
-    const QString boundWithResult = boundStagingInsert(true);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const StagedRow& r = rows.rows[size_t(i)];
-        QVariantList values{rows.key, r.record, r.statement, r.references};
-        if (!r.result.isEmpty())
-            values << r.result;
-        batch.sql(withText ? rows.insert(i) : QString(), r.result.isEmpty() ? bound : boundWithResult, values);
-    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        addStagingInsert(batch, rows.staging(i), withText);
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), rows.key, pass.applyMode});
     for (const auto& [procedure, args] : pass.trailingCalls)
         batch.call(procedure, args);
@@ -274,18 +374,77 @@ int StagedImport::run(const std::vector<Pass>& passes)
     start();
     for (const Pass& pass : passes)
         runPass(pass);
+    finish();
     return m_okCount;
 }
 
 void StagedImport::start() { m_progress.buildStarted(); }
 
+void StagedImport::finish() { markNotImported(m_data); }
+
+bool StagedImport::takes(const Pass& pass, int row) const
+{
+    if (trimmed(m_data.cell(row, 1)).isEmpty())
+        return false;
+    return !pass.accepts || pass.accepts(m_data, row);
+}
+
 void StagedImport::runPass(const Pass& pass)
 {
-    const StagedRows rows = build(pass);
-    m_progress.applyStarted();
-    if (rows.isEmpty())
+    // The first row to stage, found before anything else: a pass without rows opens no
+    // connection and takes no key.
+    const int count = m_data.rowCount();
+    int first = 0;
+    while (first < count && !takes(pass, first))
+        ++first;
+    if (first >= count) {
+        m_progress.applyStarted();
         return;
-    send(pass, rows);
+    }
+    const int key = nextKey();
+    const std::unique_ptr<db::Connection> connection = connect();
+    const bool withText = connection->backend() == db::Backend::SqlServer;
+
+    // The staging inserts are made as the server takes them, a chunk at a time, and let go
+    // once sent: the rows are built once and never held all at once. (SQL Server gets them
+    // as one command text all the same.)
+    db::Batch batch;
+    if (m_clear && pass.clearFirst) {
+        const QString statement = pass.clearFirst(connection->dialect());
+        if (!statement.trimmed().isEmpty())
+            batch.sql(statement);
+    }
+    for (const QString& s : pass.leadingStatements)
+        batch.sql(s);
+    int next = first;
+    bool firstTaken = true;
+    batch.steps([&](std::vector<db::Batch::Step>& out) {
+        db::Batch chunk;
+        int made = 0;
+        for (; next < count && made < kStagingChunk; ++next) {
+            if (!firstTaken && !takes(pass, next))
+                continue;
+            firstTaken = false;
+            const RowStatement row = buildRow(pass, next);
+            const QString result = m_data.result(next);
+            addStagingInsert(chunk,
+                             StagingRow{key, next, row.statement(pass.table), row.references(),
+                                        result.isEmpty() ? std::nullopt : std::optional<QString>(result), std::nullopt},
+                             withText);
+            ++made;
+            m_progress.rowBuilt();
+        }
+        out.insert(out.end(), chunk.steps().begin(), chunk.steps().end());
+        if (next < count)
+            return true;
+        m_progress.applyStarted();
+        return false;
+    });
+    batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), key, pass.applyMode});
+    for (const auto& [procedure, args] : pass.trailingCalls)
+        batch.call(procedure, args);
+    connection->execute(batch);
+    finishPass(pass, *connection, key);
 }
 
 StagedRows StagedImport::build(const Pass& pass)
@@ -320,44 +479,31 @@ RowStatement StagedImport::buildRow(const Pass& pass, int i) const
     return row;
 }
 
-void StagedImport::send(const Pass& pass, const StagedRows& rows)
+void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey)
 {
-    if (rows.isEmpty())
-        return;
-    const std::unique_ptr<db::Connection> connection = connect();
-    // The embedded server binds the staging rows; SQL Server reads them as text.
-    connection->execute(passBatch(pass, rows, m_clear, connection->dialect(),
-                                  connection->backend() == db::Backend::SqlServer));
     if (pass.afterApply)
-        pass.afterApply(*connection, rows.key);
+        pass.afterApply(connection, batchKey);
 
-    const QString key = QString::number(rows.key);
-    const db::QueryResult verdicts = connection->query(
-        QStringLiteral("select iRecordID,Result from T_ExcelInPutTemTable where keyID=%1 order by iRecordID")
-            .arg(key));
-    if (pass.showVerdicts) {
-        const int recordCol = verdicts.columnIndex(QStringLiteral("iRecordID"));
-        const int resultCol = verdicts.columnIndex(QStringLiteral("Result"));
-        const int last = m_data.rowCount() - 1;
-        for (int r = 0; r < verdicts.rowCount(); ++r) {
-            const QVariant recordValue = verdicts.value(r, recordCol);
-            const QVariant resultValue = verdicts.value(r, resultCol);
-            const QString result = resultValue.isNull() ? QString() : resultValue.toString();
-            bool ok = false;
-            const qlonglong record = recordValue.toLongLong(&ok);
+    const QString key = QString::number(batchKey);
+    const int last = m_data.rowCount() - 1;
+    readVerdicts(
+        connection, batchKey,
+        [&](qlonglong record, const QString& result) {
+            if (!pass.showVerdicts)
+                return;
             // A verdict whose record lies beyond the grid is counted but has no row to show on.
-            if (ok && record >= 0 && record <= last)
+            if (record >= 0 && record <= last)
                 m_data.setResult(int(record), result);
             if (result == kSuccess)
                 ++m_okCount;
-        }
-    }
+        },
+        pass.readBackStatement ? pass.readBackStatement(batchKey) : QString());
 
     const QString finish = pass.finishStatement
-                               ? pass.finishStatement(rows.key)
+                               ? pass.finishStatement(batchKey)
                                : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
     if (!finish.isEmpty())
-        connection->exec(finish);
+        connection.exec(finish);
     if (pass.showVerdicts)
         m_progress.applyFinished(m_okCount);
 }

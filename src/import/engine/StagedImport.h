@@ -29,14 +29,37 @@ inline const QString kApplyProcedure = QStringLiteral("P_ExcelInPutData");
 inline const QString kSuccess = QStringLiteral("成功");
 // Parent of a top-level record.
 inline const QString kTopLevelParent = QStringLiteral("00000");
+// Staging rows made and sent at a time.
+inline constexpr int kStagingChunk = 2000;
 
 // Removes characters up to and including the space (control characters and blanks) at both
 // ends; other white space, such as the ideographic space, stays.
 QString trimmed(const QString& text);
 
-// "导入完成(总计：…行;成功导入：…行;失败：…行)"; failures are never negative, since a kind
-// that applies a row twice can count more successes than rows.
-QString importSummary(int total, int ok);
+// The result of a sheet row that has data but that no pass took (its first column blank, a
+// currency without its name, …): it was not imported, and it counts as failed.
+inline const QString kNotImported = QStringLiteral("未导入");
+
+// Whether a sheet row holds anything: a cell of a sheet column that is not blank.
+bool rowHasData(const sheet::DataTable& data, int row);
+
+// What the summary of a run tells, counted from the result column: every row of the grid;
+// the rows whose result is "成功"; the rows with data whose result is anything else. A row
+// that two passes applied counts once, so a success cannot hide a failure.
+struct ImportCounts {
+    int total = 0;
+    int ok = 0;
+    int failed = 0;
+};
+ImportCounts importCounts(const sheet::DataTable& data);
+
+// "导入完成(总计：…行;成功导入：…行;失败：…行)".
+QString importSummary(const ImportCounts& counts);
+QString importSummary(const sheet::DataTable& data);
+
+// Gives every row with data that is still without a result the result 未导入; called at the
+// end of a run, so the window and the command line show and count the same.
+void markNotImported(sheet::DataTable& data);
 
 // The column list, value list and reference list of one row statement as they grow.
 class RowStatement {
@@ -130,6 +153,9 @@ struct Pass {
     bool showVerdicts = true;
     // Runs after the batch, before the read-back (a second application, for instance).
     std::function<void(db::Connection& connection, int key)> afterApply;
+    // Replaces the plain read-back of the verdicts ("select * from T_ExcelInPutTemTable where
+    // keyID=" + key + " order by iRecordID").
+    std::function<QString(int key)> readBackStatement;
     // Replaces the plain delete of the staging rows; it must delete them itself, or give an
     // empty text to keep them under their key.
     std::function<QString(int key)> finishStatement;
@@ -140,13 +166,48 @@ std::function<QString(const db::Dialect&)> clearWith(const QString& statement);
 // Empties the table in the server's own way.
 std::function<QString(const db::Dialect&)> truncateFirst(const QString& table);
 
-// The staging insert of one row: the form with Result when the row's result cell holds text.
+// The read-back of a pass's verdicts.
+QString readBackStatement(int key);
+
+// What a voucher's staging row carries besides the statement: the voucher it belongs to
+// (V_id), the line number (vE_id) and the table the statement writes (VouchTable).
+struct VoucherColumns {
+    int voucher = 0;
+    QString line;
+    QString table;
+};
+
+// One staging row as the tool writes it.
+struct StagingRow {
+    int key = 0;
+    int record = 0;         // iRecordID
+    QString statement;      // InserSQL
+    QString references;     // rferValueSQL
+    std::optional<QString> result;          // Result, when the row stages one (also an empty one)
+    std::optional<VoucherColumns> voucher;  // V_id, vE_id, VouchTable
+};
+
+// The staging insert of a row: "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,
+// rferValueSQL[,V_id,vE_id,VouchTable][,Result])  Values(…)".
+QString stagingInsert(const StagingRow& row);
+// The form of a grid row of a basic pass: with Result when the row's result cell holds text.
 QString stagingInsert(int key, int record, const QString& statement, const QString& references,
                       const QString& result);
 
-// The same staging insert with its values as parameters ?1…?4 (or ?5 with Result), for a
-// server that binds them; its effect is that of the text.
-QString boundStagingInsert(bool withResult);
+// The same staging insert with its values as parameters ?1…?n, for a server that binds them;
+// its effect is that of the text.
+QString boundStagingInsert(bool withResult, bool voucher = false);
+// The values of the bound form, in its order.
+QVariantList stagingValues(const StagingRow& row);
+// Appends the staging insert of a row to a batch: as text for a server that reads it, always
+// with its bound form.
+void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText);
+
+// Reads the verdicts of a key back in iRecordID order (by the statement given, the plain
+// read-back when empty) and hands each to the caller: the record number (-1 when it is no
+// number) and the Result text (empty for none).
+void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
+                  const QString& statement = {});
 
 // One staged grid row.
 struct StagedRow {
@@ -162,7 +223,8 @@ struct StagedRows {
     std::vector<StagedRow> rows; // in grid order
     bool isEmpty() const { return rows.empty(); }
     qsizetype size() const { return qsizetype(rows.size()); }
-    // The staging insert of one row, as text.
+    // The staging row of one grid row, and its insert as text.
+    StagingRow staging(qsizetype i) const;
     QString insert(qsizetype i) const;
 };
 
@@ -183,19 +245,24 @@ public:
     StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
                  core::ImportProgress& progress);
 
-    // The whole run: the start event, then each pass in order. Returns the success count.
+    // The whole run: the start event, then each pass in order, then finish(). Returns the
+    // success count.
     int run(const std::vector<Pass>& passes);
 
     // Its parts, for kinds that do more between passes.
     void start();
+    // After the last pass: the rows with data that no pass took read 未导入.
+    void finish();
     void runPass(const Pass& pass);
-    // Builds the rows of a pass (one row event per staged row); takes the batch key when the
-    // first row is staged, so a pass without rows needs no server at all.
+    // Builds all the rows of a pass at once (one row event per staged row), as passBatch sends
+    // them; takes the batch key when the first row is staged. runPass makes the same rows a
+    // chunk at a time instead.
     StagedRows build(const Pass& pass);
     // The row statement of one grid row under a pass (filters not applied).
     RowStatement buildRow(const Pass& pass, int row) const;
-    // Sends a built pass and reads the verdicts back.
-    void send(const Pass& pass, const StagedRows& rows);
+    // Whether the pass stages the grid row (a non-blank first sheet column and the pass's
+    // own condition, asked once per row and pass).
+    bool takes(const Pass& pass, int row) const;
 
     int okCount() const { return m_okCount; }
     const FieldMap& fieldMap() const { return m_map; }
@@ -208,6 +275,10 @@ public:
     std::function<std::unique_ptr<db::Connection>()> connect;
 
 private:
+    // After the batch of a pass: the second application if any, the read-back, the delete of
+    // the staging rows and the end event.
+    void finishPass(const Pass& pass, db::Connection& connection, int key);
+
     FieldMap m_map;
     sheet::DataTable& m_data;
     bool m_clear;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "EventLog.h"
+#include "RecordingSqlServer.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialects.h"
@@ -201,6 +202,30 @@ TEST(StagedImportText, BlankFirstColumnSkippedAndRecordPositionsKept)
     EXPECT_TRUE(imp.data.result(2).isEmpty());
 }
 
+// A pass longer than one chunk of staging rows: SQL Server still gets the one command text
+// of the whole pass, byte for byte, and the events come in their order.
+TEST(StagedImportText, AChunkedPassSendsSqlServerTheWholeBatchAsOneText)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 2 * engine::kStagingChunk + 7; ++i)
+        rows.push_back({QStringLiteral("D%1").arg(i), QStringLiteral("部门'%1").arg(i), i % 3 ? QStringLiteral("D0") : QString()});
+    OfflineImport imp(rows, /*clear=*/true);
+    imp.data.setResult(5, QStringLiteral("旧的结果"));
+    const engine::Pass pass = basic::deptPass();
+    const QString whole = db::sqlserver::batchText(engine::passBatch(pass, imp.run->build(pass), true, db::sqlServerDialect()));
+    imp.log.events.clear();
+
+    RecordingSqlServer server;
+    imp.run->connect = server.connector();
+    imp.run->runPass(pass);
+    ASSERT_EQ(server.sent.size(), 3);
+    EXPECT_EQ(server.sent[0], whole);
+    EXPECT_EQ(imp.log.events.size(), rows.size() + 2);
+    EXPECT_EQ(imp.log.events.front(), QStringLiteral("row"));
+    EXPECT_EQ(imp.log.events.at(imp.log.events.size() - 2), QStringLiteral("apply"));
+    EXPECT_EQ(imp.log.events.back(), QStringLiteral("done 0"));
+}
+
 TEST(StagedImportText, AllRowsBlankSendsNothing)
 {
     OfflineImport imp({{QString(), QStringLiteral("甲"), QString()}, {QStringLiteral("   "), QStringLiteral("乙"), QString()}},
@@ -209,7 +234,9 @@ TEST(StagedImportText, AllRowsBlankSendsNothing)
     EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     EXPECT_EQ(imp.keysTaken, 0);
     EXPECT_EQ(imp.connections, 0);
-    EXPECT_TRUE(imp.data.result(0).isEmpty());
+    // Rows with data that nothing took: the user is told they were not imported.
+    EXPECT_EQ(imp.data.result(0), QStringLiteral("未导入"));
+    EXPECT_EQ(imp.data.result(1), QStringLiteral("未导入"));
 }
 
 TEST(StagedImportText, MapErrorsComeBeforeAnyEvent)
@@ -257,10 +284,55 @@ TEST(StagedImportText, TrimStopsAtTheSpace)
         EXPECT_EQ(engine::trimmed(in), out) << in.toStdString();
 }
 
-TEST(StagedImportText, SummaryNeverCountsNegativeFailures)
+// The summary counts the grid's rows by their results: a success once however many passes
+// applied the row, every row with data that did not succeed as failed (one that no pass took
+// included), and rows without any data in the total only.
+TEST(StagedImportText, SummaryCountsEachRowByItsResult)
 {
-    EXPECT_EQ(engine::importSummary(120, 117), QStringLiteral("导入完成(总计：120行;成功导入：117行;失败：3行)"));
-    EXPECT_EQ(engine::importSummary(3, 5), QStringLiteral("导入完成(总计：3行;成功导入：5行;失败：0行)"));
+    struct Row {
+        QString result;
+        QStringList cells;
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+        QString summary;
+        QStringList afterMarking; // the results once the rows no pass took are marked
+    } cases[] = {
+        {"successes and failures",
+         {{QStringLiteral("成功"), {"01", "甲"}}, {QStringLiteral("编码[02]已存在"), {"02", "乙"}}, {QStringLiteral("成功"), {"03", "丙"}}},
+         QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"),
+         {QStringLiteral("成功"), QStringLiteral("编码[02]已存在"), QStringLiteral("成功")}},
+        {"a row with data that no pass took fails; a row without any data is only counted",
+         {{QStringLiteral("成功"), {"01", "甲"}}, {QString(), {"", "乙"}}, {QString(), {" ", "\t"}}, {QString(), {}}},
+         QStringLiteral("导入完成(总计：4行;成功导入：1行;失败：1行)"),
+         {QStringLiteral("成功"), QStringLiteral("未导入"), QString(), QString()}},
+        {"a success followed by a space is a failure",
+         {{QStringLiteral("成功 "), {"01", "甲"}}},
+         QStringLiteral("导入完成(总计：1行;成功导入：0行;失败：1行)"),
+         {QStringLiteral("成功 ")}},
+        {"nothing at all", {}, QStringLiteral("导入完成(总计：0行;成功导入：0行;失败：0行)"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet::DataTable data({QStringLiteral("编码"), QStringLiteral("名称")});
+        for (const Row& r : c.rows) {
+            data.appendRow(r.cells);
+            data.setResult(data.rowCount() - 1, r.result);
+        }
+        EXPECT_EQ(engine::importSummary(data), c.summary);
+        const engine::ImportCounts counts = engine::importCounts(data);
+        EXPECT_EQ(counts.total, int(c.rows.size()));
+        engine::markNotImported(data);
+        QStringList results;
+        for (int r = 0; r < data.rowCount(); ++r)
+            results << data.result(r);
+        EXPECT_EQ(results, c.afterMarking);
+        // Marking changes no count.
+        const engine::ImportCounts marked = engine::importCounts(data);
+        EXPECT_EQ(marked.ok, counts.ok);
+        EXPECT_EQ(marked.failed, counts.failed);
+    }
 }
 
 } // namespace
