@@ -1,5 +1,6 @@
 #include "reports/UfoReport.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "core/VexaError.h"
@@ -181,7 +182,7 @@ bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainSta
     } catch (const core::VexaError& e) {
         reason = e.message();
     } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("内存不足");
+        reason = QStringLiteral("内存不足，无法载入报表文件“%1”。").arg(QFileInfo(fileName).fileName());
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     }

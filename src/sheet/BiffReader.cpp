@@ -674,6 +674,10 @@ std::optional<DataTable> readBiff8(const QString& path)
         return builder.finish();
     } catch (const OtherVersion&) {
         return std::nullopt;
+    } catch (const LimitExceeded& e) {
+        throw core::VexaError(messages::limit(path, e.which));
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
     } catch (const NotHandled&) {
         throw core::VexaError(messages::damaged(path, streamRead ? messages::DamageKind::Content
                                                                  : messages::DamageKind::Compound));

@@ -47,6 +47,8 @@ QString openError(const QString& path, int rc)
 
 } // namespace
 
+DataTable freexlRead(const QString& path);
+
 DataTable readXls(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -57,6 +59,15 @@ DataTable readXls(const QString& path)
 }
 
 DataTable readXlsWithFreeXL(const QString& path)
+{
+    try {
+        return freexlRead(path);
+    } catch (const LimitExceeded& e) {
+        throw core::VexaError(messages::limit(path, e.which));
+    }
+}
+
+DataTable freexlRead(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
