@@ -78,6 +78,7 @@ int runImport(const QStringList& args)
     arguments.zhunZe = cli::option(args, QStringLiteral("--standard"));
     arguments.codeRule = cli::option(args, QStringLiteral("--code-rule"));
     arguments.accounts = cli::option(args, QStringLiteral("--accounts"));
+    arguments.fileName = file;
     (*operation)(arguments);
 
     // One line per sheet row: its row number in the sheet (the header is row 1), the text of

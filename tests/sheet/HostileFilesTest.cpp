@@ -4,9 +4,11 @@
 // read, in a few seconds and a few hundred megabytes at most.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/resource.h>
 
 #include "SheetFiles.h"
 #include "core/VexaError.h"
@@ -333,4 +335,46 @@ TEST_F(Hostile, TextTablesAreHeldToTheSameBounds)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(refusal(c.name, c.bytes), c.message);
     }
+}
+
+// Out of memory while a workbook loads: the program says so with the file's name and ends
+// cleanly, whichever allocation failed. The program runs in a process of its own, its
+// address space bounded far below what the file needs.
+TEST_F(Hostile, OutOfMemoryIsToldWithTheFileName)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the bound leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the bound leaves";
+#endif
+#endif
+    // 6 million different cells, some 160 MB once loaded.
+    {
+        QFile f(path("big.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray line;
+        for (int c = 0; c < 20; ++c)
+            line += (c ? ",c" : "c") + n(c);
+        f.write(line + "\n");
+        for (int r = 0; r < 300000; ++r) {
+            line.clear();
+            for (int c = 0; c < 20; ++c)
+                line += (c ? "," : "") + QByteArray::number(r).rightJustified(7, '0') + "x" + n(c);
+            f.write(line + "\n");
+        }
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VEXA_IMPORT_HOME"), m_dir.path());
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+        const rlimit bound{100u << 20, 100u << 20};
+        setrlimit(RLIMIT_AS, &bound);
+    });
+    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), {QStringLiteral("show"), path("big.csv"), QStringLiteral("--rows"), QStringLiteral("1")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(), QStringLiteral("错误信息: 内存不足，无法载入文件“big.csv”。"));
 }

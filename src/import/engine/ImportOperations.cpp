@@ -1,6 +1,9 @@
 #include "import/engine/ImportOperations.h"
 
+#include <QFileInfo>
 #include <map>
+
+#include "core/VexaError.h"
 
 #include "import/accounting/ImportAccounts.h"
 #include "import/accounting/ImportAssistBalance.h"
@@ -15,10 +18,29 @@
 
 namespace engine {
 
+namespace {
+
+// An operation whose allocations fail ends with the user's words and the file's name.
+ImportOperation guarded(ImportOperation operation)
+{
+    return [operation = std::move(operation)](ImportArguments& a) {
+        try {
+            operation(a);
+        } catch (const std::bad_alloc&) {
+            throw core::VexaError(a.fileName.isEmpty()
+                                      ? QStringLiteral("内存不足，无法导入这些数据。")
+                                      : QStringLiteral("内存不足，无法导入文件“%1”。").arg(QFileInfo(a.fileName).fileName()));
+        }
+    };
+}
+
+} // namespace
+
 const ImportOperation* importOperation(ImportKind kind)
 {
     // One row per kind; a kind is offered by adding its row.
-    static const std::map<ImportKind, ImportOperation> operations = {
+    static const std::map<ImportKind, ImportOperation> operations = [] {
+        std::map<ImportKind, ImportOperation> all = {
         {ImportKind::Dept,
          [](ImportArguments& a) { basic::ImportDept(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Emp,
@@ -41,7 +63,11 @@ const ImportOperation* importOperation(ImportKind kind)
          [](ImportArguments& a) { accounting::ImportAccountsAssinTotal(a.map, a.grid, a.clear, a.progress); }},
         {ImportKind::Voucher,
          [](ImportArguments& a) { accounting::ImportVoucher(a.map, a.grid, a.clear, a.progress); }},
-    };
+        };
+        for (auto& [kind, operation] : all)
+            operation = guarded(std::move(operation));
+        return all;
+    }();
     const auto it = operations.find(kind);
     return it == operations.end() ? nullptr : &it->second;
 }

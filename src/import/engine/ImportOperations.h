@@ -23,11 +23,14 @@ struct ImportArguments {
     bool bISEnabled = false;
     // Employees: the one-key page runs the import (the users' batch is then applied once).
     bool T3oneKey = false;
+    // The file the grid was loaded from, for the messages; may be empty.
+    QString fileName = {};
 };
 
 using ImportOperation = std::function<void(ImportArguments&)>;
 
-// The operation of a kind; nullptr while a kind is not offered.
+// The operation of a kind; nullptr while a kind is not offered. Running out of memory in an
+// operation raises core::VexaError "内存不足，无法导入…" naming the file, not the library's text.
 const ImportOperation* importOperation(ImportKind kind);
 
 } // namespace engine
