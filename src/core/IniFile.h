@@ -29,9 +29,11 @@ public:
 
     // Sets a key in memory (adding the section or the key where needed).
     void writeString(const QString& section, const QString& key, const QString& value);
-    // Writes the file; with ownerOnly it is readable and writable by its owner only.
-    // Returns false when the file cannot be written.
+    // Writes the file whole or not at all (core::writeFileWhole); with ownerOnly it is
+    // readable and writable by its owner only. Returns false when the file cannot be
+    // written: the file on the disk is then as it was, and lastError() tells why.
     bool save(bool ownerOnly = false) const;
+    const QString& lastError() const { return m_lastError; }
 
     // Decodes settings-file bytes: UTF-16 after its byte-order mark, UTF-8 when valid (a BOM is
     // dropped), else GB18030.
@@ -46,6 +48,7 @@ private:
     QString m_path;
     bool m_exists = false;
     QStringList m_lines;
+    mutable QString m_lastError;
 };
 
 } // namespace core

@@ -871,9 +871,13 @@ QString settingsAddress(const QString& folder)
 void pointSettings(const QString& file, const QString& address, const QString& password)
 {
     using namespace connections;
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password)));
+    QString why;
+    if (!SaveConfigValues(file, QStringLiteral("SYS"),
+                          {{QStringLiteral("SQLIP"), address}, {QStringLiteral("SQLSa"), QStringLiteral("sa")},
+                           {QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password))}},
+                          &why))
+        throw core::VexaError(QStringLiteral("无法写入设置文件[%1]（%2），演示服务器未设为当前服务器。")
+                                  .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file), why));
 }
 
 } // namespace
