@@ -12,17 +12,28 @@ namespace limits {
 // Rows and columns of a sheet, as in the newest workbook formats.
 constexpr long kRows = 1048576;
 constexpr long kColumns = 16384;
+#ifndef VEXA_FUZZ
 // Characters of all the cell texts of a sheet. A text the sheet repeats counts each time, as
 // an import writes it each time.
 constexpr uint64_t kSheetText = uint64_t(1) << 28;
 // Cells the table keeps: each row as wide as its last cell. About 4 bytes each.
 constexpr uint64_t kSheetCells = uint64_t(1) << 26;
+#else
+// The fuzz build holds sheets to the same bounds scaled down, so that an input at a bound
+// costs milliseconds under the sanitizers rather than seconds.
+constexpr uint64_t kSheetText = uint64_t(1) << 22;
+constexpr uint64_t kSheetCells = uint64_t(1) << 20;
+#endif
 // Characters of one cell.
 constexpr uint64_t kCellText = 1000000;
 
 // One entry of a zip package once inflated, and how many times its compressed size it may
 // grow to (after the first kRatioGrace bytes, so a small entry of blanks is not suspect).
+#ifndef VEXA_FUZZ
 constexpr uint64_t kEntryBytes = uint64_t(1) << 30;
+#else
+constexpr uint64_t kEntryBytes = uint64_t(1) << 26;
+#endif
 constexpr uint64_t kInflateRatio = 200;
 constexpr uint64_t kRatioGrace = uint64_t(4) << 20;
 constexpr size_t kZipEntries = 100000;
