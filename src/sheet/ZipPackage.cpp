@@ -175,8 +175,13 @@ void EntryStream::check()
 void EntryStream::finished()
 {
     m_done = true;
-    if (m_produced != m_entry.size || uint32_t(m_crc) != m_entry.crc)
+    if (m_produced != m_entry.size)
         throw PackageBroken{};
+#ifndef VEXA_FUZZ
+    // The fuzz build lets a changed entry through, so that the changes reach the readers.
+    if (uint32_t(m_crc) != m_entry.crc)
+        throw PackageBroken{};
+#endif
 }
 
 bool EntryStream::read(std::string& out, size_t want)
