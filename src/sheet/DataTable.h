@@ -70,6 +70,9 @@ public:
     void setResult(int row, const QString& text) { setCell(row, 0, text); }
     QStringList row(int r) const;
 
+    // Cells the row keeps (the result cell included); a cell beyond them is null.
+    int storedCells(int row) const { return row >= 0 && row < rowCount() ? int(m_rows[size_t(row)].count) : 0; }
+
     // Removes every row and every column but the result column.
     void clear();
     bool isEmpty() const { return m_rows.empty(); }

@@ -246,12 +246,16 @@ void SheetBuilder::lateCell(long row, long col, QStringView text)
         return;
     }
     // A row between the last one written and the one being collected: written now, as
-    // are the blank rows before it.
+    // are the blank rows before it. A cell beyond what its row holds widens the row to the
+    // whole table, which is counted against the sheet's bound first.
+    chargeCells(uint64_t(std::max(0L, row - m_lastRow)));
     for (long r = m_lastRow + 1; r <= row; ++r)
         m_table.appendRow(nullptr, 0);
     m_lastRow = std::max(m_lastRow, row);
-    const long tableRow = row - m_headerRow - 1;
-    m_table.setCell(int(tableRow), int(col) + 1, text);
+    const int tableRow = int(row - m_headerRow - 1);
+    if (int(col) + 1 >= m_table.storedCells(tableRow))
+        chargeCells(uint64_t(m_table.columnCount()));
+    m_table.setCell(tableRow, int(col) + 1, text);
 }
 
 QStringList SheetBuilder::uniqueColumnNames(const QStringList& headers)

@@ -266,6 +266,13 @@ TEST_F(Hostile, BombsAreRefusedBeforeTheyGoOff)
         EXPECT_LT(c.bytes.size(), 4 << 20);
         EXPECT_EQ(refusal(c.name, c.bytes), c.message);
     }
+
+    // Rows in falling order under a header as wide as a sheet: each row met after the one
+    // below it is widened to the whole table, 16,385 cells for one cell of text.
+    QByteArray falling = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>";
+    for (int r = 6000; r >= 2; --r)
+        falling += "<row r=\"" + n(r) + "\"><c r=\"A" + n(r) + "\"><v>" + n(r) + "</v></c></row>";
+    EXPECT_EQ(refusal("falling.xlsx", xlsxRows(falling)), limitMessage("falling.xlsx", cells));
 }
 
 // The XML of a part: nesting, attributes and tags without end, cells too long for a cell.
