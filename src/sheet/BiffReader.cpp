@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/VexaError.h"
@@ -570,15 +571,18 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             }
             break;
         }
-        case 0x000A:
+        case 0x000A: {
+            // By id, the last of two equal ids winning, so thousands of formats cost no more
+            // than a few.
+            std::unordered_map<uint16_t, FormatKind> byId;
+            for (const auto& [id, k] : formats)
+                byId[id] = k;
             for (const uint16_t f : xfFormats) {
-                FormatKind kind = celltext::formatKindOfBuiltIn(f);
-                for (const auto& [id, k] : formats)
-                    if (id == f)
-                        kind = k;
-                g.xfKinds.push_back(kind);
+                const auto it = byId.find(f);
+                g.xfKinds.push_back(it != byId.end() ? it->second : celltext::formatKindOfBuiltIn(f));
             }
             return g;
+        }
         default: break;
         }
     }

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -134,6 +135,8 @@ private:
     std::vector<Cell> m_cells;
     std::vector<Page> m_pages;
     std::vector<uint32_t> m_adopted; // pages that came from adoptText
+    std::vector<std::pair<const char16_t*, uint32_t>> m_adoptedPlaces; // their starts, in order
+    void indexAdopted();
     // Short texts stored lately, by a hash of their text: a sheet repeats dates, quantities,
     // zeros and codes all the time, and a repeat refers to the text already held.
     std::unique_ptr<Cell[]> m_recent;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <zlib.h>
 
@@ -130,23 +131,22 @@ class Formats {
 public:
     void read(XmlScanner& xml)
     {
-        std::vector<std::pair<size_t, FormatKind>> custom;
+        // By id, the last of two equal ids winning: a part with thousands of formats and
+        // cell formats is not looked through once per cell format.
+        std::unordered_map<size_t, FormatKind> custom;
         bool inCellXfs = false;
         for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
             const bool open = t.kind == XmlScanner::Kind::Open || t.kind == XmlScanner::Kind::Empty;
             if (open && t.name == "numFmt") {
                 std::string code;
                 appendText(code, attribute(t.attrs, "formatCode"), false);
-                custom.emplace_back(number(attribute(t.attrs, "numFmtId")), celltext::formatKindOfCode(code));
+                custom[number(attribute(t.attrs, "numFmtId"))] = celltext::formatKindOfCode(code);
             } else if (t.name == "cellXfs") {
                 inCellXfs = t.kind == XmlScanner::Kind::Open;
             } else if (open && inCellXfs && t.name == "xf") {
                 const size_t id = number(attribute(t.attrs, "numFmtId"));
-                FormatKind kind = celltext::formatKindOfBuiltIn(id);
-                for (const auto& [fid, k] : custom)
-                    if (fid == id)
-                        kind = k;
-                m_kinds.push_back(kind);
+                const auto it = custom.find(id);
+                m_kinds.push_back(it != custom.end() ? it->second : celltext::formatKindOfBuiltIn(id));
             }
         }
     }

@@ -311,6 +311,28 @@ TEST_F(Hostile, MarkupWithoutEndIsRefused)
     }
 }
 
+// A style part with tens of thousands of number formats and cell formats: each cell format
+// finds its number format by id, not by looking through all of them.
+TEST_F(Hostile, ThousandsOfFormatsAreFoundByTheirIds)
+{
+    const int count = 60000;
+    QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>";
+    for (int i = 0; i < count; ++i)
+        styles += "<numFmt numFmtId=\"" + n(200 + i) + "\" formatCode=\"" + (i == count - 1 ? "yyyy-mm-dd" : "0.00") + "\"/>";
+    styles += "</numFmts><cellXfs>";
+    for (int i = 0; i < count; ++i)
+        styles += "<xf numFmtId=\"" + n(200 + i) + "\"/>";
+    styles += "</cellXfs></styleSheet>";
+    writeFile(path("formats.xlsx"), xlsxWith([&](ZipWriter& z) {
+                  z.addDeflated("xl/worksheets/sheet1.xml",
+                                kSheetHead + kHeaderRow + "<row r=\"2\"><c r=\"A2\" s=\"" + n(count - 1) + "\"><v>45000</v></c>"
+                                    "<c r=\"B2\" s=\"" + n(count - 2) + "\"><v>45000</v></c></row>" + kSheetTail);
+                  z.addDeflated("xl/styles.xml", styles);
+              }));
+    // The package names its styles part by the usual name beside the workbook.
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("formats.xlsx"))), (QStringList{"编码|F2", "2023-03-15|45000"}));
+}
+
 // Text tables: one header repeated across the sheet, a sheet too long or too wide, a quote
 // that is never closed.
 TEST_F(Hostile, TextTablesAreHeldToTheSameBounds)
