@@ -155,3 +155,24 @@ TEST(HostileUfo, ManyBlocksAreReadWithoutLookingThroughAllTheOthers)
                                                        "报表文件“many.xml”超出读取上限：单元格超过20000个，不是T3 UFO报表文件"));
     EXPECT_EQ(load.sheet, ReportSheet());
 }
+
+// One block whose formula names the same account in 50,000 terms: the account's direction
+// is asked once for the load, not once per term.
+TEST(HostileUfo, AnAccountNamedInManyTermsIsLookedUpOnce)
+{
+    QByteArray formula;
+    for (int i = 0; i < 50000; ++i)
+        formula += (i ? "+" : "") + QByteArray("QM(\"1001\",月,,,年,,)");
+    TestHome home;
+    home.write(QStringLiteral("terms.xml"), report(kFirst + "<c><start_row>2</start_row><end_row>2</end_row><formula>" + formula + "</formula></c>"));
+    ReportSheet sheet;
+    core::TMainState state;
+    core::RecordingPrompter prompter;
+    int lookups = 0;
+    ASSERT_TRUE(reports::T3UFOXMLOpen(home.file(QStringLiteral("terms.xml")), sheet, state, prompter, [&](const QString&) {
+        ++lookups;
+        return QStringLiteral("D");
+    }));
+    EXPECT_EQ(lookups, 1);
+    EXPECT_TRUE(sheet.GetFormula(1, 2, 0).startsWith(QStringLiteral("QM(\"\",\"\",\"\",\"\",\"1001\",\"D\"")));
+}
