@@ -154,33 +154,6 @@ bool SheetBuilder::isLate(long row) const
     return row <= m_lastRow || (m_currentRow >= 0 && row < m_currentRow);
 }
 
-QString SheetBuilder::textAt(long row, long col) const
-{
-    if (row == m_currentRow) {
-        if (col >= 0 && size_t(col) < m_pending.size() && m_pending[size_t(col)].set) {
-            return m_pending[size_t(col)].view(m_buffer).toString();
-        }
-        return {};
-    }
-    if (row == m_headerRow)
-        return size_t(col) < m_header.size() ? m_header[size_t(col)] : QString();
-    if (m_headerRow >= 0 && row > m_headerRow)
-        return m_table.cell(int(row - m_headerRow - 1), int(col) + 1);
-    return {};
-}
-
-void SheetBuilder::fillDown(long row, long col, long count)
-{
-    const QString text = textAt(row, col);
-    if (text.isNull() || count <= 0)
-        return;
-    if (row + count >= limits::kRows)
-        throw LimitExceeded{Limit::Rows};
-    expect(uint64_t(count), uint64_t(count) * (uint64_t(text.size()) + 1));
-    for (long r = row + 1; r <= row + count; ++r)
-        setCell(r, col, text);
-}
-
 void SheetBuilder::flushRow()
 {
     if (m_currentRow < 0 || m_pendingMax < 0) {

@@ -34,12 +34,6 @@ public:
     // Hands a block of texts (a workbook's shared strings) to the table.
     void adoptTexts(std::unique_ptr<char16_t[]> block, uint32_t size) { m_table.adoptText(std::move(block), size); }
 
-    // Repeats the text of a cell in the count cells below it.
-    void fillDown(long row, long col, long count);
-
-    // Sheet columns seen so far (the leftmost counted from column 0).
-    long columnSpan() const { return m_table.columnCount() - 1; }
-
     // A hint for readers that know the sheet's size.
     void expectRows(long rows) { m_expectRows = rows; }
     // Refuses at once (LimitExceeded) what a reader is about to add when it would take the
@@ -70,7 +64,6 @@ private:
     void place(long row, long col, qsizetype length);
     void chargeCells(uint64_t cells);
     bool isLate(long row) const;
-    QString textAt(long row, long col) const;
     void flushRow();
     void startRow(long row);
     void ensureColumns(long col);
