@@ -37,7 +37,7 @@ void saveChosenAccountSets()
     for (const Key& k : keys())
         ini.writeString(kSection, QString::fromLatin1(k.name), *k.global);
     if (!ini.save(true))
-        throw core::VexaError(QStringLiteral("无法写入文件[%1]，账套选择未保存。").arg(chosenAccountSetsFile()));
+        throw core::VexaError(QStringLiteral("无法写入文件[%1]（%2），账套选择未保存。").arg(chosenAccountSetsFile(), ini.lastError()));
 }
 
 void restoreChosenAccountSets()

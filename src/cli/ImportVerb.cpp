@@ -102,6 +102,7 @@ int runImportVerb(const cli::Args& args)
         }
     }
 
+    request.fileName = file;
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
 

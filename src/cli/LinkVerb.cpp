@@ -33,16 +33,19 @@ int runLink(const cli::Args& args)
         return 1;
     }
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
-    const auto save = vexa ? &connections::SaveConfig : &connections::SaveT3Config;
-    bool saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), ip);
-    saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), sa) && saved;
-    saved = save(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass)))
-        && saved;
+    // The three keys in one write: a file left with the new server and the old login would
+    // reach the wrong server.
+    QString why;
+    const bool saved = connections::SaveConfigValues(
+        file, QStringLiteral("SYS"),
+        {{QStringLiteral("SQLIP"), ip}, {QStringLiteral("SQLSa"), sa},
+         {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
+        &why);
     cli::out(QStringLiteral("数据库连接成功！"));
     if (!saved) {
         // Later verbs read the server from this file: without it they would reach another one.
-        cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]，登录未保存。")
-                     .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)));
+        cli::err(QStringLiteral("错误信息: 无法写入设置文件[%1]（%2），登录未保存。")
+                     .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file), why));
         cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }

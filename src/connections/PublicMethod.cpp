@@ -84,12 +84,25 @@ bool ReadDBConnetOk(int iType)
 bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                 const QString& FileValue)
 {
+    return SaveConfigValues(FileDir, FileNode, {{FileCaption, FileValue}});
+}
+
+bool SaveConfigValues(const QString& FileDir, const QString& FileNode,
+                      const QList<QPair<QString, QString>>& values, QString* why)
+{
     try {
         core::IniFile ini(core::GetApplicationPath() + FileDir);
-        ini.writeString(FileNode, FileCaption, FileValue);
-        return ini.save(holdsPassword(QFileInfo(FileDir).fileName()));
-    } catch (...) {
+        for (const auto& [key, value] : values)
+            ini.writeString(FileNode, key, value);
+        if (ini.save(holdsPassword(QFileInfo(FileDir).fileName())))
+            return true;
+        if (why)
+            *why = ini.lastError();
+        return false;
+    } catch (const std::exception&) {
         // A settings file that cannot be written must not undo the step that asked.
+        if (why)
+            *why = QStringLiteral("写入失败");
         return false;
     }
 }

@@ -50,6 +50,10 @@ bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& 
                 const QString& FileValue);
 bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                   const QString& FileValue);
+// Several keys of one section in one write: the file holds all of them or, when it cannot be
+// written, stays as it was (why, when given, then gets the reason in the user's words).
+bool SaveConfigValues(const QString& FileDir, const QString& FileNode,
+                      const QList<QPair<QString, QString>>& values, QString* why = nullptr);
 
 // ---- database services (need the database layer) --------------------------------------
 // True when a login to master of that server succeeds; never raises.

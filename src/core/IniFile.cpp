@@ -1,8 +1,9 @@
 #include "core/IniFile.h"
 
+#include "core/WholeFile.h"
+
 #include <QFile>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -183,13 +184,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 bool IniFile::save(bool ownerOnly) const
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // Narrow the permissions before the secret is written, and again on the final file.
-    const auto ownerRw = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (ownerOnly)
-        f.setPermissions(ownerRw);
+    m_lastError.clear();
 #ifdef Q_OS_WIN
     const QString eol = QStringLiteral("\r\n");
 #else
@@ -198,14 +193,8 @@ bool IniFile::save(bool ownerOnly) const
     QString text;
     for (const QString& line : m_lines)
         text += line + eol;
-    const QByteArray bytes = encode(text);
-    if (f.write(bytes) != bytes.size())
-        return false;
-    if (!f.commit())
-        return false;
-    if (ownerOnly)
-        QFile::setPermissions(m_path, ownerRw);
-    return true;
+    m_lastError = writeFileWhole(m_path, encode(text), ownerOnly);
+    return m_lastError.isEmpty();
 }
 
 } // namespace core

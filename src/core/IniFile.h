@@ -36,9 +36,11 @@ public:
     // Removes a section with its header and every line up to the next section, in memory.
     // Returns whether there was one.
     bool removeSection(const QString& section);
-    // Writes the file; with ownerOnly it is readable and writable by its owner only.
-    // Returns false when the file cannot be written.
+    // Writes the file whole or not at all (core::writeFileWhole); with ownerOnly it is
+    // readable and writable by its owner only. Returns false when the file cannot be
+    // written: the file on the disk is then as it was, and lastError() tells why.
     bool save(bool ownerOnly = false) const;
+    const QString& lastError() const { return m_lastError; }
 
     // Decodes settings-file bytes: UTF-16 after its byte-order mark, UTF-8 when valid (a BOM is
     // dropped), else GB18030.
@@ -53,6 +55,7 @@ private:
     QString m_path;
     bool m_exists = false;
     QStringList m_lines;
+    mutable QString m_lastError;
 };
 
 } // namespace core

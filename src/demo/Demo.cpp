@@ -998,11 +998,16 @@ QString settingsAddress(const QString& folder)
 void pointSettings(const QString& file, const QString& address, const QString& password)
 {
     using namespace connections;
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password)));
-    // The servers are there and answer: pages that start from a tested link take them up.
-    SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
+    QString why;
+    // ConetOk: the servers are there and answer, so pages that start from a tested link take
+    // them up.
+    if (!SaveConfigValues(file, QStringLiteral("SYS"),
+                          {{QStringLiteral("SQLIP"), address}, {QStringLiteral("SQLSa"), QStringLiteral("sa")},
+                           {QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password))},
+                           {QStringLiteral("ConetOk"), QStringLiteral("1")}},
+                          &why))
+        throw core::VexaError(QStringLiteral("无法写入设置文件[%1]（%2），演示服务器未设为当前服务器。")
+                                  .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file), why));
 }
 
 } // namespace

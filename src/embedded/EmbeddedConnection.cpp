@@ -176,7 +176,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
         m_db.setDatabaseName(file);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!m_db.open())
-            throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2").arg(m_database, m_db.lastError().text()));
+            throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2")
+                                      .arg(m_database, sqlite::serverMessage(m_db.lastError().databaseText())));
         const QVariant handle = m_db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_handle = *static_cast<sqlite3* const*>(handle.constData());

@@ -8,9 +8,11 @@
 #include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <map>
 
 #include "core/ApplicationPath.h"
+#include "core/WholeFile.h"
 #include "db/ConStr.h"
 #include "db/ServerAdmin.h"
 #include "core/VexaError.h"
@@ -81,8 +83,13 @@ Server Server::create(const QString& folder, const QString& saPassword)
     const QString dir = cleanFolder(folder);
     if (exists(dir))
         throw core::VexaError(QStringLiteral("文件夹[%1]中已经有内置服务器。").arg(QDir::toNativeSeparators(dir)));
+    const bool made = !QFileInfo::exists(dir);
     if (!QDir().mkpath(dir))
         throw core::VexaError(QStringLiteral("无法创建内置服务器文件夹[%1]。").arg(QDir::toNativeSeparators(dir)));
+    // A folder made for the server is its owner's alone too; a folder chosen by the user keeps
+    // its rights, the files in it are the owner's either way.
+    if (made)
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     {
         Handle master(dir + QStringLiteral("/master.db"), Handle::Mode::Create);
         run(master.get(), sqlScript(QStringLiteral("master.sql")));
@@ -178,6 +185,40 @@ QString Server::databaseFile(const QString& name) const
 
 namespace {
 
+// Copies the template into a new file readable by its owner only from its first byte; a
+// copy that fails half-way (a full disk) leaves no file behind.
+void copyOwnerOnly(const QString& name, const QString& sourceFile, const QString& path)
+{
+    QFile in(sourceFile);
+    if (!in.open(QIODevice::ReadOnly))
+        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法读取文件[%2]。")
+                                  .arg(name, QDir::toNativeSeparators(sourceFile)));
+    QFile out(path);
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法创建文件[%2]（%3）。")
+                                  .arg(name, QDir::toNativeSeparators(path), core::fileErrorReason(errno)));
+    int error = 0;
+    for (;;) {
+        const QByteArray piece = in.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        errno = 0;
+        if (out.write(piece) != piece.size() || !out.flush()) {
+            error = errno ? errno : EIO;
+            break;
+        }
+    }
+    if (!error && in.error() != QFileDevice::NoError)
+        error = EIO;
+    out.close();
+    if (error) {
+        QFile::remove(path);
+        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法写入文件[%2]（%3）。")
+                                  .arg(name, QDir::toNativeSeparators(path), core::fileErrorReason(error)));
+    }
+}
+
 QString registerFile(const QString& folder, const QString& masterFile, const QString& name)
 {
     if (!Server::isValidDatabaseName(name))
@@ -217,10 +258,7 @@ QString Server::restoreDatabase(const QString& name, const QString& sourceFile)
 {
     const QString fileName = registerFile(m_folder, masterFile(), name);
     const QString path = QDir(m_folder).filePath(fileName);
-    if (!QFile::copy(sourceFile, path))
-        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法读取文件[%2]。")
-                                  .arg(name, QDir::toNativeSeparators(sourceFile)));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    copyOwnerOnly(name, sourceFile, path);
     addToList(masterFile(), name, fileName);
     return path;
 }

@@ -3,7 +3,10 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <vector>
 #include <sqlite3.h>
 
 #include "core/VexaError.h"
@@ -14,6 +17,9 @@ using db::QueryResult;
 
 QString serverMessage(const QString& m)
 {
+    // %1 is what the pattern captures, %0 the server's own text, which follows the Chinese
+    // words of the failures a user meets (a read-only or full disk, a locked or damaged file)
+    // so that whoever looks into it has it too.
     struct Form {
         const char* pattern;
         const char* text;
@@ -27,16 +33,37 @@ QString serverMessage(const QString& m)
         {"^NOT NULL constraint failed: (.*)$", "不能将值 NULL 插入列 '%1'，该列不允许为空。"},
         {"^no such function: (.*)$", "'%1' 不是可以识别的函数名。"},
         {"^table (.*) already exists$", "数据库中已存在名为 '%1' 的对象。"},
-        {"^(database is locked|database table is locked.*)$", "数据库正被其他程序使用，请稍后重试。"},
         {"^datatype mismatch$", "数据类型不匹配。"},
+        {"^(database is locked|database table is locked.*|database schema is locked.*)$",
+         "数据库正被其他程序使用，请稍后重试（%0）。"},
+        {"^attempt to write a readonly database$", "内置服务器的数据库文件是只读的，无法写入（%0）。"},
+        {"^database or disk is full$", "磁盘空间不足，内置服务器无法写入数据（%0）。"},
+        {"^(database disk image is malformed|file is not a database|malformed database schema.*)$",
+         "内置服务器的数据库文件已损坏，无法读取（%0）。"},
+        {"^disk I/O error$", "内置服务器读写数据库文件时出错，磁盘可能已满或已损坏（%0）。"},
+        {"^unable to open database file$", "无法打开内置服务器的数据库文件，文件或文件夹不存在或没有权限（%0）。"},
+        {"^out of memory$", "内存不足，内置服务器无法完成操作（%0）。"},
+        {"^access permission denied$", "没有访问内置服务器数据库文件的权限（%0）。"},
     };
-    for (const Form& f : forms) {
-        const QRegularExpression re(QString::fromLatin1(f.pattern));
-        const QRegularExpressionMatch match = re.match(m);
-        if (match.hasMatch()) {
-            QString text = QString::fromUtf8(f.text);
-            return re.captureCount() > 0 && text.contains(QLatin1String("%1")) ? text.arg(match.captured(1)) : text;
-        }
+    struct Compiled {
+        QRegularExpression re;
+        QString text;
+    };
+    static const std::vector<Compiled> compiled = [] {
+        std::vector<Compiled> out;
+        for (const Form& f : forms)
+            out.push_back({QRegularExpression(QString::fromLatin1(f.pattern)), QString::fromUtf8(f.text)});
+        return out;
+    }();
+    for (const Compiled& c : compiled) {
+        const QRegularExpressionMatch match = c.re.match(m);
+        if (!match.hasMatch())
+            continue;
+        QString text = c.text;
+        text.replace(QLatin1String("%0"), m);
+        if (c.re.captureCount() > 0 && text.contains(QLatin1String("%1")))
+            text.replace(QLatin1String("%1"), match.captured(1));
+        return text;
     }
     // SQLite words its own errors in English; a Chinese text comes from the server's own
     // functions and procedures and is already what the user should read.
@@ -101,6 +128,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 Handle::Handle(const QString& path, Mode mode)
 {
+    // The server's files hold login hashes and account books: a new one is made readable by
+    // its owner only before SQLite writes to it (SQLite gives its journal the same rights).
+    if (mode == Mode::Create && !QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            file.close();
+    }
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case Mode::ReadWrite:
@@ -118,7 +152,7 @@ Handle::Handle(const QString& path, Mode mode)
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, message));
+        throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
     }
     sqlite3_busy_timeout(m_db, 10000);
 }

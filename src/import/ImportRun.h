@@ -102,6 +102,7 @@ struct ImportRequest {
     // opening balance when both start in period 1.
     QString vexaPeriodNo;
     QString t3PeriodNo;
+    QString fileName; // the workbook the rows came from, named when memory runs out
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <algorithm>
+#include <climits>
 #include <zlib.h>
 
 #include "core/VexaError.h"
@@ -125,12 +126,95 @@ const ReportCell* ReportPage::cell(int col, int row) const
     return it == cells.end() ? nullptr : &it->second;
 }
 
-const CellRange* ReportPage::mergeAt(int col, int row) const
+const CellRange* ReportPage::mergeAt(int col, int row) const { return merges.at(col, row); }
+
+// ---- MergeSet ----------------------------------------------------------------------------
+
+namespace {
+int powerClass(long extent, int classes)
 {
-    for (const auto& m : merges)
-        if (m.contains(col, row))
-            return &m;
-    return nullptr;
+    int c = 0;
+    for (; extent > 1 && c < classes - 1; extent >>= 1)
+        ++c;
+    return c;
+}
+} // namespace
+
+int MergeSet::sizeClass(const CellRange& r)
+{
+    return powerClass(long(r.row2) - r.row1 + 1, kHeights) * kWidths + powerClass(long(r.col2) - r.col1 + 1, kWidths);
+}
+
+template <typename F> void MergeSet::meeting(const CellRange& r, F&& visit) const
+{
+    // A block equal to r meets nothing else, blocks being apart from each other.
+    if (const auto same = m_blocks.find(r); same != m_blocks.end() && *same == r) {
+        visit(same);
+        return;
+    }
+    for (int c = 0; c < kHeights * kWidths; ++c) {
+        const Blocks& blocks = m_bySize[size_t(c)];
+        if (blocks.empty())
+            continue;
+        // A block of this size that meets r starts less than its greatest height above r
+        // and less than its greatest width left of it.
+        const int h = c / kWidths, w = c % kWidths;
+        const long tallest = h == kHeights - 1 ? long(INT_MAX) : (2L << h) - 1;
+        const long widest = w == kWidths - 1 ? long(INT_MAX) : (2L << w) - 1;
+        const int rowFrom = int(std::max<long>(long(r.row1) - tallest + 1, long(INT_MIN)));
+        const int colFrom = int(std::max<long>(long(r.col1) - widest + 1, long(INT_MIN)));
+        auto it = blocks.lower_bound(CellRange{colFrom, rowFrom, colFrom, rowFrom});
+        while (it != blocks.end() && it->row1 <= r.row2) {
+            if (it->col1 > r.col2) {
+                // Past the window in this row: on to the window in the next row.
+                if (it->row1 == INT_MAX)
+                    break;
+                it = blocks.lower_bound(CellRange{colFrom, it->row1 + 1, colFrom, it->row1 + 1});
+                continue;
+            }
+            if (it->col1 < colFrom) {
+                it = blocks.lower_bound(CellRange{colFrom, it->row1, colFrom, it->row1});
+                continue;
+            }
+            if (it->intersects(r))
+                visit(m_blocks.find(*it));
+            ++it;
+        }
+    }
+}
+
+const CellRange* MergeSet::at(int col, int row) const
+{
+    const CellRange* found = nullptr;
+    meeting(CellRange{col, row, col, row}, [&](const_iterator it) { found = &*it; });
+    return found;
+}
+
+void MergeSet::eraseMeeting(const CellRange& r)
+{
+    std::vector<CellRange> gone;
+    meeting(r, [&](const_iterator it) { gone.push_back(*it); });
+    for (const CellRange& m : gone) {
+        m_bySize[size_t(sizeClass(m))].erase(m);
+        m_blocks.erase(m);
+    }
+}
+
+void MergeSet::insert(const CellRange& r)
+{
+    if (m_blocks.insert(r).second)
+        m_bySize[size_t(sizeClass(r))].insert(r);
+}
+
+void MergeSet::transform(const std::function<std::optional<CellRange>(const CellRange&)>& change)
+{
+    MergeSet out;
+    for (const CellRange& m : m_blocks)
+        if (const std::optional<CellRange> n = change(m)) {
+            out.eraseMeeting(*n);
+            out.insert(*n);
+        }
+    *this = std::move(out);
 }
 
 bool ReportPage::hasGridLine(int col, int row) const
@@ -228,13 +312,22 @@ void ReportSheet::SetRows(int rows, int sheet)
     if (rows < 1 || rows > kMaxRows)
         throw core::VexaError(QStringLiteral("报表行数 %1 超出范围").arg(rows));
     ReportPage& p = pageRef(sheet);
+    const bool shrinks = rows < p.rows;
     p.rows = rows;
+    // Growing drops nothing: a sheet grows with every block a report file adds.
+    if (!shrinks)
+        return;
     std::erase_if(p.cells, [&](const auto& kv) { return kv.first.first >= rows; });
     std::erase_if(p.rowHeights, [&](const auto& kv) { return kv.first >= rows; });
-    std::erase_if(p.merges, [&](const CellRange& m) { return m.row1 >= rows; });
-    for (auto& m : p.merges)
-        m.row2 = std::min(m.row2, rows - 1);
-    std::erase_if(p.merges, [](const CellRange& m) { return m.col1 == m.col2 && m.row1 == m.row2; });
+    p.merges.transform([&](const CellRange& m) -> std::optional<CellRange> {
+        if (m.row1 >= rows)
+            return std::nullopt;
+        CellRange cut = m;
+        cut.row2 = std::min(cut.row2, rows - 1);
+        if (cut.col1 == cut.col2 && cut.row1 == cut.row2)
+            return std::nullopt;
+        return cut;
+    });
 }
 
 int ReportSheet::GetCols(int sheet) const { return page(sheet).cols; }
@@ -244,13 +337,21 @@ void ReportSheet::SetCols(int cols, int sheet)
     if (cols < 1 || cols > kMaxCols)
         throw core::VexaError(QStringLiteral("报表列数 %1 超出范围").arg(cols));
     ReportPage& p = pageRef(sheet);
+    const bool shrinks = cols < p.cols;
     p.cols = cols;
+    if (!shrinks)
+        return;
     std::erase_if(p.cells, [&](const auto& kv) { return kv.first.second >= cols; });
     std::erase_if(p.colWidths, [&](const auto& kv) { return kv.first >= cols; });
-    std::erase_if(p.merges, [&](const CellRange& m) { return m.col1 >= cols; });
-    for (auto& m : p.merges)
-        m.col2 = std::min(m.col2, cols - 1);
-    std::erase_if(p.merges, [](const CellRange& m) { return m.col1 == m.col2 && m.row1 == m.row2; });
+    p.merges.transform([&](const CellRange& m) -> std::optional<CellRange> {
+        if (m.col1 >= cols)
+            return std::nullopt;
+        CellRange cut = m;
+        cut.col2 = std::min(cut.col2, cols - 1);
+        if (cut.col1 == cut.col2 && cut.row1 == cut.row2)
+            return std::nullopt;
+        return cut;
+    });
 }
 
 void ReportSheet::SetColWidth(int /*type*/, int width, int col, int sheet)
@@ -301,11 +402,13 @@ void ReportSheet::MergeCells(int col1, int row1, int col2, int row2)
     checkCell(r.col1, r.row1);
     checkCell(r.col2, r.row2);
     ReportPage& p = pageRef(m_curSheet);
-    std::erase_if(p.merges, [&](const CellRange& m) { return m.intersects(r); });
+    p.merges.eraseMeeting(r);
     if (r.col1 == r.col2 && r.row1 == r.row2)
         return;
+    if (p.merges.size() >= kMaxMerges)
+        throw core::VexaError(QStringLiteral("报表的合并单元格超过%1个的上限").arg(kMaxMerges));
     growTo(p, r.col2, r.row2);
-    p.merges.push_back(r);
+    p.merges.insert(r);
 }
 
 void ReportSheet::S(int col, int row, int sheet, const QString& text)
@@ -408,12 +511,16 @@ QString ReportSheet::ShowExprText(const QString& expression)
 
 int ReportSheet::FindFontIndex(const QString& name, int add)
 {
-    for (int i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    // By the name's case-folded form, so a report naming thousands of fonts does not look
+    // through the table for each cell.
+    const QString key = name.toCaseFolded();
+    const auto it = m_fontIndex.constFind(key);
+    if (it != m_fontIndex.constEnd())
+        return it.value();
     if (add != 1 || name.isEmpty())
         return -1;
     m_fonts << name;
+    m_fontIndex.insert(key, int(m_fonts.size()) - 1);
     return int(m_fonts.size()) - 1;
 }
 
@@ -496,8 +603,12 @@ ReportSheet ReportSheet::fromJson(const QByteArray& json)
 
     ReportSheet wb;
     wb.m_pages.clear();
-    for (const QJsonValue& f : root.value(QStringLiteral("fonts")).toArray())
+    for (const QJsonValue& f : root.value(QStringLiteral("fonts")).toArray()) {
         wb.m_fonts << f.toString();
+        const QString key = wb.m_fonts.back().toCaseFolded();
+        if (!wb.m_fontIndex.contains(key))
+            wb.m_fontIndex.insert(key, int(wb.m_fonts.size()) - 1);
+    }
     const QJsonObject exprs = root.value(QStringLiteral("expr")).toObject();
     for (auto it = exprs.begin(); it != exprs.end(); ++it) {
         bool ok = false;
@@ -517,8 +628,14 @@ ReportSheet ReportSheet::fromJson(const QByteArray& json)
             badDocument(QStringLiteral("报表行列数超出范围"));
         p.colWidths = intMapOf(s.value(QStringLiteral("cw")));
         p.rowHeights = intMapOf(s.value(QStringLiteral("rh")));
-        for (const QJsonValue& m : s.value(QStringLiteral("merge")).toArray())
-            p.merges.push_back(rangeOf(m));
+        const QJsonArray merges = s.value(QStringLiteral("merge")).toArray();
+        if (size_t(merges.size()) > kMaxMerges)
+            badDocument(QStringLiteral("合并单元格超过%1个").arg(kMaxMerges));
+        for (const QJsonValue& m : merges) {
+            const CellRange r = rangeOf(m);
+            p.merges.eraseMeeting(r);
+            p.merges.insert(r);
+        }
         for (const QJsonValue& gv : s.value(QStringLiteral("grid")).toArray()) {
             const QJsonArray a = gv.toArray();
             if (a.size() < 7)

@@ -1,8 +1,13 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +41,54 @@ struct CellRange {
     bool operator==(const CellRange&) const = default;
 };
 
+// The merged blocks of a sheet. Blocks never overlap. Besides the order of their top-left
+// cells they are kept by their size (height and width in powers of two), so the blocks that
+// may meet a new one are looked up among those of each size that start near it rather than
+// among all of them.
+class MergeSet {
+public:
+    struct ByCorner {
+        bool operator()(const CellRange& a, const CellRange& b) const
+        {
+            return a.row1 != b.row1 ? a.row1 < b.row1 : a.col1 < b.col1;
+        }
+    };
+    using Blocks = std::set<CellRange, ByCorner>;
+    using const_iterator = Blocks::const_iterator;
+
+    const_iterator begin() const { return m_blocks.begin(); }
+    const_iterator end() const { return m_blocks.end(); }
+    size_t size() const { return m_blocks.size(); }
+    bool empty() const { return m_blocks.empty(); }
+    const CellRange& front() const { return *m_blocks.begin(); }
+    std::vector<CellRange> list() const { return {m_blocks.begin(), m_blocks.end()}; }
+
+    // The block holding the cell, or nullptr.
+    const CellRange* at(int col, int row) const;
+    // Removes every block that meets r.
+    void eraseMeeting(const CellRange& r);
+    // Adds a block that meets none of those held.
+    void insert(const CellRange& r);
+    // Replaces every block by change(block); a block for which it gives nullopt goes.
+    void transform(const std::function<std::optional<CellRange>(const CellRange&)>& change);
+
+    bool operator==(const MergeSet& o) const
+    {
+        return m_blocks.size() == o.m_blocks.size() &&
+               std::equal(m_blocks.begin(), m_blocks.end(), o.m_blocks.begin(),
+                          [](const CellRange& a, const CellRange& b) { return a == b; });
+    }
+
+private:
+    template <typename F> void meeting(const CellRange& r, F&& visit) const;
+    static int sizeClass(const CellRange& r);
+
+    static constexpr int kHeights = 21; // up to 2^21 rows
+    static constexpr int kWidths = 15;  // up to 2^15 columns
+    Blocks m_blocks;
+    std::array<Blocks, kHeights * kWidths> m_bySize;
+};
+
 struct GridLines {
     CellRange range;
     int type = 0;   // which lines of the block: 0 = every line
@@ -52,7 +105,7 @@ struct ReportPage {
     int cols = 0;
     std::map<int, int> colWidths;  // column -> width in pixels
     std::map<int, int> rowHeights; // row -> height in pixels
-    std::vector<CellRange> merges;
+    MergeSet merges;
     std::vector<GridLines> gridLines;
     std::map<std::pair<int, int>, ReportCell> cells; // (row, col) -> cell
 
@@ -76,6 +129,9 @@ public:
     static constexpr int kDefaultCols = 11; // header column + A..J
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxCols = 16384;
+    // Merged blocks of one sheet; a report has a few hundred. The bound keeps a crafted
+    // report within seconds however its blocks lie.
+    static constexpr size_t kMaxMerges = 20000;
 
     // A new workbook has one empty sheet.
     ReportSheet();
@@ -108,7 +164,7 @@ public:
     // Grid lines over the block; type, style and colour are kept as given.
     void DrawGridLine(int col1, int row1, int col2, int row2, int type, int style, int color);
     // Merges the block on the current sheet. Merged blocks that overlap it are undone first;
-    // a one-cell block merges nothing.
+    // a one-cell block merges nothing. A sheet holds at most kMaxMerges blocks.
     void MergeCells(int col1, int row1, int col2, int row2);
 
     // ---- cells ---------------------------------------------------------------------------
@@ -163,6 +219,7 @@ private:
 
     std::vector<ReportPage> m_pages;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex; // case-folded name -> first index in m_fonts
     std::map<int, QString> m_showExprs;
     int m_curSheet = 0;
 };

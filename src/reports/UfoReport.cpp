@@ -1,5 +1,7 @@
 #include "reports/UfoReport.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "core/VexaError.h"
@@ -95,7 +97,7 @@ QString loadErrorMessage(int childCount, int index)
 }
 
 bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainState& state,
-                  core::Prompter& prompter, const DirectionLookup& direction)
+                  core::Prompter& prompter, const DirectionLookup& lookup)
 {
     static const std::map<QString, int> horizontalCodes{
         {QStringLiteral("left"), ReportSheet::AlignLeft},
@@ -108,6 +110,17 @@ bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainSta
     int N = 0;
     int i = 0;
     QString reason;
+    // Within one load an account's direction is asked once: a report naming one account in
+    // thousands of terms does not send thousands of queries to the server.
+    QHash<QString, QString> directions;
+    const DirectionLookup direction = [&directions, &lookup](const QString& code) {
+        const auto it = directions.constFind(code);
+        if (it != directions.constEnd())
+            return it.value();
+        const QString d = lookup ? lookup(code) : QString();
+        directions.insert(code, d);
+        return d;
+    };
     try {
         const UfoDocument doc = readUfoFile(fileName);
         N = int(doc.children.size());
@@ -181,7 +194,7 @@ bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainSta
     } catch (const core::VexaError& e) {
         reason = e.message();
     } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("内存不足");
+        reason = QStringLiteral("内存不足，无法载入报表文件“%1”。").arg(QFileInfo(fileName).fileName());
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     }

@@ -1,13 +1,16 @@
 #include "sheet/BiffReader.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
+#include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 
@@ -19,8 +22,6 @@ using celltext::FormatKind;
 
 // A damaged file: a chain, a record or a string runs outside the file.
 struct NotHandled {};
-// A workbook of an older version; the caller reads it another way.
-struct OtherVersion {};
 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
@@ -461,11 +462,43 @@ double rkValue(uint32_t rk)
     return (rk & 1) ? v / 100 : v;
 }
 
+// The code page of an Excel 5/95 book (its CODEPAGE record) as a decoder of its 8-bit texts.
+QStringDecoder decoderForCodePage(uint16_t page)
+{
+    QByteArray name;
+    switch (page) {
+    case 936: name = "GB18030"; break; // GBK's superset: books saved as GBK read whole
+    case 932: name = "Shift_JIS"; break;
+    case 949: name = "CP949"; break;
+    case 950: name = "Big5"; break;
+    case 367: name = "US-ASCII"; break;
+    case 0x8000:
+    case 10000: name = "macintosh"; break;
+    case 0x8001: name = "windows-1252"; break;
+    default: name = "windows-" + QByteArray::number(page); break;
+    }
+    QStringDecoder d(name.constData(), QStringDecoder::Flag::Stateless);
+    if (!d.isValid())
+        d = QStringDecoder(("CP" + QByteArray::number(page)).constData(), QStringDecoder::Flag::Stateless);
+    if (!d.isValid())
+        d = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+    return d;
+}
+
 struct Globals {
+    bool biff5 = false; // Excel 5/95: texts in the book's code page, no shared string table
+    QStringDecoder codePage{"windows-1252", QStringDecoder::Flag::Stateless};
     SharedTexts strings;
     std::vector<FormatKind> xfKinds;
     celltext::DateSystem dates = celltext::DateSystem::From1900;
     int64_t firstSheet = -1;
+
+    // An 8-bit text of an Excel 5/95 book.
+    void decode8(std::u16string& out, const unsigned char* p, size_t n)
+    {
+        const QString text = codePage.decode(QByteArrayView(p, qsizetype(n)));
+        out.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+    }
 };
 
 Globals readGlobals(StreamSource& stream, const QString& path)
@@ -473,8 +506,12 @@ Globals readGlobals(StreamSource& stream, const QString& path)
     Globals g;
     Records records(stream, 0);
     Record r;
-    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600 || le16(r.data + 2) != 0x0005)
-        throw OtherVersion{}; // not the globals of a BIFF8 workbook
+    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data + 2) != 0x0005)
+        throw NotHandled{}; // the stream does not start with a book's globals
+    const uint16_t version = le16(r.data);
+    if (version != 0x0600 && version != 0x0500)
+        throw NotHandled{};
+    g.biff5 = version == 0x0500;
     std::vector<std::pair<uint16_t, FormatKind>> formats;
     std::vector<uint16_t> xfFormats;
     std::u16string text;
@@ -482,16 +519,27 @@ Globals readGlobals(StreamSource& stream, const QString& path)
         switch (r.type) {
         case 0x002F: // FILEPASS: the rest of the book is encrypted
             throw core::VexaError(messages::encrypted(path));
+        case 0x0042: // CODEPAGE: what the 8-bit texts of an Excel 5/95 book are in
+            if (r.size >= 2 && g.biff5)
+                g.codePage = decoderForCodePage(le16(r.data));
+            break;
         case 0x0022:
             if (r.size >= 2 && le16(r.data) == 1)
                 g.dates = celltext::DateSystem::From1904;
             break;
         case 0x041E: {
-            if (r.size < 5)
+            if (r.size < 3)
                 break;
-            StringReader s;
-            s.addSegment(r.data + 2, r.size - 2);
-            s.richString(text);
+            if (g.biff5) {
+                const size_t cch = std::min<size_t>(r.data[2], r.size - 3);
+                g.decode8(text, r.data + 3, cch);
+            } else {
+                if (r.size < 5)
+                    break;
+                StringReader s;
+                s.addSegment(r.data + 2, r.size - 2);
+                s.richString(text);
+            }
             formats.emplace_back(le16(r.data), celltext::formatKindOfCode(QString::fromStdU16String(text).toStdString()));
             break;
         }
@@ -505,7 +553,7 @@ Globals readGlobals(StreamSource& stream, const QString& path)
                 g.firstSheet = le32(r.data);
             break;
         case 0x00FC: {
-            if (r.size < 8)
+            if (r.size < 8 || g.biff5)
                 break;
             const uint32_t unique = le32(r.data + 4);
             StringReader s(records);
@@ -513,21 +561,28 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             // A string takes at least its length and flags.
             g.strings.reserve(unique, size_t(stream.size() / 3));
             s.skip(8);
+            uint64_t total = 0;
             for (uint32_t i = 0; i < unique && !s.atEnd(); ++i) {
                 s.richString(text);
+                total += text.size();
+                if (total > limits::kSheetText)
+                    throw LimitExceeded{Limit::SheetText};
                 g.strings.add(QStringView(text.data(), qsizetype(text.size())));
             }
             break;
         }
-        case 0x000A:
+        case 0x000A: {
+            // By id, the last of two equal ids winning, so thousands of formats cost no more
+            // than a few.
+            std::unordered_map<uint16_t, FormatKind> byId;
+            for (const auto& [id, k] : formats)
+                byId[id] = k;
             for (const uint16_t f : xfFormats) {
-                FormatKind kind = celltext::formatKindOfBuiltIn(f);
-                for (const auto& [id, k] : formats)
-                    if (id == f)
-                        kind = k;
-                g.xfKinds.push_back(kind);
+                const auto it = byId.find(f);
+                g.xfKinds.push_back(it != byId.end() ? it->second : celltext::formatKindOfBuiltIn(f));
             }
             return g;
+        }
         default: break;
         }
     }
@@ -540,14 +595,31 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
         throw NotHandled{};
     Records records(stream, uint64_t(g.firstSheet));
     Record r;
-    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != 0x0600)
+    if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != (g.biff5 ? 0x0500 : 0x0600))
         throw NotHandled{};
     auto putNumber = [&](long row, long col, uint16_t xf, double v) {
         const FormatKind kind = xf < g.xfKinds.size() ? g.xfKinds[xf] : FormatKind::Number;
         builder.setCellAscii(row, col, kind == FormatKind::Number ? celltext::number(v)
                                                                   : celltext::serialDate(v, g.dates, kind == FormatKind::Time));
     };
+    // A text cell's characters after its length: one or two bytes wide behind a flags byte
+    // in Excel 97 and later, the book's code page before.
     std::u16string text;
+    auto putText = [&](long row, long col, const unsigned char* p, size_t n) {
+        if (g.biff5) {
+            if (n < 2)
+                return;
+            const size_t cch = std::min<size_t>(le16(p), n - 2);
+            g.decode8(text, p + 2, cch);
+        } else {
+            StringReader s;
+            s.addSegment(p, n);
+            const size_t cch = s.u16();
+            const uint8_t flags = s.byte();
+            s.characters(text, cch, (flags & 1) != 0);
+        }
+        builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+    };
     int depth = 0; // BOF/EOF pairs of embedded objects (charts) inside the sheet
     while (records.next(r)) {
         const unsigned char* d = r.data;
@@ -560,11 +632,14 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
                 return;
             break;
         case 0x0200: // DIMENSION: the rows below the header, so the table is laid out once
-            if (r.size >= 8 && depth == 0 && le32(d + 4) > 1)
-                builder.expectRows(long(le32(d + 4)) - 1);
+            if (depth == 0) {
+                const uint32_t rows = g.biff5 ? (r.size >= 4 ? le16(d + 2) : 0) : (r.size >= 8 ? le32(d + 4) : 0);
+                if (rows > 1)
+                    builder.expectRows(long(rows) - 1);
+            }
             break;
         case 0x00FD: // LABELSST
-            if (r.size >= 10 && depth == 0) {
+            if (r.size >= 10 && depth == 0 && !g.biff5) {
                 const QStringView s = g.strings.at(le32(d + 6));
                 if (!s.isNull())
                     builder.setCellShared(le16(d), le16(d + 2), s);
@@ -572,14 +647,8 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
             break;
         case 0x0204: // LABEL
         case 0x00D6: // RSTRING
-            if (r.size >= 9 && depth == 0) {
-                StringReader s;
-                s.addSegment(d + 6, r.size - 6);
-                const size_t cch = s.u16();
-                const uint8_t flags = s.byte();
-                s.characters(text, cch, (flags & 1) != 0);
-                builder.setCell(le16(d), le16(d + 2), QStringView(text.data(), qsizetype(text.size())));
-            }
+            if (r.size >= (g.biff5 ? 8 : 9) && depth == 0)
+                putText(le16(d), le16(d + 2), d + 6, r.size - 6);
             break;
         case 0x0203: // NUMBER
             if (r.size >= 14 && depth == 0) {
@@ -620,15 +689,19 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
                     while (records.peek() != 0 && records.peek() != 0x0207 && records.peek() != 0x000A &&
                            records.peek() != 0x0006)
                         records.next(s);
-                    if (records.peek() == 0x0207 && records.next(s) && s.size >= 3) {
-                        const std::vector<QByteArray> parts = records.continued(s);
-                        StringReader sr;
-                        for (const QByteArray& part : parts)
-                            sr.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
-                        const size_t cch = sr.u16();
-                        const uint8_t flags = sr.byte();
-                        sr.characters(text, cch, (flags & 1) != 0);
-                        builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+                    if (records.peek() == 0x0207 && records.next(s) && s.size >= (g.biff5 ? 2 : 3)) {
+                        if (g.biff5) {
+                            putText(row, col, s.data, s.size);
+                        } else {
+                            const std::vector<QByteArray> parts = records.continued(s);
+                            StringReader sr;
+                            for (const QByteArray& part : parts)
+                                sr.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
+                            const size_t cch = sr.u16();
+                            const uint8_t flags = sr.byte();
+                            sr.characters(text, cch, (flags & 1) != 0);
+                            builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+                        }
                     }
                 } else if (d[6] == 1) {
                     builder.setCellAscii(row, col, d[8] ? "TRUE" : "FALSE");
@@ -647,20 +720,19 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 
 } // namespace
 
-std::optional<DataTable> readBiff8(const QString& path)
+DataTable readBiff(const QString& path)
 {
-    // Damage is reported here rather than handed on: the other reader does not survive
-    // every damaged file.
     bool streamRead = false;
     try {
         CompoundFile cf(path);
         CompoundFile::StreamInfo root;
-        const CompoundFile::StreamInfo book = cf.find(u"Workbook", &root);
-        if (!book.found) {
-            if (cf.find(u"Book", nullptr).found)
-                return std::nullopt; // Excel 5/95
+        // Excel 97 and later name the stream "Workbook", Excel 5/95 "Book"; a book saved for
+        // both holds both, the newer one first.
+        CompoundFile::StreamInfo book = cf.find(u"Workbook", &root);
+        if (!book.found)
+            book = cf.find(u"Book", &root);
+        if (!book.found)
             throw core::VexaError(messages::notWorkbook(path));
-        }
         std::unique_ptr<StreamSource> stream;
         if (cf.isSmall(book))
             stream = std::make_unique<MemorySource>(cf.read(book, root));
@@ -672,8 +744,10 @@ std::optional<DataTable> readBiff8(const QString& path)
         g.strings.handOver(builder);
         readSheet(*stream, g, builder);
         return builder.finish();
-    } catch (const OtherVersion&) {
-        return std::nullopt;
+    } catch (const LimitExceeded& e) {
+        throw core::VexaError(messages::limit(path, e.which));
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
     } catch (const NotHandled&) {
         throw core::VexaError(messages::damaged(path, streamRead ? messages::DamageKind::Content
                                                                  : messages::DamageKind::Compound));

@@ -1,15 +1,14 @@
 #pragma once
 #include <QString>
-#include <optional>
 
 #include "sheet/DataTable.h"
 
 namespace sheet {
 
-// The first sheet of a BIFF8 workbook (Excel 97 and later), read record by record from its
-// compound file, cells straight into the table. Workbooks of older versions (Excel 5/95)
-// give nullopt, and the caller reads them another way. A damaged, encrypted or foreign
-// compound file raises core::VexaError with that reason.
-std::optional<DataTable> readBiff8(const QString& path);
+// The first sheet of an .xls workbook, read record by record from its compound file, cells
+// straight into the table: Excel 97 and later (BIFF8, texts in UTF-16) and Excel 5/95
+// (BIFF5/7, texts in the code page the book's own CODEPAGE record names). A damaged,
+// encrypted or foreign compound file raises core::VexaError with that reason.
+DataTable readBiff(const QString& path);
 
 } // namespace sheet

@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "core/VexaError.h"
+#include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/WorkbookReader.h"
@@ -13,24 +15,71 @@ namespace sheet {
 
 namespace {
 
-QString decode(const QByteArray& bytes, const QString& path)
+constexpr qint64 kChunk = 1 << 20;
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Gb18030 };
+
+// The encoding of the whole file, told before any of it is taken: a mark at the start, or
+// UTF-8 when every byte is valid UTF-8, else GB18030. The file is looked through a piece at
+// a time, never held whole.
+Encoding encodingOf(QFile& file, const QString& path, qint64& start)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return utf16(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
+    const QByteArray head = file.peek(3);
+    start = 0;
+    if (head.startsWith("\xFF\xFE")) {
+        start = 2;
+        return Encoding::Utf16LE;
     }
-    if (bytes.contains('\0'))
-        throw core::VexaError(messages::notText(path));
+    if (head.startsWith("\xFE\xFF")) {
+        start = 2;
+        return Encoding::Utf16BE;
+    }
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        start = 3;
+        return Encoding::Utf8;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb("GB18030");
-    if (!gb.isValid())
-        return text;
-    return gb(bytes);
+    bool valid = true;
+    QByteArray last;
+    for (;;) {
+        const QByteArray piece = file.read(kChunk);
+        if (piece.isEmpty())
+            break;
+        last = piece.right(4);
+        if (piece.contains('\0'))
+            throw core::VexaError(messages::notText(path));
+        if (valid) {
+            const QString text = utf8.decode(piece);
+            valid = !utf8.hasError();
+        }
+    }
+    // A sequence cut by the end of the file is no UTF-8 either: the decoder would only
+    // wait for the rest.
+    for (qsizetype i = last.size() - 1, cont = 0; valid && i >= 0; --i, ++cont) {
+        const auto b = uchar(last[i]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const int need = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        valid = need <= cont;
+        break;
+    }
+    return valid ? Encoding::Utf8 : Encoding::Gb18030;
+}
+
+QStringDecoder decoderFor(Encoding e)
+{
+    switch (e) {
+    case Encoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE);
+    case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE);
+    case Encoding::Gb18030: {
+        QStringDecoder gb("GB18030");
+        if (gb.isValid())
+            return gb;
+        return QStringDecoder(QStringDecoder::Utf8);
+    }
+    case Encoding::Utf8: break;
+    }
+    return QStringDecoder(QStringDecoder::Utf8);
 }
 
 // The separator that the header line uses most (outside quotes); a comma when none appears.
@@ -57,66 +106,137 @@ QChar separatorOf(const QString& text)
     return u',';
 }
 
+// The fields of the text as it arrives piece by piece; a quote or a line end cut by the
+// end of a piece is finished with the next one.
+class Fields {
+public:
+    Fields(SheetBuilder& builder, QChar separator) : m_builder(builder), m_sep(separator) {}
+
+    void feed(QStringView text)
+    {
+        for (const QChar c : text)
+            put(c);
+    }
+
+    void end()
+    {
+        if (m_quoted && m_pendingQuote)
+            m_quoted = false;
+        if (m_lineHasContent || !m_field.isEmpty() || m_wasQuoted)
+            endField();
+    }
+
+private:
+    void put(QChar c)
+    {
+        if (m_pendingCR) {
+            m_pendingCR = false;
+            if (c == u'\n')
+                return;
+        }
+        if (m_quoted) {
+            if (m_pendingQuote) {
+                m_pendingQuote = false;
+                if (c == u'"') {
+                    add(c);
+                    return;
+                }
+                m_quoted = false; // the quote closed the field; c is read as outside it
+            } else if (c == u'"') {
+                m_pendingQuote = true;
+                return;
+            } else {
+                add(c);
+                return;
+            }
+        }
+        if (c == u'"' && m_field.isEmpty() && !m_wasQuoted) {
+            m_quoted = m_wasQuoted = true;
+            m_lineHasContent = true;
+        } else if (c == m_sep) {
+            endField();
+            m_lineHasContent = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (m_lineHasContent || !m_field.isEmpty())
+                endField();
+            m_pendingCR = c == u'\r';
+            ++m_row;
+            m_col = 0;
+            m_lineHasContent = false;
+        } else {
+            add(c);
+            m_lineHasContent = true;
+        }
+    }
+
+    void add(QChar c)
+    {
+        // A field never closed would otherwise swallow the rest of the file.
+        if (uint64_t(m_field.size()) >= limits::kCellText)
+            throw LimitExceeded{Limit::CellText};
+        m_field += c;
+    }
+
+    void endField()
+    {
+        // An unquoted empty field is a null cell; "" is an empty text.
+        if (!m_field.isEmpty() || m_wasQuoted)
+            m_builder.setCell(m_row, m_col, m_field.isNull() ? QStringView(u"") : QStringView(m_field));
+        m_field.clear();
+        m_wasQuoted = false;
+        ++m_col;
+    }
+
+    SheetBuilder& m_builder;
+    QChar m_sep;
+    QString m_field;
+    long m_row = 0, m_col = 0;
+    bool m_quoted = false, m_wasQuoted = false, m_lineHasContent = false;
+    bool m_pendingQuote = false, m_pendingCR = false;
+};
+
 } // namespace
 
+DataTable readText(const QString& path);
+
 DataTable readCsv(const QString& path)
+{
+    try {
+        return readText(path);
+    } catch (const LimitExceeded& e) {
+        throw core::VexaError(messages::limit(path, e.which));
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
+    }
+}
+
+DataTable readText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw core::VexaError(messages::missing(path));
-    const QString text = decode(file.readAll(), path);
-    file.close();
+    qint64 start = 0;
+    const Encoding encoding = encodingOf(file, path, start);
+    if (!file.seek(start))
+        throw core::VexaError(messages::missing(path));
 
-    const QChar sep = separatorOf(text);
+    QStringDecoder decoder = decoderFor(encoding);
     SheetBuilder builder;
-    QString field;
-    long row = 0, col = 0;
-    bool quoted = false, wasQuoted = false, lineHasContent = false;
-    auto endField = [&] {
-        // An unquoted empty field is a null cell; "" is an empty text.
-        if (!field.isEmpty() || wasQuoted)
-            builder.setCell(row, col, field.isNull() ? QStringView(u"") : QStringView(field));
-        field.clear();
-        wasQuoted = false;
-        ++col;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-            lineHasContent = true;
-        } else if (c == sep) {
-            endField();
-            lineHasContent = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (lineHasContent || !field.isEmpty())
-                endField();
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++row;
-            col = 0;
-            lineHasContent = false;
-        } else {
-            field += c;
-            lineHasContent = true;
-        }
+    std::optional<Fields> fields;
+    for (;;) {
+        const QByteArray piece = file.read(kChunk);
+        if (piece.isEmpty())
+            break;
+        const QString text = decoder.decode(piece);
+        if (!fields)
+            fields.emplace(builder, separatorOf(text));
+        fields->feed(text);
     }
-    if (lineHasContent || !field.isEmpty() || wasQuoted)
-        endField();
+    const QString rest = decoder.decode(QByteArray());
+    if (!fields)
+        fields.emplace(builder, separatorOf(rest));
+    fields->feed(rest);
+    fields->end();
     return builder.finish();
 }
 

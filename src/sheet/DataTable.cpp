@@ -30,6 +30,15 @@ DataTable::DataTable(const DataTable& other)
         std::memcpy(copy.data.get(), p.data.get(), size_t(p.used) * sizeof(char16_t));
         m_pages.push_back(std::move(copy));
     }
+    indexAdopted();
+}
+
+void DataTable::indexAdopted()
+{
+    m_adoptedPlaces.clear();
+    for (const uint32_t i : m_adopted)
+        m_adoptedPlaces.emplace_back(m_pages[i].data.get(), i);
+    std::sort(m_adoptedPlaces.begin(), m_adoptedPlaces.end());
 }
 
 DataTable& DataTable::operator=(const DataTable& other)
@@ -90,7 +99,12 @@ DataTable::Cell DataTable::store(QStringView text)
     m_textSize += n;
     const auto* at = reinterpret_cast<const char16_t*>(text.utf16());
     const uint32_t units = lengthUnits(n);
-    for (const uint32_t i : m_adopted) {
+    // The adopted block that holds the text, if one does: found by its place among the
+    // blocks' starts, as a workbook may hand over hundreds of them.
+    auto place = std::upper_bound(m_adoptedPlaces.begin(), m_adoptedPlaces.end(), at,
+                                  [](const char16_t* p, const std::pair<const char16_t*, uint32_t>& b) { return p < b.first; });
+    if (place != m_adoptedPlaces.begin()) {
+        const uint32_t i = std::prev(place)->second;
         const Page& p = m_pages[i];
         if (at >= p.data.get() + units && at + n <= p.data.get() + p.used) {
             // Only a whole text of the block is referred to; a part of one is copied.
@@ -184,8 +198,11 @@ void DataTable::adoptText(std::unique_ptr<char16_t[]> block, uint32_t size)
     p.capacity = size;
     p.used = size;
     // New texts go into pages of their own after it, never into the adopted one.
-    m_adopted.push_back(uint32_t(m_pages.size()));
+    const auto index = uint32_t(m_pages.size());
+    const std::pair<const char16_t*, uint32_t> place{p.data.get(), index};
+    m_adopted.push_back(index);
     m_pages.push_back(std::move(p));
+    m_adoptedPlaces.insert(std::upper_bound(m_adoptedPlaces.begin(), m_adoptedPlaces.end(), place), place);
 }
 
 void DataTable::reserveRows(int n)
@@ -256,6 +273,7 @@ void DataTable::clear()
     m_cells.shrink_to_fit();
     m_pages.clear();
     m_adopted.clear();
+    m_adoptedPlaces.clear();
     m_recent.reset();
     m_textSize = 0;
     m_columns = QStringList{ResultColumn};

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -72,6 +73,9 @@ public:
     void setResult(int row, const QString& text) { setCell(row, 0, text); }
     QStringList row(int r) const;
 
+    // Cells the row keeps (the result cell included); a cell beyond them is null.
+    int storedCells(int row) const { return row >= 0 && row < rowCount() ? int(m_rows[size_t(row)].count) : 0; }
+
     // Removes every row and every column but the result column.
     void clear();
     bool isEmpty() const { return m_rows.empty(); }
@@ -133,6 +137,8 @@ private:
     std::vector<Cell> m_cells;
     std::vector<Page> m_pages;
     std::vector<uint32_t> m_adopted; // pages that came from adoptText
+    std::vector<std::pair<const char16_t*, uint32_t>> m_adoptedPlaces; // their starts, in order
+    void indexAdopted();
     // Short texts stored lately, by a hash of their text: a sheet repeats dates, quantities,
     // zeros and codes all the time, and a repeat refers to the text already held.
     std::unique_ptr<Cell[]> m_recent;

@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "sheet/ReadLimits.h"
+
 // The reasons the readers give, in the user's words; the loader puts them under its
 // "打开Excel失败" line.
 namespace sheet::messages {
@@ -41,9 +43,29 @@ inline QString noSheets(const QString& path)
 {
     return QStringLiteral("文件“%1”中没有工作表。").arg(nameOf(path));
 }
+// Out of memory while the file was read: nothing of it is kept.
 inline QString tooLarge(const QString& path)
 {
-    return QStringLiteral("文件“%1”太大，内存不足，无法载入。").arg(nameOf(path));
+    return QStringLiteral("内存不足，无法载入文件“%1”。").arg(nameOf(path));
+}
+// A file beyond one of the bounds of ReadLimits.h.
+inline QString limit(const QString& path, Limit which)
+{
+    QString what;
+    switch (which) {
+    case Limit::Rows: what = QStringLiteral("工作表的行数超过1,048,576行"); break;
+    case Limit::Columns: what = QStringLiteral("工作表的列数超过16,384列"); break;
+    case Limit::SheetText: what = QStringLiteral("工作表的单元格文字超过268,435,456个字符"); break;
+    case Limit::SheetCells: what = QStringLiteral("工作表的单元格超过67,108,864个"); break;
+    case Limit::CellText: what = QStringLiteral("单元格的文字超过1,000,000个字符"); break;
+    case Limit::EntryBytes: what = QStringLiteral("压缩包中的内容解压后超过1,024 MB"); break;
+    case Limit::InflateRatio: what = QStringLiteral("压缩包中的内容解压后超过压缩大小的200倍"); break;
+    case Limit::ZipEntries: what = QStringLiteral("压缩包中的文件超过100,000个"); break;
+    case Limit::Nesting: what = QStringLiteral("XML元素嵌套超过256层"); break;
+    case Limit::Attributes: what = QStringLiteral("XML元素的属性超过1,000个"); break;
+    case Limit::TagBytes: what = QStringLiteral("XML标记超过1 MB"); break;
+    }
+    return QStringLiteral("文件“%1”超出读取上限：%2，无法载入。").arg(nameOf(path), what);
 }
 inline QString notText(const QString& path)
 {

@@ -1,17 +1,58 @@
 #include "sheet/SheetBuilder.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
 
 #include "core/VexaError.h"
+#include "sheet/ReadLimits.h"
 
 namespace sheet {
 
 namespace {
-// Columns of the newest workbook formats; a cell beyond this is a damaged file's noise.
-constexpr long kMaxColumns = 16384;
+constexpr long kMaxColumns = limits::kColumns;
 } // namespace
+
+// A cell outside the sheet's bounds is refused, not dropped: a file that has one is either
+// damaged or made to take the machine's memory with rows it will never fill.
+void SheetBuilder::checkPlace(long row, long col)
+{
+    if (row < 0 || row >= limits::kRows)
+        throw LimitExceeded{Limit::Rows};
+    if (col < 0 || col >= kMaxColumns)
+        throw LimitExceeded{Limit::Columns};
+}
+
+void SheetBuilder::chargeText(uint64_t length)
+{
+    if (length > limits::kCellText)
+        throw LimitExceeded{Limit::CellText};
+    m_text += length + 1;
+    if (m_text > limits::kSheetText)
+        throw LimitExceeded{Limit::SheetText};
+}
+
+void SheetBuilder::place(long row, long col, qsizetype length)
+{
+    checkPlace(row, col);
+    chargeText(uint64_t(length));
+}
+
+void SheetBuilder::chargeCells(uint64_t cells)
+{
+    m_cells += cells;
+    if (m_cells > limits::kSheetCells)
+        throw LimitExceeded{Limit::SheetCells};
+}
+
+void SheetBuilder::expect(uint64_t cells, uint64_t characters) const
+{
+    if (m_cells + cells > limits::kSheetCells)
+        throw LimitExceeded{Limit::SheetCells};
+    if (m_text + characters > limits::kSheetText)
+        throw LimitExceeded{Limit::SheetText};
+}
 
 SheetBuilder::SheetBuilder() : m_table(QStringList{}) {}
 
@@ -50,8 +91,7 @@ void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
 
 void SheetBuilder::setCell(long row, long col, QStringView text)
 {
-    if (row < 0 || col < 0 || col >= kMaxColumns)
-        return;
+    place(row, col, text.size());
     if (text.isNull())
         text = QStringView(u"");
     if (isLate(row)) {
@@ -64,10 +104,14 @@ void SheetBuilder::setCell(long row, long col, QStringView text)
 
 void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 {
-    if (row < 0 || col < 0 || col >= kMaxColumns)
-        return;
+    // The bound of one cell is told by its bytes before they are decoded, by its characters
+    // afterwards.
+    checkPlace(row, col);
+    if (utf8.size() > 4 * limits::kCellText)
+        throw LimitExceeded{Limit::CellText};
     if (isLate(row)) {
         const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        chargeText(uint64_t(text.size()));
         lateCell(row, col, text.isNull() ? QStringView(u"") : QStringView(text));
         return;
     }
@@ -79,14 +123,14 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
     QChar* end = m_utf8.appendToBuffer(out, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     const size_t length = size_t(end - out);
     m_buffer.resize(before + length);
+    chargeText(length);
     // Already in the row buffer: only its place is recorded.
     notePending(col, uint32_t(before), length, nullptr);
 }
 
 void SheetBuilder::setCellShared(long row, long col, QStringView text)
 {
-    if (row < 0 || col < 0 || col >= kMaxColumns)
-        return;
+    place(row, col, text.size());
     if (text.isNull())
         text = QStringView(u"");
     if (isLate(row)) {
@@ -99,8 +143,8 @@ void SheetBuilder::setCellShared(long row, long col, QStringView text)
 
 void SheetBuilder::setCellAscii(long row, long col, std::string_view ascii)
 {
-    if (row < 0 || col < 0 || col >= kMaxColumns)
-        return;
+    if (ascii.size() > limits::kCellText)
+        throw LimitExceeded{Limit::CellText};
     std::u16string wide(ascii.begin(), ascii.end());
     setCell(row, col, QStringView(wide.data(), qsizetype(wide.size())));
 }
@@ -108,30 +152,6 @@ void SheetBuilder::setCellAscii(long row, long col, std::string_view ascii)
 bool SheetBuilder::isLate(long row) const
 {
     return row <= m_lastRow || (m_currentRow >= 0 && row < m_currentRow);
-}
-
-QString SheetBuilder::textAt(long row, long col) const
-{
-    if (row == m_currentRow) {
-        if (col >= 0 && size_t(col) < m_pending.size() && m_pending[size_t(col)].set) {
-            return m_pending[size_t(col)].view(m_buffer).toString();
-        }
-        return {};
-    }
-    if (row == m_headerRow)
-        return size_t(col) < m_header.size() ? m_header[size_t(col)] : QString();
-    if (m_headerRow >= 0 && row > m_headerRow)
-        return m_table.cell(int(row - m_headerRow - 1), int(col) + 1);
-    return {};
-}
-
-void SheetBuilder::fillDown(long row, long col, long count)
-{
-    const QString text = textAt(row, col);
-    if (text.isNull())
-        return;
-    for (long r = row + 1; r <= row + count; ++r)
-        setCell(r, col, text);
 }
 
 void SheetBuilder::flushRow()
@@ -157,6 +177,7 @@ void SheetBuilder::flushRow()
     } else {
         ensureColumns(m_pendingMax);
         // Blank rows inside the data stay, so row numbers match the sheet.
+        chargeCells(uint64_t(m_currentRow - m_lastRow) + uint64_t(m_pendingMax) + 1);
         for (long r = m_lastRow + 1; r < m_currentRow; ++r)
             m_table.appendRow(nullptr, 0);
         m_views.assign(size_t(m_pendingMax) + 1, QStringView());
@@ -198,30 +219,43 @@ void SheetBuilder::lateCell(long row, long col, QStringView text)
         return;
     }
     // A row between the last one written and the one being collected: written now, as
-    // are the blank rows before it.
+    // are the blank rows before it. A cell beyond what its row holds widens the row to the
+    // whole table, which is counted against the sheet's bound first.
+    chargeCells(uint64_t(std::max(0L, row - m_lastRow)));
     for (long r = m_lastRow + 1; r <= row; ++r)
         m_table.appendRow(nullptr, 0);
     m_lastRow = std::max(m_lastRow, row);
-    const long tableRow = row - m_headerRow - 1;
-    m_table.setCell(int(tableRow), int(col) + 1, text);
+    const int tableRow = int(row - m_headerRow - 1);
+    if (int(col) + 1 >= m_table.storedCells(tableRow))
+        chargeCells(uint64_t(m_table.columnCount()));
+    m_table.setCell(tableRow, int(col) + 1, text);
 }
 
 QStringList SheetBuilder::uniqueColumnNames(const QStringList& headers)
 {
+    // Each name remembers the next suffix to try, so a header repeated thousands of times
+    // costs no more than thousands of different ones.
     QSet<QString> taken{DataTable::ResultColumn.toLower()};
+    QHash<QString, int> nextSuffix;
     QStringList names;
     names.reserve(headers.size());
+    taken.reserve(headers.size() + 1);
     for (int i = 0; i < headers.size(); ++i) {
         QString name = headers[i];
         if (name.trimmed().isEmpty())
             name = QStringLiteral("F%1").arg(i + 1);
-        if (taken.contains(name.toLower())) {
-            int n = 1;
-            while (taken.contains((name + QString::number(n)).toLower()))
+        QString key = name.toLower();
+        if (taken.contains(key)) {
+            int& n = nextSuffix[key];
+            if (n == 0)
+                n = 1;
+            while (taken.contains(key + QString::number(n)))
                 ++n;
             name += QString::number(n);
+            ++n;
+            key = name.toLower();
         }
-        taken.insert(name.toLower());
+        taken.insert(key);
         names << name;
     }
     return names;
@@ -234,6 +268,7 @@ DataTable SheetBuilder::finish()
         m_table.clear();
         return std::move(m_table);
     }
+
     const long first = std::max<long>(m_minCol, 0);
     if (first > 0)
         m_table.removeColumns(1, int(first));

@@ -13,7 +13,9 @@ namespace sheet {
 
 // Turns the cells of one sheet, as a reader meets them, into the grid's table: the first row
 // that holds anything is the header, rows below it become table rows (blank rows inside
-// the data kept as empty rows), columns start at the leftmost column that holds anything.
+// the data kept as empty rows; blank rows after the last cell are never made), columns start at the leftmost
+// column that holds anything. The sheet is held to the bounds of ReadLimits.h (rows,
+// columns, cells, text), raising LimitExceeded beyond them.
 // Blank header cells are named F1, F2, ... by column position, repeated names get a number
 // suffix, so every column name is unique (the result column counts too).
 //
@@ -32,14 +34,11 @@ public:
     // Hands a block of texts (a workbook's shared strings) to the table.
     void adoptTexts(std::unique_ptr<char16_t[]> block, uint32_t size) { m_table.adoptText(std::move(block), size); }
 
-    // Repeats the text of a cell in the count cells below it.
-    void fillDown(long row, long col, long count);
-
-    // Sheet columns seen so far (the leftmost counted from column 0).
-    long columnSpan() const { return m_table.columnCount() - 1; }
-
     // A hint for readers that know the sheet's size.
     void expectRows(long rows) { m_expectRows = rows; }
+    // Refuses at once (LimitExceeded) what a reader is about to add when it would take the
+    // sheet beyond its bounds, before the work is done cell by cell.
+    void expect(uint64_t cells, uint64_t characters) const;
 
     // The finished table; the builder is empty afterwards.
     DataTable finish();
@@ -60,8 +59,11 @@ private:
             return QStringView(shared ? shared : buffer.data() + offset, qsizetype(length));
         }
     };
+    static void checkPlace(long row, long col);
+    void chargeText(uint64_t length);
+    void place(long row, long col, qsizetype length);
+    void chargeCells(uint64_t cells);
     bool isLate(long row) const;
-    QString textAt(long row, long col) const;
     void flushRow();
     void startRow(long row);
     void ensureColumns(long col);
@@ -77,6 +79,8 @@ private:
     long m_currentRow = -1; // row being collected
     long m_minCol = -1;
     long m_expectRows = 0;
+    uint64_t m_cells = 0; // cells the table keeps, blank rows counting one
+    uint64_t m_text = 0;  // characters of the texts set, each cell counting one more
     std::vector<QString> m_header; // by sheet column; null where blank
     std::u16string m_buffer;       // texts of the row being collected
     std::vector<Pending> m_pending;

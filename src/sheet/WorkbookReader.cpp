@@ -4,11 +4,9 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
-
 #include "core/VexaError.h"
 #include "sheet/ReaderMessages.h"
+#include "sheet/ZipPackage.h"
 
 namespace sheet {
 
@@ -59,19 +57,17 @@ bool hasEncryptedPackage(QFile& file)
 
 WorkbookFormat zipFormat(const QString& path)
 {
-    orcus::zip_archive_stream_fd stream(QFile::encodeName(path).constData());
-    orcus::zip_archive archive(&stream);
-    archive.load();
+    zip::Package archive(path);
     bool workbook = false, content = false;
-    for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
-        const std::string_view name = archive.get_file_entry_name(i);
+    for (const zip::Package::Entry& entry : archive.entries()) {
+        const std::string_view name = entry.name;
         if (name == "mimetype") {
-            std::vector<unsigned char> buf;
-            if (archive.read_file_entry(name, buf)) {
-                const std::string type(buf.begin(), buf.end());
-                if (type.find("opendocument.spreadsheet") != std::string::npos)
-                    return WorkbookFormat::Ods;
-            }
+            // The type is a short line; only its beginning is read, whatever the entry claims.
+            zip::EntryStream stream(archive, entry);
+            std::string type;
+            stream.read(type, 256);
+            if (type.find("opendocument.spreadsheet") != std::string::npos)
+                return WorkbookFormat::Ods;
         }
         if (name == "xl/workbook.xml" || name == "[Content_Types].xml")
             workbook = true;
@@ -90,6 +86,8 @@ bool isTextTable(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
 }
+
+DataTable readDetected(const QString& path);
 
 } // namespace
 
@@ -111,8 +109,12 @@ WorkbookFormat detectWorkbookFormat(const QString& path)
         file.close();
         try {
             return zipFormat(path);
-        } catch (const std::exception&) {
+        } catch (const zip::PackageBroken&) {
             throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
+        } catch (const LimitExceeded& e) {
+            throw core::VexaError(messages::limit(path, e.which));
+        } catch (const std::bad_alloc&) {
+            throw core::VexaError(messages::tooLarge(path));
         }
     }
     if (isTextTable(path))
@@ -130,6 +132,18 @@ WorkbookFormat detectWorkbookFormat(const QString& path)
 
 DataTable readFirstSheet(const QString& path)
 {
+    // Out of memory anywhere in a load ends with the same message and keeps nothing of the
+    // file; each reader says so for its own allocations, this catches the rest.
+    try {
+        return readDetected(path);
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
+    }
+}
+
+namespace {
+DataTable readDetected(const QString& path)
+{
     switch (detectWorkbookFormat(path)) {
     case WorkbookFormat::Xls: return readXls(path);
     case WorkbookFormat::Xlsx: return readXlsx(path);
@@ -141,6 +155,7 @@ DataTable readFirstSheet(const QString& path)
     }
     throw core::VexaError(messages::notWorkbook(path));
 }
+} // namespace
 
 QString workbookFileFilter() { return QStringLiteral("导入文件 (*.xls *.xlsx *.csv *.ods)"); }
 

@@ -8,7 +8,7 @@ namespace sheet {
 // What a file holds, told by its first bytes rather than by its name (a .xls that is really
 // a newer workbook still loads).
 enum class WorkbookFormat {
-    Xls,        // BIFF in an OLE compound file
+    Xls,        // BIFF (Excel 5/95 or 97 and later) in an OLE compound file
     Xlsx,       // Office Open XML package
     Ods,        // OpenDocument spreadsheet
     Csv,        // text, by the file name
@@ -30,8 +30,6 @@ DataTable readXls(const QString& path);
 DataTable readXlsx(const QString& path);
 DataTable readOds(const QString& path);
 DataTable readCsv(const QString& path);
-// .xls through FreeXL alone (readXls uses it for what its own reader does not follow).
-DataTable readXlsWithFreeXL(const QString& path);
 
 // The file filter of the open dialog.
 QString workbookFileFilter();

@@ -11,14 +11,18 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <zlib.h>
 
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
+#include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/WorkbookReader.h"
+#include "sheet/XmlScanner.h"
+#include "sheet/ZipPackage.h"
 
 namespace sheet {
 
@@ -27,489 +31,63 @@ namespace {
 using celltext::FormatKind;
 
 // Raised inside the reader; turned into the user's message at the top.
-struct PackageBroken {};
+using zip::PackageBroken;
 struct ContentBroken {};
 struct NoSheets {};
 struct NotWorkbook {};
 
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
-uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
+using xml::attribute;
+using XmlScanner = xml::Scanner;
+using Package = zip::Package;
+using EntryStream = zip::EntryStream;
 
-// ---- the package ------------------------------------------------------------------------
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-class Package {
-public:
-    struct Entry {
-        std::string name;
-        uint16_t method = 0;
-        uint64_t compressed = 0;
-        uint64_t size = 0;
-        uint64_t localHeader = 0;
-    };
+// Raw text of one cell or string is gathered before its references are resolved (the
+// scanner hands text over in pieces); this many bytes hold any text of the cell bound.
+constexpr size_t kRawCellBytes = size_t(limits::kCellText) * 8;
 
-    explicit Package(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw PackageBroken{};
-        readDirectory();
-    }
-
-    const Entry* find(std::string_view name) const
-    {
-        for (const Entry& e : m_entries)
-            if (e.name.size() == name.size() && qstrnicmp(e.name.data(), name.data(), name.size()) == 0)
-                return &e;
-        return nullptr;
-    }
-
-    QFile& file() { return m_file; }
-
-private:
-    void readDirectory()
-    {
-        const qint64 size = m_file.size();
-        if (size < 22)
-            throw PackageBroken{};
-        const qint64 tail = std::min<qint64>(size, 65535 + 22);
-        m_file.seek(size - tail);
-        const QByteArray end = m_file.read(tail);
-        const auto* e = reinterpret_cast<const unsigned char*>(end.constData());
-        qint64 at = -1;
-        for (qint64 i = end.size() - 22; i >= 0; --i)
-            if (le32(e + i) == 0x06054b50) {
-                at = i;
-                break;
-            }
-        if (at < 0)
-            throw PackageBroken{};
-        uint64_t count = le16(e + at + 10);
-        uint64_t dirSize = le32(e + at + 12);
-        uint64_t dirOffset = le32(e + at + 16);
-        if ((count == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) && at >= 20 &&
-            le32(e + at - 20) == 0x07064b50) {
-            // Zip64: the real numbers are in the record the locator points at.
-            const uint64_t record = le64(e + at - 20 + 8);
-            m_file.seek(qint64(record));
-            const QByteArray z = m_file.read(56);
-            const auto* p = reinterpret_cast<const unsigned char*>(z.constData());
-            if (z.size() < 56 || le32(p) != 0x06064b50)
-                throw PackageBroken{};
-            count = le64(p + 32);
-            dirSize = le64(p + 40);
-            dirOffset = le64(p + 48);
-        }
-        if (dirOffset + dirSize > uint64_t(size) || dirSize > (1u << 30))
-            throw PackageBroken{};
-        m_file.seek(qint64(dirOffset));
-        const QByteArray dir = m_file.read(qint64(dirSize));
-        const auto* d = reinterpret_cast<const unsigned char*>(dir.constData());
-        size_t pos = 0;
-        for (uint64_t i = 0; i < count; ++i) {
-            if (pos + 46 > size_t(dir.size()) || le32(d + pos) != 0x02014b50)
-                throw PackageBroken{};
-            Entry entry;
-            entry.method = le16(d + pos + 10);
-            entry.compressed = le32(d + pos + 20);
-            entry.size = le32(d + pos + 24);
-            const size_t nameLength = le16(d + pos + 28), extraLength = le16(d + pos + 30),
-                         commentLength = le16(d + pos + 32);
-            entry.localHeader = le32(d + pos + 42);
-            if (pos + 46 + nameLength + extraLength + commentLength > size_t(dir.size()))
-                throw PackageBroken{};
-            entry.name.assign(reinterpret_cast<const char*>(d + pos + 46), nameLength);
-            // Sizes that do not fit in 32 bits are in the zip64 extra field, in this order.
-            const unsigned char* x = d + pos + 46 + nameLength;
-            for (size_t k = 0; k + 4 <= extraLength;) {
-                const uint16_t id = le16(x + k), len = le16(x + k + 2);
-                if (id == 0x0001) {
-                    size_t f = k + 4;
-                    auto take = [&](uint64_t& v) {
-                        if (v == 0xFFFFFFFF && f + 8 <= k + 4 + len && f + 8 <= extraLength) {
-                            v = le64(x + f);
-                            f += 8;
-                        }
-                    };
-                    take(entry.size);
-                    take(entry.compressed);
-                    take(entry.localHeader);
-                }
-                k += 4 + len;
-            }
-            m_entries.push_back(std::move(entry));
-            pos += 46 + nameLength + extraLength + commentLength;
-        }
-    }
-
-    QFile m_file;
-    std::vector<Entry> m_entries;
-};
-
-// The content of one entry, inflated as it is read.
-class EntryStream {
-public:
-    EntryStream(Package& package, const Package::Entry& entry) : m_file(package.file()), m_entry(entry)
-    {
-        m_file.seek(qint64(entry.localHeader));
-        const QByteArray h = m_file.read(30);
-        const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
-        if (h.size() < 30 || le32(p) != 0x04034b50)
-            throw PackageBroken{};
-        m_next = entry.localHeader + 30 + le16(p + 26) + le16(p + 28);
-        m_left = entry.compressed;
-        if (entry.method == 8) {
-            std::memset(&m_z, 0, sizeof m_z);
-            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
-                throw PackageBroken{};
-            m_inflating = true;
-        } else if (entry.method != 0) {
-            throw PackageBroken{};
-        }
-    }
-    ~EntryStream()
-    {
-        if (m_inflating)
-            inflateEnd(&m_z);
-    }
-    EntryStream(const EntryStream&) = delete;
-    EntryStream& operator=(const EntryStream&) = delete;
-
-    // Appends up to want bytes to out; false at the end of the entry.
-    bool read(std::string& out, size_t want)
-    {
-        if (m_done)
-            return false;
-        const size_t before = out.size();
-        out.resize(before + want);
-        size_t got = 0;
-        while (got == 0) {
-            if (size_t(m_in.size()) == m_inPos && m_left > 0)
-                fill();
-            if (!m_inflating) {
-                const size_t n = std::min(want, size_t(m_in.size()) - m_inPos);
-                std::memcpy(out.data() + before, m_in.data() + m_inPos, n);
-                m_inPos += n;
-                got = n;
-                if (n == 0) {
-                    m_done = true;
-                    break;
-                }
-                continue;
-            }
-            m_z.next_in = reinterpret_cast<Bytef*>(m_in.data() + m_inPos);
-            m_z.avail_in = uInt(m_in.size() - m_inPos);
-            m_z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-            m_z.avail_out = uInt(want);
-            const int rc = inflate(&m_z, Z_NO_FLUSH);
-            m_inPos = m_in.size() - m_z.avail_in;
-            got = want - m_z.avail_out;
-            if (rc == Z_STREAM_END) {
-                m_done = true;
-                break;
-            }
-            if (rc != Z_OK && !(rc == Z_BUF_ERROR && m_left > 0))
-                throw PackageBroken{};
-            if (got == 0 && m_left == 0 && m_inPos == size_t(m_in.size()))
-                throw PackageBroken{}; // the data ends before the stream does
-        }
-        out.resize(before + got);
-        return got > 0 || !m_done;
-    }
-
-    std::string readAll()
-    {
-        std::string out;
-        while (read(out, 1 << 16)) {
-        }
-        return out;
-    }
-
-private:
-    void fill()
-    {
-        const qint64 n = qint64(std::min<uint64_t>(m_left, 1 << 18));
-        m_file.seek(qint64(m_next));
-        m_in = m_file.read(n);
-        if (m_in.size() != n)
-            throw PackageBroken{};
-        m_next += uint64_t(n);
-        m_left -= uint64_t(n);
-        m_inPos = 0;
-    }
-
-    QFile& m_file;
-    const Package::Entry& m_entry;
-    QByteArray m_in;
-    size_t m_inPos = 0;
-    uint64_t m_next = 0;
-    uint64_t m_left = 0;
-    z_stream m_z;
-    bool m_inflating = false;
-    bool m_done = false;
-};
-
-// ---- XML --------------------------------------------------------------------------------
-
-// A scanner of tags and text over a stream; enough for the parts of a workbook. Element names
-// lose their namespace prefix.
-class XmlScanner {
-public:
-    explicit XmlScanner(EntryStream& stream) : m_stream(stream) {}
-
-    enum class Kind { Open, Close, Empty, Text, End };
-    struct Token {
-        Kind kind = Kind::End;
-        std::string_view name;  // local name of a tag
-        std::string_view attrs; // attribute text of an opening tag
-        std::string_view text;  // raw character data (entities unresolved)
-    };
-
-    // The next token; views last until the next call.
-    Token next()
-    {
-        for (;;) {
-            if (m_pos >= m_buf.size() && !more())
-                return {};
-            if (m_buf[m_pos] != '<') {
-                size_t lt = m_buf.find('<', m_pos);
-                while (lt == std::string::npos && more())
-                    lt = m_buf.find('<', m_pos);
-                if (lt == std::string::npos)
-                    lt = m_buf.size();
-                Token t;
-                t.kind = Kind::Text;
-                t.text = std::string_view(m_buf).substr(m_pos, lt - m_pos);
-                m_pos = lt;
-                return t;
-            }
-            if (startsWith("<!--")) {
-                skipPast("-->");
-                continue;
-            }
-            if (startsWith("<![CDATA[")) {
-                const size_t end = findMore("]]>", m_pos + 9);
-                if (end == std::string::npos)
-                    throw ContentBroken{};
-                Token t;
-                t.kind = Kind::Text;
-                m_cdata.assign(m_buf, m_pos + 9, end - m_pos - 9);
-                escapeCdata();
-                t.text = m_cdata;
-                m_pos = end + 3;
-                return t;
-            }
-            const size_t gt = findMore(">", m_pos + 1);
-            if (gt == std::string::npos)
-                throw ContentBroken{};
-            std::string_view tag = std::string_view(m_buf).substr(m_pos + 1, gt - m_pos - 1);
-            m_pos = gt + 1;
-            if (tag.find('<') != std::string_view::npos)
-                throw ContentBroken{};
-            if (tag.empty() || tag[0] == '?' || tag[0] == '!')
-                continue;
-            Token t;
-            if (tag[0] == '/') {
-                t.kind = Kind::Close;
-                tag.remove_prefix(1);
-            } else if (tag.back() == '/') {
-                t.kind = Kind::Empty;
-                tag.remove_suffix(1);
-            } else {
-                t.kind = Kind::Open;
-            }
-            size_t nameEnd = 0;
-            while (nameEnd < tag.size() && !isSpace(tag[nameEnd]))
-                ++nameEnd;
-            std::string_view name = tag.substr(0, nameEnd);
-            const size_t colon = name.find(':');
-            if (colon != std::string_view::npos)
-                name.remove_prefix(colon + 1);
-            t.name = name;
-            t.attrs = tag.substr(nameEnd);
-            return t;
-        }
-    }
-
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-private:
-    bool startsWith(std::string_view s)
-    {
-        while (m_buf.size() - m_pos < s.size() && more()) {
-        }
-        return std::string_view(m_buf).substr(m_pos, s.size()) == s;
-    }
-    void skipPast(std::string_view s)
-    {
-        const size_t end = findMore(s, m_pos);
-        if (end == std::string::npos)
-            throw ContentBroken{};
-        m_pos = end + s.size();
-    }
-    size_t findMore(std::string_view s, size_t from)
-    {
-        const size_t offset = from - m_pos;
-        for (;;) {
-            const size_t at = m_buf.find(s, m_pos + offset);
-            if (at != std::string::npos)
-                return at;
-            if (!more())
-                return std::string::npos;
-        }
-    }
-    // Reads more into the buffer, dropping what has been consumed; false at the end.
-    bool more()
-    {
-        if (m_pos > 0) {
-            m_buf.erase(0, m_pos);
-            m_pos = 0;
-        }
-        return m_stream.read(m_buf, 1 << 16);
-    }
-    // CDATA text is handed out like other text, so its own ampersands are escaped here.
-    void escapeCdata()
-    {
-        std::string out;
-        for (const char c : m_cdata)
-            out += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
-        m_cdata.swap(out);
-    }
-
-    EntryStream& m_stream;
-    std::string m_buf;
-    size_t m_pos = 0;
-    std::string m_cdata;
-};
-
-std::string_view attribute(std::string_view attrs, std::string_view name)
+void gather(std::string& raw, std::string_view piece)
 {
-    size_t i = 0;
-    while (i < attrs.size()) {
-        while (i < attrs.size() && XmlScanner::isSpace(attrs[i]))
-            ++i;
-        const size_t nameStart = i;
-        while (i < attrs.size() && attrs[i] != '=' && !XmlScanner::isSpace(attrs[i]))
-            ++i;
-        std::string_view attrName = attrs.substr(nameStart, i - nameStart);
-        while (i < attrs.size() && XmlScanner::isSpace(attrs[i]))
-            ++i;
-        if (i >= attrs.size() || attrs[i] != '=')
-            return {};
-        ++i;
-        while (i < attrs.size() && XmlScanner::isSpace(attrs[i]))
-            ++i;
-        if (i >= attrs.size() || (attrs[i] != '"' && attrs[i] != '\''))
-            return {};
-        const char quote = attrs[i];
-        const size_t end = attrs.find(quote, i + 1);
-        if (end == std::string_view::npos)
-            return {};
-        const size_t colon = attrName.find(':');
-        const std::string_view local = colon == std::string_view::npos ? attrName : attrName.substr(colon + 1);
-        if (attrName == name || (local == name && name.find(':') == std::string_view::npos &&
-                                 attrName.substr(0, std::min<size_t>(colon, attrName.size())) != "xmlns"))
-            return attrs.substr(i + 1, end - i - 1);
-        i = end + 1;
-    }
-    return {};
+    if (raw.size() + piece.size() > kRawCellBytes)
+        throw LimitExceeded{Limit::CellText};
+    raw.append(piece);
 }
 
-void appendUtf8(std::string& out, uint32_t code)
+void appendText(std::string& out, std::string_view raw, bool workbookEscapes)
 {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-int hexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-// Character data with its entities resolved, and the workbook's own escapes of characters
-// XML cannot hold (_x000D_ for a carriage return) turned back into those characters.
-void appendText(std::string& out, std::string_view text, bool workbookEscapes)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '&') {
-            const size_t end = text.find(';', i);
-            if (end != std::string_view::npos && end - i <= 10) {
-                const std::string_view name = text.substr(i + 1, end - i - 1);
-                if (name == "amp") out += '&';
-                else if (name == "lt") out += '<';
-                else if (name == "gt") out += '>';
-                else if (name == "quot") out += '"';
-                else if (name == "apos") out += '\'';
-                else if (name.size() > 1 && name[0] == '#') {
-                    const bool hex = name[1] == 'x' || name[1] == 'X';
-                    uint32_t code = 0;
-                    for (size_t k = hex ? 2 : 1; k < name.size(); ++k) {
-                        const int d = hex ? hexDigit(name[k]) : (name[k] >= '0' && name[k] <= '9' ? name[k] - '0' : -1);
-                        if (d < 0 || code > 0x10FFFF)
-                            break;
-                        code = code * (hex ? 16 : 10) + uint32_t(d);
-                    }
-                    appendUtf8(out, code);
-                } else {
-                    out.append(text.substr(i, end - i + 1));
-                }
-                i = end;
-                continue;
-            }
-        }
-        if (workbookEscapes && c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
-            uint32_t code = 0;
-            bool ok = true;
-            for (size_t k = 2; k < 6; ++k) {
-                const int d = hexDigit(text[i + k]);
-                ok = ok && d >= 0;
-                code = code * 16 + uint32_t(d < 0 ? 0 : d);
-            }
-            if (ok) {
-                appendUtf8(out, code == 0 ? 0xFFFD : code);
-                i += 6;
-                continue;
-            }
-        }
-        out += c;
-    }
+    xml::appendDecoded(out, raw, workbookEscapes);
 }
 
 // ---- the parts ----------------------------------------------------------------------------
 
 // The shared string table of the workbook.
-void readSharedStrings(XmlScanner& xml, SharedTexts& strings, uint64_t partSize)
+void readSharedStrings(XmlScanner& xml, SharedTexts& strings, const Package::Entry& part)
 {
-    std::string item;
+    std::string item, raw;
     bool inItem = false, inText = false;
     int phonetic = 0;
+    uint64_t total = 0;
     auto add = [&](const std::string& utf8) {
-        strings.add(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        total += uint64_t(text.size());
+        if (uint64_t(text.size()) > limits::kCellText)
+            throw LimitExceeded{Limit::CellText};
+        if (total > limits::kSheetText)
+            throw LimitExceeded{Limit::SheetText};
+        strings.add(text);
     };
     for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
         switch (t.kind) {
         case XmlScanner::Kind::Open:
             if (t.name == "sst") {
-                // Every string takes at least "<si/>" of the part.
+                // Every string takes at least "<si/>" of the part, and the part cannot
+                // grow beyond the ratio bound of what it takes in the file.
                 size_t count = 0;
                 const std::string_view unique = attribute(t.attrs, "uniqueCount");
                 std::from_chars(unique.data(), unique.data() + unique.size(), count);
-                strings.reserve(count, size_t(partSize / 5));
+                const uint64_t partSize = std::min(part.size, part.compressed * limits::kInflateRatio + limits::kRatioGrace);
+                strings.reserve(count, std::min<size_t>(size_t(partSize / 5), size_t(1) << 20));
             } else if (t.name == "si") {
                 inItem = true;
                 item.clear();
@@ -517,6 +95,7 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, uint64_t partSize)
                 ++phonetic;
             } else if (t.name == "t") {
                 inText = inItem && phonetic == 0;
+                raw.clear();
             }
             break;
         case XmlScanner::Kind::Close:
@@ -526,6 +105,11 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, uint64_t partSize)
             } else if (t.name == "rPh") {
                 --phonetic;
             } else if (t.name == "t") {
+                if (inText) {
+                    appendText(item, raw, true);
+                    if (item.size() > kRawCellBytes)
+                        throw LimitExceeded{Limit::CellText};
+                }
                 inText = false;
             }
             break;
@@ -535,7 +119,7 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, uint64_t partSize)
             break;
         case XmlScanner::Kind::Text:
             if (inText)
-                appendText(item, t.text, true);
+                gather(raw, t.text);
             break;
         case XmlScanner::Kind::End: break;
         }
@@ -547,23 +131,22 @@ class Formats {
 public:
     void read(XmlScanner& xml)
     {
-        std::vector<std::pair<size_t, FormatKind>> custom;
+        // By id, the last of two equal ids winning: a part with thousands of formats and
+        // cell formats is not looked through once per cell format.
+        std::unordered_map<size_t, FormatKind> custom;
         bool inCellXfs = false;
         for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
             const bool open = t.kind == XmlScanner::Kind::Open || t.kind == XmlScanner::Kind::Empty;
             if (open && t.name == "numFmt") {
                 std::string code;
                 appendText(code, attribute(t.attrs, "formatCode"), false);
-                custom.emplace_back(number(attribute(t.attrs, "numFmtId")), celltext::formatKindOfCode(code));
+                custom[number(attribute(t.attrs, "numFmtId"))] = celltext::formatKindOfCode(code);
             } else if (t.name == "cellXfs") {
                 inCellXfs = t.kind == XmlScanner::Kind::Open;
             } else if (open && inCellXfs && t.name == "xf") {
                 const size_t id = number(attribute(t.attrs, "numFmtId"));
-                FormatKind kind = celltext::formatKindOfBuiltIn(id);
-                for (const auto& [fid, k] : custom)
-                    if (fid == id)
-                        kind = k;
-                m_kinds.push_back(kind);
+                const auto it = custom.find(id);
+                m_kinds.push_back(it != custom.end() ? it->second : celltext::formatKindOfBuiltIn(id));
             }
         }
     }
@@ -661,7 +244,7 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
 {
     long row = -1, col = -1;
     long cellRow = 0, cellCol = 0;
-    std::string type, value, inlineText;
+    std::string type, value, inlineText, rawText;
     size_t style = 0;
     bool inCell = false, inValue = false, inInline = false, inText = false, sawEnd = false;
     int phonetic = 0;
@@ -690,7 +273,7 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 return;
             double v = 0;
             const char* begin = value.data();
-            while (begin < value.data() + value.size() && XmlScanner::isSpace(*begin))
+            while (begin < value.data() + value.size() && isSpace(*begin))
                 ++begin;
             const auto res = std::from_chars(begin, value.data() + value.size(), v);
             if (res.ec != std::errc()) {
@@ -708,9 +291,9 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
         using K = XmlScanner::Kind;
         if (t.kind == K::Text) {
             if (inValue)
-                value.append(t.text);
+                gather(value, t.text);
             else if (inText)
-                appendText(inlineText, t.text, true);
+                gather(rawText, t.text);
             continue;
         }
         const std::string_view n = t.name;
@@ -733,7 +316,10 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
             } else if (n == "c") {
                 cellRow = row < 0 ? 0 : row;
                 cellCol = col + 1;
-                const std::string_view ref = attribute(t.attrs, "r");
+                static constexpr std::string_view names[] = {"r", "t", "s"};
+                std::string_view found[3];
+                xml::attributes(t.attrs, names, found, 3);
+                const std::string_view ref = found[0];
                 if (!ref.empty()) {
                     long c = 0;
                     size_t i = 0;
@@ -750,8 +336,8 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 }
                 row = cellRow;
                 col = cellCol;
-                type.assign(attribute(t.attrs, "t"));
-                style = Formats::number(attribute(t.attrs, "s"));
+                type.assign(found[1]);
+                style = Formats::number(found[2]);
                 value.clear();
                 inlineText.clear();
                 inCell = t.kind == K::Open;
@@ -763,11 +349,17 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 ++phonetic;
             } else if (inInline && n == "t" && t.kind == K::Open) {
                 inText = phonetic == 0;
+                rawText.clear();
             }
         } else { // close
             if (n == "v") {
                 inValue = false;
             } else if (n == "t") {
+                if (inText) {
+                    appendText(inlineText, rawText, true);
+                    if (inlineText.size() > kRawCellBytes)
+                        throw LimitExceeded{Limit::CellText};
+                }
                 inText = false;
             } else if (n == "rPh") {
                 --phonetic;
@@ -845,7 +437,7 @@ DataTable read(const QString& path)
     if (const Package::Entry* e = package.find(sst ? sst->target : folderOf(workbookPart) + "sharedStrings.xml")) {
         EntryStream stream(package, *e);
         XmlScanner xml(stream);
-        readSharedStrings(xml, strings, e->size);
+        readSharedStrings(xml, strings, *e);
     }
     Formats formats;
     const Relationship* styles = relationOfType(rels, "/styles");
@@ -876,6 +468,10 @@ DataTable readXlsx(const QString& path)
         return read(path);
     } catch (const PackageBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
+    } catch (const LimitExceeded& e) {
+        throw core::VexaError(messages::limit(path, e.which));
+    } catch (const xml::Malformed&) {
+        throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));
     } catch (const ContentBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));
     } catch (const NoSheets&) {

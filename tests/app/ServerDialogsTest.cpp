@@ -190,7 +190,8 @@ TEST_F(ServerDialogs, ALoginThatCannotBeStoredIsNotReportedAsLinked)
         EXPECT_EQ(prompter.entries()[0].text, QStringLiteral("数据库连接成功！"));
         EXPECT_TRUE(prompter.entries()[1].text.startsWith(QStringLiteral("无法写入设置文件[")))
             << prompter.entries()[1].text.toStdString();
-        EXPECT_TRUE(prompter.entries()[1].text.endsWith(QStringLiteral("]，登录未保存。")));
+        EXPECT_TRUE(prompter.entries()[1].text.endsWith(QStringLiteral("]（该位置是同名的文件夹），登录未保存。")))
+            << prompter.entries()[1].text.toStdString();
         EXPECT_EQ(prompter.entries()[1].title, QStringLiteral("错误信息"));
         EXPECT_EQ(d->lblSystem()->text(), u(s.notLinked));
     }

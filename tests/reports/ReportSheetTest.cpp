@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/VexaError.h"
 #include "reports/ReportSheet.h"
 
@@ -125,13 +127,65 @@ TEST(ReportSheet, MergesReplaceTheBlocksTheyOverlap)
     wb.MergeCells(1, 1, 3, 1);
     wb.MergeCells(5, 5, 4, 4); // corners in either order
     EXPECT_EQ(wb.page(0).merges.size(), 2u);
-    EXPECT_EQ(wb.page(0).merges[1], (reports::CellRange{4, 4, 5, 5}));
+    EXPECT_EQ(wb.page(0).merges.list()[1], (reports::CellRange{4, 4, 5, 5}));
     wb.MergeCells(3, 1, 3, 2); // overlaps the first block
     ASSERT_EQ(wb.page(0).merges.size(), 2u);
     EXPECT_EQ(wb.page(0).mergeAt(1, 1), nullptr);
     EXPECT_NE(wb.page(0).mergeAt(3, 2), nullptr);
     wb.MergeCells(4, 4, 4, 4); // a single cell undoes the block it lies in, merges nothing
     EXPECT_EQ(wb.page(0).mergeAt(5, 5), nullptr);
+}
+
+// The merged blocks are looked up by size and place; the answers must be those of looking
+// through every block. Random blocks of all sizes, merged over each other.
+TEST(ReportSheet, MergesFoundByPlaceAreTheSameAsByLookingThroughAll)
+{
+    ReportSheet wb;
+    std::vector<reports::CellRange> all;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % bound);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int extentRows[] = {1, 2, 3, 7, 60, 700, 5000};
+        const int extentCols[] = {1, 2, 5, 40, 300};
+        const int row = 1 + next(3000), col = 1 + next(400);
+        const reports::CellRange r{col, row, col + next(uint32_t(extentCols[next(5)])),
+                                   row + next(uint32_t(extentRows[next(7)]))};
+        wb.MergeCells(r.col1, r.row1, r.col2, r.row2);
+        std::erase_if(all, [&](const reports::CellRange& m) { return m.intersects(r); });
+        if (!(r.col1 == r.col2 && r.row1 == r.row2))
+            all.push_back(r);
+        ASSERT_EQ(wb.page(0).merges.size(), all.size()) << round;
+        for (int probe = 0; probe < 5; ++probe) {
+            const int pc = 1 + next(700), pr = 1 + next(9000);
+            const reports::CellRange* found = wb.page(0).mergeAt(pc, pr);
+            const auto it = std::find_if(all.begin(), all.end(), [&](const reports::CellRange& m) { return m.contains(pc, pr); });
+            ASSERT_EQ(found != nullptr, it != all.end()) << round;
+            if (found) {
+                ASSERT_EQ(*found, *it) << round;
+            }
+        }
+    }
+    std::sort(all.begin(), all.end(), [](const reports::CellRange& a, const reports::CellRange& b) {
+        return a.row1 != b.row1 ? a.row1 < b.row1 : a.col1 < b.col1;
+    });
+    EXPECT_EQ(wb.page(0).merges.list(), all);
+    // Written and read back, the blocks are the same.
+    ReportSheet back;
+    back.LoadFromBase64Str(wb.SaveToBase64Str());
+    EXPECT_EQ(back, wb);
+}
+
+TEST(ReportSheet, ASheetHoldsABoundedNumberOfMergedBlocks)
+{
+    ReportSheet wb;
+    for (int i = 0; i < int(ReportSheet::kMaxMerges); ++i)
+        wb.MergeCells(1, i + 1, 2, i + 1);
+    EXPECT_THROW(wb.MergeCells(1, 0, 2, 0), core::VexaError);
+    wb.MergeCells(1, 1, 2, 1); // the same block again adds nothing
+    EXPECT_EQ(wb.page(0).merges.size(), ReportSheet::kMaxMerges);
 }
 
 TEST(ReportSheet, SizeFollowsWhatIsPutInIt)

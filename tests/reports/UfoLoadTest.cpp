@@ -90,7 +90,7 @@ TEST(UfoLoad, BuildsTheCellsOfEachBlock)
     EXPECT_EQ(s.GetFontName(s.GetCellFont(1, 1, 0)), QStringLiteral("黑体"));
     EXPECT_EQ(s.GetColWidth(1, 1, 0), 200);
     EXPECT_EQ(s.GetRowHeight(1, 1, 0), 35); // height + 5
-    EXPECT_EQ(s.page(0).merges, (std::vector<reports::CellRange>{{1, 1, 8, 1}, {2, 3, 2, 4}}));
+    EXPECT_EQ(s.page(0).merges.list(), (std::vector<reports::CellRange>{{1, 1, 8, 1}, {2, 3, 2, 4}}));
     EXPECT_EQ(s.GetCellString(2, 3, 0), QStringLiteral("  其中：应收票据")); // indentation kept
     EXPECT_EQ(s.GetFontName(s.GetCellFont(2, 3, 0)), QStringLiteral("宋体"));  // 宋体_134
     EXPECT_EQ(s.page(0).gridLines[0].range, (reports::CellRange{1, 1, 8, 3}));

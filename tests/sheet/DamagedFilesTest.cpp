@@ -30,9 +30,11 @@ QByteArray sampleXlsx(const QString& dir)
     return readFile(file);
 }
 
-QByteArray sampleXls(bool small)
+QByteArray sampleXls(bool small, bool excel95 = false)
 {
     BiffWorkbook book;
+    if (excel95)
+        book.setExcel95(936);
     book.setPadding(!small);
     book.setSplitStrings(!small);
     BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("数据"));
@@ -72,6 +74,8 @@ TEST(DamagedFiles, CutShortOrOverwrittenWorkbooksAreReadOrRefused)
         {"cut.xlsx", sampleXlsx(dir.path())},
         {"cut.xls", sampleXls(false)},
         {"small.xls", sampleXls(true)},
+        {"cut95.xls", sampleXls(false, true)},
+        {"small95.xls", sampleXls(true, true)},
         {"cut.ods", odsPackage("<table:table table:name=\"数据\"><table:table-row>"
                                "<table:table-cell office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
                                "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"

@@ -457,27 +457,71 @@ TEST_F(Readers, XlsStorageForms)
     }
 }
 
-// FreeXL, the reader of .xls workbooks the book's own reader does not follow, is the second
-// opinion where it reads a book fully: plain texts, numbers and dates.
-TEST_F(Readers, XlsReadersAgreeWhereBothReadTheBook)
+// Excel 5/95 books (BIFF5, texts in the book's code page) read as the same book saved by
+// Excel 97 and later: plain and Chinese texts, numbers, dates, formula results.
+TEST_F(Readers, Excel95BooksReadAsTheSameBookOfExcel97)
 {
-    BiffWorkbook book;
-    BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("凭证"));
-    const char* headers[] = {"日期", "科目编码", "摘要", "借方", "贷方"};
-    for (int col = 0; col < 5; ++col)
-        ws.text(0, col, QString::fromUtf8(headers[col]));
-    for (int r = 1; r <= 300; ++r) {
-        ws.date(r, 0, 2023, 1 + r % 12, 1 + r % 28, r % 2 ? BiffWorkbook::CustomDate : BiffWorkbook::BuiltInDate);
-        ws.text(r, 1, QStringLiteral("1002%1").arg(r % 7, 2, 10, QLatin1Char('0')));
-        ws.label(r, 2, QStringLiteral("第%1笔 收款").arg(r));
-        ws.number(r, 3, r * 10.25);
-        ws.rk(r, 4, (uint32_t(r) << 2) | 2);
+    auto fill = [](BiffWorkbook& book) {
+        BiffWorkbook::Sheet& ws = book.sheet(QStringLiteral("凭证"));
+        const char* headers[] = {"日期", "科目编码", "摘要", "借方", "贷方", "结果"};
+        for (int col = 0; col < 6; ++col)
+            ws.text(0, col, QString::fromUtf8(headers[col]));
+        for (int r = 1; r <= 300; ++r) {
+            ws.date(r, 0, 2023, 1 + r % 12, 1 + r % 28, r % 2 ? BiffWorkbook::CustomDate : BiffWorkbook::BuiltInDate);
+            ws.text(r, 1, QStringLiteral("1002%1").arg(r % 7, 2, 10, QLatin1Char('0')));
+            ws.label(r, 2, QStringLiteral("第%1笔 收款").arg(r));
+            ws.number(r, 3, r * 10.25);
+            ws.rk(r, 4, (uint32_t(r) << 2) | 2);
+            if (r % 3 == 0)
+                ws.formulaText(r, 5, QStringLiteral("结果%1").arg(r));
+        }
+        book.sheet(QStringLiteral("其他")).text(0, 0, QStringLiteral("别的表"));
+    };
+    BiffWorkbook newer;
+    fill(newer);
+    writeFile(path("voucher97.xls"), newer.bytes());
+    const sheet::DataTable expected = sheet::readFirstSheet(path("voucher97.xls"));
+    ASSERT_EQ(expected.rowCount(), 300);
+    EXPECT_EQ(expected.row(2), (QStringList{QString(), "2023-04-04", "100203", "第3笔 收款", "30.75", "3", "结果3"}));
+
+    BiffWorkbook chinese;
+    chinese.setExcel95(936);
+    fill(chinese);
+    writeFile(path("voucher95.xls"), chinese.bytes());
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("voucher95.xls"))), dump(expected));
+
+    // A Western book: its code page is not the machine's, and é is one byte in it.
+    BiffWorkbook western;
+    western.setExcel95(1252);
+    BiffWorkbook::Sheet& ws = western.sheet(QStringLiteral("Sheet1"));
+    ws.text(0, 0, QStringLiteral("Code"));
+    ws.text(0, 1, QStringLiteral("Désignation"));
+    ws.text(1, 0, QStringLiteral("0101"));
+    ws.label(1, 1, QStringLiteral("Crème brûlée"));
+    ws.formulaText(1, 2, QStringLiteral("Résultat"));
+    writeFile(path("western95.xls"), western.bytes());
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("western95.xls"))),
+              (QStringList{"Code|Désignation|F3", "0101|Crème brûlée|Résultat"}));
+
+    // A book saved for both versions is read from its newer stream.
+    BiffWorkbook both;
+    both.setExcel95(936, true);
+    fill(both);
+    writeFile(path("both.xls"), both.bytes());
+    EXPECT_EQ(sheet::readFirstSheet(path("both.xls")).columnName(1), QStringLiteral("Excel97"));
+
+    // An Excel 5/95 book with an open password.
+    BiffWorkbook locked;
+    locked.setExcel95(936);
+    locked.sheet(QStringLiteral("部门")).text(0, 0, QStringLiteral("部门编码"));
+    locked.setProtected(true);
+    writeFile(path("locked95.xls"), locked.bytes());
+    try {
+        sheet::readFirstSheet(path("locked95.xls"));
+        ADD_FAILURE() << "read";
+    } catch (const core::VexaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("文件“locked95.xls”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。"));
     }
-    writeFile(path("voucher.xls"), book.bytes());
-    const sheet::DataTable ours = sheet::readFirstSheet(path("voucher.xls"));
-    ASSERT_EQ(ours.rowCount(), 300);
-    EXPECT_EQ(ours.row(1), (QStringList{QString(), "2023-03-03", "100202", "第2笔 收款", "20.5", "2"}));
-    EXPECT_EQ(dump(ours), dump(sheet::readXlsWithFreeXL(path("voucher.xls"))));
 }
 
 TEST_F(Readers, ATableOfSharedTextsCopiesAndEditsLikeAnyOther)

@@ -223,7 +223,6 @@ TEST_F(XlsLayout, BooksAroundTheMiniStreamCutoffReadBack)
         const QString file = path(QStringLiteral("cut-%1.xls").arg(length));
         write(file, WorkbookType::Xls, g);
         expectSame(sheet::readFirstSheet(file), g);
-        expectSame(sheet::readXlsWithFreeXL(file), g);
     }
 }
 
@@ -238,7 +237,6 @@ TEST_F(XlsLayout, SharedStringsAcrossManyRecords)
     const QString file = path(QStringLiteral("continue.xls"));
     write(file, WorkbookType::Xls, g);
     expectSame(sheet::readFirstSheet(file), g);
-    expectSame(sheet::readXlsWithFreeXL(file), g);
 }
 
 std::vector<QStringList> manyRows(int rows, int columns)

@@ -1,11 +1,13 @@
 #pragma once
-// Writes .xls workbooks (BIFF8 in a compound file) for the reader tests and the load
-// benchmark: text cells through the shared string table, numbers, dates by their cell
-// format, several sheets, and optionally the record that marks a password-protected book.
+// Writes .xls workbooks (BIFF8 in a compound file, or the Excel 5/95 form BIFF5 with its
+// texts in a code page) for the reader tests and the load benchmark: text cells through the
+// shared string table (LABEL records in BIFF5), numbers, dates by their cell format, several
+// sheets, and optionally the record that marks a password-protected book.
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -93,6 +95,15 @@ public:
     // Leaves a small book small, so the container keeps it in its mini stream.
     void setPadding(bool on) { m_padding = on; }
     void setDate1904(bool on) { m_date1904 = on; }
+    // Excel 5/95: the stream "Book", BIFF5 records, 8-bit texts in the code page (936 is the
+    // Chinese one). With bothStreams an Excel 97 stream "Workbook" holding other cells is
+    // written too, as Excel writes a book saved for both versions.
+    void setExcel95(uint16_t codePage, bool bothStreams = false)
+    {
+        m_biff5 = true;
+        m_codePage = codePage;
+        m_bothStreams = bothStreams;
+    }
 
     static double serial(int y, int m, int d)
     {
@@ -108,7 +119,20 @@ public:
         return double(days(y, m, d) - days(1899, 12, 30));
     }
 
-    QByteArray bytes() const { return compound(workbookStream()); }
+    QByteArray bytes() const
+    {
+        if (!m_biff5)
+            return compound({{"Workbook", workbookStream(false)}});
+        if (!m_bothStreams)
+            return compound({{"Book", workbookStream(true)}});
+        // The newer stream holds the same book with its first text changed, so a test can
+        // tell which stream was read.
+        BiffWorkbook newer = *this;
+        newer.m_biff5 = false;
+        if (!newer.m_strings.empty())
+            newer.m_strings[0] = QStringLiteral("Excel97");
+        return compound({{"Workbook", newer.workbookStream(false)}, {"Book", workbookStream(true)}});
+    }
 
 private:
     uint32_t sstIndex(const QString& s)
@@ -159,16 +183,35 @@ private:
             u16(b, c.unicode());
         return b;
     }
-    static QByteArray bof(uint16_t kind)
+    static QByteArray bof(uint16_t kind, bool biff5)
     {
         QByteArray b;
-        u16(b, 0x0600);
+        u16(b, biff5 ? 0x0500 : 0x0600);
         u16(b, kind);
         u16(b, 0x0DBB);
         u16(b, 0x07CC);
-        u32(b, 0);
-        u32(b, 0x06);
+        if (!biff5) {
+            u32(b, 0);
+            u32(b, 0x06);
+        }
         return b;
+    }
+    // An 8-bit text of an Excel 5/95 book in its code page, after its length (one or two bytes).
+    QByteArray narrowString(const QString& s, bool shortLength) const
+    {
+        const QByteArray name = m_codePage == 936 ? QByteArray("GBK") : "windows-" + QByteArray::number(m_codePage);
+        QStringEncoder encode(name.constData());
+        const QByteArray bytes = encode(s);
+        QByteArray b;
+        if (shortLength)
+            u8(b, uint8_t(bytes.size()));
+        else
+            u16(b, uint16_t(bytes.size()));
+        return b + bytes;
+    }
+    QByteArray text(const QString& s, bool shortLength, bool biff5) const
+    {
+        return biff5 ? narrowString(s, shortLength) : unicodeString(s, shortLength);
     }
     static QByteArray xf(uint16_t format)
     {
@@ -184,21 +227,26 @@ private:
         return b;
     }
 
-    QByteArray workbookStream() const
+    QByteArray workbookStream(bool biff5) const
     {
         QByteArray globals;
-        record(globals, 0x0809, bof(0x0005));
+        record(globals, 0x0809, bof(0x0005, biff5));
         if (m_protected) {
-            QByteArray fp; // RC4 encryption header: version 1.1, salt and verifier left blank
-            u16(fp, 1);
-            u16(fp, 1);
-            u16(fp, 1);
-            fp.append(QByteArray(48, '\0'));
+            QByteArray fp;
+            if (biff5) { // the XOR obfuscation of Excel 5/95: key and verifier
+                u16(fp, 0x1234);
+                u16(fp, 0x5678);
+            } else { // RC4 encryption header: version 1.1, salt and verifier left blank
+                u16(fp, 1);
+                u16(fp, 1);
+                u16(fp, 1);
+                fp.append(QByteArray(48, '\0'));
+            }
             record(globals, 0x002F, fp);
         }
         {
             QByteArray cp;
-            u16(cp, 1200);
+            u16(cp, biff5 ? m_codePage : 1200);
             record(globals, 0x0042, cp);
         }
         {
@@ -217,14 +265,15 @@ private:
             u8(font, 0);
             u8(font, 0);
             u8(font, 0);
-            font.append(unicodeString(QStringLiteral("Arial"), true));
+            font.append(text(QStringLiteral("Arial"), true, biff5));
             for (int i = 0; i < 4; ++i) // font 4 does not exist; readers expect the numbering to skip it
                 record(globals, 0x0031, font);
         }
         {
             QByteArray fmt;
             u16(fmt, 164);
-            fmt.append(unicodeString(QStringLiteral("yyyy\\-mm\\-dd"), false));
+            fmt.append(biff5 ? narrowString(QStringLiteral("yyyy\\-mm\\-dd"), true)
+                             : unicodeString(QStringLiteral("yyyy\\-mm\\-dd"), false));
             record(globals, 0x041E, fmt);
         }
         // Fifteen style formats, then the cell formats: general, built-in date, custom date.
@@ -245,10 +294,11 @@ private:
             sheetPlace.push_back(globals.size() + 4);
             u32(bs, 0); // filled in below
             u16(bs, 0);
-            bs.append(unicodeString(s.m_name, true));
+            bs.append(text(s.m_name, true, biff5));
             record(globals, 0x0085, bs);
         }
-        sst(globals);
+        if (!biff5)
+            sst(globals);
         // Some readers find the sheets by their place only when the book is big enough to
         // live outside the small-stream area; a padding record keeps every book there.
         if (m_padding && globals.size() < 4200)
@@ -260,7 +310,7 @@ private:
             const auto at = uint32_t(out.size());
             for (int k = 0; k < 4; ++k)
                 out[sheetPlace[i] + k] = char((at >> (8 * k)) & 0xFF);
-            sheetStream(out, m_sheets[i], firstCellXf);
+            sheetStream(out, m_sheets[i], firstCellXf, biff5);
         }
         return out;
     }
@@ -311,7 +361,7 @@ private:
         flush();
     }
 
-    static void sheetStream(QByteArray& out, const Sheet& s, int firstCellXf)
+    void sheetStream(QByteArray& out, const Sheet& s, int firstCellXf, bool biff5) const
     {
         std::vector<Sheet::Cell> cells = s.m_cells;
         std::stable_sort(cells.begin(), cells.end(), [](const Sheet::Cell& a, const Sheet::Cell& b) {
@@ -323,10 +373,15 @@ private:
             rows = std::max<uint32_t>(rows, c.row + 1u);
             cols = std::max<uint16_t>(cols, uint16_t(c.col + 1));
         }
-        record(out, 0x0809, bof(0x0010));
+        record(out, 0x0809, bof(0x0010, biff5));
         QByteArray dim;
-        u32(dim, 0);
-        u32(dim, rows);
+        if (biff5) {
+            u16(dim, 0);
+            u16(dim, uint16_t(rows));
+        } else {
+            u32(dim, 0);
+            u32(dim, rows);
+        }
         u16(dim, 0);
         u16(dim, cols);
         u16(dim, 0);
@@ -339,6 +394,11 @@ private:
                 u16(b, uint16_t(firstCellXf + c.xf));
             switch (c.kind) {
             case Sheet::Kind::Shared:
+                if (biff5) { // no shared strings before Excel 97: the text in the cell
+                    b.append(narrowString(m_strings[c.sst], false));
+                    record(out, 0x0204, b);
+                    break;
+                }
                 u32(b, c.sst);
                 record(out, 0x00FD, b);
                 break;
@@ -347,7 +407,7 @@ private:
                 record(out, 0x0203, b);
                 break;
             case Sheet::Kind::Label:
-                b.append(unicodeString(c.text, false));
+                b.append(text(c.text, false, biff5));
                 record(out, 0x0204, b);
                 break;
             case Sheet::Kind::Rk:
@@ -384,7 +444,7 @@ private:
                 b.append(tokens);
                 record(out, 0x0006, b);
                 if (c.kind == Sheet::Kind::FormulaText)
-                    record(out, 0x0207, unicodeString(c.text, false));
+                    record(out, 0x0207, text(c.text, false, biff5));
                 break;
             }
             }
@@ -392,13 +452,29 @@ private:
         record(out, 0x000A, {});
     }
 
-    // The compound file around the one stream "Workbook" (at least 4096 bytes, so it lives
-    // in the regular sectors).
-    static QByteArray compound(const QByteArray& stream)
+    struct Stream {
+        const char* name;
+        QByteArray bytes;
+    };
+    // The compound file around the streams (the first at least 4096 bytes, so it lives in the
+    // regular sectors; a second one follows it in sectors of its own).
+    static QByteArray compound(const std::vector<Stream>& streams)
     {
         constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFat = 0xFFFFFFFD, kDif = 0xFFFFFFFC;
-        if (stream.size() < 4096)
-            return smallCompound(stream);
+        if (streams.size() == 1 && streams[0].bytes.size() < 4096)
+            return smallCompound(streams[0].name, streams[0].bytes);
+        // Each stream padded to whole sectors, one after the other; every one of them at
+        // least the mini stream's cut-off.
+        QByteArray stream;
+        std::vector<std::pair<uint32_t, uint32_t>> places; // first sector, size
+        for (const Stream& s : streams) {
+            QByteArray bytes = s.bytes;
+            if (bytes.size() < 4096)
+                bytes.append(QByteArray(4096 - int(bytes.size()), '\0'));
+            places.push_back({uint32_t(stream.size() / 512), uint32_t(s.bytes.size() < 4096 ? 4096 : s.bytes.size())});
+            stream.append(bytes);
+            stream.append(QByteArray(int((512 - stream.size() % 512) % 512), '\0'));
+        }
         const uint32_t n = uint32_t((stream.size() + 511) / 512);
         uint32_t fat = 1, dif = 0;
         for (;;) {
@@ -412,8 +488,12 @@ private:
         }
         const uint32_t dirSector = n, firstFat = n + 1, firstDif = n + 1 + fat;
         std::vector<uint32_t> table(size_t(fat) * 128, kFree);
-        for (uint32_t i = 0; i < n; ++i)
-            table[i] = i + 1 < n ? i + 1 : kEnd;
+        for (size_t k = 0; k < places.size(); ++k) {
+            const uint32_t first = places[k].first;
+            const uint32_t last = k + 1 < places.size() ? places[k + 1].first : n;
+            for (uint32_t i = first; i < last; ++i)
+                table[i] = i + 1 < last ? i + 1 : kEnd;
+        }
         table[dirSector] = kEnd;
         for (uint32_t i = 0; i < fat; ++i)
             table[firstFat + i] = kFat;
@@ -464,8 +544,12 @@ private:
             dir.replace(index * 128, 128, e);
         };
         entry(0, "Root Entry", 5, 1, kEnd, 0);
-        entry(1, "Workbook", 2, kFree, 0, uint32_t(stream.size()));
-        for (int i = 2; i < 4; ++i) {
+        for (size_t k = 0; k < places.size(); ++k)
+            entry(int(k) + 1, streams[k].name, 2, kFree, places[k].first, places[k].second);
+        if (places.size() > 1) // the second stream as the first one's right sibling
+            for (int b = 0; b < 4; ++b)
+                dir[128 + 72 + b] = char((2u >> (8 * b)) & 0xFF);
+        for (int i = int(places.size()) + 1; i < 4; ++i) {
             QByteArray e(128, '\0');
             for (int k = 68; k < 80; ++k)
                 e[k] = char(0xFF);
@@ -487,7 +571,7 @@ private:
 
     // A stream below the cut-off lives in the mini stream: 64-byte pieces inside the root
     // entry's own stream, chained by the mini FAT.
-    static QByteArray smallCompound(const QByteArray& stream)
+    static QByteArray smallCompound(const char* streamName, const QByteArray& stream)
     {
         constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFat = 0xFFFFFFFD;
         const uint32_t mini = uint32_t((stream.size() + 63) / 64);
@@ -536,7 +620,7 @@ private:
             dir.replace(index * 128, 128, e);
         };
         entry(0, "Root Entry", 5, 1, 0, mini * 64);
-        entry(1, "Workbook", 2, kFree, 0, uint32_t(stream.size()));
+        entry(1, streamName, 2, kFree, 0, uint32_t(stream.size()));
         for (int i = 2; i < 4; ++i) {
             QByteArray e(128, '\0');
             for (int k = 68; k < 80; ++k)
@@ -567,6 +651,9 @@ private:
     bool m_splitStrings = false;
     bool m_padding = true;
     bool m_date1904 = false;
+    bool m_biff5 = false;
+    bool m_bothStreams = false;
+    uint16_t m_codePage = 1252;
     std::vector<QString> m_strings;
     QHash<QString, uint32_t> m_sstIndex;
     uint32_t m_sstTotal = 0;

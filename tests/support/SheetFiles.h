@@ -93,11 +93,62 @@ private:
     lxw_format* m_moneyFormat = nullptr;
 };
 
-// A zip package with stored (uncompressed) entries, enough to put workbooks together by
-// hand.
+// Raw deflate of prefix + repeated times + suffix, made piece by piece, so a test can build
+// an entry that inflates to far more than it ever holds in memory.
+inline QByteArray deflateRepeated(const QByteArray& prefix, const QByteArray& repeated, qint64 times,
+                                  const QByteArray& suffix, uint32_t* crc = nullptr, uint64_t* size = nullptr)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    uLong sum = crc32(0, nullptr, 0);
+    uint64_t total = 0;
+    char buf[1 << 16];
+    auto feed = [&](const QByteArray& data, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        total += uint64_t(data.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            deflate(&z, flush);
+            out.append(buf, qsizetype(sizeof buf - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(prefix, Z_NO_FLUSH);
+    for (qint64 i = 0; i < times; ++i)
+        feed(repeated, Z_NO_FLUSH);
+    feed(suffix, Z_FINISH);
+    deflateEnd(&z);
+    if (crc)
+        *crc = uint32_t(sum);
+    if (size)
+        *size = total;
+    return out;
+}
+
+// A zip package put together entry by entry: stored or deflated, or with the numbers of its
+// directory given outright, enough to put workbooks together by hand, damaged ones included.
 class ZipWriter {
 public:
-    void add(const std::string& name, const QByteArray& data) { m_entries.emplace_back(name, data); }
+    void add(const std::string& name, const QByteArray& data)
+    {
+        const auto crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        m_entries.push_back({name, data, 0, crc, uint64_t(data.size())});
+    }
+    void addDeflated(const std::string& name, const QByteArray& data)
+    {
+        uint32_t crc = 0;
+        uint64_t size = 0;
+        const QByteArray packed = deflateRepeated(data, {}, 0, {}, &crc, &size);
+        m_entries.push_back({name, packed, 8, crc, size});
+    }
+    // Compressed bytes with the crc and size the directory states for them.
+    void addRaw(const std::string& name, const QByteArray& packed, uint16_t method, uint32_t crc, uint64_t size)
+    {
+        m_entries.push_back({name, packed, method, crc, size});
+    }
 
     QByteArray bytes() const
     {
@@ -110,21 +161,21 @@ public:
             u16(b, uint16_t(v & 0xFFFF));
             u16(b, uint16_t(v >> 16));
         };
-        for (const auto& [name, data] : m_entries) {
-            const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        for (const Entry& e : m_entries) {
             const auto offset = uint32_t(out.size());
+            const auto size = uint32_t(std::min<uint64_t>(e.size, 0xFFFFFFFFu));
             u32(out, 0x04034b50);
-            u16(out, 20); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0x21);
-            u32(out, crc); u32(out, uint32_t(data.size())); u32(out, uint32_t(data.size()));
-            u16(out, uint16_t(name.size())); u16(out, 0);
-            out.append(name.data(), qsizetype(name.size()));
-            out.append(data);
+            u16(out, 20); u16(out, 0); u16(out, e.method); u16(out, 0); u16(out, 0x21);
+            u32(out, e.crc); u32(out, uint32_t(e.data.size())); u32(out, size);
+            u16(out, uint16_t(e.name.size())); u16(out, 0);
+            out.append(e.name.data(), qsizetype(e.name.size()));
+            out.append(e.data);
             u32(central, 0x02014b50);
-            u16(central, 20); u16(central, 20); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0x21);
-            u32(central, crc); u32(central, uint32_t(data.size())); u32(central, uint32_t(data.size()));
-            u16(central, uint16_t(name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+            u16(central, 20); u16(central, 20); u16(central, 0); u16(central, e.method); u16(central, 0); u16(central, 0x21);
+            u32(central, e.crc); u32(central, uint32_t(e.data.size())); u32(central, size);
+            u16(central, uint16_t(e.name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
             u32(central, 0); u32(central, offset);
-            central.append(name.data(), qsizetype(name.size()));
+            central.append(e.name.data(), qsizetype(e.name.size()));
         }
         const auto centralOffset = uint32_t(out.size());
         out.append(central);
@@ -137,7 +188,14 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::string, QByteArray>> m_entries;
+    struct Entry {
+        std::string name;
+        QByteArray data;
+        uint16_t method;
+        uint32_t crc;
+        uint64_t size;
+    };
+    std::vector<Entry> m_entries;
 };
 
 // An .ods package whose first table is given as the XML of its rows.

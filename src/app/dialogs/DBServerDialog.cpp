@@ -206,16 +206,17 @@ void DBServerDialog::linkServer()
     prompter().info(QStringLiteral("数据库连接成功！"));
     const bool vexa = m_server == connections::ZTServer::Vexa;
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
-    const auto save = vexa ? &connections::SaveConfig : &connections::SaveT3Config;
-    const QString section = QStringLiteral("SYS");
-    bool saved = save(file, section, QStringLiteral("SQLIP"), ip);
-    saved = save(file, section, QStringLiteral("SQLSa"), sa) && saved;
-    saved = save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))) && saved;
+    QString why;
+    const bool saved = connections::SaveConfigValues(
+        file, QStringLiteral("SYS"),
+        {{QStringLiteral("SQLIP"), ip}, {QStringLiteral("SQLSa"), sa},
+         {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
+        &why);
     if (!saved) {
         // The list and every later step read the server from this file; unstored, they would
         // reach the server linked before, so the link is not reported as made.
-        prompter().error(QStringLiteral("无法写入设置文件[%1]，登录未保存。")
-                             .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file)),
+        prompter().error(QStringLiteral("无法写入设置文件[%1]（%2），登录未保存。")
+                             .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file), why),
                          QStringLiteral("错误信息"));
         setStatus(false);
         return;
