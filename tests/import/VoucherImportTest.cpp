@@ -536,6 +536,34 @@ TEST_F(VoucherImportTest, ThePostProcessingTotalsOnlyTheImportsVouchers)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherID=900 AND DebitTotal=999")), 1);
 }
 
+// A batch the server refuses stops the run with the server's message; what the batches before
+// it applied stays, their rows show their verdicts, and no staging row is left behind.
+TEST_F(VoucherImportTest, ARefusedBatchStopsTheRunAndKeepsWhatWasAppliedBeforeIt)
+{
+    QStringList headers = kRequired;
+    headers << QStringLiteral("主键");
+    std::vector<QStringList> rows;
+    for (int v = 1; v <= 40; ++v) {
+        rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "1001", "1", "", QString::number(v)});
+        rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "6001", "", "1", QString::number(v)});
+    }
+    sheet::DataTable data = balancefiles::table(headers, rows);
+    // The second batch begins with voucher 30 (the first holds 29 source vouchers).
+    connect()->exec(QStringLiteral("CREATE TRIGGER refuse_second BEFORE INSERT ON T_ExcelInPutTemTable "
+                                   "WHEN NEW.InserSQL LIKE '%''35''%' BEGIN SELECT RAISE(ABORT,'磁盘已满'); END"));
+    try {
+        run(data, false);
+        FAIL() << "the refused batch was not told";
+    } catch (const core::VexaError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("磁盘已满"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 29);
+    for (int r = 0; r < 58; ++r)
+        EXPECT_EQ(data.result(r), QStringLiteral("成功")) << r;
+    EXPECT_EQ(data.result(60), QStringLiteral("未导入"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")), 0);
+}
+
 TEST_F(VoucherImportTest, ANonIntegerKeyStopsTheRunWithAChineseMessage)
 {
     QStringList headers = kRequired;

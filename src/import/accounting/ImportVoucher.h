@@ -121,11 +121,13 @@ inline const QString kT3VoucherCount = QStringLiteral(
     "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY dbill_date,csign,ino_id) a");
 
 // One run over the data grid. Raises the map errors and a v_ID that is no integer before
-// anything is sent, and a failing batch; a failing last batch is raised after the verdicts
-// have been read back. A voucher that does not balance is refused before anything is sent,
-// with every row of it. The lines of one voucher belong to it wherever they stand in the
-// sheet. The verdicts of the headers and lines go to the rows that produced them. Returns
-// the number of rows imported.
+// anything is sent, and a failing batch: the walk stops there, and the verdicts of what was
+// applied before are read back and its staging rows removed before the error is raised. A
+// voucher that does not balance is refused before anything is sent, with every row of it.
+// The lines of one voucher belong to it wherever they stand in the sheet. The verdicts of the
+// headers and lines go to the rows that produced them; rows with data that nothing took read
+// 未导入. The statements are made a chunk at a time as the server takes them. Returns the
+// number of rows imported.
 int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
                    core::ImportProgress& progress,
                    const std::function<std::unique_ptr<db::Connection>()>& connect = {});
