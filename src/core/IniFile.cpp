@@ -21,7 +21,25 @@ QString sectionName(const QString& trimmed)
 
 } // namespace
 
+namespace {
+QString decodeBytes(const QByteArray& bytes);
+} // namespace
+
 QString IniFile::decode(const QByteArray& bytes)
+{
+    QString text = decodeBytes(bytes);
+    // An editor that adds its mark to a file that has one leaves several: none of them is
+    // text, and a section header behind one would not be read as a header (the key written
+    // there would land in a second section of the same name and be lost on the next read).
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
+    return text;
+}
+
+namespace {
+QString decodeBytes(const QByteArray& bytes)
 {
     // The Windows profile functions also read a file that starts with a UTF-16 byte-order mark,
     // as a text editor writes it when the file is saved as "Unicode".
@@ -41,6 +59,7 @@ QString IniFile::decode(const QByteArray& bytes)
         return gb.decode(data);
     return QString::fromLocal8Bit(data);
 }
+} // namespace
 
 QByteArray IniFile::encode(const QString& text)
 {
