@@ -59,8 +59,10 @@ int main(int argc, char** argv)
     for (int i = 2; i < args.size(); ++i) {
         const int size = args[i].toInt();
         const QString folder = QStringLiteral("%1/%2x%2").arg(args[1]).arg(size);
-        if (size <= 0 || !QDir().mkpath(folder) || !paintIcon(size).save(folder + QStringLiteral("/vexa-excel-import.png"))) {
-            std::fprintf(stderr, "cannot write the %s icon into %s\n", args[i].toUtf8().constData(), folder.toUtf8().constData());
+        if (size <= 0 || !QDir().mkpath(folder)
+            || !paintIcon(size).save(folder + QStringLiteral("/vexa-excel-import.png"))) {
+            std::fprintf(stderr, "cannot write the %s icon into %s\n", args[i].toUtf8().constData(),
+                         folder.toUtf8().constData());
             return 1;
         }
     }

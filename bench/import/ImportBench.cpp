@@ -132,15 +132,9 @@ struct Db {
                 if (c)
                     out += ',';
                 switch (sqlite3_column_type(s, c)) {
-                case SQLITE_NULL:
-                    out += "NULL";
-                    break;
-                case SQLITE_INTEGER:
-                    out += QByteArray::number(sqlite3_column_int64(s, c));
-                    break;
-                case SQLITE_FLOAT:
-                    out += QByteArray::number(sqlite3_column_double(s, c), 'g', 17);
-                    break;
+                case SQLITE_NULL: out += "NULL"; break;
+                case SQLITE_INTEGER: out += QByteArray::number(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: out += QByteArray::number(sqlite3_column_double(s, c), 'g', 17); break;
                 default: {
                     QByteArray text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
                     out += '\'' + text.replace('\'', "''") + '\'';
@@ -214,10 +208,10 @@ std::vector<QStringList> departments(int rows, int top)
     return out;
 }
 
-const QStringList kVoucherHeaders = {QStringLiteral("日期"),     QStringLiteral("类别"),     QStringLiteral("凭证号"),
-                                     QStringLiteral("科目编码"), QStringLiteral("摘要"),     QStringLiteral("借方"),
-                                     QStringLiteral("贷方"),     QStringLiteral("客户编码"), QStringLiteral("供应商编码"),
-                                     QStringLiteral("部门编码"), QStringLiteral("职员编码"), QStringLiteral("主键")};
+const QStringList kVoucherHeaders =
+    {QStringLiteral("日期"),       QStringLiteral("类别"),     QStringLiteral("凭证号"),   QStringLiteral("科目编码"),
+     QStringLiteral("摘要"),       QStringLiteral("借方"),     QStringLiteral("贷方"),     QStringLiteral("客户编码"),
+     QStringLiteral("供应商编码"), QStringLiteral("部门编码"), QStringLiteral("职员编码"), QStringLiteral("主键")};
 
 // Balanced vouchers of four lines on leaf accounts, spread over the twelve periods; with
 // dimensions, on accounts that keep customers, suppliers, departments and staff.
@@ -227,7 +221,9 @@ std::vector<QStringList> vouchers(int lines, bool dimensions, bool withKey, int 
     out.reserve(size_t(lines));
     const int count = (lines + 3) / 4;
     for (int v = 0; v < count && int(out.size()) < lines; ++v) {
-        const QString date = QStringLiteral("2014-%1-%2").arg(v % 12 + 1, 2, 10, QLatin1Char('0')).arg(v % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString date = QStringLiteral("2014-%1-%2")
+                                 .arg(v % 12 + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(v % 28 + 1, 2, 10, QLatin1Char('0'));
         const QString number = QString::number(firstNumber + v);
         const QString x = QString::number(100 + v % 997) + QStringLiteral(".50");
         const QString y = QString::number(10 + v % 89);
@@ -268,17 +264,29 @@ void addDimensions(const QString& file)
     Db db(file);
     sqliteExec(db.handle, "BEGIN");
     for (int i = 1; i <= 6; ++i)
-        sqliteExec(db.handle, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(%1,1,'C%2','客户%1',1)")
-                                  .arg(100 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+        sqliteExec(db.handle,
+                   QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(%1,1,'C%2','客户%1',1)")
+                       .arg(100 + i)
+                       .arg(i, 3, 10, QLatin1Char('0'))
+                       .toUtf8());
     for (int i = 1; i <= 4; ++i)
-        sqliteExec(db.handle, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(%1,1,'V%2','供应商%1',2)")
-                                  .arg(200 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) "
+                                             "VALUES(%1,1,'V%2','供应商%1',2)")
+                                  .arg(200 + i)
+                                  .arg(i, 3, 10, QLatin1Char('0'))
+                                  .toUtf8());
     for (int i = 1; i <= 5; ++i)
-        sqliteExec(db.handle, QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name) VALUES(%1,1,'0%2','部门%2')")
-                                  .arg(300 + i).arg(i).toUtf8());
+        sqliteExec(db.handle,
+                   QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name) VALUES(%1,1,'0%2','部门%2')")
+                       .arg(300 + i)
+                       .arg(i)
+                       .toUtf8());
     for (int i = 1; i <= 8; ++i)
-        sqliteExec(db.handle, QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name,Dept_ID) VALUES(%1,1,'%2','职员%1',301)")
-                                  .arg(400 + i).arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+        sqliteExec(db.handle, QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name,Dept_ID) "
+                                             "VALUES(%1,1,'%2','职员%1',301)")
+                                  .arg(400 + i)
+                                  .arg(i, 3, 10, QLatin1Char('0'))
+                                  .toUtf8());
     sqliteExec(db.handle, "UPDATE BuildID SET ClassCurID=300 WHERE Class_Name IN ('UNITS','DEPARTMENT','EMPLOYEE')");
     sqliteExec(db.handle, "COMMIT");
 }
@@ -289,7 +297,10 @@ void addExistingDepartments(const QString& file, int n)
     Db db(file);
     sqliteExec(db.handle, "BEGIN");
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db.handle, "INSERT INTO Department(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name) VALUES(?1,1,'00000',1,?2,?3)", -1, &s, nullptr);
+    sqlite3_prepare_v2(db.handle,
+                       "INSERT INTO Department(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name) "
+                       "VALUES(?1,1,'00000',1,?2,?3)",
+                       -1, &s, nullptr);
     const qlonglong first = db.scalar("SELECT COALESCE(MAX(s_ID),0)+1 FROM Department");
     for (int i = 0; i < n; ++i) {
         const QByteArray code = "X" + QByteArray::number(i).rightJustified(8, '0');
@@ -301,7 +312,9 @@ void addExistingDepartments(const QString& file, int n)
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
-    sqliteExec(db.handle, QStringLiteral("UPDATE BuildID SET ClassCurID=%1 WHERE Class_Name='DEPARTMENT'").arg(first + n).toUtf8());
+    sqliteExec(
+        db.handle,
+        QStringLiteral("UPDATE BuildID SET ClassCurID=%1 WHERE Class_Name='DEPARTMENT'").arg(first + n).toUtf8());
     sqliteExec(db.handle, "COMMIT");
 }
 
@@ -315,11 +328,13 @@ void addExistingVoucherLines(const QString& file, int n)
     sqlite3_stmt* header = nullptr;
     sqlite3_stmt* line = nullptr;
     sqlite3_prepare_v2(db.handle,
-                       "INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,Oper_ID,"
+                       "INSERT INTO "
+                       "T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,Oper_ID,"
                        "DebitTotal,CreditTotal) VALUES(?1,2014,?2,1,?3,?4,1,20,20)",
                        -1, &header, nullptr);
     sqlite3_prepare_v2(db.handle,
-                       "INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,summary,debit,credit) VALUES(?1,?2,?3,'已有',?4,?5)",
+                       "INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,CWAccountID,summary,debit,credit) "
+                       "VALUES(?1,?2,?3,'已有',?4,?5)",
                        -1, &line, nullptr);
     qlonglong voucher = db.scalar("SELECT COALESCE(MAX(VoucherID),0)");
     qlonglong lineId = db.scalar("SELECT COALESCE(MAX(s_ID),0)");
@@ -346,7 +361,8 @@ void addExistingVoucherLines(const QString& file, int n)
     }
     sqlite3_finalize(header);
     sqlite3_finalize(line);
-    sqliteExec(db.handle, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',%1),"
+    sqliteExec(db.handle, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) "
+                                         "VALUES('T_VOUCHER_TALLYVOUCHER',%1),"
                                          "('T_VOUCHER_TALLYVOUCHERDETAIL',%2)")
                               .arg(voucher + 1)
                               .arg(lineId + 1)
@@ -390,7 +406,8 @@ Result measure(const Options& o, int rows, int rounds)
     if (vouchersKind) {
         demo::DemoOptions demoOptions;
         demoOptions.password = password;
-        const demo::DemoServers servers = demo::buildDemo(QDir(home.path()).filePath(QStringLiteral("demo")), demoOptions);
+        const demo::DemoServers servers = demo::buildDemo(QDir(home.path()).filePath(QStringLiteral("demo")),
+                                                          demoOptions);
         connections::varDBName = demo::kDemoDatabase;
         connections::varZTName = demo::kDemoAccountSet;
         dbFile = embedded::Server(servers.vexaFolder).databaseFile(connections::varDBName);
@@ -409,8 +426,10 @@ Result measure(const Options& o, int rows, int rounds)
         const QString folder = QDir(home.path()).filePath(QStringLiteral("server"));
         embedded::Server server = embedded::Server::create(folder, password);
         embedded::createVexaAccountSet(server, QStringLiteral("性能测试"), QStringLiteral("VexaBench"));
-        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), server.address());
-        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
+        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"),
+                                server.address());
+        connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"),
+                                QStringLiteral("sa"));
         connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
                                 connections::EncryptPWD(connections::toAnsi(password)));
         connections::varDBName = QStringLiteral("VexaBench");
@@ -424,10 +443,12 @@ Result measure(const Options& o, int rows, int rounds)
     const QString xlsx = QDir(home.path()).filePath(QStringLiteral("sheet.xlsx"));
     QString csv;
     {
-        const std::vector<QStringList> sheetRows =
-            vouchersKind ? vouchers(rows, o.dimensions, o.t3, 1) : departments(rows, std::min(o.top, rows));
-        writeWorkbook(xlsx, vouchersKind ? (o.t3 ? kVoucherHeaders : kVoucherHeaders.mid(0, kVoucherHeaders.size() - 1))
-                                         : QStringList{QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("上级编码")},
+        const std::vector<QStringList> sheetRows = vouchersKind ? vouchers(rows, o.dimensions, o.t3, 1)
+                                                                : departments(rows, std::min(o.top, rows));
+        writeWorkbook(xlsx,
+                      vouchersKind ? (o.t3 ? kVoucherHeaders : kVoucherHeaders.mid(0, kVoucherHeaders.size() - 1))
+                                   : QStringList{QStringLiteral("部门编码"), QStringLiteral("部门名称"),
+                                                 QStringLiteral("上级编码")},
                       sheetRows);
         if (!vouchersKind) {
             csv = QDir(home.path()).filePath(QStringLiteral("sheet.csv"));
@@ -505,11 +526,12 @@ Result measure(const Options& o, int rows, int rounds)
         Db db(dbFile);
         if (vouchersKind) {
             // The columns the import gives a value (the others keep their defaults).
-            inserts = db.insertsOf(QStringLiteral("SELECT VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,DebitTotal,"
-                                                  "CreditTotal FROM T_Voucher_TallyVoucher WHERE VoucherID>%1 ORDER BY VoucherID")
-                                       .arg(maxBefore[0])
-                                       .toUtf8(),
-                                   "T_Voucher_TallyVoucher");
+            inserts = db.insertsOf(
+                QStringLiteral("SELECT VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,DebitTotal,"
+                               "CreditTotal FROM T_Voucher_TallyVoucher WHERE VoucherID>%1 ORDER BY VoucherID")
+                    .arg(maxBefore[0])
+                    .toUtf8(),
+                "T_Voucher_TallyVoucher");
             const QString dimensions = o.dimensions ? QStringLiteral(",AccountingClientID,AccountingSupplierID,"
                                                                      "AccountingDepartmentID,AccountingEmployeeID")
                                                     : QString();
@@ -527,7 +549,8 @@ Result measure(const Options& o, int rows, int rounds)
                                    "Department");
         }
     }
-    result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")), rounds);
+    result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")),
+                                       rounds);
 
     // sqlite3's own CSV import of the same rows into a plain table.
     for (int round = 0; round < rounds && !csv.isEmpty(); ++round) {
@@ -539,10 +562,11 @@ Result measure(const Options& o, int rows, int rounds)
         sqlite.start();
         if (!sqlite.waitForStarted())
             break;
-        sqlite.write(QStringLiteral("CREATE TABLE dept(u_Code varchar(50), u_Name varchar(100), s_ParentID varchar(20));\n"
-                                    ".mode csv\n.import '%1' dept\n.quit\n")
-                         .arg(csv)
-                         .toUtf8());
+        sqlite.write(
+            QStringLiteral("CREATE TABLE dept(u_Code varchar(50), u_Name varchar(100), s_ParentID varchar(20));\n"
+                           ".mode csv\n.import '%1' dept\n.quit\n")
+                .arg(csv)
+                .toUtf8());
         sqlite.closeWriteChannel();
         sqlite.waitForFinished(-1);
         if (sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0) {
@@ -575,17 +599,19 @@ int printOne(const Options& o)
                 r.rows / r.importSeconds, r.importSeconds * 1e6 / r.rows, r.failed);
     std::printf("  peak memory             %8.1f MiB above the loaded sheet (%.0f bytes per row), %.1f MiB in all\n",
                 r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB);
-    std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", r.floorSeconds, r.importSeconds / r.floorSeconds);
+    std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", r.floorSeconds,
+                r.importSeconds / r.floorSeconds);
     if (r.cliSeconds > 0)
-        std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds, r.importSeconds / r.cliSeconds);
+        std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds,
+                    r.importSeconds / r.cliSeconds);
     return r.failed == 0 ? 0 : 1;
 }
 
 int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
-    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB", "B/row",
-                "all MiB", "floor s", "x floor", "failed");
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB",
+                "B/row", "all MiB", "floor s", "x floor", "failed");
     int failed = 0;
     double first = 0, last = 0;
     for (const int rows : o.sizes) {
@@ -640,14 +666,14 @@ int main(int argc, char** argv)
                 o.sizes << n.toInt();
             if (o.sizes.contains(0))
                 bad = true;
-        }
-        else if (a == QLatin1String("--keep"))
+        } else if (a == QLatin1String("--keep"))
             o.keep = true;
         else
             bad = true;
     }
     if (bad || (o.kind != QLatin1String("dept") && o.kind != QLatin1String("voucher")) || o.rows <= 0 || o.existing < 0
-        || o.rounds <= 0 || o.top <= 0 || o.top > 999 || ((o.t3 || o.dimensions) && o.kind != QLatin1String("voucher"))) {
+        || o.rounds <= 0 || o.top <= 0 || o.top > 999
+        || ((o.t3 || o.dimensions) && o.kind != QLatin1String("voucher"))) {
         std::fprintf(stderr, "用法: bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3] "
                              "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep]\n");
         return 2;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kHeaders[12] = {"编码", "名称", "类别", "金额", "数量", "单价",
+const char* const kHeaders[12] = {"编码", "名称", "类别", "金额",     "数量", "单价",
                                   "日期", "备注", "部门", "科目编码", "借方", "贷方"};
 const char* const kCities[] = {"北京", "上海", "广州", "深圳", "成都", "杭州", "武汉", "西安"};
 const char* const kKinds[] = {"客户", "供应商", "职员", "存货"};
@@ -47,8 +47,8 @@ Row makeRow(int r, Sequence& seq)
 {
     Row row;
     row.code = QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0'));
-    row.name = QStringLiteral("%1市%2有限公司%3").arg(QString::fromUtf8(kCities[seq.next() % 8]),
-                                                     QString::fromUtf8(kKinds[seq.next() % 4]))
+    row.name = QStringLiteral("%1市%2有限公司%3")
+                   .arg(QString::fromUtf8(kCities[seq.next() % 8]), QString::fromUtf8(kKinds[seq.next() % 4]))
                    .arg(r);
     row.kind = QString::fromUtf8(kKinds[seq.next() % 4]);
     row.amount = double(seq.next() % 100000000) / 100.0;
@@ -149,9 +149,8 @@ int read(const QString& file)
                 for (const QChar ch : v)
                     utf8 += ch.unicode() < 0x80 ? 1 : ch.unicode() < 0x800 ? 2 : ch.isSurrogate() ? 2 : 3;
             }
-        std::printf("rows=%d columns=%d cells=%lld text_utf8_bytes=%lld text_utf16_bytes=%lld ms=%lld\n",
-                    t.rowCount(), t.columnCount() - 1, cells, utf8, qint64(t.textSize()) * 2,
-                    timer.elapsed());
+        std::printf("rows=%d columns=%d cells=%lld text_utf8_bytes=%lld text_utf16_bytes=%lld ms=%lld\n", t.rowCount(),
+                    t.columnCount() - 1, cells, utf8, qint64(t.textSize()) * 2, timer.elapsed());
     } catch (const core::VexaError& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

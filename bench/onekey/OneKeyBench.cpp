@@ -116,7 +116,9 @@ int main(int argc, char** argv)
         for (const auto& [label, ms] : observer.steps)
             print(QStringLiteral("  %1  %2 s").arg(label).arg(ms / 1000.0, 0, 'f', 2));
         const double voucherSeconds = observer.steps.empty() ? 0 : observer.steps.back().second / 1000.0;
-        print(QStringLiteral("  合计 %1 s；凭证 %2 行，%3 行/秒").arg(total / 1000.0, 0, 'f', 2).arg(lines)
+        print(QStringLiteral("  合计 %1 s；凭证 %2 行，%3 行/秒")
+                  .arg(total / 1000.0, 0, 'f', 2)
+                  .arg(lines)
                   .arg(voucherSeconds > 0 ? lines / voucherSeconds : 0, 0, 'f', 0));
         if (!outcome.allDone)
             print(QStringLiteral("  注意：有步骤没有完成。"));

@@ -8,10 +8,10 @@
 
 #define BENCH_COLUMNS 12
 
-static const char* const bench_headers[BENCH_COLUMNS] = {
-    "日期", "类别", "凭证号", "科目编码", "科目名称", "摘要", "借方", "贷方", "部门编码", "职员编码", "制单人", "编码"};
-static const char* const bench_accounts[] = {"库存现金", "银行存款", "应收账款", "库存商品", "应付账款",
-                                             "主营业务收入", "管理费用", "财务费用"};
+static const char* const bench_headers[BENCH_COLUMNS] = {"日期", "类别", "凭证号",   "科目编码", "科目名称", "摘要",
+                                                         "借方", "贷方", "部门编码", "职员编码", "制单人",   "编码"};
+static const char* const bench_accounts[] = {"库存现金", "银行存款",     "应收账款", "库存商品",
+                                             "应付账款", "主营业务收入", "管理费用", "财务费用"};
 static const char* const bench_people[] = {"张三", "李四", "王五", "赵六"};
 
 /* Writes the UTF-8 text of data row r (from 0), column c into out. */

@@ -36,7 +36,6 @@ void MessageBoxPrompter::error(const QString& text, const QString& title)
 
 bool MessageBoxPrompter::ask(const QString& text, const QString& title)
 {
-    return showBox(m_parent.data(), QMessageBox::Question, title, text,
-                   QMessageBox::Yes | QMessageBox::No)
+    return showBox(m_parent.data(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }

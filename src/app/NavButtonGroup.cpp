@@ -108,8 +108,7 @@ bool NavButtonGroup::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseMove && m_pressed == b) {
         auto* me = static_cast<QMouseEvent*>(event);
         if ((me->buttons() & Qt::LeftButton)
-            && (me->position().toPoint() - m_pressPos).manhattanLength()
-                   >= QApplication::startDragDistance()) {
+            && (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
             m_pressed = nullptr;
             b->setDown(false);
             auto* mime = new QMimeData;

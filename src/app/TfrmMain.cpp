@@ -161,11 +161,12 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
             return dot < 0 ? QString() : f.mid(dot + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
         };
         dlg.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
-        connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
+        connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
         dlg.selectFile(QFileInfo(proposed).fileName());
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
-            ? dlg.selectedFiles().constFirst()
-            : QString();
+                   ? dlg.selectedFiles().constFirst()
+                   : QString();
     };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     chooseOpenFile = [this](const QString& filter) {
@@ -243,14 +244,13 @@ QWidget* TfrmMain::buildTopStrip()
     nv->setContentsMargins(0, 0, 0, 0);
     nv->setSpacing(2);
     auto* note1 = app::redNote(QStringLiteral("特别说明1：本工具适用于Vexa通用财务15.0.0.8及以上版本，"
-                                         "数据库为SQL Server 2005及以上版本。"),
-                          notes);
+                                              "数据库为SQL Server 2005及以上版本。"),
+                               notes);
     note1->setObjectName(QStringLiteral("lblNote1"));
     note1->setWordWrap(true);
     auto* note2 = app::redNote(QStringLiteral("特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n")
-                              + QString(22, QLatin1Char(' '))
-                              + QStringLiteral("系统日期格式必须是:YYYY-MM-DD"),
-                          notes);
+                                   + QString(22, QLatin1Char(' ')) + QStringLiteral("系统日期格式必须是:YYYY-MM-DD"),
+                               notes);
     note2->setObjectName(QStringLiteral("lblNote2"));
     nv->addWidget(note1);
     nv->addWidget(note2);
@@ -408,8 +408,8 @@ QFrame* TfrmMain::buildFileStrip()
     m_ui.bedtLoadExcel->setReadOnly(true);
     m_ui.bedtLoadExcel->setPlaceholderText(QStringLiteral("请选择要导入的Excel文件"));
     m_ui.bedtLoadExcel->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
-    m_ui.bedtLoadExcelButton = m_ui.bedtLoadExcel->addAction(
-        style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    m_ui.bedtLoadExcelButton = m_ui.bedtLoadExcel->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                                             QLineEdit::TrailingPosition);
     m_ui.bedtLoadExcelButton->setObjectName(QStringLiteral("bedtLoadExcelButton"));
     m_ui.bedtLoadExcelButton->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
     h->addWidget(label);
@@ -940,8 +940,8 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText((m_rehearsing ? imports::kRehearsalPrefix : QString())
-                                 + imports::importSummary(m_excel));
+        m_ui.lblMsgInfo->setText(
+            (m_rehearsing ? imports::kRehearsalPrefix : QString()) + imports::importSummary(m_excel));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         // After a rehearsal the rows are still to be imported.
@@ -978,7 +978,7 @@ void TfrmMain::btnHelpClick()
 void TfrmMain::Button3Click()
 {
     const QString proposed = core::GetApplicationPath() + QStringLiteral("T3导入日志")
-        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT");
+                             + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT");
     QString path = chooseSaveFile(QStringLiteral("保存文件路径"), proposed, QStringLiteral("文本文件(*.TXT)"));
     if (path.isEmpty())
         return;
@@ -1013,10 +1013,7 @@ void TfrmMain::btnT3Click()
     app::ShowDBT3Config(this, {m_prompter, &m_state, m_ui.lblT3, [this] { IniT3ZTInfo(); }});
 }
 
-void TfrmMain::IniYearPeriod()
-{
-    m_ui.InitResetPage->IniYearPeriod(m_state, m_ui.AccountSettings);
-}
+void TfrmMain::IniYearPeriod() { m_ui.InitResetPage->IniYearPeriod(m_state, m_ui.AccountSettings); }
 
 bool TfrmMain::CheckT3AccountKind()
 {
@@ -1042,8 +1039,8 @@ const QString kLoaded = QStringLiteral("文档加载完毕...");
 const QString kLoadFailed = QStringLiteral("打开Excel失败,错误信息：\r\n");
 const QString kSGroup = QStringLiteral("sGroup");
 constexpr QAbstractItemView::EditTriggers kGridEditTriggers =
-    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-    QAbstractItemView::AnyKeyPressed;
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+    | QAbstractItemView::AnyKeyPressed;
 
 void setUpGridView(QTableView* view)
 {
@@ -1071,11 +1068,10 @@ void TfrmMain::setUpGrids()
     setUpGridView(grid);
     grid->setModel(m_excelModel);
     grid->setEditTriggers(kGridEditTriggers);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    grdExcelFocusedRecordChanged(current.row());
-            });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            grdExcelFocusedRecordChanged(current.row());
+    });
     connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
 
     for (ImportPage& p : m_pages) {
@@ -1133,7 +1129,8 @@ void TfrmMain::loadMapGridData(ImportPage& page)
     // The one-key steps' data are named by the product itself: nothing of a person's to recall.
     if (page.kind)
         imports::preselectMap(*page.kind, page.map, m_excel,
-                              m_state.T3oneKey ? imports::MapChoices() : imports::rememberedChoices(*page.kind, m_excel));
+                              m_state.T3oneKey ? imports::MapChoices()
+                                               : imports::rememberedChoices(*page.kind, m_excel));
     if (page.model)
         page.model->reload();
 }
@@ -1242,8 +1239,8 @@ void TfrmMain::importFromPage(bool rehearse)
 
     // While the run pumps events, neither a second run, nor a load, nor another page or
     // account set may start under it.
-    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse, m_ui.PageControl2, m_ui.PageControl1, m_ui.Panel1,
-                               m_ui.PnlZT};
+    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse, m_ui.PageControl2,
+                               m_ui.PageControl1, m_ui.Panel1,      m_ui.PnlZT};
     // The staged rows carry each row's result, and a row that failed before is passed over:
     // a run after a rehearsal starts from the results the rows had before it, and a rehearsal
     // after one does too.
@@ -1300,7 +1297,8 @@ void TfrmMain::btnOutputT3Click()
     const ImportPage* page = activeImportPage();
     const imports::ImportKind* kind = page ? page->kind : nullptr;
     const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, m_state, *m_prompter, [&] {
-        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias + QStringLiteral(".xls");
+        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
+                                 + QStringLiteral(".xls");
         return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
     });
     if (!outcome.written())
@@ -1324,9 +1322,10 @@ void TfrmMain::btnOutputFailedClick()
     }
     // Beside the workbook the rows came from, named after it.
     const QFileInfo loaded(m_ui.bedtLoadExcel->text().trimmed());
-    const QString proposed = loaded.fileName().isEmpty()
-        ? core::GetApplicationPath() + QStringLiteral("失败行.xlsx")
-        : loaded.absoluteDir().filePath(loaded.completeBaseName() + QStringLiteral("_失败行.xlsx"));
+    const QString proposed =
+        loaded.fileName().isEmpty()
+            ? core::GetApplicationPath() + QStringLiteral("失败行.xlsx")
+            : loaded.absoluteDir().filePath(loaded.completeBaseName() + QStringLiteral("_失败行.xlsx"));
     const QString chosen = chooseSaveFile(QStringLiteral("导出失败行"), proposed, kFailedRowsFilter);
     if (chosen.isEmpty())
         return;
@@ -1351,7 +1350,8 @@ void TfrmMain::btnTemplateClick()
     const QString file = exporting::templateFileName(chosen);
     if (!exporting::mayReplace(file, *m_prompter))
         return;
-    m_prompter->info(exporting::templateWritten(exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
+    m_prompter->info(exporting::templateWritten(
+                         exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
                      kDoneTitle);
 }
 
@@ -1440,7 +1440,8 @@ void TfrmMain::btnT3ImportClick()
             m_excelModel->reload();
             for (int c = 0; c < m_excel.columnCount(); ++c)
                 m_ui.grdExcel->setColumnHidden(c, false);
-            if (const imports::ImportKind* kind = imports::importKindOfStep(m_state.T3oneKeyType); kind && kind->hidesSGroup)
+            if (const imports::ImportKind* kind = imports::importKindOfStep(m_state.T3oneKeyType);
+                kind && kind->hidesSGroup)
                 hideSGroupColumn();
         });
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
@@ -1455,4 +1456,3 @@ void TfrmMain::btnCreateT3Click()
     m_ui.AccountSettings->edtT3CodeRules()->clear();
     m_ui.AccountSettings->edtT3CodePosition()->clear();
 }
-

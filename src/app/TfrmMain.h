@@ -64,11 +64,11 @@ public:
     // One page of PageControl1. The period page has no kind, map grid, check box or table
     // content.
     struct ImportPage {
-        QString caption;      // its navigation item
-        QString pageName;     // tsh...
+        QString caption;                           // its navigation item
+        QString pageName;                          // tsh...
         const imports::ImportKind* kind = nullptr; // what it imports: map grid, fill, caption of the check box
-        QString checkName;    // its clear-first check box
-        bool keepsDesignPlace = false; // check box not moved by FormResize
+        QString checkName;                         // its clear-first check box
+        bool keepsDesignPlace = false;             // check box not moved by FormResize
         QWidget* page = nullptr;
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
@@ -103,7 +103,7 @@ public:
         QLineEdit* bedtLoadExcel = nullptr;
         QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
         QTabWidget* PageControl1 = nullptr;
-        QWidget* accountSettingsArea = nullptr; // tshAccount: the rows above its map grid
+        QWidget* accountSettingsArea = nullptr;          // tshAccount: the rows above its map grid
         app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
         app::InitResetPage* InitResetPage = nullptr;     // the content of tshInitReset
         QFrame* cxGrid2 = nullptr;
@@ -113,7 +113,7 @@ public:
         QLabel* lblMsgInfo = nullptr;
         QPushButton* btnOutputFailed = nullptr; // 导出失败行
         QPushButton* btnTemplate = nullptr;     // 下载模板
-        QPushButton* btnRehearse = nullptr; // 试导入
+        QPushButton* btnRehearse = nullptr;     // 试导入
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -269,8 +269,7 @@ public:
 
     // ---- the front end's own choices, replaceable by tests -------------------------------
     // Asks for a file to save to; empty when cancelled.
-    std::function<QString(const QString& title, const QString& proposedPath, const QString& filter)>
-        chooseSaveFile;
+    std::function<QString(const QString& title, const QString& proposedPath, const QString& filter)> chooseSaveFile;
     // Opens a document with the desktop's program for it.
     std::function<bool(const QUrl&)> openUrl;
     // Asks for the workbook to load; empty when cancelled.

@@ -73,8 +73,7 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              error = QStringLiteral("没有可选的导航页签：%1").arg(value);
              return false;
          }},
-        {QStringLiteral("item"), QStringLiteral("CAPTION"), QStringLiteral("点击当前页签中的导航项"),
-         Stage::Navigate,
+        {QStringLiteral("item"), QStringLiteral("CAPTION"), QStringLiteral("点击当前页签中的导航项"), Stage::Navigate,
          [](TfrmMain& w, const QString& value, QString& error) {
              if (w.clickItem(value))
                  return true;
@@ -126,7 +125,10 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              w.chooseOpenFile = std::move(dialog);
              return true;
          }},
-        {QStringLiteral("press-import"), {}, QStringLiteral("载入后按当前页的“导入”按钮"), Stage::Finish,
+        {QStringLiteral("press-import"),
+         {},
+         QStringLiteral("载入后按当前页的“导入”按钮"),
+         Stage::Finish,
          [](TfrmMain& w, const QString&, QString&) {
              w.ui().btnGOAccount->click();
              return true;
@@ -213,7 +215,8 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
         return false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=") || a.startsWith("-screenshot=")) {
+        if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=")
+            || a.startsWith("-screenshot=")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             return false;
         }
@@ -242,10 +245,9 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(TfrmMain::kCaption);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("显示窗口后写入PNG截图并退出"),
-                      QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("size"), QStringLiteral("截图时的窗口大小，默认1100x900"),
-                      QStringLiteral("WxH")});
+    parser.addOption(
+        {QStringLiteral("screenshot"), QStringLiteral("显示窗口后写入PNG截图并退出"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("截图时的窗口大小，默认1100x900"), QStringLiteral("WxH")});
     for (const ScreenshotOption& opt : screenshotOptions())
         parser.addOption({opt.name, opt.help, opt.valueName});
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -261,8 +263,9 @@ int main(int argc, char** argv)
         return runScreenshot(parser);
 
     if (noDisplay) {
-        printLine(stderr, QStringLiteral("没有可用的显示器（DISPLAY 未设置），无法打开窗口。"
-                                         "请在图形桌面中启动，或用 xvfb-run 启动，或用 --screenshot 文件名 写出窗口截图。"));
+        printLine(stderr,
+                  QStringLiteral("没有可用的显示器（DISPLAY 未设置），无法打开窗口。"
+                                 "请在图形桌面中启动，或用 xvfb-run 启动，或用 --screenshot 文件名 写出窗口截图。"));
         return 1;
     }
 

@@ -19,11 +19,13 @@ int runAccounts(const cli::Args& args)
         ReadDBT3Config(ip, sa, pass);
     const std::vector<TZTEntry> list = cli::listAccountSets(vexa ? ZTServer::Vexa : ZTServer::T3);
 
-    cli::out(QStringLiteral("%1账套服务器：%2（用户 %3）").arg(vexa ? QStringLiteral("Vexa") : QStringLiteral("T3"), ip, sa));
+    cli::out(QStringLiteral("%1账套服务器：%2（用户 %3）")
+                 .arg(vexa ? QStringLiteral("Vexa") : QStringLiteral("T3"), ip, sa));
     cli::out(QStringLiteral("共%1个账套").arg(list.size()));
     if (list.empty())
         return 0;
-    cli::out(vexa ? QStringLiteral("ID\t账套名称\t数据库名称\t备注") : QStringLiteral("ID\t账套名称\t数据库名称\t单位名称"));
+    cli::out(vexa ? QStringLiteral("ID\t账套名称\t数据库名称\t备注")
+                  : QStringLiteral("ID\t账套名称\t数据库名称\t单位名称"));
     for (const TZTEntry& e : list)
         cli::out(QStringLiteral("%1\t%2\t%3\t%4")
                      .arg(e.ID, e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName, e.ZTRemark));

@@ -21,15 +21,12 @@ struct Key {
 std::vector<Key> keys()
 {
     using namespace connections;
-    return {{"DBName", &varDBName},       {"ZTName", &varZTName},       {"DBT3Name", &varDBT3Name},
-            {"ZTT3Name", &varZTT3Name},   {"ZTT3Code", &varZTT3Code},   {"ZTT3iYear", &varZTT3iYear}};
+    return {{"DBName", &varDBName},     {"ZTName", &varZTName},     {"DBT3Name", &varDBT3Name},
+            {"ZTT3Name", &varZTT3Name}, {"ZTT3Code", &varZTT3Code}, {"ZTT3iYear", &varZTT3iYear}};
 }
 } // namespace
 
-QString chosenAccountSetsFile()
-{
-    return core::GetApplicationPath() + QStringLiteral("vexa-import.ini");
-}
+QString chosenAccountSetsFile() { return core::GetApplicationPath() + QStringLiteral("vexa-import.ini"); }
 
 void saveChosenAccountSets()
 {
@@ -37,7 +34,8 @@ void saveChosenAccountSets()
     for (const Key& k : keys())
         ini.writeString(kSection, QString::fromLatin1(k.name), *k.global);
     if (!ini.save(true))
-        throw core::VexaError(QStringLiteral("无法写入文件[%1]（%2），账套选择未保存。").arg(chosenAccountSetsFile(), ini.lastError()));
+        throw core::VexaError(
+            QStringLiteral("无法写入文件[%1]（%2），账套选择未保存。").arg(chosenAccountSetsFile(), ini.lastError()));
 }
 
 void restoreChosenAccountSets()
@@ -58,8 +56,9 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
         if (QFileInfo::exists(core::GetApplicationPath() + file))
             throw;
         throw core::VexaError(e.message()
-                                  + QStringLiteral("\n尚未设置%1账套服务器（程序文件夹中没有 %2）：请先用 vexa-import link %3 "
-                                                   "--server 地址 --user 用户 链接服务器，或用 vexa-import demo 建立演示服务器。")
+                                  + QStringLiteral(
+                                        "\n尚未设置%1账套服务器（程序文件夹中没有 %2）：请先用 vexa-import link %3 "
+                                        "--server 地址 --user 用户 链接服务器，或用 vexa-import demo 建立演示服务器。")
                                         .arg(vexa ? QStringLiteral("Vexa") : QStringLiteral("T3"), file,
                                              vexa ? QStringLiteral("vexa") : QStringLiteral("t3")),
                               e.title());
@@ -112,13 +111,15 @@ void chooseAccountSets(const Args& args)
 void requireVexaAccountSet()
 {
     if (connections::varZTName.isEmpty())
-        throw core::VexaError(imports::kNoAccountSetChosen + QStringLiteral("（vexa-import use vexa 账套名）"), QStringLiteral("提示"));
+        throw core::VexaError(imports::kNoAccountSetChosen + QStringLiteral("（vexa-import use vexa 账套名）"),
+                              QStringLiteral("提示"));
 }
 
 void requireT3AccountSet()
 {
     if (connections::varZTT3Name.trimmed().isEmpty())
-        throw core::VexaError(QStringLiteral("请先选择需要导入的T3账套!（vexa-import use t3 账套名）"), QStringLiteral("提示"));
+        throw core::VexaError(QStringLiteral("请先选择需要导入的T3账套!（vexa-import use t3 账套名）"),
+                              QStringLiteral("提示"));
 }
 
 } // namespace cli

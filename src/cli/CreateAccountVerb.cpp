@@ -14,15 +14,14 @@ int runCreateAccount(const cli::Args& args)
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
     if (pos[0].trimmed().isEmpty())
         throw cli::UsageError(QStringLiteral("账套名称不能为空。"));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^(\\d{3})_(\\d{4})$")).match(t3);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d{3})_(\\d{4})$")).match(t3);
     if (!m.hasMatch())
         throw cli::UsageError(QStringLiteral("T3账套应写作“账套号_年度”，例如 001_2014：%1").arg(t3));
     const QString dbName = cli::option(args, QStringLiteral("--db"), QStringLiteral("VexaT3_") + t3);
     QString warning;
-    const QString failed = t3::createAccountSetFromT3(pos[0].trimmed(), dbName, cli::option(args, QStringLiteral("--remark")),
-                                                      m.captured(1), m.captured(2),
-                                                      cli::option(args, QStringLiteral("--main")), &warning);
+    const QString failed =
+        t3::createAccountSetFromT3(pos[0].trimmed(), dbName, cli::option(args, QStringLiteral("--remark")),
+                                   m.captured(1), m.captured(2), cli::option(args, QStringLiteral("--main")), &warning);
     if (!warning.isEmpty())
         cli::err(warning);
     if (!failed.isEmpty()) {
@@ -36,7 +35,9 @@ int runCreateAccount(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("create-account"),
-              .summary = QStringLiteral("从程序目录下的模版（Backup/DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main 指定主账套时作为其另一年度的账套"),
+              .summary = QStringLiteral("从程序目录下的模版（Backup/"
+                                        "DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main "
+                                        "指定主账套时作为其另一年度的账套"),
               .arguments = {{.name = QStringLiteral("NAME"), .description = QStringLiteral("新账套的名称")}},
               .options = {{QStringLiteral("--t3"), QStringLiteral("ACC_YEAR"),
                            QStringLiteral("所依据的T3账套和年度，写作“账套号_年度”，例如 001_2014"), true},

@@ -55,14 +55,16 @@ int runCreateAccounts(const cli::Args& args)
 
 } // namespace
 
-VEXA_CLI_VERB(.name = QStringLiteral("create-accounts"),
-              .summary = QStringLiteral("T3一键导入多账套：T3账套的每个会计年度各建一个新的Vexa账套并导入该年度的数据（最新年度为主账套）"),
-              .arguments = {{.name = QStringLiteral("NAME"),
-                             .description = QStringLiteral("Vexa账套名称；数据库名为 VexaC 加名称的拼音首字母，其他年度再加 _年度")}},
-              .options = {{QStringLiteral("--t3"), QStringLiteral("ACCOUNT"),
-                           QStringLiteral("T3主账套：账套号（如 001）或列表中的账套名称（如 001_华泰贸易）"), true}},
-              .run = runCreateAccounts,
-              .details = [] {
-                  return QStringLiteral("先检测所有年度的T3基本数据，全部通过后从最新年度起逐年建立账套并导入；"
-                                        "运行中打印日志和进度。没有建完所有年度的账套时退出码为1。");
-              });
+VEXA_CLI_VERB(
+        .name = QStringLiteral("create-accounts"),
+        .summary = QStringLiteral("T3一键导入多账套：T3账套的每个会计年度各建一个新的Vexa账套并导入该年度的数据（最新年"
+                                  "度为主账套）"),
+        .arguments = {{.name = QStringLiteral("NAME"),
+                       .description = QStringLiteral("Vexa账套名称；数据库名为 VexaC 加名称的拼音首字母，其他年度再加 "
+                                                     "_年度")}},
+        .options = {{QStringLiteral("--t3"), QStringLiteral("ACCOUNT"),
+                     QStringLiteral("T3主账套：账套号（如 001）或列表中的账套名称（如 001_华泰贸易）"), true}},
+        .run = runCreateAccounts, .details = [] {
+            return QStringLiteral("先检测所有年度的T3基本数据，全部通过后从最新年度起逐年建立账套并导入；"
+                                  "运行中打印日志和进度。没有建完所有年度的账套时退出码为1。");
+        });

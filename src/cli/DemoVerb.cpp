@@ -31,7 +31,8 @@ int runDemo(const cli::Args& args)
     // The servers the settings files name now: the demo takes their place, which is told
     // with them so that the way back (vexa-import link) is plain.
     const auto storedAddress = [](const QString& file) {
-        return core::IniFile(core::GetApplicationPath() + file).readString(QStringLiteral("SYS"), QStringLiteral("SQLIP"));
+        return core::IniFile(core::GetApplicationPath() + file)
+            .readString(QStringLiteral("SYS"), QStringLiteral("SQLIP"));
     };
     const QString vexaBefore = storedAddress(connections::kVexaSettingsFile);
     const QString t3Before = storedAddress(connections::kT3SettingsFile);
@@ -53,7 +54,8 @@ int runDemo(const cli::Args& args)
         if (before.isEmpty())
             cli::out(QStringLiteral("  %1：%2").arg(file, now));
         else if (before != now)
-            cli::out(QStringLiteral("  %1：%2（原为 %3；要回到原来的服务器，请用 vexa-import link）").arg(file, now, before));
+            cli::out(QStringLiteral("  %1：%2（原为 %3；要回到原来的服务器，请用 vexa-import link）")
+                         .arg(file, now, before));
         else
             cli::out(QStringLiteral("  %1：%2（未变）").arg(file, now));
     };
@@ -64,14 +66,17 @@ int runDemo(const cli::Args& args)
 
 } // namespace
 
-VEXA_CLI_VERB(.name = QStringLiteral("demo"),
-              .summary = QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它们"),
-              .arguments = {{.name = QStringLiteral("FOLDER"),
-                             .description = QStringLiteral("演示服务器的文件夹（默认为程序文件夹下的demo；T3服务器在其中的T3下）；"
-                                                           "程序文件夹中的 ConfDBIni.ini 和 ConfDBT3Ini.ini 随之改为指向它"),
-                             .required = false}},
-              .options = {{QStringLiteral("--size"), QStringLiteral("N"), QStringLiteral("凭证数量的倍数，1到1000（默认1）")},
-                          {QStringLiteral("--ask-password"), {},
-                           QStringLiteral("从标准输入（或无回显的提示）读取演示服务器的sa密码；不给时密码为空")}},
-              .run = runDemo,
-              .password = QStringLiteral("请用 --ask-password，从标准输入输入演示服务器的sa密码。"));
+VEXA_CLI_VERB(
+        .name = QStringLiteral("demo"),
+        .summary = QStringLiteral("建立演示用的内置Vexa服务器和T3服务器（默认在程序文件夹的demo下），并让设置文件指向它"
+                                  "们"),
+        .arguments = {{.name = QStringLiteral("FOLDER"),
+                       .description = QStringLiteral("演示服务器的文件夹（默认为程序文件夹下的demo；T3服务器在其中的T3"
+                                                     "下）；"
+                                                     "程序文件夹中的 ConfDBIni.ini 和 ConfDBT3Ini.ini 随之改为指向它"),
+                       .required = false}},
+        .options = {{QStringLiteral("--size"), QStringLiteral("N"), QStringLiteral("凭证数量的倍数，1到1000（默认1）")},
+                    {QStringLiteral("--ask-password"),
+                     {},
+                     QStringLiteral("从标准输入（或无回显的提示）读取演示服务器的sa密码；不给时密码为空")}},
+        .run = runDemo, .password = QStringLiteral("请用 --ask-password，从标准输入输入演示服务器的sa密码。"));

@@ -31,7 +31,8 @@ int runExport(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(QStringLiteral("不支持的导出类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
+        throw core::VexaError(
+            QStringLiteral("不支持的导出类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
 
     cli::restoreChosenAccountSets();
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
@@ -55,23 +56,21 @@ int runExport(const cli::Args& args)
                           exporting::workbookFileName(file, sheet::WorkbookType::Xls)));
         return 1;
     case t3::T3ExportEnd::QueryFailed:
-    case t3::T3ExportEnd::WriteFailed:
-        cli::err(QStringLiteral("错误信息: ") + outcome.message);
-        return 1;
-    default:
-        cli::err(QStringLiteral("提示: ") + outcome.message);
-        return 1;
+    case t3::T3ExportEnd::WriteFailed: cli::err(QStringLiteral("错误信息: ") + outcome.message); return 1;
+    default: cli::err(QStringLiteral("提示: ") + outcome.message); return 1;
     }
 }
 
 } // namespace
 
-VEXA_CLI_VERB(.name = QStringLiteral("export"),
-              .summary = QStringLiteral("把当前T3账套中一种导入类型的数据导出为工作簿（如“导出T3数据”），可直接导入"),
-              .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见 import --help）")},
-                            {.name = QStringLiteral("FILE"),
-                             .description = QStringLiteral("写入的工作簿：以 .xlsx 结尾时为 .xlsx，否则为 .xls（没有 .xls 时加上）")}},
-              .options = {{QStringLiteral("--t3"), QStringLiteral("NAME"),
-                           QStringLiteral("本次使用的T3账套（账套名、数据库名或“账套号_年度”；不改变 use 所作的选择）")},
-                          {QStringLiteral("--yes"), {}, QStringLiteral("文件已经存在时覆盖它")}},
-              .run = runExport);
+VEXA_CLI_VERB(
+        .name = QStringLiteral("export"),
+        .summary = QStringLiteral("把当前T3账套中一种导入类型的数据导出为工作簿（如“导出T3数据”），可直接导入"),
+        .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见 import --help）")},
+                      {.name = QStringLiteral("FILE"),
+                       .description = QStringLiteral("写入的工作簿：以 .xlsx 结尾时为 .xlsx，否则为 .xls（没有 .xls "
+                                                     "时加上）")}},
+        .options = {{QStringLiteral("--t3"), QStringLiteral("NAME"),
+                     QStringLiteral("本次使用的T3账套（账套名、数据库名或“账套号_年度”；不改变 use 所作的选择）")},
+                    {QStringLiteral("--yes"), {}, QStringLiteral("文件已经存在时覆盖它")}},
+        .run = runExport);

@@ -17,7 +17,8 @@ QString importKindsHelp()
     int keyWidth = 0, aliasWidth = 0, nameWidth = 0;
     for (const imports::ImportKind& kind : imports::importKinds()) {
         QStringList required;
-        for (const engine::FieldDefinitionEntry& field : engine::parseFieldDefinition(QString::fromUtf8(kind.definition)))
+        for (const engine::FieldDefinitionEntry& field :
+             engine::parseFieldDefinition(QString::fromUtf8(kind.definition)))
             if (field.required == QLatin1String("true"))
                 required << field.sysfield;
         rows.push_back({kind.name, kind.alias, kind.caption, required.join(QStringLiteral("、"))});
@@ -28,8 +29,7 @@ QString importKindsHelp()
     QStringList lines{QStringLiteral("导入类型（KIND，英文名或中文名均可）：")};
     for (const Row& r : rows)
         lines << QStringLiteral("  ") + padded(r.key, keyWidth + 3) + padded(r.alias, aliasWidth + 2)
-                + padded(r.name, nameWidth + 2)
-                + QStringLiteral("必填列：") + r.required;
+                     + padded(r.name, nameWidth + 2) + QStringLiteral("必填列：") + r.required;
     return lines.join(QLatin1Char('\n'));
 }
 

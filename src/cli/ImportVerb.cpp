@@ -41,8 +41,8 @@ int runImportVerb(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(QStringLiteral("不支持的导入类型：%1（可用：%2）")
-                                  .arg(pos[0], imports::importKindNames()));
+        throw core::VexaError(
+            QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
     const QString file = pos[1];
     cli::requireFile(file);
     // The failed-rows file is settled before anything is imported: refusing it after the run
@@ -134,24 +134,25 @@ int runImportVerb(const cli::Args& args)
 VEXA_CLI_VERB(.name = QStringLiteral("import"),
               .summary = QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
-                            {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
-              .options = cli::join(cli::accountSetOptions(),
-                                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
-                                    {QStringLiteral("--rehearse"), {},
-                                     QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},
-                                    {QStringLiteral("--map"), QStringLiteral("FILE"),
-                                     QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
-                                    {QStringLiteral("--multi-currency"), {},
-                                     QStringLiteral("币种：同时启用账套的多币种管理")},
-                                    {QStringLiteral("--standard"), QStringLiteral("NAME"),
-                                     QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},
-                                    {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
-                                     QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
-                                    {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
-                                     QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")},
-                                    {QStringLiteral("--failed"), QStringLiteral("FILE"),
-                                     QStringLiteral("导入后把未成功的行写入该工作簿，修改后可再导入（.xls 或 .xlsx，"
-                                                    "按扩展名；没有扩展名时为 .xlsx）")},
-                                    {QStringLiteral("--yes"), {}, QStringLiteral("--failed 的文件已经存在时覆盖它")}}),
-              .run = runImportVerb,
-              .details = cli::importKindsHelp);
+                            {.name = QStringLiteral("FILE"),
+                             .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .options = cli::join(
+                  cli::accountSetOptions(),
+                  {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                   {QStringLiteral("--rehearse"),
+                    {},
+                    QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},
+                   {QStringLiteral("--map"), QStringLiteral("FILE"),
+                    QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
+                   {QStringLiteral("--multi-currency"), {}, QStringLiteral("币种：同时启用账套的多币种管理")},
+                   {QStringLiteral("--standard"), QStringLiteral("NAME"),
+                    QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},
+                   {QStringLiteral("--code-rule"), QStringLiteral("RULE"),
+                    QStringLiteral("会计科目：科目编码规则（不给时保留账套原有的）")},
+                   {QStringLiteral("--accounts"), QStringLiteral("TEXT"),
+                    QStringLiteral("会计科目：准则配置（科目类别，不给时保留账套原有的）")},
+                   {QStringLiteral("--failed"), QStringLiteral("FILE"),
+                    QStringLiteral("导入后把未成功的行写入该工作簿，修改后可再导入（.xls 或 .xlsx，"
+                                   "按扩展名；没有扩展名时为 .xlsx）")},
+                   {QStringLiteral("--yes"), {}, QStringLiteral("--failed 的文件已经存在时覆盖它")}}),
+              .run = runImportVerb, .details = cli::importKindsHelp);

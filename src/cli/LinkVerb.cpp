@@ -16,7 +16,8 @@ void printList(connections::ZTServer server)
     const std::vector<connections::TZTEntry> list = connections::IniZTList(server);
     cli::out(QStringLiteral("选择账套：（共%1个）").arg(list.size()));
     for (const auto& e : list)
-        cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
+        cli::out(
+            QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
 }
 
 int runLink(const cli::Args& args)
@@ -36,11 +37,12 @@ int runLink(const cli::Args& args)
     // The three keys in one write: a file left with the new server and the old login would
     // reach the wrong server.
     QString why;
-    const bool saved = connections::SaveConfigValues(
-        file, QStringLiteral("SYS"),
-        {{QStringLiteral("SQLIP"), ip}, {QStringLiteral("SQLSa"), sa},
-         {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
-        &why);
+    const bool saved =
+        connections::SaveConfigValues(file, QStringLiteral("SYS"),
+                                      {{QStringLiteral("SQLIP"), ip},
+                                       {QStringLiteral("SQLSa"), sa},
+                                       {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
+                                      &why);
     cli::out(QStringLiteral("数据库连接成功！"));
     if (!saved) {
         // Later verbs read the server from this file: without it they would reach another one.
@@ -64,5 +66,4 @@ VEXA_CLI_VERB(.name = QStringLiteral("link"),
               .options = {{QStringLiteral("--server"), QStringLiteral("ADDRESS"),
                            QStringLiteral("SQL服务器地址：host、host\\instance 或 host,port"), true},
                           {QStringLiteral("--user"), QStringLiteral("LOGIN"), QStringLiteral("SQL用户"), true}},
-              .run = runLink,
-              .password = QStringLiteral("请从标准输入输入密码。"));
+              .run = runLink, .password = QStringLiteral("请从标准输入输入密码。"));

@@ -55,12 +55,13 @@ int runMap(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("map"),
-              .summary = QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为1；可写成字段对应文件"),
+              .summary = QStringLiteral("显示导入类型的字段对应（按工作簿列名预选，如导入界面），缺少必须的列时退出码为"
+                                        "1；可写成字段对应文件"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
-                            {.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+                            {.name = QStringLiteral("FILE"),
+                             .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = {{QStringLiteral("--map"), QStringLiteral("FILE"),
-                            QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
-                           {QStringLiteral("--save"), QStringLiteral("FILE"),
-                            QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
-              .run = runMap,
-              .details = cli::importKindsHelp);
+                           QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
+                          {QStringLiteral("--save"), QStringLiteral("FILE"),
+                           QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
+              .run = runMap, .details = cli::importKindsHelp);

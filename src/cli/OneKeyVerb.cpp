@@ -79,13 +79,15 @@ int runOneKeyVerb(const cli::Args& args)
 
 } // namespace
 
-VEXA_CLI_VERB(.name = QStringLiteral("onekey"),
-              .summary = QStringLiteral("T3一键导入：把当前T3账套的一个会计年度（或 --years 给出的多个年度）导入当前Vexa账套"),
-              .options = cli::join({{QStringLiteral("--years"), QStringLiteral("Y1,Y2,…"),
-                                     QStringLiteral("多年账导入：同一T3账套的这些会计年度，从最早的一年起依次导入")},
-                                    {QStringLiteral("--yes"), {}, QStringLiteral("对运行中的询问一律回答“是”（不给时回答“否”）")}},
-                                   cli::accountSetOptions()),
-              .run = runOneKeyVerb,
-              .details = [] {
-                  return QStringLiteral("每一步结束时打印该步的结果；有一步没有“完成。”或运行被拒绝时退出码为1。");
-              });
+VEXA_CLI_VERB(
+        .name = QStringLiteral("onekey"),
+        .summary = QStringLiteral("T3一键导入：把当前T3账套的一个会计年度（或 --years "
+                                  "给出的多个年度）导入当前Vexa账套"),
+        .options = cli::join(
+            {{QStringLiteral("--years"), QStringLiteral("Y1,Y2,…"),
+              QStringLiteral("多年账导入：同一T3账套的这些会计年度，从最早的一年起依次导入")},
+             {QStringLiteral("--yes"), {}, QStringLiteral("对运行中的询问一律回答“是”（不给时回答“否”）")}},
+            cli::accountSetOptions()),
+        .run = runOneKeyVerb, .details = [] {
+            return QStringLiteral("每一步结束时打印该步的结果；有一步没有“完成。”或运行被拒绝时退出码为1。");
+        });

@@ -93,9 +93,6 @@ QString readPasswordImpl(const QString& prompt)
 
 namespace cli {
 
-QString readPassword(const QString& prompt)
-{
-    return readPasswordImpl(prompt);
-}
+QString readPassword(const QString& prompt) { return readPasswordImpl(prompt); }
 
 } // namespace cli

@@ -33,8 +33,7 @@ std::vector<TPeriodRow> readCalendarFile(const QString& path)
         if (rows.empty() && !numeric && i == 0)
             continue; // header
         if (parts.size() < 3)
-            throw core::VexaError(
-                QStringLiteral("期间文件第%1行应有三项：期间,开始日期,结束日期。").arg(i + 1));
+            throw core::VexaError(QStringLiteral("期间文件第%1行应有三项：期间,开始日期,结束日期。").arg(i + 1));
         rows.push_back({parts[0].trimmed(), parts[1].trimmed(), parts[2].trimmed()});
     }
     return rows;
@@ -61,7 +60,8 @@ void checkRange(const cli::Args& args, const QString& name, const QString& capti
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < low || n > high)
-        throw cli::UsageError(QStringLiteral("%1[%2]无效，应为%3到%4之间的整数。").arg(caption, text).arg(low).arg(high));
+        throw cli::UsageError(
+            QStringLiteral("%1[%2]无效，应为%3到%4之间的整数。").arg(caption, text).arg(low).arg(high));
 }
 
 int runPeriods(const cli::Args& args)
@@ -78,16 +78,18 @@ int runPeriods(const cli::Args& args)
     const QString period = cli::option(args, QStringLiteral("--period"), p.PeriodNO);
     const QString file = cli::option(args, QStringLiteral("--file"));
     bool proposed = false;
-    const std::vector<TPeriodRow> rows =
-        file.isEmpty() ? connections::InitPeriodList(year, &proposed) : readCalendarFile(file);
+    const std::vector<TPeriodRow> rows = file.isEmpty() ? connections::InitPeriodList(year, &proposed)
+                                                        : readCalendarFile(file);
 
     if (what == QStringLiteral("show")) {
         cli::out(QStringLiteral("Vexa账套名：%1").arg(connections::varZTName));
-        cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind));
+        cli::out(
+            QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind));
         // Rows that are not in the account set are said to be so: a year without periods
         // would otherwise look like one that has them.
         if (!file.isEmpty())
-            cli::out(QStringLiteral("%1年的期间（期间文件中的，尚未保存到账套；periods reset 或 append 才写入）：").arg(year));
+            cli::out(QStringLiteral("%1年的期间（期间文件中的，尚未保存到账套；periods reset 或 append 才写入）：")
+                         .arg(year));
         else if (proposed)
             cli::out(QStringLiteral("%1年在账套中还没有期间。以下十二个自然月是建议的期间，尚未保存"
                                     "（periods reset 或 append 才写入）：")
@@ -112,7 +114,8 @@ int runPeriods(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("periods"),
-              .summary = QStringLiteral("显示、重置或追加所选Vexa账套的会计期间（不给期间文件时为该年已有期间或十二个自然月）"),
+              .summary = QStringLiteral("显示、重置或追加所选Vexa账套的会计期间（不给期间文件时为该年已有期间或十二个自"
+                                        "然月）"),
               .arguments = {{.name = QStringLiteral("show|reset|append"),
                              .description = QStringLiteral("显示期间、重置期间或追加期间"),
                              .choices = {QStringLiteral("show"), QStringLiteral("reset"), QStringLiteral("append")}}},

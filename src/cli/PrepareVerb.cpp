@@ -25,8 +25,9 @@ int refuseOnSqlServer()
     // The script creates the staging table and the import procedures on the server; it comes
     // with the Vexa product, and this tool neither has it nor writes it.
     cli::err(QStringLiteral("提示: ") + imports::kAccountSetNotPrepared);
-    cli::err(QStringLiteral("（SQL Server 上的账套由Vexa通用财务系统提供的“Excel导入脚本.sql”做导入准备，本工具不带此脚本；"
-                            "prepare 只准备内置服务器上的账套。）"));
+    cli::err(QStringLiteral(
+        "（SQL Server 上的账套由Vexa通用财务系统提供的“Excel导入脚本.sql”做导入准备，本工具不带此脚本；"
+        "prepare 只准备内置服务器上的账套。）"));
     return 1;
 }
 
@@ -61,7 +62,8 @@ int runPrepare(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("prepare"),
-              .summary = QStringLiteral("为内置服务器上的Vexa账套做导入准备（建立导入暂存表，如“Excel导入脚本.sql”在SQL Server上所做）"),
+              .summary = QStringLiteral("为内置服务器上的Vexa账套做导入准备（建立导入暂存表，如“Excel导入脚本."
+                                        "sql”在SQL Server上所做）"),
               .arguments = {{.name = QStringLiteral("NAME"),
                              .description = QStringLiteral("账套名或数据库名；不给时为 use 所选的Vexa账套"),
                              .required = false,

@@ -51,9 +51,8 @@ int runShow(const cli::Args& args)
             cells << lineCell(table.cellView(r, c));
         cli::out(cells.join(u'\t'));
     }
-    cli::err(shown < table.rowCount()
-                 ? QStringLiteral("共%1行，显示前%2行。").arg(table.rowCount()).arg(shown)
-                 : QStringLiteral("共%1行。").arg(table.rowCount()));
+    cli::err(shown < table.rowCount() ? QStringLiteral("共%1行，显示前%2行。").arg(table.rowCount()).arg(shown)
+                                      : QStringLiteral("共%1行。").arg(table.rowCount()));
     return 0;
 }
 
@@ -61,6 +60,7 @@ int runShow(const cli::Args& args)
 
 VEXA_CLI_VERB(.name = QStringLiteral("show"),
               .summary = QStringLiteral("显示工作簿第一个工作表（如导入界面的表格：导入结果列在前，制表符分隔）"),
-              .arguments = {{.name = QStringLiteral("FILE"), .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
+              .arguments = {{.name = QStringLiteral("FILE"),
+                             .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = {{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")}},
               .run = runShow);

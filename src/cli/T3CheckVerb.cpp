@@ -85,11 +85,12 @@ int runT3Check(const cli::Args& args)
 
 } // namespace
 
-VEXA_CLI_VERB(.name = QStringLiteral("t3check"),
-              .summary = QStringLiteral("校验当前T3账套的数据；不带类型时如“T3基础数据校验”页一样全部校验，"
-                                        "并比较Vexa账套和T3账套的会计准则和会计期间"),
-              .arguments = {{.name = QStringLiteral("KIND"),
-                             .description = QStringLiteral("校验类型（见下）"),
-                             .required = false}},
-              .run = runT3Check,
-              .details = [] { return QStringLiteral("校验类型：") + t3::t3CheckKinds().join(QStringLiteral("、")); });
+VEXA_CLI_VERB(
+        .name = QStringLiteral("t3check"),
+        .summary = QStringLiteral("校验当前T3账套的数据；不带类型时如“T3基础数据校验”页一样全部校验，"
+                                  "并比较Vexa账套和T3账套的会计准则和会计期间"),
+        .arguments = {{.name = QStringLiteral("KIND"),
+                       .description = QStringLiteral("校验类型（见下）"),
+                       .required = false}},
+        .run = runT3Check,
+        .details = [] { return QStringLiteral("校验类型：") + t3::t3CheckKinds().join(QStringLiteral("、")); });

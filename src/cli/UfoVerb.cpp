@@ -82,7 +82,8 @@ int runUfo(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("ufo"),
-              .summary = QStringLiteral("转换T3 UFO报表文件并列出单元格及转换后的公式；--store 存为所选Vexa账套的财务报表模板"),
+              .summary = QStringLiteral("转换T3 UFO报表文件并列出单元格及转换后的公式；--store "
+                                        "存为所选Vexa账套的财务报表模板"),
               .arguments = {{.name = QStringLiteral("FILE"), .description = QStringLiteral("T3 UFO报表文件")}},
               .options = cli::join({{QStringLiteral("--kind"), QStringLiteral("1|2|3"),
                                      QStringLiteral("报表种类：1 资产负债表，2 现金流量表，3 利润表"), true},

@@ -29,7 +29,8 @@ void printList(connections::ZTServer server)
     const std::vector<connections::TZTEntry> list = cli::listAccountSets(server);
     cli::out(QStringLiteral("选择账套：（共%1个）").arg(list.size()));
     for (const auto& e : list)
-        cli::out(QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
+        cli::out(
+            QStringLiteral("  %1\t%2").arg(e.ZTName.isEmpty() ? QStringLiteral("（无期间）") : e.ZTName, e.DBName));
 }
 
 int runUse(const cli::Args& args)
@@ -67,7 +68,8 @@ int runUse(const cli::Args& args)
     printChosen();
     if (server == ZTServer::Vexa) {
         const TVexaYearPeriod p = ReadVexaYearPeriod();
-        cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3  编码规则：%4").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind, p.VexaCodeRule));
+        cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3  编码规则：%4")
+                     .arg(p.YearNO, p.PeriodNO, p.VexaAccountKind, p.VexaCodeRule));
     } else {
         core::TMainState state;
         core::StdoutPrompter prompter;
@@ -84,7 +86,8 @@ int runUse(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("use"),
-              .summary = QStringLiteral("选择后续命令使用的Vexa账套或T3账套（按账套名或数据库名）；不带账套名时列出账套"),
+              .summary = QStringLiteral("选择后续命令使用的Vexa账套或T3账套（按账套名或数据库名）；不带账套名时列出账"
+                                        "套"),
               .arguments = {{.name = QStringLiteral("vexa|t3"),
                              .description = QStringLiteral("Vexa账套或T3账套；不给时显示当前的选择"),
                              .required = false,
@@ -93,5 +96,4 @@ VEXA_CLI_VERB(.name = QStringLiteral("use"),
                              .description = QStringLiteral("账套名、数据库名（T3还可写“账套号_年度”）；不给时列出账套"),
                              .required = false,
                              .repeats = true}},
-              .options = {{QStringLiteral("--clear"), {}, QStringLiteral("取消该服务器的账套选择")}},
-              .run = runUse);
+              .options = {{QStringLiteral("--clear"), {}, QStringLiteral("取消该服务器的账套选择")}}, .run = runUse);

@@ -40,7 +40,7 @@ bool looksLikePassword(const QString& arg)
         return false;
     const QString name = bare(arg);
     return name.startsWith(QStringLiteral("pass"), Qt::CaseInsensitive)
-        || name.startsWith(QStringLiteral("pwd"), Qt::CaseInsensitive);
+           || name.startsWith(QStringLiteral("pwd"), Qt::CaseInsensitive);
 }
 
 struct Parsed {
@@ -98,9 +98,9 @@ Parsed parseCommandLine(const Verb& verb, const QStringList& args)
 {
     for (const QString& a : optionPart(args))
         if (looksLikePassword(a))
-            throw UsageError(QStringLiteral("密码不能写在命令行上%1")
-                                 .arg(verb.password.isEmpty() ? QStringLiteral("。")
-                                                              : QStringLiteral("：") + verb.password));
+            throw UsageError(
+                QStringLiteral("密码不能写在命令行上%1")
+                    .arg(verb.password.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + verb.password));
 
     QCommandLineParser parser;
     // "-rows 5" reads as "--rows 5" rather than as the letters r, o, w and s.
@@ -156,10 +156,7 @@ Parsed parseCommandLine(const Verb& verb, const QStringList& args)
 }
 
 // The option with its value name as shown in the usage line and in --help.
-QString spelled(const Option& o)
-{
-    return o.valueName.isEmpty() ? o.name : o.name + QLatin1Char(' ') + o.valueName;
-}
+QString spelled(const Option& o) { return o.valueName.isEmpty() ? o.name : o.name + QLatin1Char(' ') + o.valueName; }
 
 // An optional argument is bracketed, in the usage line and in --help alike.
 QString shownArgument(const Argument& a)
@@ -172,8 +169,8 @@ int columnsOf(QChar c)
 {
     const char16_t u = c.unicode();
     const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-        || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-        || (u >= 0xFFE0 && u <= 0xFFE6) || c.isSurrogate();
+                      || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+                      || (u >= 0xFFE0 && u <= 0xFFE6) || c.isSurrogate();
     return wide ? 2 : 1;
 }
 
@@ -215,7 +212,8 @@ const Option& Args::declared(const QString& name) const
             return o;
     // A verb reading an option it did not declare would never see it given: a slip in the
     // verb's own code, found by its first test.
-    throw std::logic_error(QStringLiteral("vexa-import %1: option %2 is not declared").arg(verb_->name, name).toStdString());
+    throw std::logic_error(
+        QStringLiteral("vexa-import %1: option %2 is not declared").arg(verb_->name, name).toStdString());
 }
 
 bool Args::isSet(const QString& name) const
@@ -227,7 +225,8 @@ bool Args::isSet(const QString& name) const
 QString Args::value(const QString& name, const QString& fallback) const
 {
     if (declared(name).valueName.isEmpty())
-        throw std::logic_error(QStringLiteral("vexa-import %1: option %2 takes no value").arg(verb_->name, name).toStdString());
+        throw std::logic_error(
+            QStringLiteral("vexa-import %1: option %2 takes no value").arg(verb_->name, name).toStdString());
     const auto it = values_.find(name);
     return it == values_.end() || it->second.isEmpty() ? fallback : it->second.first();
 }
@@ -261,7 +260,7 @@ QString Verb::help() const
     lines << QString() << QStringLiteral("选项：");
     for (const Option& o : options)
         lines << QStringLiteral("  ") + padded(spelled(o), width) + o.description
-                + (o.required ? QStringLiteral("（必须给出）") : QString());
+                     + (o.required ? QStringLiteral("（必须给出）") : QString());
     lines << QStringLiteral("  ") + padded(helpOption.name, width) + helpOption.description;
     if (details) {
         const QString more = details();

@@ -32,19 +32,19 @@ namespace cli {
 
 // One option, spelled as on the command line.
 struct Option {
-    QString name = {};         // "--account"
-    QString valueName = {};    // "NAME"; empty for a switch, which takes no value
-    QString description = {};  // one line for --help
+    QString name = {};        // "--account"
+    QString valueName = {};   // "NAME"; empty for a switch, which takes no value
+    QString description = {}; // one line for --help
     bool required = false;
 };
 
 // One positional argument, in the order they are given.
 struct Argument {
-    QString name = {};         // "KIND", "FILE", "vexa|t3"
-    QString description = {};  // one line for --help
-    bool required = true;  // optional arguments come after the required ones
-    QStringList choices = {};  // when not empty, the only values taken
-    bool repeats = false;  // the last argument only: takes every further word
+    QString name = {};        // "KIND", "FILE", "vexa|t3"
+    QString description = {}; // one line for --help
+    bool required = true;     // optional arguments come after the required ones
+    QStringList choices = {}; // when not empty, the only values taken
+    bool repeats = false;     // the last argument only: takes every further word
 };
 
 struct Verb;
@@ -68,7 +68,7 @@ private:
 
 struct Verb {
     QString name = {};
-    QString summary = {};  // one line for `vexa-import --help`
+    QString summary = {}; // one line for `vexa-import --help`
     std::vector<Argument> arguments = {};
     std::vector<Option> options = {};
     // The arguments after the verb, checked; returns the exit code. Errors may be thrown as
@@ -127,12 +127,11 @@ void requireFile(const QString& path);
 QString padded(const QString& text, int columns);
 
 // Output in UTF-8 whatever the locale.
-void out(const QString& text);  // with a line end
-void err(const QString& text);  // with a line end
+void out(const QString& text); // with a line end
+void err(const QString& text); // with a line end
 
 } // namespace cli
 
 #define VEXA_CLI_CONCAT2(a, b) a##b
 #define VEXA_CLI_CONCAT(a, b) VEXA_CLI_CONCAT2(a, b)
-#define VEXA_CLI_VERB(...) \
-    static ::cli::VerbRegistration VEXA_CLI_CONCAT(vexaVerb_, __LINE__)(::cli::Verb{__VA_ARGS__})
+#define VEXA_CLI_VERB(...) static ::cli::VerbRegistration VEXA_CLI_CONCAT(vexaVerb_, __LINE__)(::cli::Verb{__VA_ARGS__})

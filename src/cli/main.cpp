@@ -8,12 +8,13 @@ namespace {
 
 QString overview()
 {
-    QStringList lines{QStringLiteral("vexa-import %1 — Vexa通用财务版Excel导入工具的命令行").arg(QStringLiteral(VEXA_VERSION)),
-                      QStringLiteral("用法: vexa-import 命令 [参数] [选项]"),
-                      QStringLiteral("      vexa-import 命令 --help    显示该命令的参数和选项"),
-                      QStringLiteral("      vexa-import --version"),
-                      QString(),
-                      QStringLiteral("命令：")};
+    QStringList lines{
+        QStringLiteral("vexa-import %1 — Vexa通用财务版Excel导入工具的命令行").arg(QStringLiteral(VEXA_VERSION)),
+        QStringLiteral("用法: vexa-import 命令 [参数] [选项]"),
+        QStringLiteral("      vexa-import 命令 --help    显示该命令的参数和选项"),
+        QStringLiteral("      vexa-import --version"),
+        QString(),
+        QStringLiteral("命令：")};
     int width = 0;
     for (const auto& [name, verb] : cli::verbs())
         width = qMax(width, int(name.size()));

@@ -20,22 +20,13 @@ bool wholeNumber(const QString& text, int* value = nullptr)
     return ok;
 }
 
-QDate parseDate(const QString& text)
-{
-    return QDate::fromString(text.trimmed(), kDateFormat);
-}
+QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed(), kDateFormat); }
 
-std::unique_ptr<db::Connection> openChosenVexa()
-{
-    return db::Connection::open(VexaConStr(varDBName));
-}
+std::unique_ptr<db::Connection> openChosenVexa() { return db::Connection::open(VexaConStr(varDBName)); }
 
 } // namespace
 
-QString GetBeginDate(int nYear, int nMonth)
-{
-    return QDate(nYear, nMonth, 1).toString(kDateFormat);
-}
+QString GetBeginDate(int nYear, int nMonth) { return QDate(nYear, nMonth, 1).toString(kDateFormat); }
 
 QString GetEndDate(int nYear, int nMonth)
 {
@@ -47,12 +38,9 @@ QString dateText(const QVariant& value)
     if (value.isNull())
         return {};
     switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(kDateFormat);
-    case QMetaType::QDateTime:
-        return value.toDateTime().date().toString(kDateFormat);
-    default:
-        break;
+    case QMetaType::QDate: return value.toDate().toString(kDateFormat);
+    case QMetaType::QDateTime: return value.toDateTime().date().toString(kDateFormat);
+    default: break;
     }
     const QString text = value.toString().trimmed();
     // "2024-01-31", "2024-01-31 00:00:00", "2024-01-31T00:00:00.000"
@@ -106,9 +94,9 @@ std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed)
             QStringLiteral("SELECT * FROM T_Account_Period WHERE YearNO=%1 ORDER BY YearNo,PeriodNO")
                 .arg(db::quoted(aYear)));
         for (int i = 0; i < r.rowCount(); ++i) {
-            rows.push_back({QString::number(r.value(i, QStringLiteral("PeriodNO")).toInt()),
-                            dateText(r.value(i, QStringLiteral("BeginDate"))),
-                            dateText(r.value(i, QStringLiteral("EndDate")))});
+            rows.push_back(
+                {QString::number(r.value(i, QStringLiteral("PeriodNO")).toInt()),
+                 dateText(r.value(i, QStringLiteral("BeginDate"))), dateText(r.value(i, QStringLiteral("EndDate")))});
         }
     }
     if (!rows.empty())
@@ -122,10 +110,7 @@ std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed)
     return rows;
 }
 
-int periodDays(const QDate& begin, const QDate& end)
-{
-    return int(begin.daysTo(end.addDays(1)));
-}
+int periodDays(const QDate& begin, const QDate& end) { return int(begin.daysTo(end.addDays(1))); }
 
 QStringList GetCZSQL(const QString& aYear, const std::vector<TPeriodRow>& rows)
 {
@@ -142,13 +127,15 @@ QStringList GetCZSQL(const QString& aYear, const std::vector<TPeriodRow>& rows)
         const QDate end = parseDate(row.EndDate);
         if (!begin.isValid())
             throw core::VexaError(QStringLiteral("期间%1的开始日期[%2]不是有效的日期，日期格式必须是YYYY-MM-DD。")
-                                      .arg(period).arg(row.BeginDate));
+                                      .arg(period)
+                                      .arg(row.BeginDate));
         if (!end.isValid())
             throw core::VexaError(QStringLiteral("期间%1的结束日期[%2]不是有效的日期，日期格式必须是YYYY-MM-DD。")
-                                      .arg(period).arg(row.EndDate));
+                                      .arg(period)
+                                      .arg(row.EndDate));
         if (end < begin)
-            throw core::VexaError(QStringLiteral("期间%1的结束日期[%2]早于开始日期[%3]。")
-                                      .arg(period).arg(row.EndDate, row.BeginDate));
+            throw core::VexaError(
+                QStringLiteral("期间%1的结束日期[%2]早于开始日期[%3]。").arg(period).arg(row.EndDate, row.BeginDate));
         const QString b = db::quoted(begin.toString(kDateFormat));
         const QString e = db::quoted(end.toString(kDateFormat));
         const int days = periodDays(begin, end);
@@ -156,10 +143,17 @@ QStringList GetCZSQL(const QString& aYear, const std::vector<TPeriodRow>& rows)
         // Update the row if it is there, insert it if not: two statements both servers read,
         // with the effect of one IF EXISTS … ELSE.
         out << QStringLiteral("UPDATE T_Account_Period SET BeginDate=%1,EndDate=%2,Days=%3 WHERE %4")
-                   .arg(b, e).arg(days).arg(where);
-        out << QStringLiteral("INSERT INTO T_Account_Period(YearNo,PeriodNO,BeginDate,EndDate,Days) SELECT %1,%2,%3,%4,%5"
-                              " WHERE NOT EXISTS (SELECT 1 FROM T_Account_Period WHERE %6)")
-                   .arg(year).arg(period).arg(b, e).arg(days).arg(where);
+                   .arg(b, e)
+                   .arg(days)
+                   .arg(where);
+        out << QStringLiteral(
+                   "INSERT INTO T_Account_Period(YearNo,PeriodNO,BeginDate,EndDate,Days) SELECT %1,%2,%3,%4,%5"
+                   " WHERE NOT EXISTS (SELECT 1 FROM T_Account_Period WHERE %6)")
+                   .arg(year)
+                   .arg(period)
+                   .arg(b, e)
+                   .arg(days)
+                   .arg(where);
     }
     return out;
 }
@@ -185,8 +179,8 @@ void ResetPeriods(const QString& aYear, const QString& aPeriod, const std::vecto
         throw core::VexaError(QStringLiteral("启用期间[%1]不是有效的整数。").arg(aPeriod));
     GetCZSQL(aYear, rows); // bad input is refused before a connection is opened
     auto conn = openChosenVexa();
-    conn->execute(resetPeriodsBatch(conn->dialect().truncate(QStringLiteral("T_Account_Period")), aYear,
-                                    aPeriod, rows));
+    conn->execute(
+        resetPeriodsBatch(conn->dialect().truncate(QStringLiteral("T_Account_Period")), aYear, aPeriod, rows));
 }
 
 void AppendPeriods(const QString& aYear, const std::vector<TPeriodRow>& rows)

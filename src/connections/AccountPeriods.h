@@ -61,8 +61,8 @@ QStringList GetCZSQL(const QString& aYear, const std::vector<TPeriodRow>& rows);
 
 // "重置期间": empties the calendar, stores year and first period, writes the rows — in one
 // atomic batch, so a failing statement leaves the old calendar in place.
-db::Batch resetPeriodsBatch(const QString& truncateSql, const QString& aYear,
-                            const QString& aPeriod, const std::vector<TPeriodRow>& rows);
+db::Batch resetPeriodsBatch(const QString& truncateSql, const QString& aYear, const QString& aPeriod,
+                            const std::vector<TPeriodRow>& rows);
 void ResetPeriods(const QString& aYear, const QString& aPeriod, const std::vector<TPeriodRow>& rows);
 // "追加期间": only the rows' statements; other periods stay as they are.
 void AppendPeriods(const QString& aYear, const std::vector<TPeriodRow>& rows);

@@ -32,8 +32,12 @@ std::vector<TZTEntry> IniZTList(ZTServer server)
         auto conn = db::Connection::open(VexaConStr(master));
         const db::QueryResult r = conn->query(vexaZTListSql());
         for (int i = 0; i < r.rowCount(); ++i)
-            list.push_back({r.text(i, QStringLiteral("ID")), r.text(i, QStringLiteral("ZTName")),
-                            r.text(i, QStringLiteral("DBName")), r.text(i, QStringLiteral("ZTRemark")), {}, {}});
+            list.push_back({r.text(i, QStringLiteral("ID")),
+                            r.text(i, QStringLiteral("ZTName")),
+                            r.text(i, QStringLiteral("DBName")),
+                            r.text(i, QStringLiteral("ZTRemark")),
+                            {},
+                            {}});
         return list;
     }
     auto conn = db::Connection::open(T3ConStr(master));
@@ -87,8 +91,8 @@ void chooseZTEntry(ZTServer server, const std::vector<TZTEntry>& list, const QSt
 int vexaVersionCoding(const QString& dbName)
 {
     auto conn = db::Connection::open(VexaConStr(dbName));
-    const db::QueryResult r =
-        conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000051'"));
+    const db::QueryResult r = conn->query(
+        QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000051'"));
     if (r.isEmpty())
         throw core::VexaError(QStringLiteral("账套[%1]中没有版本信息，无法确认账套版本。").arg(dbName));
     const QString version = r.text(0, QStringLiteral("IfAllow"));

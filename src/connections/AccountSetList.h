@@ -42,7 +42,6 @@ void chooseZTEntry(ZTServer server, const std::vector<TZTEntry>& list, const QSt
 // core::VexaError.
 int vexaVersionCoding(const QString& dbName);
 inline constexpr int kLowestVersionCoding = 8;
-inline const QString kVersionTooLow =
-    QStringLiteral("当前账套版本较低，需要在Vexa通用财务15.0.0.8及以上版本使用。");
+inline const QString kVersionTooLow = QStringLiteral("当前账套版本较低，需要在Vexa通用财务15.0.0.8及以上版本使用。");
 
 } // namespace connections

@@ -98,8 +98,9 @@ QByteArray cl_bytetocharstr(const QString& digits)
         const QString group = digits.mid(i, 3);
         // Only three plain digits make a byte: the number parser would also take a blank, a
         // sign or another script's digits, and a damaged text must not decode as if whole.
-        const bool plain = std::all_of(group.cbegin(), group.cend(),
-                                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        const bool plain = std::all_of(group.cbegin(), group.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
         const int v = plain ? group.toInt() : -1;
         if (v < 0 || v > 255)
             conversionError(group);
@@ -116,7 +117,7 @@ QString EncryptPWD(const QByteArray& password)
     const int ms = now.time().msec();
     const int S = 256 + (ms * 7 + now.time().second()) % 744; // 256..999
     const int dateMix = now.date().year() * 372 + now.date().month() * 31 + now.date().day();
-    const int M = 10000 + (S * 131 + dateMix) % 90000;          // five digits
+    const int M = 10000 + (S * 131 + dateMix) % 90000;                          // five digits
     const int A = (S * 97 + now.time().msecsSinceStartOfDay() / 1000) % 100000; // at most five
     const KeyTriple h = headerKey();
     QString out;

@@ -7,8 +7,7 @@
 // a glance at the file, not from an attacker.
 namespace connections {
 
-inline const QString kEmptyPasswordMarker =
-    QStringLiteral("58027463095817260438591720364859027164830295");
+inline const QString kEmptyPasswordMarker = QStringLiteral("58027463095817260438591720364859027164830295");
 
 QByteArray EncryptNum(const QByteArray& InString, int32_t StartKey, int32_t MultKey, int32_t AddKey);
 QByteArray Decrypt(const QByteArray& InString, int32_t StartKey, int32_t MultKey, int32_t AddKey);

@@ -53,7 +53,7 @@ void readServerConfig(const QString& fileName, QString& SQLIP, QString& SQLSa, Q
 bool holdsPassword(const QString& fileName)
 {
     return fileName.compare(kVexaSettingsFile, Qt::CaseInsensitive) == 0
-        || fileName.compare(kT3SettingsFile, Qt::CaseInsensitive) == 0;
+           || fileName.compare(kT3SettingsFile, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -81,14 +81,13 @@ bool ReadDBConnetOk(int iType)
     return ini.readString(kSys, QStringLiteral("ConetOk"), QStringLiteral("0")) == QStringLiteral("1");
 }
 
-bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
-                const QString& FileValue)
+bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption, const QString& FileValue)
 {
     return SaveConfigValues(FileDir, FileNode, {{FileCaption, FileValue}});
 }
 
-bool SaveConfigValues(const QString& FileDir, const QString& FileNode,
-                      const QList<QPair<QString, QString>>& values, QString* why)
+bool SaveConfigValues(const QString& FileDir, const QString& FileNode, const QList<QPair<QString, QString>>& values,
+                      QString* why)
 {
     try {
         core::IniFile ini(core::GetApplicationPath() + FileDir);
@@ -107,8 +106,7 @@ bool SaveConfigValues(const QString& FileDir, const QString& FileNode,
     }
 }
 
-bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
-                  const QString& FileValue)
+bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption, const QString& FileValue)
 {
     return SaveConfig(FileDir, FileNode, FileCaption, FileValue);
 }

@@ -16,12 +16,12 @@ class Connection;
 namespace connections {
 
 // ---- current account sets (empty = none) ----------------------------------------------
-extern QString varDBName;     // database of the chosen Vexa account set
-extern QString varZTName;     // display name of the chosen Vexa account set
-extern QString varDBT3Name;   // "UFDATA_" + account + "_" + year
-extern QString varZTT3Name;   // display name of the linked T3 account set
-extern QString varZTT3Code;   // T3 account id
-extern QString varZTT3iYear;  // T3 fiscal year as text
+extern QString varDBName;    // database of the chosen Vexa account set
+extern QString varZTName;    // display name of the chosen Vexa account set
+extern QString varDBT3Name;  // "UFDATA_" + account + "_" + year
+extern QString varZTT3Name;  // display name of the linked T3 account set
+extern QString varZTT3Code;  // T3 account id
+extern QString varZTT3iYear; // T3 fiscal year as text
 void clearCurrentAccountSets();
 
 // ---- files beside the program ---------------------------------------------------------
@@ -46,14 +46,13 @@ void ReadDBT3Config(QString& SQLIP, QString& SQLSa, QString& SQLPass);
 bool ReadDBConnetOk(int iType);
 // Writes one key of a settings file beside the program. It never raises: a file that cannot
 // be written gives false, so that a caller can tell the user the link was not stored.
-bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
-                const QString& FileValue);
+bool SaveConfig(const QString& FileDir, const QString& FileNode, const QString& FileCaption, const QString& FileValue);
 bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString& FileCaption,
                   const QString& FileValue);
 // Several keys of one section in one write: the file holds all of them or, when it cannot be
 // written, stays as it was (why, when given, then gets the reason in the user's words).
-bool SaveConfigValues(const QString& FileDir, const QString& FileNode,
-                      const QList<QPair<QString, QString>>& values, QString* why = nullptr);
+bool SaveConfigValues(const QString& FileDir, const QString& FileNode, const QList<QPair<QString, QString>>& values,
+                      QString* why = nullptr);
 
 // ---- database services (need the database layer) --------------------------------------
 // True when a login to master of that server succeeds; never raises.

@@ -7,9 +7,9 @@ namespace core {
 class ImportProgress {
 public:
     virtual ~ImportProgress() = default;
-    virtual void buildStarted() = 0;            // staged rows are about to be built
-    virtual void rowBuilt() = 0;                // one more grid row done
-    virtual void applyStarted() = 0;            // the server starts applying the batch
+    virtual void buildStarted() = 0;             // staged rows are about to be built
+    virtual void rowBuilt() = 0;                 // one more grid row done
+    virtual void applyStarted() = 0;             // the server starts applying the batch
     virtual void applyFinished(int okCount) = 0; // the server is done; rows imported
 };
 

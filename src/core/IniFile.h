@@ -49,7 +49,7 @@ public:
     static QByteArray encode(const QString& text);
 
 private:
-    int findSection(const QString& section) const;     // line of the header, -1 if none
+    int findSection(const QString& section) const;          // line of the header, -1 if none
     int findKey(int sectionLine, const QString& key) const; // line of the key, -1 if none
 
     QString m_path;

@@ -5,8 +5,8 @@ namespace db {
 QString QuoteConStrValue(const QString& value)
 {
     const bool needs = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('='))
-        || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\''))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+                       || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\''))
+                       || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!needs)
         return value;
     if (!value.contains(QLatin1Char('"')))
@@ -22,8 +22,7 @@ QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQL
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;"
                           "Initial Catalog=%3;Data Source=%4")
-        .arg(QuoteConStrValue(SQLPass), QuoteConStrValue(SQLSa), QuoteConStrValue(DBName),
-             QuoteConStrValue(SQLIP));
+        .arg(QuoteConStrValue(SQLPass), QuoteConStrValue(SQLSa), QuoteConStrValue(DBName), QuoteConStrValue(SQLIP));
 }
 
 ConStrProperties ParseConStr(const QString& conStr)

@@ -8,8 +8,7 @@ namespace db {
 
 // OLE DB form: Provider, Password, Persist Security Info, User ID, Initial Catalog,
 // Data Source, each value quoted when it needs to be.
-QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
-                  const QString& DBName);
+QString GetConStr(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass, const QString& DBName);
 // The inverse: property names (as written) to values, in a case-insensitive lookup.
 struct ConStrProperties {
     QMap<QString, QString> values; // keys lower-cased

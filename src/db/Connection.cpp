@@ -50,7 +50,8 @@ QString backendOfAddress(const QString& address)
     return key;
 }
 
-void Connection::queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+void Connection::queryRows(const QString& sql,
+                           const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
                            const QStringList&)
 {
     const QueryResult result = query(sql);

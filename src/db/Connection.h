@@ -52,7 +52,8 @@ public:
     // Runs a query and hands its rows to fn one at a time (with the column names), so that a
     // long result need not be held whole; by default from query(). With only given, the
     // caller reads those columns alone, and a backend may hand the others over as nulls.
-    virtual void queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+    virtual void queryRows(const QString& sql,
+                           const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
                            const QStringList& only = {});
     // Runs statements that return nothing the caller needs.
     virtual void exec(const QString& sql) = 0;
@@ -86,8 +87,8 @@ public:
 // claims the addresses it serves; every address no backend claims names a SQL Server.
 struct BackendRegistration {
     std::function<bool(const QString& address)> claims;
-    std::function<std::unique_ptr<Connection>(const QString& address, const QString& user,
-                                              const QString& password, const QString& database)>
+    std::function<std::unique_ptr<Connection>(const QString& address, const QString& user, const QString& password,
+                                              const QString& database)>
         open;
 };
 // Registering a backend again under the same key replaces it.

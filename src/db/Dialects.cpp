@@ -21,10 +21,7 @@ public:
     {
         return QStringLiteral("OBJECT_ID(%1,'U') IS NOT NULL").arg(quoted(QStringLiteral("dbo.") + table));
     }
-    QString truncate(const QString& table) const override
-    {
-        return QStringLiteral("TRUNCATE TABLE ") + table;
-    }
+    QString truncate(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE ") + table; }
     QString nowText() const override { return QStringLiteral("CONVERT(VARCHAR(19),GETDATE(),120)"); }
     QString dayDiff(const QString& a, const QString& b) const override
     {
@@ -41,7 +38,8 @@ public:
     {
         // TYPE and value() give the texts back as written; plain FOR XML PATH would turn
         // & < > into entities.
-        return QStringLiteral("STUFF((SELECT %1+CONVERT(NVARCHAR(4000),%2) %3 FOR XML PATH(''),TYPE).value('.','NVARCHAR(MAX)'),1,%4,'')")
+        return QStringLiteral("STUFF((SELECT %1+CONVERT(NVARCHAR(4000),%2) %3 FOR XML "
+                              "PATH(''),TYPE).value('.','NVARCHAR(MAX)'),1,%4,'')")
             .arg(quoted(separator), expr, rest, QString::number(separator.size()));
     }
     QString crossDatabase(const QString& database, const QString& table) const override

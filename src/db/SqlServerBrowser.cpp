@@ -81,7 +81,8 @@ int instancePort(const QString& host, const QString& instance, int timeoutMs, in
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
     AddressGuard addresses;
-    if (getaddrinfo(host.toUtf8().constData(), QByteArray::number(browserPort).constData(), &hints, &addresses.list) != 0
+    if (getaddrinfo(host.toUtf8().constData(), QByteArray::number(browserPort).constData(), &hints, &addresses.list)
+            != 0
         || !addresses.list)
         throw fail(QStringLiteral("找不到服务器地址。"));
     SocketGuard socket;

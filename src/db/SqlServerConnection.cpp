@@ -43,8 +43,8 @@ namespace {
 QString odbcValue(const QString& value)
 {
     const bool braces = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{'))
-        || value.contains(QLatin1Char('}')) || value.contains(QLatin1Char('='))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+                        || value.contains(QLatin1Char('}')) || value.contains(QLatin1Char('='))
+                        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!braces)
         return value;
     QString v = value;
@@ -154,7 +154,8 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
                     if (port > 0)
                         target = a.host + QLatin1Char(',') + QString::number(port);
                 } catch (const core::VexaError& e) {
-                    throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, e.message()));
+                    throw core::VexaError(
+                        QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, e.message()));
                 }
             }
         }
@@ -166,10 +167,12 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
             const QString reason = serverText(m_db.lastError());
             // The driver manager's words for a driver name it does not know (unixODBC, Windows).
             if (reason.contains(QStringLiteral("Can't open lib"), Qt::CaseInsensitive)
-                || reason.contains(QStringLiteral("IM002")) || reason.contains(QStringLiteral("Data source name not found"), Qt::CaseInsensitive))
-                throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：本机没有名为[%2]的ODBC驱动，"
-                                                     "请安装该驱动或修改 %3 中 [DB] 的 OdbcDriver（%4）")
-                                          .arg(address, driver, core::kSystemSettingsFile, reason));
+                || reason.contains(QStringLiteral("IM002"))
+                || reason.contains(QStringLiteral("Data source name not found"), Qt::CaseInsensitive))
+                throw core::VexaError(
+                    QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：本机没有名为[%2]的ODBC驱动，"
+                                   "请安装该驱动或修改 %3 中 [DB] 的 OdbcDriver（%4）")
+                        .arg(address, driver, core::kSystemSettingsFile, reason));
             throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, reason));
         }
     } catch (...) {
@@ -278,7 +281,10 @@ public:
             QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
         return !r.isEmpty() && r.value(0, 0).toInt() > 0;
     }
-    void dropDatabase(const QString& name) override { m_master.exec(QStringLiteral("DROP DATABASE ") + bracketed(name)); }
+    void dropDatabase(const QString& name) override
+    {
+        m_master.exec(QStringLiteral("DROP DATABASE ") + bracketed(name));
+    }
     BackupFiles backupFiles(const QString& backupFile) override
     {
         const QueryResult files = m_master.query(sqlserver::fileListStatement(backupFile));
@@ -308,7 +314,8 @@ std::unique_ptr<ServerAdmin> SqlServerConnection::admin() { return std::make_uni
 
 QStringList SqlServerConnection::userTables()
 {
-    const QueryResult r = query(QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name"));
+    const QueryResult r = query(
+        QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name"));
     QStringList out;
     for (const auto& row : r.rows)
         out << row.value(0).toString();

@@ -12,8 +12,7 @@ QString literal(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return QStringLiteral("NULL");
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -21,13 +20,10 @@ QString literal(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toString();
+    case QMetaType::UShort: return value.toString();
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return quoted(value.toString());
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default: return quoted(value.toString());
     }
 }
 
@@ -52,7 +48,7 @@ QString batchText(const Batch& batch)
     int checked = 0;
     batch.forEachStep([&body, &checked](const Batch::Step& step) {
         QString line = step.kind == Batch::Step::Kind::Call          ? callText(step.text, step.args)
-                     : step.kind == Batch::Step::Kind::CheckedCall ? checkedCallText(step.text, step.args, ++checked)
+                       : step.kind == Batch::Step::Kind::CheckedCall ? checkedCallText(step.text, step.args, ++checked)
                                                                      : step.text.trimmed();
         if (line.isEmpty())
             return;
@@ -68,9 +64,9 @@ QString batchText(const Batch& batch)
     // The error is raised again with RAISERROR rather than THROW, which SQL Server knows
     // only from 2012 on; '%s' keeps a % in the message from being read as a format.
     return QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + body
-        + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
-                         " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
-                         " RAISERROR('%s',16,1,@VexaError); END CATCH");
+           + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
+                            " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
+                            " RAISERROR('%s',16,1,@VexaError); END CATCH");
 }
 
 QString returnValueCall(const QString& procedure, const QStringList& names, const QVariantList& values)
@@ -90,7 +86,8 @@ QString outputCall(const QString& procedure, const QVariantList& args, const QSt
     for (const QVariant& a : args)
         parts << literal(a);
     parts << QStringLiteral("@R output");
-    return QStringLiteral("Declare @R INT EXEC %1 %2 SELECT @R AS %3 ").arg(procedure, parts.join(QStringLiteral(", ")), outputName);
+    return QStringLiteral("Declare @R INT EXEC %1 %2 SELECT @R AS %3 ")
+        .arg(procedure, parts.join(QStringLiteral(", ")), outputName);
 }
 
 QString checkedCallText(const QString& procedure, const QVariantList& args, int ordinal)

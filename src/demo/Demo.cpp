@@ -68,22 +68,33 @@ struct Partner {
 };
 
 const Partner kCustomers[] = {
-    {"C001", "北京百货大楼有限公司", "百货大楼", "01", "110101600012345", "工商银行王府井支行", "0200001009014411111", "刘经理", "010-65120001", "北京市东城区王府井大街255号", "100006"},
-    {"C002", "天津华联商厦有限公司", "华联商厦", "01", "120102700023456", "建设银行和平支行", "12001605000052500001", "陈主任", "022-27301122", "天津市和平区南京路189号", "300041"},
-    {"C003", "上海东方电子商城", "东方电子", "01", "310104800034567", "中国银行徐汇支行", "437659230011", "黄先生", "021-64871234", "上海市徐汇区漕溪北路88号", "200030"},
-    {"C004", "香港嘉利贸易公司", "嘉利贸易", "01", "", "中国银行香港分行", "012-875-0-012345-6", "Mr. Lee", "852-25212345", "香港九龙弥敦道132号", ""},
-    {"C005", "石家庄海燕文具店", "海燕文具", "02", "130102900045678", "农业银行长安支行", "50100104000456", "马女士", "0311-86051234", "石家庄市长安区中山东路66号", "050011"},
-    {"C006", "保定明远办公设备商行", "明远办公", "02", "130602100056789", "工商银行保定分行", "0409001109000123", "杨老板", "0312-5021234", "保定市竞秀区朝阳北大街501号", "071051"},
+    {"C001", "北京百货大楼有限公司", "百货大楼", "01", "110101600012345", "工商银行王府井支行", "0200001009014411111",
+     "刘经理", "010-65120001", "北京市东城区王府井大街255号", "100006"},
+    {"C002", "天津华联商厦有限公司", "华联商厦", "01", "120102700023456", "建设银行和平支行", "12001605000052500001",
+     "陈主任", "022-27301122", "天津市和平区南京路189号", "300041"},
+    {"C003", "上海东方电子商城", "东方电子", "01", "310104800034567", "中国银行徐汇支行", "437659230011", "黄先生",
+     "021-64871234", "上海市徐汇区漕溪北路88号", "200030"},
+    {"C004", "香港嘉利贸易公司", "嘉利贸易", "01", "", "中国银行香港分行", "012-875-0-012345-6", "Mr. Lee",
+     "852-25212345", "香港九龙弥敦道132号", ""},
+    {"C005", "石家庄海燕文具店", "海燕文具", "02", "130102900045678", "农业银行长安支行", "50100104000456", "马女士",
+     "0311-86051234", "石家庄市长安区中山东路66号", "050011"},
+    {"C006", "保定明远办公设备商行", "明远办公", "02", "130602100056789", "工商银行保定分行", "0409001109000123",
+     "杨老板", "0312-5021234", "保定市竞秀区朝阳北大街501号", "071051"},
 };
 
 const Partner kVendors[] = {
-    {"V001", "广州创维电子有限公司", "创维电子", "01", "440106200067890", "工商银行天河支行", "3602000109001234567", "何经理", "020-38761234", "广州市天河区天河路385号", "510620"},
-    {"V002", "深圳宏达数码科技有限公司", "宏达数码", "01", "440300300078901", "招商银行深圳分行", "755912345610001", "林先生", "0755-83451234", "深圳市福田区深南中路1002号", "518031"},
-    {"V003", "杭州晨光纸业有限公司", "晨光纸业", "02", "330106400089012", "建设银行西湖支行", "33001617835059001234", "钱主管", "0571-87651234", "杭州市西湖区文三路90号", "310012"},
-    {"V004", "北京得力文具批发中心", "得力文具", "02", "110108500090123", "北京银行海淀支行", "01090312300120105123", "宋经理", "010-82561234", "北京市海淀区中关村大街18号", "100080"},
+    {"V001", "广州创维电子有限公司", "创维电子", "01", "440106200067890", "工商银行天河支行", "3602000109001234567",
+     "何经理", "020-38761234", "广州市天河区天河路385号", "510620"},
+    {"V002", "深圳宏达数码科技有限公司", "宏达数码", "01", "440300300078901", "招商银行深圳分行", "755912345610001",
+     "林先生", "0755-83451234", "深圳市福田区深南中路1002号", "518031"},
+    {"V003", "杭州晨光纸业有限公司", "晨光纸业", "02", "330106400089012", "建设银行西湖支行", "33001617835059001234",
+     "钱主管", "0571-87651234", "杭州市西湖区文三路90号", "310012"},
+    {"V004", "北京得力文具批发中心", "得力文具", "02", "110108500090123", "北京银行海淀支行", "01090312300120105123",
+     "宋经理", "010-82561234", "北京市海淀区中关村大街18号", "100080"},
 };
 
-const Coded kInventoryClasses[] = {{"01", "办公用品", ""}, {"02", "电子产品", ""}, {"0201", "电脑整机", ""}, {"0202", "电脑配件", ""}};
+const Coded kInventoryClasses[] =
+    {{"01", "办公用品", ""}, {"02", "电子产品", ""}, {"0201", "电脑整机", ""}, {"0202", "电脑配件", ""}};
 
 struct Item {
     const char* code;
@@ -119,8 +130,18 @@ const char* const kAuditor = "李晓梅";
 // From this year on the company's books show what a year brings: the warehouse became the
 // logistics department, a customer came, and the company opened an account at a further bank.
 constexpr int kChangedYear = 2014;
-const Partner kNewCustomer = {"C007", "廊坊新世纪商贸有限公司", "新世纪商贸", "01", "131001200067891", "工商银行廊坊分行",
-                              "0410001109000456", "于经理", "0316-2021234", "廊坊市广阳区新华路168号", "065000"};
+const Partner kNewCustomer =
+    {"C007",
+     "廊坊新世纪商贸有限公司",
+     "新世纪商贸",
+     "01",
+     "131001200067891",
+     "工商银行廊坊分行",
+     "0410001109000456",
+     "于经理",
+     "0316-2021234",
+     "廊坊市广阳区新华路168号",
+     "065000"};
 
 QString departmentName(const Coded& d, int year)
 {
@@ -166,7 +187,10 @@ struct Dims {
     {
         return std::tie(dept, person, cus, sup, item) < std::tie(o.dept, o.person, o.cus, o.sup, o.item);
     }
-    bool any() const { return !(dept.isEmpty() && person.isEmpty() && cus.isEmpty() && sup.isEmpty() && item.isEmpty()); }
+    bool any() const
+    {
+        return !(dept.isEmpty() && person.isEmpty() && cus.isEmpty() && sup.isEmpty() && item.isEmpty());
+    }
 };
 
 struct Line {
@@ -203,7 +227,10 @@ public:
     std::map<std::pair<QString, Dims>, Amounts> opening; // by leaf code and dimensions
     std::vector<std::vector<Voucher>> months = std::vector<std::vector<Voucher>>(12);
 
-    double rateOf(int month) const { return cents((m_year <= 2013 ? 6.28 - 0.015 * month : 6.10 + 0.008 * month) * 100) / 100; }
+    double rateOf(int month) const
+    {
+        return cents((m_year <= 2013 ? 6.28 - 0.015 * month : 6.10 + 0.008 * month) * 100) / 100;
+    }
 
     void generate()
     {
@@ -339,7 +366,8 @@ private:
         const Partner& c = customer();
         const double value = amount(2000, 8000);
         Voucher v{QStringLiteral("收"), 1, 1, {}};
-        Line a = line(QStringLiteral("100201"), QStringLiteral("收到") + QString::fromUtf8(c.abbr) + QStringLiteral("货款"));
+        Line a = line(QStringLiteral("100201"),
+                      QStringLiteral("收到") + QString::fromUtf8(c.abbr) + QStringLiteral("货款"));
         a.md = value;
         a.settle = QStringLiteral("202");
         a.noteNo = QStringLiteral("ZZ%1").arg(++m_note, 6, 10, QLatin1Char('0'));
@@ -358,7 +386,8 @@ private:
         const double net = cents(qty * price);
         const double tax = cents(net * 0.17);
         Voucher v{QStringLiteral("转"), 1, 1 + pick(2), {}};
-        Line a = line(QStringLiteral("1405"), QStringLiteral("从") + QString::fromUtf8(s.abbr) + QStringLiteral("购入商品"));
+        Line a = line(QStringLiteral("1405"),
+                      QStringLiteral("从") + QString::fromUtf8(s.abbr) + QStringLiteral("购入商品"));
         a.md = net;
         a.ndS = qty;
         Line t = line(QStringLiteral("22210101"), a.digest);
@@ -375,7 +404,8 @@ private:
         const Partner& s = vendor();
         const double value = amount(1800, 5600);
         Voucher v{QStringLiteral("付"), 1, 1, {}};
-        Line a = line(QStringLiteral("2202"), QStringLiteral("支付") + QString::fromUtf8(s.abbr) + QStringLiteral("货款"));
+        Line a = line(QStringLiteral("2202"),
+                      QStringLiteral("支付") + QString::fromUtf8(s.abbr) + QStringLiteral("货款"));
         a.md = value;
         a.dims.sup = QString::fromLatin1(s.code);
         Line b = line(QStringLiteral("100201"), a.digest);
@@ -582,10 +612,26 @@ struct OpeningEntry {
 
 std::vector<OpeningEntry> startingBalances()
 {
-    auto cus = [](const char* c) { Dims d; d.cus = QString::fromLatin1(c); return d; };
-    auto sup = [](const char* s) { Dims d; d.sup = QString::fromLatin1(s); return d; };
-    auto dept = [](const char* c) { Dims d; d.dept = QString::fromLatin1(c); return d; };
-    auto item = [](const char* c) { Dims d; d.item = QString::fromLatin1(c); return d; };
+    auto cus = [](const char* c) {
+        Dims d;
+        d.cus = QString::fromLatin1(c);
+        return d;
+    };
+    auto sup = [](const char* s) {
+        Dims d;
+        d.sup = QString::fromLatin1(s);
+        return d;
+    };
+    auto dept = [](const char* c) {
+        Dims d;
+        d.dept = QString::fromLatin1(c);
+        return d;
+    };
+    auto item = [](const char* c) {
+        Dims d;
+        d.item = QString::fromLatin1(c);
+        return d;
+    };
     auto person = [](const char* p, const char* dept) {
         Dims d;
         d.person = QString::fromLatin1(p);
@@ -593,17 +639,32 @@ std::vector<OpeningEntry> startingBalances()
         return d;
     };
     return {
-        {"1001", 5000, 0, 0, {}},          {"100201", 300000, 0, 0, {}},      {"100202", 150000, 0, 0, {}},
-        {"100203", 62800, 10000, 0, {}},   {"1122", 80000, 0, 0, cus("C001")}, {"1122", 60000, 0, 0, cus("C002")},
-        {"1122", 39200, 0, 0, cus("C003")}, {"1123", 20000, 0, 0, sup("V002")}, {"122101", 3000, 0, 0, person("004", "0301")},
-        {"122101", 2000, 0, 0, person("006", "04")}, {"1405", 120000, 0, 1000, {}}, {"1601", 500000, 0, 0, {}},
-        {"1602", -80000, 0, 0, {}},        {"2202", -90000, 0, 0, sup("V001")}, {"2202", -60000, 0, 0, sup("V003")},
-        {"221101", -40000, 0, 0, {}},      {"222102", -12000, 0, 0, {}},      {"4001", -1000000, 0, 0, {}},
+        {"1001", 5000, 0, 0, {}},
+        {"100201", 300000, 0, 0, {}},
+        {"100202", 150000, 0, 0, {}},
+        {"100203", 62800, 10000, 0, {}},
+        {"1122", 80000, 0, 0, cus("C001")},
+        {"1122", 60000, 0, 0, cus("C002")},
+        {"1122", 39200, 0, 0, cus("C003")},
+        {"1123", 20000, 0, 0, sup("V002")},
+        {"122101", 3000, 0, 0, person("004", "0301")},
+        {"122101", 2000, 0, 0, person("006", "04")},
+        {"1405", 120000, 0, 1000, {}},
+        {"1601", 500000, 0, 0, {}},
+        {"1602", -80000, 0, 0, {}},
+        {"2202", -90000, 0, 0, sup("V001")},
+        {"2202", -60000, 0, 0, sup("V003")},
+        {"221101", -40000, 0, 0, {}},
+        {"222102", -12000, 0, 0, {}},
+        {"4001", -1000000, 0, 0, {}},
         {"410415", -60000, 0, 0, {}},
         // Petty cash held by two departments, the warehouse under construction and the
         // office refit, paid for by a short-term loan.
-        {"122103", 2000, 0, 0, dept("0301")}, {"122103", 1500, 0, 0, dept("04")},
-        {"1604", 180000, 0, 0, item("001")}, {"1604", 60000, 0, 0, item("002")}, {"2001", -243500, 0, 0, {}},
+        {"122103", 2000, 0, 0, dept("0301")},
+        {"122103", 1500, 0, 0, dept("04")},
+        {"1604", 180000, 0, 0, item("001")},
+        {"1604", 60000, 0, 0, item("002")},
+        {"2001", -243500, 0, 0, {}},
     };
 }
 
@@ -623,7 +684,8 @@ void insertBasicData(sqlite3* db, int year, const std::vector<ChartAccount>& cha
             {u(d.code), QString::fromLatin1(d.code) == QLatin1String("03") ? 0 : 1, departmentName(d, year),
              int(qstrlen(d.code) / 2)});
     for (const Coded& p : kPersons)
-        run(db, QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode,cPersonProp) VALUES(?1,?2,?3,'在职')"),
+        run(db,
+            QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode,cPersonProp) VALUES(?1,?2,?3,'在职')"),
             {u(p.code), u(p.name), u(p.extra)});
     std::vector<Partner> customers, vendors;
     if (withUnits) {
@@ -640,9 +702,10 @@ void insertBasicData(sqlite3* db, int year, const std::vector<ChartAccount>& cha
     }
     for (const Partner& p : customers)
         run(db,
-            QStringLiteral("INSERT INTO Customer(cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
-                           "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode) "
-                           "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,'',?10,?9,'',?11)"),
+            QStringLiteral(
+                "INSERT INTO Customer(cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
+                "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode) "
+                "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,'',?10,?9,'',?11)"),
             {u(p.code), u(p.name), u(p.abbr), u(p.cls), u(p.taxNo), u(p.bank), u(p.account), u(p.person), u(p.phone),
              u(p.address), u(p.postcode)});
     for (const Partner& p : vendors)
@@ -653,25 +716,31 @@ void insertBasicData(sqlite3* db, int year, const std::vector<ChartAccount>& cha
             {u(p.code), u(p.name), u(p.abbr), u(p.cls), u(p.taxNo), u(p.bank), u(p.account), u(p.person), u(p.phone),
              u(p.address), u(p.postcode)});
     for (const Coded& c : kInventoryClasses)
-        run(db, QStringLiteral("INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES(?1,?2,?3,?4)"),
-            {u(c.code), u(c.name), int(qstrlen(c.code) / 2), QString::fromLatin1(c.code) == QLatin1String("02") ? 0 : 1});
+        run(db,
+            QStringLiteral("INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES(?1,?2,?3,?4)"),
+            {u(c.code), u(c.name), int(qstrlen(c.code) / 2),
+             QString::fromLatin1(c.code) == QLatin1String("02") ? 0 : 1});
     for (const Item& i : kInventory)
         run(db,
-            QStringLiteral("INSERT INTO Inventory(cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
-                           "iInvExchRate,cInvArea) VALUES(?1,'',?2,?3,?4,?5,?6,?7,'中国')"),
+            QStringLiteral(
+                "INSERT INTO Inventory(cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
+                "iInvExchRate,cInvArea) VALUES(?1,'',?2,?3,?4,?5,?6,?7,'中国')"),
             {u(i.code), u(i.name), u(i.model), u(i.cls), u(i.unit), u(i.auxUnit), i.rate});
     run(db, QStringLiteral("INSERT INTO fitem(citem_class,citem_text,citem_name,ctable,cclasstable,bclose) "
                            "VALUES('00','项目管理','项目管理','fitemss00','fitemss00class',0)"));
     for (const Coded& c : kProjectClasses)
-        run(db, QStringLiteral("INSERT INTO fitemss00class(citemccode,citemcname,iitemcgrade,bitemcend) VALUES(?1,?2,1,1)"),
+        run(db,
+            QStringLiteral("INSERT INTO fitemss00class(citemccode,citemcname,iitemcgrade,bitemcend) VALUES(?1,?2,1,1)"),
             {u(c.code), u(c.name)});
     for (const Coded& p : kProjects)
         run(db, QStringLiteral("INSERT INTO fitemss00(citemcode,citemname,bclose,citemccode) VALUES(?1,?2,0,?3)"),
             {u(p.code), u(p.name), u(p.extra)});
     const char* const signs[][2] = {{"收", "收款凭证"}, {"付", "付款凭证"}, {"转", "转账凭证"}};
     for (int i = 0; i < 3; ++i)
-        run(db, QStringLiteral("INSERT INTO Dsign(isignseq,csign,ctext) VALUES(?1,?2,?3)"), {i + 1, u(signs[i][0]), u(signs[i][1])});
-    run(db, QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name,bcal,idec,nerror) VALUES('USD','美元',0,2,0.01)"));
+        run(db, QStringLiteral("INSERT INTO Dsign(isignseq,csign,ctext) VALUES(?1,?2,?3)"),
+            {i + 1, u(signs[i][0]), u(signs[i][1])});
+    run(db, QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name,bcal,idec,nerror) "
+                           "VALUES('USD','美元',0,2,0.01)"));
     run(db, QStringLiteral("UPDATE AccInformation SET cValue='1' WHERE cSysID='GL' AND cName='bForeignCurrency'"));
 
     // The chart by the 2007 standard: T3 keeps debit as bproperty 1.
@@ -703,9 +772,11 @@ std::map<std::pair<QString, Dims>, Amounts> carriedBalances(const QString& previ
     std::map<std::pair<QString, Dims>, Amounts> out;
     Handle h(previousFile, Handle::Mode::ReadOnly);
     auto sign = [](const QString& s) { return s == QStringLiteral("贷") ? -1.0 : 1.0; };
-    const db::QueryResult ass = run(h.get(), QStringLiteral(
-        "SELECT a.ccode,a.cendd_c,a.me,a.me_f,a.ne_s,a.cdept_id,a.cperson_id,a.ccus_id,a.csup_id,a.citem_id "
-        "FROM GL_accass a JOIN code c ON c.ccode=a.ccode WHERE a.iperiod=12 AND c.cclass<>'损益'"));
+    const db::QueryResult ass =
+        run(h.get(),
+            QStringLiteral(
+                "SELECT a.ccode,a.cendd_c,a.me,a.me_f,a.ne_s,a.cdept_id,a.cperson_id,a.ccus_id,a.csup_id,a.citem_id "
+                "FROM GL_accass a JOIN code c ON c.ccode=a.ccode WHERE a.iperiod=12 AND c.cclass<>'损益'"));
     QSet<QString> withDims;
     for (int i = 0; i < ass.rowCount(); ++i) {
         Dims d{ass.text(i, QStringLiteral("cdept_id")), ass.text(i, QStringLiteral("cperson_id")),
@@ -714,12 +785,13 @@ std::map<std::pair<QString, Dims>, Amounts> carriedBalances(const QString& previ
         const QString code = ass.text(i, QStringLiteral("ccode"));
         withDims.insert(code);
         const double s = sign(ass.text(i, QStringLiteral("cendd_c")));
-        out[{code, d}] = {s * ass.value(i, QStringLiteral("me")).toDouble(), s * ass.value(i, QStringLiteral("me_f")).toDouble(),
+        out[{code, d}] = {s * ass.value(i, QStringLiteral("me")).toDouble(),
+                          s * ass.value(i, QStringLiteral("me_f")).toDouble(),
                           s * ass.value(i, QStringLiteral("ne_s")).toDouble()};
     }
-    const db::QueryResult sum = run(h.get(), QStringLiteral(
-        "SELECT s.ccode,s.cendd_c,s.me,s.me_f,s.ne_s,c.cclass FROM GL_accsum s JOIN code c ON c.ccode=s.ccode "
-        "WHERE s.iperiod=12 AND c.bend=1"));
+    const db::QueryResult sum = run(h.get(), QStringLiteral("SELECT s.ccode,s.cendd_c,s.me,s.me_f,s.ne_s,c.cclass FROM "
+                                                            "GL_accsum s JOIN code c ON c.ccode=s.ccode "
+                                                            "WHERE s.iperiod=12 AND c.bend=1"));
     for (int i = 0; i < sum.rowCount(); ++i) {
         const QString code = sum.text(i, QStringLiteral("ccode"));
         if (withDims.contains(code) || sum.text(i, QStringLiteral("cclass")) == QStringLiteral("损益"))
@@ -728,7 +800,8 @@ std::map<std::pair<QString, Dims>, Amounts> carriedBalances(const QString& previ
         const double me = s * sum.value(i, QStringLiteral("me")).toDouble();
         if (std::abs(me) < 0.005)
             continue;
-        out[{code, Dims{}}] = {me, s * sum.value(i, QStringLiteral("me_f")).toDouble(), s * sum.value(i, QStringLiteral("ne_s")).toDouble()};
+        out[{code, Dims{}}] = {me, s * sum.value(i, QStringLiteral("me_f")).toDouble(),
+                               s * sum.value(i, QStringLiteral("ne_s")).toDouble()};
     }
     return out;
 }
@@ -746,7 +819,8 @@ void writeVouchers(sqlite3* db, int year, const Books& books)
         for (const Voucher& v : books.months[size_t(m - 1)]) {
             const int no = ++numbers[v.csign];
             const int seq = v.csign == QStringLiteral("收") ? 1 : v.csign == QStringLiteral("付") ? 2 : 3;
-            const QString date = QDate(year, m, std::min(v.day, QDate(year, m, 1).daysInMonth())).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString date =
+                QDate(year, m, std::min(v.day, QDate(year, m, 1).daysInMonth())).toString(QStringLiteral("yyyy-MM-dd"));
             const QString maker = u(kMakers[makerTurn++ % 2]);
             int inid = 0;
             for (const Line& l : v.lines) {
@@ -757,11 +831,35 @@ void writeVouchers(sqlite3* db, int year, const Books& books)
                 const bool foreign = l.mdF != 0 || l.mcF != 0;
                 auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
                 run(db, insert,
-                    {m, v.csign, seq, no, ++inid, date, v.idoc, maker, u(kAuditor), l.digest, l.code,
-                     foreign ? QVariant(QStringLiteral("美元")) : QVariant(), cents(l.md), cents(l.mc), l.mdF, l.mcF,
-                     l.rate, l.ndS, l.ncS, text(l.settle), text(l.noteNo), l.settle.isEmpty() ? QVariant() : QVariant(date),
-                     text(l.dims.dept), text(l.dims.person), text(l.dims.cus), text(l.dims.sup), text(l.dims.item),
-                     l.dims.item.isEmpty() ? QVariant() : QVariant(QStringLiteral("00")), others.join(QLatin1Char(','))});
+                    {m,
+                     v.csign,
+                     seq,
+                     no,
+                     ++inid,
+                     date,
+                     v.idoc,
+                     maker,
+                     u(kAuditor),
+                     l.digest,
+                     l.code,
+                     foreign ? QVariant(QStringLiteral("美元")) : QVariant(),
+                     cents(l.md),
+                     cents(l.mc),
+                     l.mdF,
+                     l.mcF,
+                     l.rate,
+                     l.ndS,
+                     l.ncS,
+                     text(l.settle),
+                     text(l.noteNo),
+                     l.settle.isEmpty() ? QVariant() : QVariant(date),
+                     text(l.dims.dept),
+                     text(l.dims.person),
+                     text(l.dims.cus),
+                     text(l.dims.sup),
+                     text(l.dims.item),
+                     l.dims.item.isEmpty() ? QVariant() : QVariant(QStringLiteral("00")),
+                     others.join(QLatin1Char(','))});
             }
         }
     }
@@ -825,15 +923,31 @@ void writeBalances(sqlite3* db, const Books& books, const std::vector<ChartAccou
         for (int p = 1; p <= 12; ++p) {
             const Movement& mv = moves[size_t(p - 1)];
             const double e = cents(b + mv.md - mv.mc), ef = bf + mv.mdF - mv.mcF, eq = bq + mv.ndS - mv.ncS;
-            QVariantList values{code, exch.isEmpty() ? QVariant() : QVariant(exch), p, side(b), cents(std::abs(b)),
-                                cents(mv.md), cents(mv.mc), side(e), cents(std::abs(e)), std::abs(bf), mv.mdF, mv.mcF,
-                                std::abs(ef), std::abs(bq), mv.ndS, mv.ncS, std::abs(eq)};
-            QString sql = QStringLiteral("INSERT INTO %1(ccode,cexch_name,iperiod,cbegind_c,mb,md,mc,cendd_c,me,mb_f,md_f,mc_f,"
-                                         "me_f,nb_s,nd_s,nc_s,ne_s")
+            QVariantList values{code,
+                                exch.isEmpty() ? QVariant() : QVariant(exch),
+                                p,
+                                side(b),
+                                cents(std::abs(b)),
+                                cents(mv.md),
+                                cents(mv.mc),
+                                side(e),
+                                cents(std::abs(e)),
+                                std::abs(bf),
+                                mv.mdF,
+                                mv.mcF,
+                                std::abs(ef),
+                                std::abs(bq),
+                                mv.ndS,
+                                mv.ncS,
+                                std::abs(eq)};
+            QString sql = QStringLiteral(
+                              "INSERT INTO %1(ccode,cexch_name,iperiod,cbegind_c,mb,md,mc,cendd_c,me,mb_f,md_f,mc_f,"
+                              "me_f,nb_s,nd_s,nc_s,ne_s")
                               .arg(table);
             if (dims) {
-                sql += QStringLiteral(",cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id) VALUES(?1,?2,?3,?4,?5,?6,?7,"
-                                      "?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23)");
+                sql += QStringLiteral(
+                    ",cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id) VALUES(?1,?2,?3,?4,?5,?6,?7,"
+                    "?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23)");
                 auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
                 values << text(dims->dept) << text(dims->person) << text(dims->cus) << text(dims->sup)
                        << (dims->item.isEmpty() ? QVariant() : QVariant(QStringLiteral("00"))) << text(dims->item);
@@ -874,10 +988,13 @@ std::map<std::pair<QString, Dims>, double> profitAndLoss(const Books& books, con
 void writeRates(sqlite3* db, const Books& books, int year)
 {
     for (int m = 1; m <= 12; ++m) {
-        run(db, QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat,nsale) VALUES('美元',2,?1,'',?2,?2)"),
+        run(db,
+            QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat,nsale) VALUES('美元',2,?1,'',?2,?2)"),
             {m, books.rateOf(m)});
         if (m % 3 == 0)
-            run(db, QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat,nsale) VALUES('美元',1,?1,?2,?3,?3)"),
+            run(db,
+                QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat,nsale) "
+                               "VALUES('美元',1,?1,?2,?3,?3)"),
                 {m, QDate(year, m, 15).toString(QStringLiteral("yyyy.MM.dd")), books.rateOf(m)});
     }
 }
@@ -936,7 +1053,9 @@ void writeTemplate(const QString& file)
         depts.push_back({u(d.code), u(d.name)});
     const auto deptRows = tree(depts);
     for (const TreeRow& r : deptRows)
-        run(db, QStringLiteral("INSERT INTO Department(s_ID,s_Syb,s_ParentID,s_Layer,SonCount,u_Code,u_Name) VALUES(?1,1,?2,?3,?4,?5,?6)"),
+        run(db,
+            QStringLiteral("INSERT INTO Department(s_ID,s_Syb,s_ParentID,s_Layer,SonCount,u_Code,u_Name) "
+                           "VALUES(?1,1,?2,?3,?4,?5,?6)"),
             {r.id, parentText(r), r.layer, r.sons, r.code, r.name});
     qlonglong id = 0;
     for (const Coded& p : kPersons) {
@@ -944,33 +1063,48 @@ void writeTemplate(const QString& file)
         for (const TreeRow& r : deptRows)
             if (r.code == u(p.extra))
                 dept = r.id;
-        run(db, QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,Dept_ID) VALUES(?1,1,'00000',1,?2,?3,?4)"),
+        run(db,
+            QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,Dept_ID) "
+                           "VALUES(?1,1,'00000',1,?2,?3,?4)"),
             {++id, u(p.code), u(p.name), dept});
     }
     id = 0;
     for (const Partner& p : kCustomers)
-        run(db, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_Alias,UnitClass,TaxNO,LinkMan,LinkTel,Address) "
-                               "VALUES(?1,1,'00000',1,?2,?3,?4,1,?5,?6,?7,?8)"),
+        run(db,
+            QStringLiteral(
+                "INSERT INTO "
+                "Units(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_Alias,UnitClass,TaxNO,LinkMan,LinkTel,Address) "
+                "VALUES(?1,1,'00000',1,?2,?3,?4,1,?5,?6,?7,?8)"),
             {++id, u(p.code), u(p.name), u(p.abbr), u(p.taxNo), u(p.person), u(p.phone), u(p.address)});
     for (const Partner& p : kVendors)
-        run(db, QStringLiteral("INSERT INTO Units(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_Alias,UnitClass,TaxNO,LinkMan,LinkTel,Address) "
-                               "VALUES(?1,1,'00000',1,?2,?3,?4,2,?5,?6,?7,?8)"),
+        run(db,
+            QStringLiteral(
+                "INSERT INTO "
+                "Units(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_Alias,UnitClass,TaxNO,LinkMan,LinkTel,Address) "
+                "VALUES(?1,1,'00000',1,?2,?3,?4,2,?5,?6,?7,?8)"),
             {++id, u(p.code), u(p.name), u(p.abbr), u(p.taxNo), u(p.person), u(p.phone), u(p.address)});
     // A unit and a foreign currency, kept on the accounts that use them.
-    run(db, QStringLiteral("INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) VALUES(1,1,1,'00000','s_1','个')"));
-    run(db, QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
-                           "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
+    run(db, QStringLiteral("INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) "
+                           "VALUES(1,1,1,'00000','s_1','个')"));
+    run(db,
+        QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
+                       "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) "
+                       "VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
     run(db, QStringLiteral("UPDATE T_Accounts_Use SET ProdDWID=1,bNumAccount=1 WHERE AccountCode='1405'"));
     run(db, QStringLiteral("UPDATE T_Accounts_Use SET CurrencyTypeID=2,bForeignCurrency=1 WHERE AccountCode='100203'"));
     run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=2 WHERE Class_Name='T_PRODUCTUNIT'"));
     run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
-    run(db, QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,"
-                           "AttachBillCount,Oper_ID,Oper_Date,ErrorMark,MakeVoucherflag) "
-                           "VALUES(1,2014,1,1,'1','2014-01-05','1',1,'2014-01-05',0,0)"));
-    run(db, QStringLiteral("INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,InsRow,CWAccountID,summary,debit,credit) VALUES"
-                           "(1,1,'1',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'),'提取备用金',2000,0),"
-                           "(2,1,'2',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='100201'),'提取备用金',0,2000)"));
-    run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=?1 WHERE Class_Name='DEPARTMENT'"), {qlonglong(deptRows.size() + 1)});
+    run(db, QStringLiteral(
+                "INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,VoucherDate,"
+                "AttachBillCount,Oper_ID,Oper_Date,ErrorMark,MakeVoucherflag) "
+                "VALUES(1,2014,1,1,'1','2014-01-05','1',1,'2014-01-05',0,0)"));
+    run(db,
+        QStringLiteral(
+            "INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,InsRow,CWAccountID,summary,debit,credit) VALUES"
+            "(1,1,'1',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'),'提取备用金',2000,0),"
+            "(2,1,'2',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='100201'),'提取备用金',0,2000)"));
+    run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=?1 WHERE Class_Name='DEPARTMENT'"),
+        {qlonglong(deptRows.size() + 1)});
     run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=9 WHERE Class_Name='EMPLOYEE'"));
     run(db, QStringLiteral("UPDATE BuildID SET ClassCurID=?1 WHERE Class_Name='UNITS'"), {id + 1});
     run(db, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',2),"
@@ -1002,7 +1136,8 @@ void pointSettings(const QString& file, const QString& address, const QString& p
     // ConetOk: the servers are there and answer, so pages that start from a tested link take
     // them up.
     if (!SaveConfigValues(file, QStringLiteral("SYS"),
-                          {{QStringLiteral("SQLIP"), address}, {QStringLiteral("SQLSa"), QStringLiteral("sa")},
+                          {{QStringLiteral("SQLIP"), address},
+                           {QStringLiteral("SQLSa"), QStringLiteral("sa")},
                            {QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password))},
                            {QStringLiteral("ConetOk"), QStringLiteral("1")}},
                           &why))
@@ -1056,7 +1191,8 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
     out.vexaFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     out.t3Folder = out.vexaFolder + QStringLiteral("/T3");
     if (Server::exists(out.vexaFolder) || Server::exists(out.t3Folder))
-        throw core::VexaError(QStringLiteral("文件夹[%1]中已经有演示服务器，未做任何改动。").arg(QDir::toNativeSeparators(out.vexaFolder)));
+        throw core::VexaError(QStringLiteral("文件夹[%1]中已经有演示服务器，未做任何改动。")
+                                  .arg(QDir::toNativeSeparators(out.vexaFolder)));
 
     // A demo that fails half-way takes back what it made, so running it again starts clean;
     // files that were in the folder before stay.

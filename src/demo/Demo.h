@@ -31,9 +31,9 @@ struct DemoOptions {
 };
 
 struct DemoServers {
-    QString vexaFolder;   // the Vexa server: <folder>
-    QString t3Folder;     // the T3 server: <folder>/T3
-    QString templateFile; // <program folder>/Backup/DBdemo.sys
+    QString vexaFolder;        // the Vexa server: <folder>
+    QString t3Folder;          // the T3 server: <folder>/T3
+    QString templateFile;      // <program folder>/Backup/DBdemo.sys
     bool templateKept = false; // the file was there already and was left as it was
     QStringList reportFiles;
 };

@@ -129,8 +129,14 @@ Look note()
 QString qm(const QString& code) { return QStringLiteral("QM(\"%1\",月,,,年,,)").arg(code); }
 QString qcYear(const QString& code) { return QStringLiteral("QC(\"%1\",全年,,,年,,)").arg(code); }
 QString qcMonth(const QString& code) { return QStringLiteral("QC(\"%1\",月,,,年,,)").arg(code); }
-QString fs(const QString& code, const QString& dir) { return QStringLiteral("FS(\"%1\",月,\"%2\",,年)").arg(code, dir); }
-QString lfs(const QString& code, const QString& dir) { return QStringLiteral("LFS(\"%1\",月,\"%2\",,年)").arg(code, dir); }
+QString fs(const QString& code, const QString& dir)
+{
+    return QStringLiteral("FS(\"%1\",月,\"%2\",,年)").arg(code, dir);
+}
+QString lfs(const QString& code, const QString& dir)
+{
+    return QStringLiteral("LFS(\"%1\",月,\"%2\",,年)").arg(code, dir);
+}
 
 // Joins account terms of several accounts with "+" (and "-" for the ones marked so).
 QString terms(QString (*fn)(const QString&), const QStringList& codes)
@@ -152,9 +158,14 @@ QByteArray balanceSheet()
     w.cell(2, 1, QStringLiteral("编制单位：示范商贸有限公司"), {}, note(), 3);
     w.cell(2, 4, QStringLiteral("年    月    日"), {}, centered(), 5);
     w.cell(2, 8, QStringLiteral("单位：元"), {}, amount());
-    const QStringList heads{QStringLiteral("资产"), QStringLiteral("行次"), QStringLiteral("期末余额"),
-                            QStringLiteral("年初余额"), QStringLiteral("负债和所有者权益"), QStringLiteral("行次"),
-                            QStringLiteral("期末余额"), QStringLiteral("年初余额")};
+    const QStringList heads{QStringLiteral("资产"),
+                            QStringLiteral("行次"),
+                            QStringLiteral("期末余额"),
+                            QStringLiteral("年初余额"),
+                            QStringLiteral("负债和所有者权益"),
+                            QStringLiteral("行次"),
+                            QStringLiteral("期末余额"),
+                            QStringLiteral("年初余额")};
     for (int c = 0; c < heads.size(); ++c)
         w.cell(3, c + 1, heads[c], {}, header());
 
@@ -169,7 +180,8 @@ QByteArray balanceSheet()
         int no = firstLineNo;
         for (const Line& l : lines) {
             const bool caption = l.codes.isEmpty() && l.end.isEmpty();
-            const bool isTotal = l.caption.endsWith(QStringLiteral("合计")) || l.caption.endsWith(QStringLiteral("总计"));
+            const bool isTotal = l.caption.endsWith(QStringLiteral("合计"))
+                                 || l.caption.endsWith(QStringLiteral("总计"));
             w.cell(row, firstCol, l.caption, {}, caption ? section() : isTotal ? total() : Look());
             if (!caption) {
                 w.cell(row, firstCol + 1, QString::number(no++), {}, centered());
@@ -179,43 +191,50 @@ QByteArray balanceSheet()
             ++row;
         }
     };
-    side(1, 1,
-         {{QStringLiteral("流动资产："), {}, {}, {}},
-          {QStringLiteral("  货币资金"), {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1012")}, {}, {}},
-          {QStringLiteral("  应收票据"), {QStringLiteral("1121")}, {}, {}},
-          {QStringLiteral("  应收账款"), {QStringLiteral("1122"), QStringLiteral("-1231")}, {}, {}},
-          {QStringLiteral("  预付款项"), {QStringLiteral("1123")}, {}, {}},
-          {QStringLiteral("  其他应收款"), {QStringLiteral("1221")}, {}, {}},
-          {QStringLiteral("  存货"),
-           {QStringLiteral("1401"), QStringLiteral("1403"), QStringLiteral("1405"), QStringLiteral("1411")}, {}, {}},
-          {QStringLiteral("    流动资产合计"), {}, QStringLiteral("ptotal(C5:C10)"), QStringLiteral("PTOT(D5:D10)")},
-          {QStringLiteral("非流动资产："), {}, {}, {}},
-          {QStringLiteral("  长期股权投资"), {QStringLiteral("1511")}, {}, {}},
-          {QStringLiteral("  固定资产"), {QStringLiteral("1601"), QStringLiteral("-1602")}, {}, {}},
-          {QStringLiteral("  在建工程"), {QStringLiteral("1604")}, {}, {}},
-          {QStringLiteral("  无形资产"), {QStringLiteral("1701"), QStringLiteral("-1702")}, {}, {}},
-          {QStringLiteral("  长期待摊费用"), {QStringLiteral("1801")}, {}, {}},
-          {QStringLiteral("    非流动资产合计"), {}, QStringLiteral("ptotal(C13:C17)"), QStringLiteral("PTOT(D13:D17)")},
-          {QStringLiteral("      资产总计"), {}, QStringLiteral("C11+C18"), QStringLiteral("D11+D18")}});
-    side(5, 15,
-         {{QStringLiteral("流动负债："), {}, {}, {}},
-          {QStringLiteral("  短期借款"), {QStringLiteral("2001")}, {}, {}},
-          {QStringLiteral("  应付票据"), {QStringLiteral("2201")}, {}, {}},
-          {QStringLiteral("  应付账款"), {QStringLiteral("2202")}, {}, {}},
-          {QStringLiteral("  预收款项"), {QStringLiteral("2203")}, {}, {}},
-          {QStringLiteral("  应付职工薪酬"), {QStringLiteral("2211")}, {}, {}},
-          {QStringLiteral("  应交税费"), {QStringLiteral("2221")}, {}, {}},
-          {QStringLiteral("  其他应付款"), {QStringLiteral("2241")}, {}, {}},
-          {QStringLiteral("    流动负债合计"), {}, QStringLiteral("ptotal(G5:G11)"), QStringLiteral("PTOT(H5:H11)")},
-          {QStringLiteral("  长期借款"), {QStringLiteral("2501")}, {}, {}},
-          {QStringLiteral("    负债合计"), {}, QStringLiteral("G12+G13"), QStringLiteral("H12+H13")},
-          {QStringLiteral("所有者权益："), {}, {}, {}},
-          {QStringLiteral("  实收资本"), {QStringLiteral("4001")}, {}, {}},
-          {QStringLiteral("  资本公积"), {QStringLiteral("4002")}, {}, {}},
-          {QStringLiteral("  盈余公积"), {QStringLiteral("4101")}, {}, {}},
-          {QStringLiteral("  未分配利润"), {QStringLiteral("4103"), QStringLiteral("4104")}, {}, {}},
-          {QStringLiteral("    所有者权益合计"), {}, QStringLiteral("ptotal(G16:G19)"), QStringLiteral("PTOT(H16:H19)")},
-          {QStringLiteral("      负债和所有者权益总计"), {}, QStringLiteral("G14+G20"), QStringLiteral("H14+H20")}});
+    side(
+        1, 1,
+        {{QStringLiteral("流动资产："), {}, {}, {}},
+         {QStringLiteral("  货币资金"),
+          {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1012")},
+          {},
+          {}},
+         {QStringLiteral("  应收票据"), {QStringLiteral("1121")}, {}, {}},
+         {QStringLiteral("  应收账款"), {QStringLiteral("1122"), QStringLiteral("-1231")}, {}, {}},
+         {QStringLiteral("  预付款项"), {QStringLiteral("1123")}, {}, {}},
+         {QStringLiteral("  其他应收款"), {QStringLiteral("1221")}, {}, {}},
+         {QStringLiteral("  存货"),
+          {QStringLiteral("1401"), QStringLiteral("1403"), QStringLiteral("1405"), QStringLiteral("1411")},
+          {},
+          {}},
+         {QStringLiteral("    流动资产合计"), {}, QStringLiteral("ptotal(C5:C10)"), QStringLiteral("PTOT(D5:D10)")},
+         {QStringLiteral("非流动资产："), {}, {}, {}},
+         {QStringLiteral("  长期股权投资"), {QStringLiteral("1511")}, {}, {}},
+         {QStringLiteral("  固定资产"), {QStringLiteral("1601"), QStringLiteral("-1602")}, {}, {}},
+         {QStringLiteral("  在建工程"), {QStringLiteral("1604")}, {}, {}},
+         {QStringLiteral("  无形资产"), {QStringLiteral("1701"), QStringLiteral("-1702")}, {}, {}},
+         {QStringLiteral("  长期待摊费用"), {QStringLiteral("1801")}, {}, {}},
+         {QStringLiteral("    非流动资产合计"), {}, QStringLiteral("ptotal(C13:C17)"), QStringLiteral("PTOT(D13:D17)")},
+         {QStringLiteral("      资产总计"), {}, QStringLiteral("C11+C18"), QStringLiteral("D11+D18")}});
+    side(
+        5, 15,
+        {{QStringLiteral("流动负债："), {}, {}, {}},
+         {QStringLiteral("  短期借款"), {QStringLiteral("2001")}, {}, {}},
+         {QStringLiteral("  应付票据"), {QStringLiteral("2201")}, {}, {}},
+         {QStringLiteral("  应付账款"), {QStringLiteral("2202")}, {}, {}},
+         {QStringLiteral("  预收款项"), {QStringLiteral("2203")}, {}, {}},
+         {QStringLiteral("  应付职工薪酬"), {QStringLiteral("2211")}, {}, {}},
+         {QStringLiteral("  应交税费"), {QStringLiteral("2221")}, {}, {}},
+         {QStringLiteral("  其他应付款"), {QStringLiteral("2241")}, {}, {}},
+         {QStringLiteral("    流动负债合计"), {}, QStringLiteral("ptotal(G5:G11)"), QStringLiteral("PTOT(H5:H11)")},
+         {QStringLiteral("  长期借款"), {QStringLiteral("2501")}, {}, {}},
+         {QStringLiteral("    负债合计"), {}, QStringLiteral("G12+G13"), QStringLiteral("H12+H13")},
+         {QStringLiteral("所有者权益："), {}, {}, {}},
+         {QStringLiteral("  实收资本"), {QStringLiteral("4001")}, {}, {}},
+         {QStringLiteral("  资本公积"), {QStringLiteral("4002")}, {}, {}},
+         {QStringLiteral("  盈余公积"), {QStringLiteral("4101")}, {}, {}},
+         {QStringLiteral("  未分配利润"), {QStringLiteral("4103"), QStringLiteral("4104")}, {}, {}},
+         {QStringLiteral("    所有者权益合计"), {}, QStringLiteral("ptotal(G16:G19)"), QStringLiteral("PTOT(H16:H19)")},
+         {QStringLiteral("      负债和所有者权益总计"), {}, QStringLiteral("G14+G20"), QStringLiteral("H14+H20")}});
     w.cell(23, 1, QStringLiteral("单位负责人："), {}, note(), 2);
     w.cell(23, 5, QStringLiteral("制表人："), {}, note(), 6);
     return w.bytes();
@@ -256,11 +275,15 @@ QByteArray cashFlowStatement()
         {QStringLiteral("    经营活动产生的现金流量净额"), QStringLiteral("C8-C12"), QStringLiteral("D8-D12")},
         {QStringLiteral("二、现金收支情况："), {}, {}},
         {QStringLiteral("  现金收入合计（库存现金与银行存款借方）"),
-         fs(QStringLiteral("1001"), QStringLiteral("借")) + QLatin1Char('+') + fs(QStringLiteral("1002"), QStringLiteral("借")),
-         lfs(QStringLiteral("1001"), QStringLiteral("借")) + QLatin1Char('+') + lfs(QStringLiteral("1002"), QStringLiteral("借"))},
+         fs(QStringLiteral("1001"), QStringLiteral("借")) + QLatin1Char('+')
+             + fs(QStringLiteral("1002"), QStringLiteral("借")),
+         lfs(QStringLiteral("1001"), QStringLiteral("借")) + QLatin1Char('+')
+             + lfs(QStringLiteral("1002"), QStringLiteral("借"))},
         {QStringLiteral("  现金支出合计（库存现金与银行存款贷方）"),
-         fs(QStringLiteral("1001"), QStringLiteral("贷")) + QLatin1Char('+') + fs(QStringLiteral("1002"), QStringLiteral("贷")),
-         lfs(QStringLiteral("1001"), QStringLiteral("贷")) + QLatin1Char('+') + lfs(QStringLiteral("1002"), QStringLiteral("贷"))},
+         fs(QStringLiteral("1001"), QStringLiteral("贷")) + QLatin1Char('+')
+             + fs(QStringLiteral("1002"), QStringLiteral("贷")),
+         lfs(QStringLiteral("1001"), QStringLiteral("贷")) + QLatin1Char('+')
+             + lfs(QStringLiteral("1002"), QStringLiteral("贷"))},
         {QStringLiteral("    现金及现金等价物净增加额"), QStringLiteral("C15-C16"), QStringLiteral("D15-D16")},
         {QStringLiteral("  加：期初现金及现金等价物余额"),
          terms(qcMonth, {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1012")}),
@@ -316,22 +339,47 @@ QByteArray profitStatement()
         {QStringLiteral("      财务费用"), QStringLiteral("6603"), debit},
         {QStringLiteral("      资产减值损失"), QStringLiteral("6701"), debit},
         {QStringLiteral("  加：投资收益（损失以“-”号填列）"), QStringLiteral("6111"), credit},
-        {QStringLiteral("二、营业利润（亏损以“-”号填列）"), {}, {}, QStringLiteral("C4-C5-C6-C7-C8-C9-C10+C11"),
-         QStringLiteral("D4-D5-D6-D7-D8-D9-D10+D11"), section()},
+        {QStringLiteral("二、营业利润（亏损以“-”号填列）"),
+         {},
+         {},
+         QStringLiteral("C4-C5-C6-C7-C8-C9-C10+C11"),
+         QStringLiteral("D4-D5-D6-D7-D8-D9-D10+D11"),
+         section()},
         {QStringLiteral("  加：营业外收入"), QStringLiteral("6301"), credit},
         {QStringLiteral("  减：营业外支出"), QStringLiteral("6711"), debit},
-        {QStringLiteral("三、利润总额（亏损总额以“-”号填列）"), {}, {}, QStringLiteral("C12+C13-C14"),
-         QStringLiteral("D12+D13-D14"), section()},
-        {QStringLiteral("  减：所得税费用"), QStringLiteral("6801"), debit},
-        {QStringLiteral("四、净利润（净亏损以“-”号填列）"), {}, {}, QStringLiteral("C15-C16"), QStringLiteral("D15-D16"),
+        {QStringLiteral("三、利润总额（亏损总额以“-”号填列）"),
+         {},
+         {},
+         QStringLiteral("C12+C13-C14"),
+         QStringLiteral("D12+D13-D14"),
          section()},
-        {QStringLiteral("  其中：可供分配的利润（不小于零）"), {}, {}, QStringLiteral("MAX(C17,0)"),
+        {QStringLiteral("  减：所得税费用"), QStringLiteral("6801"), debit},
+        {QStringLiteral("四、净利润（净亏损以“-”号填列）"),
+         {},
+         {},
+         QStringLiteral("C15-C16"),
+         QStringLiteral("D15-D16"),
+         section()},
+        {QStringLiteral("  其中：可供分配的利润（不小于零）"),
+         {},
+         {},
+         QStringLiteral("MAX(C17,0)"),
          QStringLiteral("MAX(D17,0)")},
-        {QStringLiteral("      亏损额（不大于零）"), {}, {}, QStringLiteral("MIN(C17,0)"), QStringLiteral("MIN(D17,0)")},
+        {QStringLiteral("      亏损额（不大于零）"),
+         {},
+         {},
+         QStringLiteral("MIN(C17,0)"),
+         QStringLiteral("MIN(D17,0)")},
         {QStringLiteral("  净利润率（%）"), {}, {}, QStringLiteral("C17/C4*100"), QStringLiteral("D17/D4*100")},
-        {QStringLiteral("  主营业务销售数量"), {}, {}, QStringLiteral("SFS(\"6001\",月,\"贷\",,年)"),
+        {QStringLiteral("  主营业务销售数量"),
+         {},
+         {},
+         QStringLiteral("SFS(\"6001\",月,\"贷\",,年)"),
          QStringLiteral("SLFS(\"6001\",月,\"贷\",,年)")},
-        {QStringLiteral("  以前年度损益调整"), {}, {}, QStringLiteral("FS(\"6901\",月,\"借\",,年)?"),
+        {QStringLiteral("  以前年度损益调整"),
+         {},
+         {},
+         QStringLiteral("FS(\"6901\",月,\"借\",,年)?"),
          QStringLiteral("LFS(\"6901\",月,\"借\",,年)?")},
     };
     int row = 4;

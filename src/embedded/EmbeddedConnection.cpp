@@ -37,7 +37,10 @@ bool isMaster(const QString& name) { return name.compare(QLatin1String("master")
 // ---- EXEC statements inside a text -----------------------------------------------------
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (unsigned char)c >= 0x80; }
+bool isIdentStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (unsigned char)c >= 0x80;
+}
 bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 
 void skipBlanks(const char*& p, const char* end)
@@ -254,7 +257,8 @@ void EmbeddedConnection::attachFor(const QStringList& databases)
     }
 }
 
-template <typename F> void EmbeddedConnection::inTransaction(F&& body)
+template <typename F>
+void EmbeddedConnection::inTransaction(F&& body)
 {
     // Outermost: an immediate transaction, so a second program waits for the write lock
     // up front instead of failing half-way. Inside one: a savepoint.
@@ -267,8 +271,10 @@ template <typename F> void EmbeddedConnection::inTransaction(F&& body)
         if (outer)
             sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         else
-            sqlite3_exec(m_handle, (QStringLiteral("ROLLBACK TO ") + savepoint + QStringLiteral("; RELEASE ") + savepoint)
-                                       .toUtf8().constData(),
+            sqlite3_exec(m_handle,
+                         (QStringLiteral("ROLLBACK TO ") + savepoint + QStringLiteral("; RELEASE ") + savepoint)
+                             .toUtf8()
+                             .constData(),
                          nullptr, nullptr, nullptr);
         --m_savepoints;
         throw;
@@ -512,8 +518,8 @@ std::unique_ptr<db::ServerAdmin> EmbeddedConnection::admin() { return std::make_
 
 QStringList EmbeddedConnection::userTables()
 {
-    const QueryResult r = sqlite::run(
-        m_handle, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    const QueryResult r = sqlite::run(m_handle, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' "
+                                                               "AND name NOT LIKE 'sqlite%' ORDER BY name"));
     QStringList out;
     for (const auto& row : r.rows)
         out << row[0].toString();

@@ -31,7 +31,8 @@ public:
 
     db::QueryResult query(const QString& sql) override;
     void exec(const QString& sql) override;
-    void queryRows(const QString& sql, const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
+    void queryRows(const QString& sql,
+                   const std::function<void(const QStringList& columns, const QVariantList& row)>& fn,
                    const QStringList& only = {}) override;
     void execute(const db::Batch& batch) override;
     db::QueryResult call(const QString& procedure, const QVariantList& args) override;
@@ -57,7 +58,8 @@ private:
     db::QueryResult invoke(const QString& procedure, const QVariantList& args);
     void attachFor(const QStringList& databases);
     void attach(const QString& name, const QString& file);
-    template <typename F> void inTransaction(F&& body);
+    template <typename F>
+    void inTransaction(F&& body);
 
     QString m_folder;
     QString m_database;
@@ -68,7 +70,7 @@ private:
     int m_savepoints = 0;
     std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
     std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
-    std::map<QString, sqlite3_stmt*> m_bound;          // the bound forms of batch steps, prepared once
+    std::map<QString, sqlite3_stmt*> m_bound;         // the bound forms of batch steps, prepared once
 };
 
 } // namespace embedded

@@ -25,10 +25,7 @@ public:
         return QStringLiteral("EXISTS(SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=%1 COLLATE NOCASE)")
             .arg(db::quoted(table));
     }
-    QString truncate(const QString& table) const override
-    {
-        return QStringLiteral("DELETE FROM ") + table;
-    }
+    QString truncate(const QString& table) const override { return QStringLiteral("DELETE FROM ") + table; }
     QString nowText() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')"); }
     QString dayDiff(const QString& a, const QString& b) const override
     {
@@ -44,7 +41,8 @@ public:
     QString groupConcat(const QString& expr, const QString& separator, const QString& rest) const override
     {
         // The inner query keeps the order its ORDER BY gives.
-        return QStringLiteral("(SELECT group_concat(vexa_v,%1) FROM (SELECT %2 AS vexa_v %3))").arg(db::quoted(separator), expr, rest);
+        return QStringLiteral("(SELECT group_concat(vexa_v,%1) FROM (SELECT %2 AS vexa_v %3))")
+            .arg(db::quoted(separator), expr, rest);
     }
     QString crossDatabase(const QString& database, const QString& table) const override
     {

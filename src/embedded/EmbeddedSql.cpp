@@ -15,8 +15,15 @@ struct Token {
     QString replacement; // used instead of text when not empty
 };
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') || c == QLatin1Char('$'); }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
+           || c == QLatin1Char('$');
+}
 
 std::vector<Token> tokenize(const QString& s)
 {
@@ -116,15 +123,16 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
             continue;
 
         // N'text': the prefix only marks a Unicode literal, which every SQLite text is.
-        if (tok.kind == Kind::Word && (tok.text == QLatin1String("N") || tok.text == QLatin1String("n"))
-            && at(i + 1) && t[i + 1].kind == Kind::Str) {
+        if (tok.kind == Kind::Word && (tok.text == QLatin1String("N") || tok.text == QLatin1String("n")) && at(i + 1)
+            && t[i + 1].kind == Kind::Str) {
             tok.drop = true;
             continue;
         }
 
         // SQLite ends a bracketed name at its first ], so a name holding ] is written in
         // backquotes instead (which, unlike double quotes, never turn into a text literal).
-        if (tok.kind == Kind::QuotedName && tok.text.front() == QLatin1Char('[') && tok.text.contains(QStringLiteral("]]"))) {
+        if (tok.kind == Kind::QuotedName && tok.text.front() == QLatin1Char('[')
+            && tok.text.contains(QStringLiteral("]]"))) {
             QString inner = nameOf(tok);
             inner.replace(QLatin1Char('`'), QStringLiteral("``"));
             tok.replacement = QLatin1Char('`') + inner + QLatin1Char('`');
@@ -138,8 +146,9 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
             const bool beforeDot = i > 0 && isPunct(t[i - 1], '.');
             // <db>.dbo.<t> and <db>..<t>
             if (!beforeDot && p1 && isPunct(*p1, '.')) {
-                const bool threeParts = p2 && p3 && p4 && isName(*p2) && nameOf(*p2).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
-                    && isPunct(*p3, '.') && isName(*p4);
+                const bool threeParts = p2 && p3 && p4 && isName(*p2)
+                                        && nameOf(*p2).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+                                        && isPunct(*p3, '.') && isName(*p4);
                 const bool emptySchema = p2 && p3 && isPunct(*p2, '.') && isName(*p3);
                 if (threeParts || emptySchema) {
                     const QString database = nameOf(tok);
@@ -171,11 +180,13 @@ Rewritten rewrite(const QString& tsql, const QString& currentDatabase)
         const int pv = prevSig(i);
         const Token* next = at(nx);
         const Token* prev = at(pv);
-        const bool triggerContext = prev && (is(*prev, "AFTER") || is(*prev, "BEFORE") || is(*prev, "OF") || is(*prev, "ON"));
+        const bool triggerContext =
+            prev && (is(*prev, "AFTER") || is(*prev, "BEFORE") || is(*prev, "OF") || is(*prev, "ON"));
 
         if (is(tok, "DELETE") && next && isName(*next) && !is(*next, "FROM") && !triggerContext) {
             tok.replacement = tok.text + QStringLiteral(" FROM");
-        } else if (is(tok, "INSERT") && next && isName(*next) && !is(*next, "INTO") && !is(*next, "OR") && !triggerContext) {
+        } else if (is(tok, "INSERT") && next && isName(*next) && !is(*next, "INTO") && !is(*next, "OR")
+                   && !triggerContext) {
             tok.replacement = tok.text + QStringLiteral(" INTO");
         } else if (is(tok, "TRUNCATE") && next && is(*next, "TABLE")) {
             tok.replacement = QStringLiteral("DELETE");

@@ -59,10 +59,7 @@ public:
     bool atEnd() const { return m_pos >= m_text.size(); }
     qsizetype position() const { return m_pos; }
     void seek(qsizetype pos) { m_pos = pos; }
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
-    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar(); }
     void skipSpace()
     {
         while (!atEnd() && (m_text.at(m_pos).isSpace() || m_text.at(m_pos) == QLatin1Char(';')))
@@ -116,8 +113,7 @@ public:
             } else {
                 while (!atEnd()) {
                     const QChar c = peek();
-                    if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#')
-                        || c == QLatin1Char('$'))
+                    if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$'))
                         part += m_text.at(m_pos++);
                     else
                         break;
@@ -137,8 +133,8 @@ public:
         skipSpace();
         RowInsert::Value v;
         const qsizetype start = m_pos;
-        if (peek() == QLatin1Char('\'') || ((peek() == QLatin1Char('N') || peek() == QLatin1Char('n'))
-                                            && peek(1) == QLatin1Char('\''))) {
+        if (peek() == QLatin1Char('\'')
+            || ((peek() == QLatin1Char('N') || peek() == QLatin1Char('n')) && peek(1) == QLatin1Char('\''))) {
             if (peek() != QLatin1Char('\''))
                 ++m_pos;
             ++m_pos;
@@ -316,7 +312,10 @@ std::optional<RowInsert> parseRowInsert(const QString& statement, RowHeaders* kn
 
 } // namespace
 
-std::optional<RowInsert> parseRowInsert(const QString& statement) { return parseRowInsert(statement, static_cast<RowHeaders*>(nullptr)); }
+std::optional<RowInsert> parseRowInsert(const QString& statement)
+{
+    return parseRowInsert(statement, static_cast<RowHeaders*>(nullptr));
+}
 
 namespace {
 
@@ -488,7 +487,8 @@ qlonglong ApplyRun::newId(const QString& table, const QString& idColumn)
         }
         // Ids already in the table are never handed out again, whatever the counter says.
         QSqlQuery m(database());
-        if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::bracketed(idColumn), db::bracketed(table))) && m.next())
+        if (m.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::bracketed(idColumn), db::bracketed(table)))
+            && m.next())
             next = std::max(next, m.value(0).toLongLong() + 1);
         c.next = next;
         it = m_ids.insert(key, c);
@@ -559,8 +559,8 @@ struct Staged {
     QString statement;
     QString references;
     std::optional<RowInsert> parsed;
-    QString verdict;    // from an earlier pass, then this call's
-    QString table;      // the table its statement writes, once known
+    QString verdict;     // from an earlier pass, then this call's
+    QString table;       // the table its statement writes, once known
     qlonglong newId = 0; // the id the row's record was given
 };
 
@@ -714,13 +714,15 @@ void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
     };
     const QString host = QSysInfo::machineHostName();
     const qint64 pid = QCoreApplication::applicationPid();
-    run("CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0)");
+    run("CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit "
+        "DEFAULT 0)");
     run("INSERT OR IGNORE INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(?1,?2,?3,0)", {key, host, pid});
     if (sqlite3_changes(db) == 0)
         return; // a later call of the same run
     ctx.whenClosing([db, key] {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "UPDATE T_ExcelInPutRun SET Finished=1 WHERE KeyID=?1", -1, &q, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "UPDATE T_ExcelInPutRun SET Finished=1 WHERE KeyID=?1", -1, &q, nullptr)
+            == SQLITE_OK) {
             sqlite3_bind_int64(q, 1, key);
             sqlite3_step(q);
         }
@@ -730,7 +732,8 @@ void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
     // The run's first call: what killed runs left behind goes first.
     std::vector<qlonglong> left;
     {
-        sqlite::Statement q(db, QStringLiteral("SELECT KeyID,Pid FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)=0 AND Host=?1 AND Pid<>?2"));
+        sqlite::Statement q(db, QStringLiteral("SELECT KeyID,Pid FROM T_ExcelInPutRun WHERE COALESCE(Finished,0)=0 AND "
+                                               "Host=?1 AND Pid<>?2"));
         q.bind(1, host);
         q.bind(2, pid);
         while (q.step())
@@ -749,11 +752,9 @@ void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
 class Apply {
 public:
     Apply(ProcedureContext& ctx, qlonglong key)
-        : m_ctx(ctx)
-        , m_run(ctx, key)
-        , m_db(ctx.database())
-        , m_handle(sqliteHandle(m_db))
-        , m_statements(ctx.connectionCache<std::map<QString, std::unique_ptr<Prepared>>>(QStringLiteral("ExcelInPutData.statements")))
+        : m_ctx(ctx), m_run(ctx, key), m_db(ctx.database()), m_handle(sqliteHandle(m_db)),
+          m_statements(ctx.connectionCache<std::map<QString, std::unique_ptr<Prepared>>>(QStringLiteral("ExcelInPutData"
+                                                                                                        ".statements")))
     {
     }
 
@@ -768,9 +769,10 @@ public:
             const bool keepsVerdicts = m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"),
                                                        QStringLiteral("AppliedResult"));
             if (keepsVerdicts) {
-                Prepared restore(m_handle, QStringLiteral(
-                    "UPDATE T_ExcelInPutTemTable SET Result=AppliedResult WHERE KeyID=?1 "
-                    "AND COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='' AND AppliedResult IS NOT NULL"));
+                Prepared restore(m_handle,
+                                 QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=AppliedResult WHERE KeyID=?1 "
+                                                "AND COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='' AND "
+                                                "AppliedResult IS NOT NULL"));
                 restore.bind(1, key);
                 restore.runOrFail();
             }
@@ -781,10 +783,10 @@ public:
             // The id each row's record was given is kept with its verdict: a later call for the
             // same key finds the vouchers of lines that come after a batch boundary by it.
             const bool keepsIds = ensureStagingColumn(QStringLiteral("NewID"), QStringLiteral("int"));
-            m_verdict = prepared(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,")
-                                 + (keepsVerdicts ? QStringLiteral("AppliedResult=?1,") : QString())
-                                 + (keepsIds ? QStringLiteral("NewID=?3,") : QString())
-                                 + QStringLiteral("bApplied=1 WHERE rowid=?2"));
+            m_verdict = prepared(
+                QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,")
+                + (keepsVerdicts ? QStringLiteral("AppliedResult=?1,") : QString())
+                + (keepsIds ? QStringLiteral("NewID=?3,") : QString()) + QStringLiteral("bApplied=1 WHERE rowid=?2"));
             m_keepsIds = keepsIds;
 
             // The rows come a chunk at a time and their verdicts go back after each chunk: only
@@ -831,7 +833,8 @@ private:
     {
         if (m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), column))
             return true;
-        const QByteArray sql = QStringLiteral("ALTER TABLE T_ExcelInPutTemTable ADD COLUMN %1 %2").arg(column, type).toUtf8();
+        const QByteArray sql =
+            QStringLiteral("ALTER TABLE T_ExcelInPutTemTable ADD COLUMN %1 %2").arg(column, type).toUtf8();
         return sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
@@ -1028,18 +1031,14 @@ private:
         for (size_t v = 0; v < insert.values.size(); ++v) {
             const RowInsert::Value& value = insert.values[v];
             switch (value.kind) {
-            case RowInsert::Value::Kind::Text:
-                row.values << value.text;
-                break;
+            case RowInsert::Value::Kind::Text: row.values << value.text; break;
             case RowInsert::Value::Kind::Number:
                 if (value.text.contains(QLatin1Char('.')))
                     row.values << value.text.toDouble();
                 else
                     row.values << value.text.toLongLong();
                 break;
-            case RowInsert::Value::Kind::Null:
-                row.values << QVariant();
-                break;
+            case RowInsert::Value::Kind::Null: row.values << QVariant(); break;
             case RowInsert::Value::Kind::Expression:
                 row.values << value.text;
                 row.isExpression[v] = true;
@@ -1180,11 +1179,8 @@ private:
     bool settle(size_t i, const Resolution& res)
     {
         switch (res.kind) {
-        case Resolution::Kind::Value:
-            return true;
-        case Resolution::Kind::Reject:
-            finish(i, res.reason);
-            return false;
+        case Resolution::Kind::Value: return true;
+        case Resolution::Kind::Reject: finish(i, res.reason); return false;
         case Resolution::Kind::Wait: {
             // A waiting row keeps only its place: it is read again when its record comes, so a
             // sheet of children before their parents holds no statement texts meanwhile.
@@ -1202,7 +1198,8 @@ private:
     void write(size_t i, const ApplyRow& row, const TableRules* rules)
     {
         // Rows of one shape (the common case) share one prepared statement.
-        const bool expressions = std::find(row.isExpression.begin(), row.isExpression.end(), true) != row.isExpression.end();
+        const bool expressions = std::find(row.isExpression.begin(), row.isExpression.end(), true)
+                                 != row.isExpression.end();
         QString error;
         Prepared* insert = nullptr;
         if (!expressions)
@@ -1218,7 +1215,7 @@ private:
             for (const QString& c : row.columns)
                 columns << db::bracketed(c);
             QString sql = QStringLiteral("INSERT INTO ") + db::bracketed(row.table) + QLatin1Char('(')
-                + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
+                          + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(");
             for (int v = 0; v < row.values.size(); ++v) {
                 if (v)
                     sql += QLatin1Char(',');
@@ -1346,7 +1343,8 @@ void registerExcelInPutData()
 {
     registerProcedure(QStringLiteral("P_ExcelInPutData"), excelInPutData);
     registerTableRules(QStringLiteral("Department"),
-                       codeTreeRules({QStringLiteral("Department"), QStringLiteral("上级编码"), QStringLiteral("部门编码")}));
+                       codeTreeRules(
+                           {QStringLiteral("Department"), QStringLiteral("上级编码"), QStringLiteral("部门编码")}));
     registerTableRules(QStringLiteral("T_CN_CurrencyType"), currencyRules());
     registerAccountsRules();
     registerTableRules(QStringLiteral("Employee"), employeeRules());

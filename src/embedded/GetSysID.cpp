@@ -32,8 +32,8 @@ qlonglong floorOf(ProcedureContext& ctx, const QString& table)
     const QString column = idColumn(ctx, table);
     if (column.isEmpty())
         return 1;
-    const db::QueryResult r = ctx.query(QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 AS n FROM %2")
-                                            .arg(db::bracketed(column), db::bracketed(table)));
+    const db::QueryResult r = ctx.query(
+        QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 AS n FROM %2").arg(db::bracketed(column), db::bracketed(table)));
     return r.isEmpty() ? 1 : r.value(0, 0).toLongLong();
 }
 
@@ -44,8 +44,8 @@ db::QueryResult getSysID(ProcedureContext& ctx, const QVariantList& args)
     const QString table = args[0].toString().trimmed();
     const QString className = db::quoted(table.toUpper());
 
-    const db::QueryResult row =
-        ctx.query(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name=%1").arg(className));
+    const db::QueryResult row = ctx.query(
+        QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name=%1").arg(className));
     const qlonglong floor = floorOf(ctx, table);
     if (row.isEmpty())
         ctx.exec(QStringLiteral("INSERT INTO BuildID(Class_Name,ClassCurID) VALUES(%1,%2)").arg(className).arg(floor));

@@ -30,7 +30,8 @@ const DataGroup kGroups[9] = {
     {{"DELETE FROM Units WHERE s_ID<>0"}},
     {{"DELETE FROM ProductPrice", "DELETE FROM Product WHERE s_ID<>0", "DELETE FROM T_ProductUnit",
       "UPDATE T_Accounts_Use SET ProdDWID=NULL,bNumAccount=0"}},
-    {{"DELETE FROM T_Accounts_Project WHERE ProjectID<>0", "UPDATE T_Accounts_Use SET ProjectID=NULL,sProjectName=NULL"}},
+    {{"DELETE FROM T_Accounts_Project WHERE ProjectID<>0", "UPDATE T_Accounts_Use SET "
+                                                           "ProjectID=NULL,sProjectName=NULL"}},
     {{"DELETE FROM T_CN_CurrencyTypeRateList", "DELETE FROM T_CN_CurrencyType WHERE bStandard<>1",
       "UPDATE T_Accounts_Use SET CurrencyTypeID=NULL,bForeignCurrency=0"}},
     {{"DELETE FROM T_CN_CashInventoryDetailBill", "DELETE FROM MoneyAccount"}},
@@ -50,12 +51,17 @@ db::QueryResult rebuild(ProcedureContext& ctx, const QVariantList& args)
                 ctx.exec(QString::fromUtf8(sql));
     }
     // The counters start again above what is left.
-    ctx.exec(QStringLiteral("DELETE FROM BuildID WHERE Class_Name IN ('T_VOUCHER_TALLYVOUCHER','T_VOUCHER_TALLYVOUCHERDETAIL')"));
-    const std::pair<const char*, const char*> counters[] = {
-        {"DEPARTMENT", "SELECT MAX(s_ID) FROM Department"}, {"EMPLOYEE", "SELECT MAX(s_ID) FROM Employee"},
-        {"USERS", "SELECT MAX(s_ID) FROM Users"},           {"UNITS", "SELECT MAX(s_ID) FROM Units"},
-        {"PRODUCT", "SELECT MAX(s_ID) FROM Product"},       {"T_ACCOUNTS_PROJECT", "SELECT MAX(ProjectID) FROM T_Accounts_Project"},
-        {"T_CN_CURRENCYTYPE", "SELECT MAX(s_ID) FROM T_CN_CurrencyType"}, {"T_PRODUCTUNIT", "SELECT MAX(s_ID) FROM T_ProductUnit"}};
+    ctx.exec(QStringLiteral(
+        "DELETE FROM BuildID WHERE Class_Name IN ('T_VOUCHER_TALLYVOUCHER','T_VOUCHER_TALLYVOUCHERDETAIL')"));
+    const std::pair<const char*, const char*> counters[] =
+        {{"DEPARTMENT", "SELECT MAX(s_ID) FROM Department"},
+         {"EMPLOYEE", "SELECT MAX(s_ID) FROM Employee"},
+         {"USERS", "SELECT MAX(s_ID) FROM Users"},
+         {"UNITS", "SELECT MAX(s_ID) FROM Units"},
+         {"PRODUCT", "SELECT MAX(s_ID) FROM Product"},
+         {"T_ACCOUNTS_PROJECT", "SELECT MAX(ProjectID) FROM T_Accounts_Project"},
+         {"T_CN_CURRENCYTYPE", "SELECT MAX(s_ID) FROM T_CN_CurrencyType"},
+         {"T_PRODUCTUNIT", "SELECT MAX(s_ID) FROM T_ProductUnit"}};
     for (const auto& [name, max] : counters)
         ctx.exec(QStringLiteral("UPDATE BuildID SET ClassCurID=COALESCE((%1),0)+1 WHERE Class_Name=%2")
                      .arg(QString::fromUtf8(max), db::quoted(QString::fromUtf8(name))));
@@ -68,7 +74,8 @@ db::QueryResult buildIniSysData(ProcedureContext& ctx, const QVariantList& args)
 {
     if (args.size() < 3)
         throw core::VexaError(QStringLiteral("过程或函数 'P_Tarn_BuildZTIniSysData' 需要三个参数。"));
-    const db::QueryResult year = ctx.query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'"));
+    const db::QueryResult year = ctx.query(
+        QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'"));
     if (year.isEmpty())
         return procedureReturnValue(-1);
     const db::QueryResult periods = ctx.query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=%1")

@@ -20,8 +20,8 @@ public:
     virtual void exec(const QString& sql) = 0;
     // The open connection itself, for prepared statements with bound values.
     virtual QSqlDatabase& database() = 0;
-    virtual QString databaseName() const = 0;  // e.g. the account set's database name
-    virtual QString serverFolder() const = 0;  // the embedded server's folder
+    virtual QString databaseName() const = 0; // e.g. the account set's database name
+    virtual QString serverFolder() const = 0; // the embedded server's folder
 
     // What a procedure keeps from one call to the next on the same connection (prepared
     // statements, never data another program could change in between); let go, statements

@@ -67,16 +67,16 @@ QByteArray quickDigest(const QByteArray& salt, const QString& password)
     return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
 }
 
-QString cleanFolder(const QString& folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
+QString cleanFolder(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
 } // namespace
 
 bool Server::isValidDatabaseName(const QString& name) { return db::ServerAdmin::isValidDatabaseName(name); }
 
-bool Server::exists(const QString& folder) { return QFileInfo::exists(cleanFolder(folder) + QStringLiteral("/master.db")); }
+bool Server::exists(const QString& folder)
+{
+    return QFileInfo::exists(cleanFolder(folder) + QStringLiteral("/master.db"));
+}
 
 Server Server::create(const QString& folder, const QString& saPassword)
 {
@@ -102,7 +102,8 @@ Server Server::create(const QString& folder, const QString& saPassword)
 Server::Server(const QString& folder) : m_folder(cleanFolder(folder))
 {
     if (!exists(m_folder))
-        throw core::VexaError(QStringLiteral("内置服务器不存在：文件夹[%1]中没有 master.db。").arg(QDir::toNativeSeparators(m_folder)));
+        throw core::VexaError(
+            QStringLiteral("内置服务器不存在：文件夹[%1]中没有 master.db。").arg(QDir::toNativeSeparators(m_folder)));
 }
 
 QString Server::masterFile() const { return m_folder + QStringLiteral("/master.db"); }
@@ -129,8 +130,8 @@ void Server::addLogin(const QString& name, const QString& password)
 bool Server::checkLogin(const QString& name, const QString& password) const
 {
     Handle master(masterFile(), Handle::Mode::ReadOnly);
-    const db::QueryResult r = run(master.get(),
-                                  QStringLiteral("SELECT salt,password_hash,iterations FROM syslogins WHERE name=?1"), {name});
+    const db::QueryResult r =
+        run(master.get(), QStringLiteral("SELECT salt,password_hash,iterations FROM syslogins WHERE name=?1"), {name});
     if (r.isEmpty())
         return false;
     const QByteArray salt = r.rows[0][0].toByteArray();
@@ -177,7 +178,8 @@ bool Server::hasDatabase(const QString& name) const { return !databaseFile(name)
 QString Server::databaseFile(const QString& name) const
 {
     Handle master(masterFile(), Handle::Mode::ReadOnly);
-    const QVariant file = scalar(master.get(), QStringLiteral("SELECT filename FROM SysDatabases WHERE name=?1"), {name});
+    const QVariant file = scalar(master.get(), QStringLiteral("SELECT filename FROM SysDatabases WHERE name=?1"),
+                                 {name});
     if (file.isNull())
         return {};
     return QDir(m_folder).filePath(file.toString());
@@ -191,8 +193,8 @@ void copyOwnerOnly(const QString& name, const QString& sourceFile, const QString
 {
     QFile in(sourceFile);
     if (!in.open(QIODevice::ReadOnly))
-        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法读取文件[%2]。")
-                                  .arg(name, QDir::toNativeSeparators(sourceFile)));
+        throw core::VexaError(
+            QStringLiteral("还原数据库 '%1' 失败：无法读取文件[%2]。").arg(name, QDir::toNativeSeparators(sourceFile)));
     QFile out(path);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))

@@ -50,8 +50,8 @@ public:
     QString backupDeviceFile(const QString& name) const;
 
     // ---- the Vexa account-set list ------------------------------------------------------
-    int registerAccountSet(const QString& ztName, const QString& dbName, const QString& remark,
-                           int flgUse = 0, int flgVer = 15);
+    int registerAccountSet(const QString& ztName, const QString& dbName, const QString& remark, int flgUse = 0,
+                           int flgVer = 15);
 
     // Whether a database name can name a file of the folder (no path characters, not blank).
     static bool isValidDatabaseName(const QString& name);

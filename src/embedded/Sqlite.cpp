@@ -72,10 +72,7 @@ QString serverMessage(const QString& m)
     return QStringLiteral("内置服务器错误：") + m;
 }
 
-void raise(sqlite3* db)
-{
-    throw core::VexaError(serverMessage(QString::fromUtf8(sqlite3_errmsg(db))));
-}
+void raise(sqlite3* db) { throw core::VexaError(serverMessage(QString::fromUtf8(sqlite3_errmsg(db)))); }
 
 namespace {
 
@@ -90,11 +87,9 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::UShort: return sqlite3_bind_int64(stmt, index, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(stmt, index, v.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -109,15 +104,12 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 QVariant columnValue(sqlite3_stmt* stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     default:
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                                           sqlite3_column_bytes(stmt, column)));
@@ -137,15 +129,9 @@ Handle::Handle(const QString& path, Mode mode)
     }
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case Mode::ReadWrite:
-        flags |= SQLITE_OPEN_READWRITE;
-        break;
-    case Mode::Create:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        break;
-    case Mode::ReadOnly:
-        flags |= SQLITE_OPEN_READONLY;
-        break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     }
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -252,7 +238,8 @@ QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values)
     const char* end = pos + text.size();
     bool first = true;
     while (pos < end) {
-        haveResult = runOne(db, pos, end, haveResult ? nullptr : &result, first ? values : QVariantList()) || haveResult;
+        haveResult = runOne(db, pos, end, haveResult ? nullptr : &result, first ? values : QVariantList())
+                     || haveResult;
         first = false;
     }
     return result;

@@ -35,8 +35,8 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     void bind(int index, const QVariant& value); // 1-based
-    bool step();                                  // true while a row is available
-    void reset();                                 // ready to run again, values unbound
+    bool step();                                 // true while a row is available
+    void reset();                                // ready to run again, values unbound
     QVariant value(int column) const;
     int columnCount() const;
     QString columnName(int column) const;

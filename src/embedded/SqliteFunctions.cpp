@@ -83,7 +83,8 @@ void rightFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 // YEAR/MONTH/DAY of a date text yyyy-MM-dd[ HH:mm:ss…] (or yyyy-MM-ddTHH:mm…); a text that
 // is no date fails the statement as the server fails it.
-template <int Part> void datePartFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <int Part>
+void datePartFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -192,7 +193,8 @@ void objectPropertyFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
-void add(sqlite3* db, const char* name, int argc, void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
+void add(sqlite3* db, const char* name, int argc, void (*fn)(sqlite3_context*, int, sqlite3_value**),
+         bool deterministic = true)
 {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr) != SQLITE_OK)

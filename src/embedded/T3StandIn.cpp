@@ -49,8 +49,9 @@ void addT3Account(Server& server, const T3Account& a)
     if (scalar(h.get(), QStringLiteral("SELECT COUNT(*) FROM UA_Account WHERE cAcc_Id=?1"), {a.id}).toInt() > 0)
         throw core::VexaError(QStringLiteral("T3账套号[%1]已经存在。").arg(a.id));
     run(h.get(),
-        QStringLiteral("INSERT INTO UA_Account(cAcc_Id,cAcc_Name,cAcc_Path,iYear,iMonth,cAcc_Master,cCurCode,cCurName,"
-                       "cUnitName,cUnitAbbre,cTradeKind,cEntType) VALUES(?1,?2,?3,?4,?5,'demo',?6,?7,?8,?9,?10,'工业')"),
+        QStringLiteral(
+            "INSERT INTO UA_Account(cAcc_Id,cAcc_Name,cAcc_Path,iYear,iMonth,cAcc_Master,cCurCode,cCurName,"
+            "cUnitName,cUnitAbbre,cTradeKind,cEntType) VALUES(?1,?2,?3,?4,?5,'demo',?6,?7,?8,?9,?10,'工业')"),
         {a.id, a.name, QStringLiteral("ZT") + a.id, a.startYear, a.startMonth, a.curCode, a.curName, a.unitName,
          a.unitName.left(4), a.tradeKind});
 }
@@ -67,7 +68,8 @@ QString createT3Year(Server& server, const T3Account& a, int year)
         for (int month = 1; month <= 12; ++month) {
             const QDate begin(year, month, 1);
             run(sys.get(),
-                QStringLiteral("INSERT INTO UA_Period(cAcc_Id,iYear,iId,dBegin,dEnd,bIsDelete) VALUES(?1,?2,?3,?4,?5,0)"),
+                QStringLiteral("INSERT INTO UA_Period(cAcc_Id,iYear,iId,dBegin,dEnd,bIsDelete) "
+                               "VALUES(?1,?2,?3,?4,?5,0)"),
                 {a.id, year, month, dateText(begin), dateText(begin.addMonths(1).addDays(-1))});
         }
         run(sys.get(), QStringLiteral("COMMIT"));
@@ -79,13 +81,27 @@ QString createT3Year(Server& server, const T3Account& a, int year)
     const QDate glStart(year, year == a.startYear ? a.startMonth : 1, 1);
     const QString insert = QStringLiteral(
         "INSERT INTO AccInformation(cSysID,cID,cName,cCaption,cValue,cDefault) VALUES(?1,?2,?3,?4,?5,?5)");
-    run(h.get(), insert, {QStringLiteral("AA"), QStringLiteral("01"), QStringLiteral("cGradeLevel"), QStringLiteral("科目编码级次"), a.gradeLevel});
-    run(h.get(), insert, {QStringLiteral("AA"), QStringLiteral("02"), QStringLiteral("cInvClassGrade"), QStringLiteral("存货分类编码级次"), QStringLiteral("2,2")});
-    run(h.get(), insert, {QStringLiteral("AA"), QStringLiteral("03"), QStringLiteral("cDepGrade"), QStringLiteral("部门编码级次"), QStringLiteral("2,2")});
-    run(h.get(), insert, {QStringLiteral("GL"), QStringLiteral("01"), QStringLiteral("dGLStartDate"), QStringLiteral("总账启用日期"), dateText(glStart)});
-    run(h.get(), insert, {QStringLiteral("GL"), QStringLiteral("03"), QStringLiteral("iQuanDecDgt"), QStringLiteral("数量小数位"), QStringLiteral("2")});
-    run(h.get(), insert, {QStringLiteral("GL"), QStringLiteral("04"), QStringLiteral("iPriceDecDgt"), QStringLiteral("单价小数位"), QStringLiteral("4")});
-    run(h.get(), insert, {QStringLiteral("GL"), QStringLiteral("05"), QStringLiteral("bForeignCurrency"), QStringLiteral("外币核算"), QStringLiteral("0")});
+    run(h.get(), insert,
+        {QStringLiteral("AA"), QStringLiteral("01"), QStringLiteral("cGradeLevel"), QStringLiteral("科目编码级次"),
+         a.gradeLevel});
+    run(h.get(), insert,
+        {QStringLiteral("AA"), QStringLiteral("02"), QStringLiteral("cInvClassGrade"),
+         QStringLiteral("存货分类编码级次"), QStringLiteral("2,2")});
+    run(h.get(), insert,
+        {QStringLiteral("AA"), QStringLiteral("03"), QStringLiteral("cDepGrade"), QStringLiteral("部门编码级次"),
+         QStringLiteral("2,2")});
+    run(h.get(), insert,
+        {QStringLiteral("GL"), QStringLiteral("01"), QStringLiteral("dGLStartDate"), QStringLiteral("总账启用日期"),
+         dateText(glStart)});
+    run(h.get(), insert,
+        {QStringLiteral("GL"), QStringLiteral("03"), QStringLiteral("iQuanDecDgt"), QStringLiteral("数量小数位"),
+         QStringLiteral("2")});
+    run(h.get(), insert,
+        {QStringLiteral("GL"), QStringLiteral("04"), QStringLiteral("iPriceDecDgt"), QStringLiteral("单价小数位"),
+         QStringLiteral("4")});
+    run(h.get(), insert,
+        {QStringLiteral("GL"), QStringLiteral("05"), QStringLiteral("bForeignCurrency"), QStringLiteral("外币核算"),
+         QStringLiteral("0")});
     run(h.get(), QStringLiteral("COMMIT"));
     return file;
 }
@@ -93,7 +109,8 @@ QString createT3Year(Server& server, const T3Account& a, int year)
 void addT3User(Server& server, const QString& id, const QString& name)
 {
     Handle h(ensureUfSystem(server), Handle::Mode::ReadWrite);
-    run(h.get(), QStringLiteral("INSERT OR REPLACE INTO UA_User(cUser_Id,cUser_Name,cPassword,nState) VALUES(?1,?2,'',0)"),
+    run(h.get(),
+        QStringLiteral("INSERT OR REPLACE INTO UA_User(cUser_Id,cUser_Name,cPassword,nState) VALUES(?1,?2,'',0)"),
         {id, name});
 }
 

@@ -20,7 +20,7 @@ const QString kScript = QStringLiteral("vexa_account.sql");
 struct Row {
     const char* code;
     const char* name;
-    char side;       // 'D' debit, 'C' credit
+    char side; // 'D' debit, 'C' credit
     int cashOrBank;
     const char* aux; // C customers, S suppliers, D departments, E employees, P projects, G goods
     const char* unit;
@@ -178,8 +178,9 @@ int codeLength(const QString& codeRule)
 
 Standard standardOf(sqlite3* db, const QString& name, const QString& codeRule)
 {
-    const db::QueryResult r = run(
-        db, QStringLiteral("SELECT uFastCode,AccountLevel,AccountTypeStr FROM T_SysAccountInfo WHERE uAllName=?1"), {name});
+    const db::QueryResult r =
+        run(db, QStringLiteral("SELECT uFastCode,AccountLevel,AccountTypeStr FROM T_SysAccountInfo WHERE uAllName=?1"),
+            {name});
     if (!r.isEmpty())
         return {r.text(0, QStringLiteral("uFastCode")), r.text(0, QStringLiteral("AccountLevel")),
                 r.text(0, QStringLiteral("AccountTypeStr"))};
@@ -198,7 +199,8 @@ void writePeriods(sqlite3* db, int year)
         const QDate begin(year, month, 1);
         const QDate end = begin.addMonths(1).addDays(-1);
         run(db,
-            QStringLiteral("INSERT INTO T_Account_Period(YearNO,PeriodNO,BeginDate,EndDate,Days,Ver) VALUES(?1,?2,?3,?4,?5,0)"),
+            QStringLiteral("INSERT INTO T_Account_Period(YearNO,PeriodNO,BeginDate,EndDate,Days,Ver) "
+                           "VALUES(?1,?2,?3,?4,?5,0)"),
             {year, month, begin.toString(QStringLiteral("yyyy-MM-dd")), end.toString(QStringLiteral("yyyy-MM-dd")),
              int(begin.daysTo(end) + 1)});
     }
@@ -237,17 +239,35 @@ void writeChart(sqlite3* db, const QString& codeRule)
             unit = scalar(db, QStringLiteral("SELECT s_ID FROM T_ProductUnit WHERE u_Name=?1"), {a.unit});
         run(db,
             QStringLiteral(
-                "INSERT INTO T_Accounts_Use(AccountID,ParentID,AccountLevel,SonCount,AccountCode,AccountName,AccountFullName,"
+                "INSERT INTO "
+                "T_Accounts_Use(AccountID,ParentID,AccountLevel,SonCount,AccountCode,AccountName,AccountFullName,"
                 "AccountType,AccountDirection,AssistCode,CashOrBank,AccountingSuppliers,AccountingClients,"
                 "AccountingDepartments,AccountingEmployees,AccountingGoods,AccountingProjects,ProdDWID,bNumAccount,"
                 "bForeignCurrency,CurrencyTypeID) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,'',?10,?11,?12,?13,?14,?15,?16,"
                 "?17,?18,?19,?20)"),
-            {id, parent.isEmpty() ? 0 : ids.value(parent), std::max(1, codeLevel(a.code, codeRule)),
-             sons.value(a.code), a.code, a.name, fullName, a.category, a.direction, a.cashOrBank, int(a.suppliers),
-             int(a.customers), int(a.departments), int(a.employees), int(a.goods), int(a.projects), unit,
-             int(!unit.isNull()), int(!currency.isNull()), currency});
+            {id,
+             parent.isEmpty() ? 0 : ids.value(parent),
+             std::max(1, codeLevel(a.code, codeRule)),
+             sons.value(a.code),
+             a.code,
+             a.name,
+             fullName,
+             a.category,
+             a.direction,
+             a.cashOrBank,
+             int(a.suppliers),
+             int(a.customers),
+             int(a.departments),
+             int(a.employees),
+             int(a.goods),
+             int(a.projects),
+             unit,
+             int(!unit.isNull()),
+             int(!currency.isNull()),
+             currency});
     }
-    run(db, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_ACCOUNTS_USE',?1)"), {id + 1});
+    run(db, QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_ACCOUNTS_USE',?1)"),
+        {id + 1});
 }
 
 } // namespace
@@ -309,10 +329,14 @@ void writeVexaAccountSet(const QString& databaseFile, const VexaAccountSetOption
         run(db, sqlScriptSection(kScript, QStringLiteral("system")));
         const Standard standard = standardOf(db, options.standard, options.codeRule);
         const QString codeRule = options.codeRule.isEmpty() ? standard.codeRule : options.codeRule;
-        run(db, QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?1,s_IFAllow=?1,IfZero=?2 WHERE s_FullID='0005000002'"),
+        run(db,
+            QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?1,s_IFAllow=?1,IfZero=?2 WHERE "
+                           "s_FullID='0005000002'"),
             {standard.fastCode, standard.configuration});
         setSetting(db, "0005000003", QString::number(options.year));
-        run(db, QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?1,s_IFAllow=?1,s_IFZero=?1 WHERE s_FullID='0005000004'"),
+        run(db,
+            QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?1,s_IFAllow=?1,s_IFZero=?1 WHERE "
+                           "s_FullID='0005000004'"),
             {codeRule});
         setSetting(db, "0005000005", QString::number(options.firstPeriod));
         setSetting(db, "0005000051", options.version);
@@ -361,8 +385,10 @@ void ensureImportIndexes(sqlite3* db)
         return all;
     }();
     sqlite3_stmt* count = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM main.sqlite_master WHERE type='index' AND name LIKE 'IX\\_%' ESCAPE '\\'", -1,
-                           &count, nullptr)
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM main.sqlite_master WHERE type='index' AND name LIKE 'IX\\_%' ESCAPE "
+                           "'\\'",
+                           -1, &count, nullptr)
         != SQLITE_OK)
         return;
     const bool all = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) >= qint64(statements.size());

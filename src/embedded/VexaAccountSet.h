@@ -52,11 +52,10 @@ void ensureImportIndexes(sqlite3* db);
 struct ChartAccount {
     QString code;
     QString name;
-    QString category;  // 资产, 负债, 共同, 权益, 成本, 损益 (by the first digit of the code)
-    int direction = 0; // 0 debit (借), 1 credit (贷)
+    QString category;   // 资产, 负债, 共同, 权益, 成本, 损益 (by the first digit of the code)
+    int direction = 0;  // 0 debit (借), 1 credit (贷)
     int cashOrBank = 0; // 1 cash, 2 bank
-    bool customers = false, suppliers = false, departments = false, employees = false,
-         projects = false, goods = false;
+    bool customers = false, suppliers = false, departments = false, employees = false, projects = false, goods = false;
     QString unit;     // unit of measure when the account keeps quantities
     QString currency; // foreign currency kept beside the home amount
 };

@@ -40,7 +40,9 @@ int failedRowCount(const sheet::DataTable& data)
 
 QString failedRowsWritten(int rows, const QString& path)
 {
-    return QStringLiteral("已导出失败行%1行到文件“%2”，修改后可重新导入。").arg(rows).arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("已导出失败行%1行到文件“%2”，修改后可重新导入。")
+        .arg(rows)
+        .arg(QDir::toNativeSeparators(path));
 }
 
 int writeFailedRows(const sheet::DataTable& data, const QString& path)

@@ -8,7 +8,7 @@
 namespace exporting {
 
 struct TemplateColumn {
-    QString name;      // the field's system name (系统列名)
+    QString name; // the field's system name (系统列名)
     bool required = false;
     QStringList words; // the fixed words the column takes; empty when it takes any text
     // The note on the header cell: "必填" for a required column, then the words; empty when

@@ -38,7 +38,8 @@ QString columnsHtml()
         html += QStringLiteral("<p>命令行：<code>vexa-import import %1 文件</code>（或 <code>%2</code>）。"
                                "导入前勾选“%3”时先清空原有数据。</p>\n")
                     .arg(kind.name, escaped(kind.alias), escaped(kind.clearCaption));
-        html += QStringLiteral("<table>\n<tr><th>系统列名</th><th>必填</th><th>可填的值</th><th>也认的列名</th></tr>\n");
+        html += QStringLiteral(
+            "<table>\n<tr><th>系统列名</th><th>必填</th><th>可填的值</th><th>也认的列名</th></tr>\n");
         for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(kind.definition))) {
             const bool required = f.required.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             QStringList others;

@@ -246,14 +246,15 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     outcome.ran = true;
     auto runKind = [&] {
         try {
-        request.kind->run(request, counting);
-    } catch (const std::bad_alloc&) {
-        // An operation whose allocations fail ends with the user's words and the file's name;
-        // its batches are atomic, so what it had not applied stays as it was.
-        throw core::VexaError(request.fileName.isEmpty()
-                                  ? QStringLiteral("内存不足，无法导入这些数据。")
-                                  : QStringLiteral("内存不足，无法导入文件“%1”。").arg(QFileInfo(request.fileName).fileName()));
-    }
+            request.kind->run(request, counting);
+        } catch (const std::bad_alloc&) {
+            // An operation whose allocations fail ends with the user's words and the file's name;
+            // its batches are atomic, so what it had not applied stays as it was.
+            throw core::VexaError(
+                request.fileName.isEmpty()
+                    ? QStringLiteral("内存不足，无法导入这些数据。")
+                    : QStringLiteral("内存不足，无法导入文件“%1”。").arg(QFileInfo(request.fileName).fileName()));
+        }
         if (request.kind->id == KindId::AccountsTotal || request.kind->id == KindId::AccountsAssinTotal) {
             core::TMainState periods;
             periods.VexaPeriodNo = request.vexaPeriodNo;
@@ -276,9 +277,6 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     return outcome;
 }
 
-QString importSummary(const sheet::DataTable& grid)
-{
-    return engine::importSummary(grid);
-}
+QString importSummary(const sheet::DataTable& grid) { return engine::importSummary(grid); }
 
 } // namespace imports

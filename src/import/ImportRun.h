@@ -17,8 +17,8 @@ namespace imports {
 
 // ---- texts of the refusals ------------------------------------------------------------
 inline const QString& kNoAccountSetChosen = connections::kNoAccountSetChosen;
-inline const QString kAccountSetNotPrepared =
-    QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
+inline const QString kAccountSetNotPrepared = QStringLiteral(
+    "请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
 inline const QString kFullWidthEquals = QStringLiteral("Vexa准则配置中含有全角符号 = ");
 inline const QString kFullWidthSemicolon = QStringLiteral("Vexa准则配置中含有全角符号 ； ");
@@ -45,11 +45,11 @@ using ImportOperation = void (*)(const ImportRequest& request, core::ImportProgr
 
 struct ImportKind {
     KindId id;
-    QString name;        // command-line name: dept, emp, units, ...
-    QString alias;       // its Chinese name, accepted wherever the name is: 部门, 职员, ...
-    QString caption;     // the navigation item and page: 部门基本信息导入, ...
-    QString mapGridName; // object name of the page's map grid: grdDeptFieldColMap, ...
-    const char* definition; // the field definition text
+    QString name;                         // command-line name: dept, emp, units, ...
+    QString alias;                        // its Chinese name, accepted wherever the name is: 部门, 职员, ...
+    QString caption;                      // the navigation item and page: 部门基本信息导入, ...
+    QString mapGridName;                  // object name of the page's map grid: grdDeptFieldColMap, ...
+    const char* definition;               // the field definition text
     void (*fill)(engine::FieldMapTable&); // InitXxxFieldMapGrid
     ImportOperation run;
     QString clearCaption; // caption of the page's clear-first check box
@@ -83,10 +83,10 @@ struct ChartSettings {
 
 // Everything an import needs from its front end.
 struct ImportRequest {
-    const ImportKind* kind = nullptr;          // nullptr: the page shown imports nothing
+    const ImportKind* kind = nullptr;           // nullptr: the page shown imports nothing
     const engine::FieldMapTable* map = nullptr; // the kind's map grid
-    sheet::DataTable* grid = nullptr;          // the loaded rows; verdicts are written into it
-    bool clear = false;                        // the clear-first choice
+    sheet::DataTable* grid = nullptr;           // the loaded rows; verdicts are written into it
+    bool clear = false;                         // the clear-first choice
     ChartSettings chart;
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step
@@ -140,11 +140,11 @@ ImportRefusal checkImport(const ImportRequest& request);
 inline const QString kRehearsalPrefix = QStringLiteral("试导入：");
 
 struct ImportOutcome {
-    bool ran = false;     // the kind's import operation ran
+    bool ran = false;       // the kind's import operation ran
     bool rehearsed = false; // it ran as a rehearsal, and the account set is as it was
-    bool applied = false; // at least one batch was applied (the summary tells of it)
-    int okCount = 0;      // rows imported
-    QString summary;      // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
+    bool applied = false;   // at least one batch was applied (the summary tells of it)
+    int okCount = 0;        // rows imported
+    QString summary;        // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
 };
 
 // Runs the kind's import operation over the request (checkImport first: this does not

@@ -63,7 +63,8 @@ QString mapSection(const ImportKind& kind, const sheet::DataTable& grid)
     for (QString& h : headers)
         h = h.toLower();
     headers.sort();
-    const QByteArray digest = QCryptographicHash::hash(headers.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(headers.join(QLatin1Char('\n')).toUtf8(),
+                                                       QCryptographicHash::Sha1);
     return kind.name + QLatin1Char('_') + QString::fromLatin1(digest.toHex().left(16));
 }
 
@@ -123,8 +124,9 @@ MapChoices readMapFile(const QString& path, const ImportKind& kind, const sheet:
     if (!ini.hasSection(section))
         section = kind.name;
     if (!ini.hasSection(section))
-        throw core::VexaError(QStringLiteral("字段对应文件%1中没有%2的字段对应：应有节[%3]（对应这些列名）或[%4]（对应任何列名）。")
-                                  .arg(shown, kind.alias, mapSection(kind, grid), kind.name));
+        throw core::VexaError(
+            QStringLiteral("字段对应文件%1中没有%2的字段对应：应有节[%3]（对应这些列名）或[%4]（对应任何列名）。")
+                .arg(shown, kind.alias, mapSection(kind, grid), kind.name));
     const QStringList sysNames = sysNamesOf(kind);
     for (const QString& key : ini.keys(section))
         if (!sysNames.contains(key, Qt::CaseInsensitive))

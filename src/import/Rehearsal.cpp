@@ -98,14 +98,15 @@ private:
 } // namespace
 
 Rehearsal::Rehearsal()
-    : m_connection(db::Connection::open(connections::VexaConStr(connections::varDBName)))
-    , m_lost(std::make_shared<bool>(false))
+    : m_connection(db::Connection::open(connections::VexaConStr(connections::varDBName))),
+      m_lost(std::make_shared<bool>(false))
 {
     m_connection->beginTransaction();
     db::Connection* held = m_connection.get();
     std::shared_ptr<bool> lost = m_lost;
-    m_scope = std::make_unique<engine::AccountSetScope>(
-        [held, lost]() -> std::unique_ptr<db::Connection> { return std::make_unique<HeldConnection>(*held, lost); });
+    m_scope = std::make_unique<engine::AccountSetScope>([held, lost]() -> std::unique_ptr<db::Connection> {
+        return std::make_unique<HeldConnection>(*held, lost);
+    });
 }
 
 Rehearsal::~Rehearsal()

@@ -37,7 +37,7 @@ private:
     std::unique_ptr<engine::AccountSetScope> m_scope;
 };
 
-inline const QString kRehearsalLost =
-    QStringLiteral("试导入中，服务器结束了试导入的事务（见上一步的错误），其后的步骤没有执行；账套未作任何改动。");
+inline const QString kRehearsalLost = QStringLiteral(
+    "试导入中，服务器结束了试导入的事务（见上一步的错误），其后的步骤没有执行；账套未作任何改动。");
 
 } // namespace imports

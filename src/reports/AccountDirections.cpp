@@ -13,8 +13,9 @@ DirectionLookup accountDirectionLookup(const QString& conStr)
     return [conStr, connection](const QString& code) -> QString {
         if (!*connection)
             *connection = db::Connection::open(conStr);
-        const db::QueryResult r = (*connection)->query(
-            QStringLiteral("SELECT * FROM dbo.T_Accounts_Use WHERE AccountCode=") + db::quoted(code));
+        const db::QueryResult r = (*connection)
+                                      ->query(QStringLiteral("SELECT * FROM dbo.T_Accounts_Use WHERE AccountCode=")
+                                              + db::quoted(code));
         if (r.isEmpty())
             return {};
         return directionLetter(r.value(0, QStringLiteral("AccountDirection")));

@@ -24,8 +24,7 @@ QByteArray deflateBytes(const QByteArray& data)
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
-                             Z_BEST_COMPRESSION);
+                             reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), Z_BEST_COMPRESSION);
     if (rc != Z_OK)
         throw core::VexaError(QStringLiteral("报表模板压缩失败（zlib 错误 %1）").arg(rc));
     out.resize(qsizetype(size));
@@ -145,7 +144,8 @@ int MergeSet::sizeClass(const CellRange& r)
     return powerClass(long(r.row2) - r.row1 + 1, kHeights) * kWidths + powerClass(long(r.col2) - r.col1 + 1, kWidths);
 }
 
-template <typename F> void MergeSet::meeting(const CellRange& r, F&& visit) const
+template <typename F>
+void MergeSet::meeting(const CellRange& r, F&& visit) const
 {
     // A block equal to r meets nothing else, blocks being apart from each other.
     if (const auto same = m_blocks.find(r); same != m_blocks.end() && *same == r) {
@@ -247,8 +247,7 @@ ReportPage& ReportSheet::pageRef(int sheet) { return const_cast<ReportPage&>(pag
 void ReportSheet::checkCell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows)
-        throw core::VexaError(
-            QStringLiteral("单元格位置超出报表范围：第 %1 列，第 %2 行").arg(col).arg(row));
+        throw core::VexaError(QStringLiteral("单元格位置超出报表范围：第 %1 列，第 %2 行").arg(col).arg(row));
 }
 
 void ReportSheet::growTo(ReportPage& page, int col, int row)
@@ -640,8 +639,7 @@ ReportSheet ReportSheet::fromJson(const QByteArray& json)
             const QJsonArray a = gv.toArray();
             if (a.size() < 7)
                 badDocument(QStringLiteral("网格线不完整"));
-            p.gridLines.push_back({rangeOf(gv), intOf(a[4], "type"), intOf(a[5], "style"),
-                                   intOf(a[6], "color")});
+            p.gridLines.push_back({rangeOf(gv), intOf(a[4], "type"), intOf(a[5], "style"), intOf(a[6], "color")});
         }
         for (const QJsonValue& cv : s.value(QStringLiteral("cells")).toArray()) {
             const QJsonObject o = cv.toObject();
@@ -670,10 +668,7 @@ ReportSheet ReportSheet::fromJson(const QByteArray& json)
     return wb;
 }
 
-QString ReportSheet::SaveToBase64Str() const
-{
-    return QString::fromLatin1(deflateBytes(toJson()).toBase64());
-}
+QString ReportSheet::SaveToBase64Str() const { return QString::fromLatin1(deflateBytes(toJson()).toBase64()); }
 
 void ReportSheet::LoadFromBase64Str(const QString& text)
 {

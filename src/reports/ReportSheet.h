@@ -15,13 +15,13 @@ namespace reports {
 
 // One cell of a report sheet. A default cell is an empty cell with the sheet's look.
 struct ReportCell {
-    QString text;        // the cell's text value
-    QString formula;     // the report formula of the cell (empty: none)
-    float fontSize = 0;  // points; 0 = the sheet's default size
-    int font = -1;       // index into the workbook's font table; -1 = the default font
-    int fontStyle = 0;   // sum of ReportSheet::Bold, Italic, Underline, StrikeOut
-    int align = 0;       // horizontal code + vertical code
-    int showExpr = -1;   // display expression shown in place of the value; -1 = none
+    QString text;       // the cell's text value
+    QString formula;    // the report formula of the cell (empty: none)
+    float fontSize = 0; // points; 0 = the sheet's default size
+    int font = -1;      // index into the workbook's font table; -1 = the default font
+    int fontStyle = 0;  // sum of ReportSheet::Bold, Italic, Underline, StrikeOut
+    int align = 0;      // horizontal code + vertical code
+    int showExpr = -1;  // display expression shown in place of the value; -1 = none
 
     bool isDefault() const { return *this == ReportCell(); }
     bool operator==(const ReportCell&) const = default;
@@ -30,10 +30,7 @@ struct ReportCell {
 // A block of cells, corners included, in column/row order as the operations take them.
 struct CellRange {
     int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
-    bool contains(int col, int row) const
-    {
-        return col >= col1 && col <= col2 && row >= row1 && row <= row2;
-    }
+    bool contains(int col, int row) const { return col >= col1 && col <= col2 && row >= row1 && row <= row2; }
     bool intersects(const CellRange& o) const
     {
         return col1 <= o.col2 && o.col1 <= col2 && row1 <= o.row2 && o.row1 <= row2;
@@ -74,13 +71,14 @@ public:
 
     bool operator==(const MergeSet& o) const
     {
-        return m_blocks.size() == o.m_blocks.size() &&
-               std::equal(m_blocks.begin(), m_blocks.end(), o.m_blocks.begin(),
-                          [](const CellRange& a, const CellRange& b) { return a == b; });
+        return m_blocks.size() == o.m_blocks.size()
+               && std::equal(m_blocks.begin(), m_blocks.end(), o.m_blocks.begin(),
+                             [](const CellRange& a, const CellRange& b) { return a == b; });
     }
 
 private:
-    template <typename F> void meeting(const CellRange& r, F&& visit) const;
+    template <typename F>
+    void meeting(const CellRange& r, F&& visit) const;
     static int sizeClass(const CellRange& r);
 
     static constexpr int kHeights = 21; // up to 2^21 rows

@@ -8,11 +8,11 @@ namespace reports {
 QString templateExistsMessage(const QString& reportName)
 {
     return QStringLiteral("当前Vexa通用财务账套已存在名为 ") + reportName
-        + QStringLiteral(" 的财务报表模板，请先修改账套财务模板名称！");
+           + QStringLiteral(" 的财务报表模板，请先修改账套财务模板名称！");
 }
 
-StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state,
-                                 core::Prompter& prompter, const NavigationLock& lock)
+StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state, core::Prompter& prompter,
+                                 const NavigationLock& lock)
 {
     if (state.sReportName.isEmpty()) {
         prompter.info(QStringLiteral("请先导入XML模板文件！"));
@@ -49,10 +49,10 @@ StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainS
         prompter.info(templateExistsMessage(state.sReportName));
         return StoreResult::Exists;
     }
-    connection->exec(
-        QStringLiteral("INSERT INTO T_Report_Mould (Name,Mould,CategoryID,Type,Ver,GetType,Year,PeriodNo,Season,Voucher) VALUES (")
-        + db::quoted(state.sReportName) + QLatin1Char(',') + db::quoted(TarnCell.SaveToBase64Str())
-        + QLatin1Char(',') + kind + QStringLiteral(",'M',1,0,NULL,NULL,'',0)"));
+    connection->exec(QStringLiteral("INSERT INTO T_Report_Mould "
+                                    "(Name,Mould,CategoryID,Type,Ver,GetType,Year,PeriodNo,Season,Voucher) VALUES (")
+                     + db::quoted(state.sReportName) + QLatin1Char(',') + db::quoted(TarnCell.SaveToBase64Str())
+                     + QLatin1Char(',') + kind + QStringLiteral(",'M',1,0,NULL,NULL,'',0)"));
     prompter.info(QStringLiteral("导入完成！"));
     return StoreResult::Stored;
 }

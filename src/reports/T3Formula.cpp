@@ -15,14 +15,14 @@ QString plainTerm(const QString& term)
 
 QString elevenArguments(const QString& function, const QString& code, const QString& direction)
 {
-    return function + QStringLiteral("(\"\",\"\",\"\",\"\",\"") + code + QStringLiteral("\",\"")
-        + direction + QStringLiteral("\",\"\",\"\",\"\",\"\",\"\")");
+    return function + QStringLiteral("(\"\",\"\",\"\",\"\",\"") + code + QStringLiteral("\",\"") + direction
+           + QStringLiteral("\",\"\",\"\",\"\",\"\",\"\")");
 }
 
 QString yearOpening(const QString& code, const QString& direction)
 {
     return QStringLiteral("NC(\"\",\"") + code + QStringLiteral("\",\"") + direction
-        + QStringLiteral("\",\"\",\"\",\"\",\"\",\"\")");
+           + QStringLiteral("\",\"\",\"\",\"\",\"\",\"\")");
 }
 
 QString accountTerm(const QString& term, const QString& name, const DirectionLookup& direction)
@@ -97,8 +97,7 @@ QString directionLetter(const QVariant& v)
     if (v.isNull())
         return QStringLiteral("C");
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("C") : QStringLiteral("D");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("C") : QStringLiteral("D");
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -107,13 +106,12 @@ QString directionLetter(const QVariant& v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
-    case QMetaType::UChar:
-        return v.toDouble() == 0 ? QStringLiteral("D") : QStringLiteral("C");
+    case QMetaType::UChar: return v.toDouble() == 0 ? QStringLiteral("D") : QStringLiteral("C");
     default: {
         const QString t = v.toString().trimmed();
         return t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")
-            ? QStringLiteral("D")
-            : QStringLiteral("C");
+                   ? QStringLiteral("D")
+                   : QStringLiteral("C");
     }
     }
 }

@@ -15,8 +15,8 @@ namespace {
 bool isGbFamily(const QByteArray& name)
 {
     const QByteArray n = name.toUpper();
-    return n == "GB2312" || n == "GBK" || n == "GB18030" || n == "CP936" || n == "X-GBK"
-        || n == "EUC-CN" || n == "GB_2312-80" || n == "WINDOWS-936";
+    return n == "GB2312" || n == "GBK" || n == "GB18030" || n == "CP936" || n == "X-GBK" || n == "EUC-CN"
+           || n == "GB_2312-80" || n == "WINDOWS-936";
 }
 
 // iconv from glibc, for when Qt is built without a converter for the encoding.
@@ -65,15 +65,14 @@ QString decodeText(const QByteArray& bytes, const QByteArray& encoding)
     if (decoder.isValid()) {
         QString text = decoder(bytes);
         if (decoder.hasError())
-            throw core::VexaError(QStringLiteral("文件内容不是有效的 %1 编码文本")
-                                      .arg(QString::fromLatin1(encoding)));
+            throw core::VexaError(QStringLiteral("文件内容不是有效的 %1 编码文本").arg(QString::fromLatin1(encoding)));
         return text;
     }
     bool ok = false;
     const QByteArray utf8 = iconvConvert(bytes, "UTF-8", name.constData(), ok);
     if (!ok)
-        throw core::VexaError(QStringLiteral("文件内容不是有效的 %1 编码文本，或本机不支持该编码")
-                                  .arg(QString::fromLatin1(encoding)));
+        throw core::VexaError(
+            QStringLiteral("文件内容不是有效的 %1 编码文本，或本机不支持该编码").arg(QString::fromLatin1(encoding)));
     return QString::fromUtf8(utf8);
 }
 

@@ -36,10 +36,7 @@ int wholeNumber(const QString& name, const QString& raw)
     return int(n);
 }
 
-int number(const Values& values, const QString& name)
-{
-    return wholeNumber(name, valueOf(values, name));
-}
+int number(const Values& values, const QString& name) { return wholeNumber(name, valueOf(values, name)); }
 
 int fontStyleFlag(const QString& word)
 {
@@ -93,19 +90,17 @@ int alignment(const QString& name, const QString& raw, const std::map<QString, i
 QString loadErrorMessage(int childCount, int index)
 {
     return QStringLiteral("当前单元格个数：") + QString::number(childCount) + QStringLiteral("---出错行数：")
-        + QString::number(index);
+           + QString::number(index);
 }
 
-bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainState& state,
-                  core::Prompter& prompter, const DirectionLookup& lookup)
+bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainState& state, core::Prompter& prompter,
+                  const DirectionLookup& lookup)
 {
-    static const std::map<QString, int> horizontalCodes{
-        {QStringLiteral("left"), ReportSheet::AlignLeft},
-        {QStringLiteral("right"), ReportSheet::AlignRight},
-        {QStringLiteral("center"), ReportSheet::AlignCenter}};
-    static const std::map<QString, int> verticalCodes{
-        {QStringLiteral("bottom"), ReportSheet::AlignBottom},
-        {QStringLiteral("middle"), ReportSheet::AlignMiddle}};
+    static const std::map<QString, int> horizontalCodes{{QStringLiteral("left"), ReportSheet::AlignLeft},
+                                                        {QStringLiteral("right"), ReportSheet::AlignRight},
+                                                        {QStringLiteral("center"), ReportSheet::AlignCenter}};
+    static const std::map<QString, int> verticalCodes{{QStringLiteral("bottom"), ReportSheet::AlignBottom},
+                                                      {QStringLiteral("middle"), ReportSheet::AlignMiddle}};
 
     int N = 0;
     int i = 0;
@@ -173,15 +168,12 @@ bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainSta
                 fontName.truncate(underscore);
             TarnCell.SetCellFont(startCol, startRow, 0, TarnCell.FindFontIndex(fontName, 1));
 
-            TarnCell.SetCellFontStyle(startCol, startRow, 0,
-                                      fontStyle(valueOf(values, QStringLiteral("font_style"))));
+            TarnCell.SetCellFontStyle(startCol, startRow, 0, fontStyle(valueOf(values, QStringLiteral("font_style"))));
 
             const int horizontal = alignment(QStringLiteral("horizontal_alignment"),
-                                             valueOf(values, QStringLiteral("horizontal_alignment")),
-                                             horizontalCodes);
+                                             valueOf(values, QStringLiteral("horizontal_alignment")), horizontalCodes);
             const int vertical = alignment(QStringLiteral("vertical_alignment"),
-                                           valueOf(values, QStringLiteral("vertical_alignment")),
-                                           verticalCodes);
+                                           valueOf(values, QStringLiteral("vertical_alignment")), verticalCodes);
             TarnCell.SetCellAlign(startCol, startRow, 0, horizontal + vertical);
         }
 

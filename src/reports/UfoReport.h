@@ -21,8 +21,8 @@ struct NavigationLock {
 // two sheets "模板" (the report) and "数据". Sets state.sReportName. Shows "完成！", or on
 // any error the count-and-index message (the sheet keeps what was built). True when the
 // whole report was built.
-bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainState& state,
-                  core::Prompter& prompter, const DirectionLookup& direction);
+bool T3UFOXMLOpen(const QString& fileName, ReportSheet& TarnCell, core::TMainState& state, core::Prompter& prompter,
+                  const DirectionLookup& direction);
 
 // The count-and-index message of a load cut short at block index (counted from 0).
 QString loadErrorMessage(int childCount, int index);
@@ -33,8 +33,8 @@ enum class StoreResult { NoReport, Exists, Stored };
 // state.sReportName and kind state.T3UFOType, unless a template of that kind and name is
 // there already. The lock is held while the database is used and released in every case;
 // database errors propagate as core::VexaError.
-StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state,
-                                 core::Prompter& prompter, const NavigationLock& lock = {});
+StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state, core::Prompter& prompter,
+                                 const NavigationLock& lock = {});
 
 // The message refusing a second template of the same kind and name.
 QString templateExistsMessage(const QString& reportName);

@@ -72,9 +72,10 @@ UfoDocument parseUfoXml(const QByteArray& bytes, const QString& fileName)
                     doc.repname = QString::fromUtf8(name.data(), qsizetype(name.size()));
                 } else if (at == 2) {
                     if (doc.children.size() >= size_t(kMaxUfoBlocks))
-                        throw core::VexaError(QStringLiteral("报表文件%1超出读取上限：单元格超过%2个，不是T3 UFO报表文件")
-                                                  .arg(quotedName(fileName))
-                                                  .arg(kMaxUfoBlocks));
+                        throw core::VexaError(
+                            QStringLiteral("报表文件%1超出读取上限：单元格超过%2个，不是T3 UFO报表文件")
+                                .arg(quotedName(fileName))
+                                .arg(kMaxUfoBlocks));
                     doc.children.emplace_back();
                 } else if (at == 3) {
                     valueName = text8(t.name).toLower();
@@ -111,10 +112,12 @@ UfoDocument parseUfoXml(const QByteArray& bytes, const QString& fileName)
                                   .arg(QStringLiteral("：") + why));
     } catch (const sheet::LimitExceeded& e) {
         const QString what = e.which == sheet::Limit::Nesting
-            ? QStringLiteral("XML元素嵌套超过%1层").arg(kMaxUfoNesting)
-            : e.which == sheet::Limit::Attributes ? QStringLiteral("XML元素的属性超过%1个").arg(kMaxUfoAttributes)
-                                                  : QStringLiteral("XML标记超过1 MB");
-        throw core::VexaError(QStringLiteral("报表文件%1超出读取上限：%2，不是T3 UFO报表文件").arg(quotedName(fileName), what));
+                                 ? QStringLiteral("XML元素嵌套超过%1层").arg(kMaxUfoNesting)
+                             : e.which == sheet::Limit::Attributes
+                                 ? QStringLiteral("XML元素的属性超过%1个").arg(kMaxUfoAttributes)
+                                 : QStringLiteral("XML标记超过1 MB");
+        throw core::VexaError(
+            QStringLiteral("报表文件%1超出读取上限：%2，不是T3 UFO报表文件").arg(quotedName(fileName), what));
     }
     if (!haveReport)
         throw core::VexaError(QStringLiteral("报表文件中没有报表元素"));

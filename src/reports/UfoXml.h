@@ -15,7 +15,7 @@ struct UfoBlock {
 
 // A UFO report file as read: the report element is the first element of the document.
 struct UfoDocument {
-    QString repname;               // attribute repname of the report element; empty when missing
+    QString repname;                // attribute repname of the report element; empty when missing
     std::vector<UfoBlock> children; // every child element of the report element, in order
 };
 

@@ -540,7 +540,8 @@ Globals readGlobals(StreamSource& stream, const QString& path)
                 s.addSegment(r.data + 2, r.size - 2);
                 s.richString(text);
             }
-            formats.emplace_back(le16(r.data), celltext::formatKindOfCode(QString::fromStdU16String(text).toStdString()));
+            formats.emplace_back(le16(r.data),
+                                 celltext::formatKindOfCode(QString::fromStdU16String(text).toStdString()));
             break;
         }
         case 0x00E0:
@@ -599,8 +600,9 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
         throw NotHandled{};
     auto putNumber = [&](long row, long col, uint16_t xf, double v) {
         const FormatKind kind = xf < g.xfKinds.size() ? g.xfKinds[xf] : FormatKind::Number;
-        builder.setCellAscii(row, col, kind == FormatKind::Number ? celltext::number(v)
-                                                                  : celltext::serialDate(v, g.dates, kind == FormatKind::Time));
+        builder.setCellAscii(row, col,
+                             kind == FormatKind::Number ? celltext::number(v)
+                                                        : celltext::serialDate(v, g.dates, kind == FormatKind::Time));
     };
     // A text cell's characters after its length: one or two bytes wide behind a flags byte
     // in Excel 97 and later, the book's code page before.
@@ -624,9 +626,7 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
     while (records.next(r)) {
         const unsigned char* d = r.data;
         switch (r.type) {
-        case 0x0809:
-            ++depth;
-            break;
+        case 0x0809: ++depth; break;
         case 0x000A:
             if (depth-- == 0)
                 return;
@@ -686,8 +686,8 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
                     putNumber(row, col, le16(d + 4), v);
                 } else if (d[6] == 0) { // a text, in the STRING record that follows
                     Record s;
-                    while (records.peek() != 0 && records.peek() != 0x0207 && records.peek() != 0x000A &&
-                           records.peek() != 0x0006)
+                    while (records.peek() != 0 && records.peek() != 0x0207 && records.peek() != 0x000A
+                           && records.peek() != 0x0006)
                         records.next(s);
                     if (records.peek() == 0x0207 && records.next(s) && s.size >= (g.biff5 ? 2 : 3)) {
                         if (g.biff5) {
@@ -696,7 +696,8 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
                             const std::vector<QByteArray> parts = records.continued(s);
                             StringReader sr;
                             for (const QByteArray& part : parts)
-                                sr.addSegment(reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size()));
+                                sr.addSegment(reinterpret_cast<const unsigned char*>(part.constData()),
+                                              size_t(part.size()));
                             const size_t cch = sr.u16();
                             const uint8_t flags = sr.byte();
                             sr.characters(text, cch, (flags & 1) != 0);
@@ -749,8 +750,8 @@ DataTable readBiff(const QString& path)
     } catch (const std::bad_alloc&) {
         throw core::VexaError(messages::tooLarge(path));
     } catch (const NotHandled&) {
-        throw core::VexaError(messages::damaged(path, streamRead ? messages::DamageKind::Content
-                                                                 : messages::DamageKind::Compound));
+        throw core::VexaError(
+            messages::damaged(path, streamRead ? messages::DamageKind::Content : messages::DamageKind::Compound));
     }
 }
 

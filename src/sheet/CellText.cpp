@@ -52,8 +52,8 @@ std::string dateText(int y, int m, int d)
 
 std::string timeText(long long seconds)
 {
-    return twoDigits(int(seconds / 3600)) + ":" + twoDigits(int(seconds / 60 % 60)) + ":" +
-           twoDigits(int(seconds % 60));
+    return twoDigits(int(seconds / 3600)) + ":" + twoDigits(int(seconds / 60 % 60)) + ":"
+           + twoDigits(int(seconds % 60));
 }
 
 } // namespace
@@ -126,9 +126,16 @@ FormatKind formatKindOfCode(std::string_view code)
             continue;
         }
         switch (c) {
-        case 'y': case 'Y': case 'd': case 'D': date = true; break;
-        case 'h': case 'H': case 's': case 'S': time = true; break;
-        case 'm': case 'M': month = true; break;
+        case 'y':
+        case 'Y':
+        case 'd':
+        case 'D': date = true; break;
+        case 'h':
+        case 'H':
+        case 's':
+        case 'S': time = true; break;
+        case 'm':
+        case 'M': month = true; break;
         default: break;
         }
     }
@@ -143,8 +150,8 @@ FormatKind formatKindOfCode(std::string_view code)
 
 FormatKind formatKindOfBuiltIn(size_t id)
 {
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) ||
-        id == 57 || id == 58)
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57
+        || id == 58)
         return FormatKind::Date;
     if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
         return FormatKind::Time;

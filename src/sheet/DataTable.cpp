@@ -102,7 +102,9 @@ DataTable::Cell DataTable::store(QStringView text)
     // The adopted block that holds the text, if one does: found by its place among the
     // blocks' starts, as a workbook may hand over hundreds of them.
     auto place = std::upper_bound(m_adoptedPlaces.begin(), m_adoptedPlaces.end(), at,
-                                  [](const char16_t* p, const std::pair<const char16_t*, uint32_t>& b) { return p < b.first; });
+                                  [](const char16_t* p, const std::pair<const char16_t*, uint32_t>& b) {
+                                      return p < b.first;
+                                  });
     if (place != m_adoptedPlaces.begin()) {
         const uint32_t i = std::prev(place)->second;
         const Page& p = m_pages[i];

@@ -136,7 +136,7 @@ private:
     std::vector<RowSpan> m_rows;
     std::vector<Cell> m_cells;
     std::vector<Page> m_pages;
-    std::vector<uint32_t> m_adopted; // pages that came from adoptText
+    std::vector<uint32_t> m_adopted;                                   // pages that came from adoptText
     std::vector<std::pair<const char16_t*, uint32_t>> m_adoptedPlaces; // their starts, in order
     void indexAdopted();
     // Short texts stored lately, by a hash of their text: a sheet repeats dates, quantities,

@@ -77,8 +77,8 @@ bool dateValue(std::string_view s, std::string& out)
         }
         return true;
     };
-    if (!digits(0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(5, 2, m) || s[7] != '-' || !digits(8, 2, d) ||
-        m < 1 || m > 12 || d < 1 || d > 31)
+    if (!digits(0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(5, 2, m) || s[7] != '-' || !digits(8, 2, d) || m < 1
+        || m > 12 || d < 1 || d > 31)
         return false;
     if (s.size() > 10) {
         if (s[10] != 'T' || s.size() < 19 || !digits(11, 2, hh) || s[13] != ':' || !digits(14, 2, mm) || s[16] != ':')
@@ -114,11 +114,16 @@ bool timeValue(std::string_view s, std::string& out)
         if (n == 0 || n >= s.size() || !number(s.substr(0, n), v))
             return false;
         const char unit = s[n];
-        if (unit == 'D' && !inTime) days = v;
-        else if (unit == 'H' && inTime) hours = v;
-        else if (unit == 'M' && inTime) minutes = v;
-        else if (unit == 'S' && inTime) seconds = v;
-        else return false;
+        if (unit == 'D' && !inTime)
+            days = v;
+        else if (unit == 'H' && inTime)
+            hours = v;
+        else if (unit == 'M' && inTime)
+            minutes = v;
+        else if (unit == 'S' && inTime)
+            seconds = v;
+        else
+            return false;
         s.remove_prefix(n + 1);
     }
     const double total = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
@@ -134,10 +139,9 @@ bool timeValue(std::string_view s, std::string& out)
 // Elements inside a cell whose text is not the cell's: comments and drawings.
 bool isForeign(std::string_view name)
 {
-    static constexpr std::string_view names[] = {"annotation", "frame",   "custom-shape", "rect",   "ellipse",
-                                                 "circle",     "line",    "g",            "connector", "polygon",
-                                                 "polyline",   "path",    "control",      "measure", "caption",
-                                                 "regular-polygon"};
+    static constexpr std::string_view names[] =
+        {"annotation", "frame",   "custom-shape", "rect", "ellipse", "circle",  "line",    "g",
+         "connector",  "polygon", "polyline",     "path", "control", "measure", "caption", "regular-polygon"};
     for (const std::string_view n : names)
         if (n == name)
             return true;

@@ -10,10 +10,7 @@ namespace sheet::messages {
 
 inline QString nameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-inline QString missing(const QString& path)
-{
-    return QStringLiteral("文件“%1”不存在或无法读取。").arg(nameOf(path));
-}
+inline QString missing(const QString& path) { return QStringLiteral("文件“%1”不存在或无法读取。").arg(nameOf(path)); }
 inline QString emptyFile(const QString& path)
 {
     return QStringLiteral("文件“%1”是空文件，不是Excel工作簿。").arg(nameOf(path));
@@ -34,15 +31,12 @@ inline QString encrypted(const QString& path)
 enum class DamageKind { Package, Content, Compound };
 inline QString damaged(const QString& path, DamageKind kind)
 {
-    const QString why = kind == DamageKind::Package  ? QStringLiteral("压缩包结构不完整")
+    const QString why = kind == DamageKind::Package    ? QStringLiteral("压缩包结构不完整")
                         : kind == DamageKind::Compound ? QStringLiteral("文件结构不完整")
                                                        : QStringLiteral("工作表内容无法解析");
     return QStringLiteral("文件“%1”已损坏，无法读取（%2）。").arg(nameOf(path), why);
 }
-inline QString noSheets(const QString& path)
-{
-    return QStringLiteral("文件“%1”中没有工作表。").arg(nameOf(path));
-}
+inline QString noSheets(const QString& path) { return QStringLiteral("文件“%1”中没有工作表。").arg(nameOf(path)); }
 // Out of memory while the file was read: nothing of it is kept.
 inline QString tooLarge(const QString& path)
 {

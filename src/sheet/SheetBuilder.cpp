@@ -149,10 +149,7 @@ void SheetBuilder::setCellAscii(long row, long col, std::string_view ascii)
     setCell(row, col, QStringView(wide.data(), qsizetype(wide.size())));
 }
 
-bool SheetBuilder::isLate(long row) const
-{
-    return row <= m_lastRow || (m_currentRow >= 0 && row < m_currentRow);
-}
+bool SheetBuilder::isLate(long row) const { return row <= m_lastRow || (m_currentRow >= 0 && row < m_currentRow); }
 
 void SheetBuilder::flushRow()
 {
@@ -285,10 +282,7 @@ DataTable SheetBuilder::finish()
     return done;
 }
 
-void SharedTexts::reserve(size_t count, size_t maxPlausible)
-{
-    m_starts.reserve(std::min(count, maxPlausible));
-}
+void SharedTexts::reserve(size_t count, size_t maxPlausible) { m_starts.reserve(std::min(count, maxPlausible)); }
 
 size_t SharedTexts::add(QStringView text)
 {
@@ -303,7 +297,8 @@ size_t SharedTexts::add(QStringView text)
             throw core::VexaError(QStringLiteral("表格内容太多，无法全部载入。"));
         const uint32_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity;
         Block b;
-        b.capacity = std::max(need, std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
+        b.capacity = std::max(need,
+                              std::min<uint32_t>(DataTable::maxAdoptedText(), std::max<uint32_t>(1 << 14, last * 2)));
         b.data.reset(new char16_t[b.capacity]);
         m_base.push_back(b.data.get());
         m_used.push_back(0);

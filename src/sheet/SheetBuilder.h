@@ -79,8 +79,8 @@ private:
     long m_currentRow = -1; // row being collected
     long m_minCol = -1;
     long m_expectRows = 0;
-    uint64_t m_cells = 0; // cells the table keeps, blank rows counting one
-    uint64_t m_text = 0;  // characters of the texts set, each cell counting one more
+    uint64_t m_cells = 0;          // cells the table keeps, blank rows counting one
+    uint64_t m_text = 0;           // characters of the texts set, each cell counting one more
     std::vector<QString> m_header; // by sheet column; null where blank
     std::u16string m_buffer;       // texts of the row being collected
     std::vector<Pending> m_pending;

@@ -8,12 +8,12 @@ namespace sheet {
 // What a file holds, told by its first bytes rather than by its name (a .xls that is really
 // a newer workbook still loads).
 enum class WorkbookFormat {
-    Xls,        // BIFF (Excel 5/95 or 97 and later) in an OLE compound file
-    Xlsx,       // Office Open XML package
-    Ods,        // OpenDocument spreadsheet
-    Csv,        // text, by the file name
-    Encrypted,  // a compound file holding an encrypted package or a protected BIFF stream
-    Html,       // a web page or other markup saved under a workbook's name
+    Xls,       // BIFF (Excel 5/95 or 97 and later) in an OLE compound file
+    Xlsx,      // Office Open XML package
+    Ods,       // OpenDocument spreadsheet
+    Csv,       // text, by the file name
+    Encrypted, // a compound file holding an encrypted package or a protected BIFF stream
+    Html,      // a web page or other markup saved under a workbook's name
     Unknown,
 };
 

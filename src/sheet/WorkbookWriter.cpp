@@ -22,8 +22,8 @@ class TemporaryBeside {
 public:
     explicit TemporaryBeside(const QString& target)
         : m_target(QFileInfo(target).absoluteFilePath()),
-          m_file(QFileInfo(m_target).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp")
-                                                               .arg(QFileInfo(m_target).fileName())))
+          m_file(QFileInfo(m_target).absoluteDir().filePath(
+              QStringLiteral(".%1.XXXXXX.tmp").arg(QFileInfo(m_target).fileName())))
     {
         if (!m_file.open())
             throw core::VexaError(writemessages::cannotCreate(target));
@@ -38,8 +38,8 @@ public:
         // the owner-only ones of a temporary file.
         const QFileDevice::Permissions permissions =
             existing.exists() ? existing.permissions()
-                              : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                 QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                              : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                 | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         m_file.setPermissions(permissions);
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
@@ -63,10 +63,7 @@ WorkbookType workbookTypeOf(const QString& path)
 
 int maxRows(WorkbookType type) { return type == WorkbookType::Xls ? XlsWriter::MaxRows : XlsxWriter::MaxRows; }
 
-int maxColumns(WorkbookType type)
-{
-    return type == WorkbookType::Xls ? XlsWriter::MaxColumns : XlsxWriter::MaxColumns;
-}
+int maxColumns(WorkbookType type) { return type == WorkbookType::Xls ? XlsWriter::MaxColumns : XlsxWriter::MaxColumns; }
 
 class WorkbookWriter::Target {
 public:

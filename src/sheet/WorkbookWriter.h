@@ -18,7 +18,7 @@ enum class WorkbookType {
 // The type a file name asks for: a name ending in .xlsx (any letter case) is Xlsx, every
 // other name Xls.
 WorkbookType workbookTypeOf(const QString& path);
-int maxRows(WorkbookType type);    // the header row included
+int maxRows(WorkbookType type); // the header row included
 int maxColumns(WorkbookType type);
 // Characters a cell can hold (both formats).
 constexpr int kMaxCellText = 32767;

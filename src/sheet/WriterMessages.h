@@ -42,8 +42,9 @@ inline QString tooManyRows(const QString& path, qint64 rows, qint64 max, bool xl
                    : QStringLiteral("数据超过Excel工作簿最多%1行（含标题行）的限制，未写入文件“%2”。")
                          .arg(max)
                          .arg(nameOf(path));
-    return xls ? QStringLiteral("数据共%1行（含标题行），超过Excel 97-2003工作簿（.xls）最多%2行的限制，未写入文件“%3”。"
-                                "请另存为.xlsx格式。")
+    return xls ? QStringLiteral(
+                     "数据共%1行（含标题行），超过Excel 97-2003工作簿（.xls）最多%2行的限制，未写入文件“%3”。"
+                     "请另存为.xlsx格式。")
                      .arg(rows)
                      .arg(max)
                      .arg(nameOf(path))

@@ -136,10 +136,10 @@ constexpr uint16_t kTextXf = 16;
 QByteArray bof(uint16_t kind)
 {
     QByteArray b;
-    put16(b, 0x0600); // BIFF8
-    put16(b, kind);   // 0x0005 globals, 0x0010 worksheet
-    put16(b, 0x0DBB); // build
-    put16(b, 0x07CC); // year
+    put16(b, 0x0600);     // BIFF8
+    put16(b, kind);       // 0x0005 globals, 0x0010 worksheet
+    put16(b, 0x0DBB);     // build
+    put16(b, 0x07CC);     // year
     put32(b, 0x00000009); // written on Windows, by any Windows version
     put32(b, 0x00000006); // readable from BIFF8 on
     return b;
@@ -153,7 +153,7 @@ QByteArray xf(uint16_t numberFormat, bool style)
     put16(b, 0);
     put16(b, numberFormat);
     put16(b, style ? 0xFFF5 : 0x0001); // locked; a style is its own parent
-    b.append(char(0x20));                // bottom
+    b.append(char(0x20));              // bottom
     b.append(char(0x00));
     b.append(char(0x00));
     b.append(char(style ? 0xF4 : (numberFormat ? 0x04 : 0x00))); // the attributes this format sets
@@ -234,7 +234,7 @@ QByteArray globalsHead(const QString& sheetName, qsizetype& sheetPlace)
     {
         QByteArray s;
         sheetPlace = g.size() + 4;
-        put32(s, 0); // the sheet's BOF, filled in later
+        put32(s, 0);       // the sheet's BOF, filled in later
         s.append(char(0)); // visible
         s.append(char(0)); // worksheet
         appendString(s, sheetName, true);
@@ -263,15 +263,15 @@ QByteArray sheetHead(uint32_t rows, uint32_t cols)
         d.append(reinterpret_cast<const char*>(&delta), 8);
         record(s, 0x0010, d); // DELTA
     }
-    record(s, 0x005F, word(1)); // SAVERECALC
-    record(s, 0x002A, word(0)); // PRINTHEADERS
-    record(s, 0x002B, word(0)); // PRINTGRIDLINES
-    record(s, 0x0082, word(1)); // GRIDSET
+    record(s, 0x005F, word(1));             // SAVERECALC
+    record(s, 0x002A, word(0));             // PRINTHEADERS
+    record(s, 0x002B, word(0));             // PRINTGRIDLINES
+    record(s, 0x0082, word(1));             // GRIDSET
     record(s, 0x0080, QByteArray(8, '\0')); // GUTS
     {
         QByteArray h;
         put16(h, 0);
-        put16(h, 0x0120); // 14.4 points, for a 12-point font
+        put16(h, 0x0120);     // 14.4 points, for a 12-point font
         record(s, 0x0225, h); // DEFAULTROWHEIGHT
     }
     record(s, 0x0081, word(0x04C1)); // WSBOOL
@@ -401,17 +401,17 @@ void header(Out& out, uint32_t fatSectors, uint32_t dirSector, uint32_t miniFatS
             uint32_t difatStart, uint32_t difatSectors, const std::vector<uint32_t>& fatPlaces)
 {
     out.bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    out.zeros(16);      // class id
-    out.u16(0x003E);    // minor version
-    out.u16(0x0003);    // major version 3: 512-byte sectors
-    out.u16(0xFFFE);    // little-endian
-    out.u16(9);         // sector size 2^9
-    out.u16(6);         // mini sector size 2^6
+    out.zeros(16);   // class id
+    out.u16(0x003E); // minor version
+    out.u16(0x0003); // major version 3: 512-byte sectors
+    out.u16(0xFFFE); // little-endian
+    out.u16(9);      // sector size 2^9
+    out.u16(6);      // mini sector size 2^6
     out.zeros(6);
-    out.u32(0);         // directory sectors (always 0 in version 3)
+    out.u32(0); // directory sectors (always 0 in version 3)
     out.u32(fatSectors);
     out.u32(dirSector);
-    out.u32(0);         // transactions
+    out.u32(0); // transactions
     out.u32(kMiniCutoff);
     out.u32(miniFatStart);
     out.u32(miniFatSectors);
@@ -651,8 +651,8 @@ private:
     {
         if (m_buffer.empty())
             return;
-        if (m_file.write(reinterpret_cast<const char*>(m_buffer.data()), qint64(m_buffer.size())) !=
-            qint64(m_buffer.size()))
+        if (m_file.write(reinterpret_cast<const char*>(m_buffer.data()), qint64(m_buffer.size()))
+            != qint64(m_buffer.size()))
             throw core::VexaError(writemessages::spoolFailed(m_path));
         m_size += qint64(m_buffer.size());
         m_buffer.clear();
@@ -679,10 +679,21 @@ void XlsWriter::writeRow(const QStringView* cells, int count)
         if (text.isEmpty())
             continue;
         const uint32_t index = m_strings.add(text);
-        const unsigned char r[14] = {uint8_t(kLabelSst), uint8_t(kLabelSst >> 8), 10, 0,
-                                     uint8_t(row), uint8_t(row >> 8), uint8_t(c), uint8_t(c >> 8),
-                                     uint8_t(kTextXf), uint8_t(kTextXf >> 8),
-                                     uint8_t(index), uint8_t(index >> 8), uint8_t(index >> 16), uint8_t(index >> 24)};
+        const unsigned char r[14] =
+            {uint8_t(kLabelSst),
+             uint8_t(kLabelSst >> 8),
+             10,
+             0,
+             uint8_t(row),
+             uint8_t(row >> 8),
+             uint8_t(c),
+             uint8_t(c >> 8),
+             uint8_t(kTextXf),
+             uint8_t(kTextXf >> 8),
+             uint8_t(index),
+             uint8_t(index >> 8),
+             uint8_t(index >> 16),
+             uint8_t(index >> 24)};
         m_cells->put(r, sizeof r);
         ++m_cellCount;
         m_usedRows = row + 1;

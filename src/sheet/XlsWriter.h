@@ -31,7 +31,7 @@ private:
     uint32_t place(QStringView text);
 
     std::vector<std::unique_ptr<char16_t[]>> m_pages;
-    uint32_t m_used = PageUnits; // units used in the last page (a full page starts a new one)
+    uint32_t m_used = PageUnits;    // units used in the last page (a full page starts a new one)
     std::vector<uint32_t> m_places; // page:12 bits, offset:20 bits of each text
     std::vector<uint32_t> m_slots;  // number + 1 of the text hashed there, 0 when free
     size_t m_seed = 0;

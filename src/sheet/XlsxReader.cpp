@@ -86,7 +86,8 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, const Package::Ent
                 size_t count = 0;
                 const std::string_view unique = attribute(t.attrs, "uniqueCount");
                 std::from_chars(unique.data(), unique.data() + unique.size(), count);
-                const uint64_t partSize = std::min(part.size, part.compressed * limits::kInflateRatio + limits::kRatioGrace);
+                const uint64_t partSize = std::min(part.size,
+                                                   part.compressed * limits::kInflateRatio + limits::kRatioGrace);
                 strings.reserve(count, std::min<size_t>(size_t(partSize / 5), size_t(1) << 20));
             } else if (t.name == "si") {
                 inItem = true;
@@ -323,8 +324,8 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 if (!ref.empty()) {
                     long c = 0;
                     size_t i = 0;
-                    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')) &&
-                           c <= 16384) {
+                    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))
+                           && c <= 16384) {
                         c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
                         ++i;
                     }
@@ -390,8 +391,8 @@ DataTable read(const QString& path)
             EntryStream stream(package, *root);
             XmlScanner xml(stream);
             for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next())
-                if ((t.kind == XmlScanner::Kind::Empty || t.kind == XmlScanner::Kind::Open) &&
-                    t.name == "Relationship") {
+                if ((t.kind == XmlScanner::Kind::Empty || t.kind == XmlScanner::Kind::Open)
+                    && t.name == "Relationship") {
                     const std::string_view type = attribute(t.attrs, "Type");
                     if (type.size() >= 15 && type.substr(type.size() - 15) == "/officeDocument")
                         workbookPart = resolve({}, attribute(t.attrs, "Target"));
@@ -415,8 +416,8 @@ DataTable read(const QString& path)
                 info.date1904 = d == "1" || d == "true";
             } else if (t.name == "sheet") {
                 if (info.sheets++ == 0)
-                    info.firstSheetId = std::string(attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id")
-                                                                                       : attribute(t.attrs, "r:id"));
+                    info.firstSheetId = std::string(
+                        attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id") : attribute(t.attrs, "r:id"));
             }
         }
     }

@@ -20,10 +20,7 @@ QString messageOf(int error, const QString& path)
     }
 }
 
-bool isHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 // A text that itself reads like the package's escape of a character XML cannot hold
 // (_x000D_) has its underscore escaped (_x005F_), or a reader would turn it into that
@@ -41,8 +38,8 @@ QString escaped(QStringView s)
     QString out;
     out.reserve(s.size() + 16);
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && isHex(s[i + 2]) && isHex(s[i + 3]) &&
-            isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == u'_')
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && isHex(s[i + 2]) && isHex(s[i + 3])
+            && isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == u'_')
             out += QStringLiteral("_x005F");
         out += s[i];
     }

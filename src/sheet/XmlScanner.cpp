@@ -13,10 +13,7 @@ bool isNameStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
-bool isNameChar(unsigned char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 uint64_t digest(std::string_view name)
 {
@@ -28,7 +25,10 @@ uint64_t digest(std::string_view name)
 
 int hexDigit(char c)
 {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 
 } // namespace
@@ -502,11 +502,16 @@ bool appendDecoded(std::string& out, std::string_view text, bool workbookEscapes
             const size_t end = text.find(';', i);
             if (end != std::string_view::npos && end - i <= 10) {
                 const std::string_view name = text.substr(i + 1, end - i - 1);
-                if (name == "amp") out += '&';
-                else if (name == "lt") out += '<';
-                else if (name == "gt") out += '>';
-                else if (name == "quot") out += '"';
-                else if (name == "apos") out += '\'';
+                if (name == "amp")
+                    out += '&';
+                else if (name == "lt")
+                    out += '<';
+                else if (name == "gt")
+                    out += '>';
+                else if (name == "quot")
+                    out += '"';
+                else if (name == "apos")
+                    out += '\'';
                 else if (name.size() > 1 && name[0] == '#') {
                     const bool hex = name[1] == 'x' || name[1] == 'X';
                     uint32_t code = 0;

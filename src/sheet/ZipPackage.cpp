@@ -53,8 +53,8 @@ void Package::readDirectory()
     uint64_t count = le16(e + at + 10);
     uint64_t dirSize = le32(e + at + 12);
     uint64_t dirOffset = le32(e + at + 16);
-    if ((count == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) && at >= 20 &&
-        le32(e + at - 20) == 0x07064b50) {
+    if ((count == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) && at >= 20
+        && le32(e + at - 20) == 0x07064b50) {
         // Zip64: the real numbers are in the record the locator points at.
         const uint64_t record = le64(e + at - 20 + 8);
         if (record > uint64_t(size) - 56 || !m_file.seek(qint64(record)))

@@ -30,15 +30,14 @@ int countOf(db::Connection& conn, const QString& sql)
     return r.isEmpty() ? 0 : toIntOr(r.value(0, 0), 0);
 }
 
-QString dataFolder()
-{
-    return QDir::toNativeSeparators(core::GetApplicationPath() + QStringLiteral("Data/"));
-}
+QString dataFolder() { return QDir::toNativeSeparators(core::GetApplicationPath() + QStringLiteral("Data/")); }
 
 void dropDevice(db::Connection& master)
 {
     try {
-        if (countOf(master, QStringLiteral("SELECT Count(*) FROM sysdevices  where [name]=%1 ").arg(db::quoted(kTemplateDevice))) > 0)
+        if (countOf(master, QStringLiteral("SELECT Count(*) FROM sysdevices  where [name]=%1 ")
+                                .arg(db::quoted(kTemplateDevice)))
+            > 0)
             master.call(QStringLiteral("sp_dropdevice"), {kTemplateDevice});
     } catch (const core::VexaError&) {
         // A device left behind is replaced by the next creation.
@@ -66,22 +65,20 @@ void dropDatabase(db::Connection& master, const QString& dbName)
 
 QString t3ZTListInfoStatement(const db::Dialect& dialect)
 {
-    return dialect.createTableIfMissing(
-        QStringLiteral("T3_ZTListInfo"),
-        dialect.identityColumn(QStringLiteral("ListId"))
-            + QStringLiteral(", YearNO varchar(20), ZTName varchar(500), DBName varchar(500), ZTRemark varchar(500),"
-                             " bMainDB bit default 0"));
+    return dialect.createTableIfMissing(QStringLiteral("T3_ZTListInfo"),
+                                        dialect.identityColumn(QStringLiteral("ListId"))
+                                            + QStringLiteral(", YearNO varchar(20), ZTName varchar(500), DBName "
+                                                             "varchar(500), ZTRemark varchar(500),"
+                                                             " bMainDB bit default 0"));
 }
 
 QString missingTemplateMessage(const QString& programFolder)
 {
-    return QStringLiteral("创建账套失败,路径：") + programFolder + QStringLiteral("下的数据库模版文件(DBDemo.sys)不存在!");
+    return QStringLiteral("创建账套失败,路径：") + programFolder
+           + QStringLiteral("下的数据库模版文件(DBDemo.sys)不存在!");
 }
 
-QString templatePath()
-{
-    return QDir::toNativeSeparators(core::GetApplicationPath() + kTemplateFile);
-}
+QString templatePath() { return QDir::toNativeSeparators(core::GetApplicationPath() + kTemplateFile); }
 
 db::BackupFiles templateFilesOf(const db::BackupFiles& listed)
 {
@@ -105,19 +102,19 @@ int AddSysDevice(db::Connection& master, const QString& DevName, const QString& 
                 drops.call(QStringLiteral("sp_dropdevice"), {found.text(i, QStringLiteral("name"))});
             master.execute(drops);
         }
-        const int rc = master.callReturnValue(
-            QStringLiteral("sp_addumpdevice"),
-            {QStringLiteral("@devtype"), QStringLiteral("@logicalname"), QStringLiteral("@physicalname")},
-            {QStringLiteral("DISK"), DevName, PhysicalName});
+        const int rc = master.callReturnValue(QStringLiteral("sp_addumpdevice"),
+                                              {QStringLiteral("@devtype"), QStringLiteral("@logicalname"),
+                                               QStringLiteral("@physicalname")},
+                                              {QStringLiteral("DISK"), DevName, PhysicalName});
         return rc == 0 ? 0 : -101;
     } catch (const core::VexaError&) {
         return -101;
     }
 }
 
-QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password,
-                       const QString& VexaZTName, const QString& VexaDBName, const QString& VexaZTRemark,
-                       const QString& YearNO, const QString& MainDBName)
+QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password, const QString& VexaZTName,
+                       const QString& VexaDBName, const QString& VexaZTRemark, const QString& YearNO,
+                       const QString& MainDBName)
 {
     Q_UNUSED(YearNO);
     const bool isMain = VexaDBName == MainDBName;
@@ -130,11 +127,14 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
     // The name becomes the database's file names on either server.
     if (!db::ServerAdmin::isValidDatabaseName(VexaDBName))
         return kMsgRestoreFailed;
-    if (isMain && countOf(*master, QStringLiteral("select Count(*) from master.dbo.Sub_List where ZTName=%1")
-                                       .arg(db::quoted(VexaZTName))) > 0)
+    if (isMain
+        && countOf(*master, QStringLiteral("select Count(*) from master.dbo.Sub_List where ZTName=%1")
+                                .arg(db::quoted(VexaZTName)))
+               > 0)
         return kMsgNameTaken;
-    if (countOf(*master, QStringLiteral("select Count(*) from master.dbo.Sub_List where DBName=%1")
-                             .arg(db::quoted(VexaDBName))) > 0)
+    if (countOf(*master,
+                QStringLiteral("select Count(*) from master.dbo.Sub_List where DBName=%1").arg(db::quoted(VexaDBName)))
+        > 0)
         return kMsgDatabaseTaken;
     // A database of that name that is not listed is someone else's: never restored over.
     if (admin->hasDatabase(VexaDBName))
@@ -143,7 +143,8 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
         return kMsgDeviceFailed;
     if (isMain) {
         try {
-            master->exec(QStringLiteral("Insert into master.dbo.Sub_List (ZTName, DBName, ZTRemark, flgUse, flgVer ) Values ( %1, %2, %3, 0, 15 )")
+            master->exec(QStringLiteral("Insert into master.dbo.Sub_List (ZTName, DBName, ZTRemark, flgUse, flgVer ) "
+                                        "Values ( %1, %2, %3, 0, 15 )")
                              .arg(db::quoted(VexaZTName), db::quoted(VexaDBName), db::quoted(VexaZTRemark)));
         } catch (const core::VexaError&) {
             dropDevice(*master);
@@ -203,11 +204,20 @@ TVexaStandard vexaStandardOf(const QString& t3Standard, const QString& codeType)
         {QStringLiteral("新会计准则（含明细）"), {QStringLiteral("新会计准则"), kCommon}},
         {QStringLiteral("新会计制度科目"), {QStringLiteral("新会计制度行业"), kCompany}},
     };
-    static const QStringList kByName = {
-        QStringLiteral("医院"), QStringLiteral("行政"), QStringLiteral("普通事业"), QStringLiteral("高校"),
-        QStringLiteral("建设单位"), QStringLiteral("2011年医院会计制度"), QStringLiteral("2013事业单位会计制度"),
-        QStringLiteral("2014新高等院校会计准则"), QStringLiteral("担保企业"), QStringLiteral("民间非营利组织"),
-        QStringLiteral("2014行政单位会计制度"), QStringLiteral("2014中小学会计制度"), QStringLiteral("村集体经济组织会计制度")};
+    static const QStringList kByName =
+        {QStringLiteral("医院"),
+         QStringLiteral("行政"),
+         QStringLiteral("普通事业"),
+         QStringLiteral("高校"),
+         QStringLiteral("建设单位"),
+         QStringLiteral("2011年医院会计制度"),
+         QStringLiteral("2013事业单位会计制度"),
+         QStringLiteral("2014新高等院校会计准则"),
+         QStringLiteral("担保企业"),
+         QStringLiteral("民间非营利组织"),
+         QStringLiteral("2014行政单位会计制度"),
+         QStringLiteral("2014中小学会计制度"),
+         QStringLiteral("村集体经济组织会计制度")};
     const auto it = kKnown.find(t3Standard);
     if (it != kKnown.end())
         return {it->second.first, it->second.second, false};
@@ -218,11 +228,11 @@ TVexaStandard vexaStandardOf(const QString& t3Standard, const QString& codeType)
 
 QString normaliseDirections(QString s)
 {
-    static const std::pair<const char*, const char*> kRules[] = {
-        {"资产=1", "资产=0"}, {"负债=0", "负债=1"}, {"权益=0", "权益=1"}, {"成本=1", "成本=0"},
-        {"损益=0", "损益=1"}, {"共同=1", "共同=0"}, {"净资产=0", "净资产=1"}, {"收入=0", "收入=1"},
-        {"支出=1", "支出=0"}, {"表外科=0", "表外科=1"}, {"收入费用=0", "收入费用=1"}, {"占用=1", "占用=0"},
-        {"来源=0", "来源=1"}};
+    static const std::pair<const char*, const char*> kRules[] =
+        {{"资产=1", "资产=0"}, {"负债=0", "负债=1"},     {"权益=0", "权益=1"},         {"成本=1", "成本=0"},
+         {"损益=0", "损益=1"}, {"共同=1", "共同=0"},     {"净资产=0", "净资产=1"},     {"收入=0", "收入=1"},
+         {"支出=1", "支出=0"}, {"表外科=0", "表外科=1"}, {"收入费用=0", "收入费用=1"}, {"占用=1", "占用=0"},
+         {"来源=0", "来源=1"}};
     for (const auto& [from, to] : kRules)
         s.replace(QString::fromUtf8(from), QString::fromUtf8(to));
     return s;
@@ -241,10 +251,7 @@ QString typeSYNameOf(const QString& p)
     return {};
 }
 
-void TCreateT3ZTToVexa::Execute()
-{
-    GetT3InfoTOVexaInfo();
-}
+void TCreateT3ZTToVexa::Execute() { GetT3InfoTOVexaInfo(); }
 
 void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
 {
@@ -253,8 +260,8 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
 
     // The chart read once; positions, directions and the longest code come from it.
     const db::QueryResult chart = t3->query(QStringLiteral("SELECT cclass,ccode,bproperty FROM code ORDER BY ccode"));
-    std::map<QString, QString> firstOfClass;                   // cclass -> smallest first character
-    std::map<std::pair<QString, QString>, QString> pairDir;    // (first character, cclass) -> direction
+    std::map<QString, QString> firstOfClass;                // cclass -> smallest first character
+    std::map<std::pair<QString, QString>, QString> pairDir; // (first character, cclass) -> direction
     int nowMaxLevel = 0;
     for (int i = 0; i < chart.rowCount(); ++i) {
         const QString cls = chart.text(i, QStringLiteral("cclass"));
@@ -280,10 +287,12 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
 
     const db::QueryResult grade = t3->query(
         QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='AA' AND cName='cGradeLevel'"));
-    const QString CodeRules = grade.isEmpty() ? QString() : grade.text(0, QStringLiteral("cValue")).remove(QLatin1Char(','));
+    const QString CodeRules = grade.isEmpty() ? QString()
+                                              : grade.text(0, QStringLiteral("cValue")).remove(QLatin1Char(','));
     const QString ua = t3->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
     const db::QueryResult acc = t3->query(
-        QStringLiteral("SELECT cTradeKind,iYear,iMonth,cCurCode,cCurName FROM %1 WHERE cAcc_Id=%2").arg(ua, quoted(FT3Code)));
+        QStringLiteral("SELECT cTradeKind,iYear,iMonth,cCurCode,cCurName FROM %1 WHERE cAcc_Id=%2")
+            .arg(ua, quoted(FT3Code)));
     if (acc.isEmpty())
         throw core::VexaError(QStringLiteral("T3系统中没有账套号为%1的账套。").arg(FT3Code));
     cTradeKind = acc.text(0, QStringLiteral("cTradeKind"));
@@ -305,8 +314,9 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     TVexaPeriodList.clear();
     const QString up = t3->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
     const db::QueryResult periods = t3->query(
-        QStringLiteral("select iYear AS YearNo,iId AS PeriodNo,dBegin AS BeginDate,dEnd AS EndDate FROM %1 where cAcc_Id=%2"
-                       " and iYear=%3 order by iId  ")
+        QStringLiteral(
+            "select iYear AS YearNo,iId AS PeriodNo,dBegin AS BeginDate,dEnd AS EndDate FROM %1 where cAcc_Id=%2"
+            " and iYear=%3 order by iId  ")
             .arg(up, quoted(FT3Code), quoted(FYearNO)));
     for (int i = 0; i < periods.rowCount(); ++i) {
         TVexaPeriodInfo p;
@@ -326,7 +336,8 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     };
     const QString startPeriod = FStartYear != FYearNO ? QStringLiteral("1") : FStarperiod;
     db::Batch b;
-    b.sql(set(QStringLiteral("0005000002"), QStringLiteral("IfAllow=%1,IfZero=%2").arg(quoted(standard.uFastCode), quoted(AccountTypeStr))))
+    b.sql(set(QStringLiteral("0005000002"),
+              QStringLiteral("IfAllow=%1,IfZero=%2").arg(quoted(standard.uFastCode), quoted(AccountTypeStr))))
         .sql(set(QStringLiteral("0005000003"), QStringLiteral("IfAllow=%1").arg(quoted(FYearNO))))
         .sql(set(QStringLiteral("0005000004"), QStringLiteral("IfAllow=%1,s_IFZero=%1").arg(quoted(AccountLevel))))
         .sql(set(QStringLiteral("0005000005"), QStringLiteral("IfAllow=%1").arg(quoted(startPeriod))))
@@ -338,15 +349,18 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
     for (const TVexaPeriodInfo& p : TVexaPeriodList) {
         const QString y = quoted(p.YearNo), n = quoted(QString::number(p.PeriodNo)), bd = quoted(p.BeginDate),
                       ed = quoted(p.EndDate), d = quoted(QString::number(p.Days));
-        b.sql(QStringLiteral("UPDATE T_Account_Period SET BeginDate=%3,EndDate=%4,Days=%5 WHERE YearNO=%1 AND PeriodNO=%2")
+        b.sql(QStringLiteral("UPDATE T_Account_Period SET BeginDate=%3,EndDate=%4,Days=%5 WHERE YearNO=%1 AND "
+                             "PeriodNO=%2")
                   .arg(y, n, bd, ed, d));
-        b.sql(QStringLiteral("INSERT INTO T_Account_Period(YearNO,PeriodNO,BeginDate,EndDate,Days) SELECT %1,%2,%3,%4,%5"
-                             " WHERE NOT EXISTS (SELECT 1 FROM T_Account_Period WHERE YearNO=%1 AND PeriodNO=%2)")
-                  .arg(y, n, bd, ed, d));
+        b.sql(
+            QStringLiteral("INSERT INTO T_Account_Period(YearNO,PeriodNO,BeginDate,EndDate,Days) SELECT %1,%2,%3,%4,%5"
+                           " WHERE NOT EXISTS (SELECT 1 FROM T_Account_Period WHERE YearNO=%1 AND PeriodNO=%2)")
+                .arg(y, n, bd, ed, d));
     }
     const QString cur = quoted(cCurName);
     b.sql(QStringLiteral("UPDATE T_CN_CurrencyType SET bStandard=CASE WHEN u_Name=%1 THEN 1 ELSE 0 END"
-                         " WHERE COALESCE(iTypeStyle,0)=0 AND EXISTS (SELECT 1 FROM T_CN_CurrencyType WHERE COALESCE(iTypeStyle,0)=0 AND u_Name=%1)")
+                         " WHERE COALESCE(iTypeStyle,0)=0 AND EXISTS (SELECT 1 FROM T_CN_CurrencyType WHERE "
+                         "COALESCE(iTypeStyle,0)=0 AND u_Name=%1)")
               .arg(cur));
     // A negative return value undoes the batch like an error does.
     b.callChecked(QStringLiteral("P_Tarn_BuildZTIniSysData"), {1, QStringLiteral("42222"), QStringLiteral("42222")});
@@ -355,13 +369,16 @@ void TCreateT3ZTToVexa::GetT3InfoTOVexaInfo()
 
     if (standard.custom) {
         db::Batch c;
-        c.sql(set(QStringLiteral("0005000002"), QStringLiteral("IfAllow=%1,IfZero=%2").arg(quoted(cTradeKind), quoted(AccountTypeStr))))
+        c.sql(set(QStringLiteral("0005000002"),
+                  QStringLiteral("IfAllow=%1,IfZero=%2").arg(quoted(cTradeKind), quoted(AccountTypeStr))))
             .sql(set(QStringLiteral("0005000004"), QStringLiteral("IfAllow=%1,s_IFAllow=%1").arg(quoted(AccountLevel))))
-            .sql(QStringLiteral(" insert into T_SysAccountInfo(TypeID,uFastCode,uAllName,AccountTypeStr,AccountLevel,NowMaxLevel,"
-                                "TypeBeginCodeStr,TypeSYName,bShow) values(99999,%1,%1,%2,%3,%4,%5,%6,0)")
-                     .arg(quoted(cTradeKind), quoted(AccountTypeStr), quoted(AccountLevel), QString::number(nowMaxLevel),
-                          quoted(CodePosition), quoted(TypeSYName)))
-            .sql(QStringLiteral(" update T_Tarn_CashAccPrjUse set CashAccountProjectDebitAccounts='',CashAccountProjectCreditAccounts='' "));
+            .sql(QStringLiteral(
+                     " insert into T_SysAccountInfo(TypeID,uFastCode,uAllName,AccountTypeStr,AccountLevel,NowMaxLevel,"
+                     "TypeBeginCodeStr,TypeSYName,bShow) values(99999,%1,%1,%2,%3,%4,%5,%6,0)")
+                     .arg(quoted(cTradeKind), quoted(AccountTypeStr), quoted(AccountLevel),
+                          QString::number(nowMaxLevel), quoted(CodePosition), quoted(TypeSYName)))
+            .sql(QStringLiteral(" update T_Tarn_CashAccPrjUse set "
+                                "CashAccountProjectDebitAccounts='',CashAccountProjectCreditAccounts='' "));
         vexa->execute(c);
     }
 }
@@ -384,8 +401,8 @@ QString removeAccountSet(const QString& ztName, const QString& dbName, bool isMa
     return {};
 }
 
-bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
-                       const QString& ZTRemark, const QString& DBName)
+bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName, const QString& ZTRemark,
+                       const QString& DBName)
 {
     const int bMainDB = MainDBName == DBName ? 1 : 0;
     // Written on the main account set itself, so both servers take the same statements.

@@ -44,9 +44,9 @@ int AddSysDevice(db::Connection& master, const QString& DevName, const QString& 
 
 // Creates the account set; empty on success, else the failure message. Nothing half-made
 // stays behind on failure: the database and its registration are removed again.
-QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password,
-                       const QString& VexaZTName, const QString& VexaDBName, const QString& VexaZTRemark,
-                       const QString& YearNO, const QString& MainDBName);
+QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password, const QString& VexaZTName,
+                       const QString& VexaDBName, const QString& VexaZTRemark, const QString& YearNO,
+                       const QString& MainDBName);
 
 struct TVexaPeriodInfo {
     QString YearNo;
@@ -107,8 +107,8 @@ private:
 QString removeAccountSet(const QString& ztName, const QString& dbName, bool isMain);
 
 // Writes the year's row of the register T3_ZTListInfo in the main account set.
-bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName,
-                       const QString& ZTRemark, const QString& DBName);
+bool SetZTInfoTOMainDB(const QString& MainDBName, const QString& YearNO, const QString& ZTName, const QString& ZTRemark,
+                       const QString& DBName);
 
 // Runs the optional script F_ReplaceExcelInPutSQL.sql of the script folder beside the program
 // (T3SQL, or T3SQL/embedded for the embedded server) on the new account set, batch by batch

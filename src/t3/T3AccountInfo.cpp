@@ -47,16 +47,17 @@ QString firstPeriod(db::Connection& conn)
     const QString ua = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
     const QString up = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
     const db::QueryResult start = conn.query(
-        QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE cAcc_Id=%2 AND iYear=%3").arg(ua, acc, db::quoted(varZTT3iYear)));
+        QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE cAcc_Id=%2 AND iYear=%3")
+            .arg(ua, acc, db::quoted(varZTT3iYear)));
     if (start.isEmpty() || start.value(0, 0).toInt() == 0)
         return QStringLiteral("1");
-    const QDate glStart = looseDate(firstText(
-        conn.query(QStringLiteral("select cvalue from accinformation where csysid ='GL' and cname = 'dGLStartDate'")),
-        QStringLiteral("cvalue")));
+    const QDate glStart = looseDate(firstText(conn.query(QStringLiteral("select cvalue from accinformation where "
+                                                                        "csysid ='GL' and cname = 'dGLStartDate'")),
+                                              QStringLiteral("cvalue")));
     if (!glStart.isValid())
         return {};
-    const db::QueryResult periods =
-        conn.query(QStringLiteral("SELECT iId,dBegin FROM %1 WHERE cAcc_Id=%2 ORDER BY iYear,iId").arg(up, acc));
+    const db::QueryResult periods = conn.query(
+        QStringLiteral("SELECT iId,dBegin FROM %1 WHERE cAcc_Id=%2 ORDER BY iYear,iId").arg(up, acc));
     for (int i = 0; i < periods.rowCount(); ++i)
         if (looseDate(periods.value(i, QStringLiteral("dBegin"))) == glStart)
             return QString::number(periods.value(i, QStringLiteral("iId")).toInt());
@@ -89,15 +90,16 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
 
     // The categories in the order of the codes' first digit. A category whose accounts begin
     // with two digits appears twice.
-    const db::QueryResult classes = conn->query(QStringLiteral(
-        "SELECT DISTINCT cclass,SUBSTRING(ccode,1,1) AS FirstCode FROM code ORDER BY FirstCode,cclass"));
+    const db::QueryResult classes = conn->query(
+        QStringLiteral("SELECT DISTINCT cclass,SUBSTRING(ccode,1,1) AS FirstCode FROM code ORDER BY FirstCode,cclass"));
     for (int i = 0; i < classes.rowCount(); ++i) {
         const QString cclass = classes.text(i, QStringLiteral("cclass"));
-        info.CodePosition += cclass + QLatin1Char(':') + classes.text(i, QStringLiteral("FirstCode")) + QLatin1Char(';');
+        info.CodePosition += cclass + QLatin1Char(':') + classes.text(i, QStringLiteral("FirstCode"))
+                             + QLatin1Char(';');
         info.CodeType += cclass + QStringLiteral("=;");
     }
-    info.CodeRules = firstText(conn->query(QStringLiteral(
-                                   "SELECT cValue FROM AccInformation WHERE cSysID='AA' AND cName='cGradeLevel'")),
+    info.CodeRules = firstText(conn->query(QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='AA' AND "
+                                                          "cName='cGradeLevel'")),
                                QStringLiteral("cValue"))
                          .remove(QLatin1Char(','));
     info.AccountKind = firstText(
@@ -148,12 +150,9 @@ bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKin
     if (vexaAccountKind == t3AccountKind)
         return true;
     static const char* const pairs[][2] = {
-        {"新会计制度科目", "新会计制度科目"},
-        {"2013小企业会计准则", "小企业会计准则（2013年）"},
-        {"Small2013", "小企业会计准则（2013年）"},
-        {"2007新会计准则", "2007年新会计准则"},
-        {"Enterprise", "小企业会计制度"},
-        {"小企业会计制度", "小企业会计制度"},
+        {"新会计制度科目", "新会计制度科目"},      {"2013小企业会计准则", "小企业会计准则（2013年）"},
+        {"Small2013", "小企业会计准则（2013年）"}, {"2007新会计准则", "2007年新会计准则"},
+        {"Enterprise", "小企业会计制度"},          {"小企业会计制度", "小企业会计制度"},
     };
     for (const auto& p : pairs)
         if (vexaAccountKind == QString::fromUtf8(p[0]) && t3AccountKind == QString::fromUtf8(p[1]))
@@ -187,9 +186,9 @@ bool CheckT3PeriodNo(core::TMainState& state)
         QDate from;
         const bool startYear = !start.isEmpty() && start.value(0, 0).toInt() > 0;
         if (startYear)
-            from = looseDate(firstText(
-                conn->query(QStringLiteral("select cvalue from accinformation where csysid ='GL' and cname = 'dGLStartDate'")),
-                QStringLiteral("cvalue")));
+            from = looseDate(firstText(conn->query(QStringLiteral("select cvalue from accinformation where csysid "
+                                                                  "='GL' and cname = 'dGLStartDate'")),
+                                       QStringLiteral("cvalue")));
         for (int i = 0; i < periods.rowCount(); ++i) {
             const QDate begin = looseDate(periods.value(i, QStringLiteral("dBegin")));
             if (startYear ? (from.isValid() && begin.isValid() && begin >= from)
@@ -205,15 +204,17 @@ bool CheckT3PeriodNo(core::TMainState& state)
     }
     auto vexa = db::Connection::open(VexaConStr(varDBName));
     const db::QueryResult rows = vexa->query(QStringLiteral(
-        "SELECT * FROM T_Account_Period where YearNo=(select IfAllow from SetSysteminformation where s_FullID='0005000003')"
-        "  AND PeriodNo>=(SELECT IfAllow FROM SetSystemInformation WHERE s_FullID IN ('0005000005')) order by YEARNo, PeriodNo"));
+        "SELECT * FROM T_Account_Period where YearNo=(select IfAllow from SetSysteminformation where "
+        "s_FullID='0005000003')"
+        "  AND PeriodNo>=(SELECT IfAllow FROM SetSystemInformation WHERE s_FullID IN ('0005000005')) order by YEARNo, "
+        "PeriodNo"));
     if (rows.rowCount() != t3Begins.size()) {
         state.iPeriodNoType = QStringLiteral("日期");
         return false;
     }
     for (int i = 0; i < rows.rowCount(); ++i) {
-        if (dayText(rows.value(i, QStringLiteral("BeginDate"))) != t3Begins[i] ||
-            dayText(rows.value(i, QStringLiteral("EndDate"))) != t3Ends[i]) {
+        if (dayText(rows.value(i, QStringLiteral("BeginDate"))) != t3Begins[i]
+            || dayText(rows.value(i, QStringLiteral("EndDate"))) != t3Ends[i]) {
             state.iPeriodNoType = QStringLiteral("日期");
             return false;
         }

@@ -45,7 +45,6 @@ const CheckKind* findKind(const QString& kind)
     return nullptr;
 }
 
-
 // A count the script returns as a number or a text; null or empty counts as 0.
 qlonglong countOf(const db::QueryResult& r, const QString& column)
 {
@@ -125,8 +124,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         throw core::VexaError(QStringLiteral("未知的T3校验类型：%1").arg(kind));
 
     auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
-    const QString path =
-        QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
+    const QString path = QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
     if (!QFileInfo(path).isFile()) {
         prompter.info(QString::fromUtf8(k->missing));
         return false;
@@ -141,8 +139,8 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
             varMessage = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass")) +
-                     QStringLiteral(" 编码第一位有多种定义，不符合导入规则，请调整后再导入！");
+        varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass"))
+                     + QStringLiteral(" 编码第一位有多种定义，不符合导入规则，请调整后再导入！");
         return false;
     }
     if (kind == QStringLiteral("币种校验")) {
@@ -169,8 +167,8 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
             varMessage = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName")) +
-                     QStringLiteral(" 在当前用户表不存在，请在T3添加后再导入！");
+        varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName"))
+                     + QStringLiteral(" 在当前用户表不存在，请在T3添加后再导入！");
         writeErrorFile(varMessage);
         return false;
     }
@@ -180,8 +178,8 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
             varMessage = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n) +
-                     QStringLiteral("），已超过Excel最大行数（65536），请使用 T3一键导入！");
+        varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n)
+                     + QStringLiteral("），已超过Excel最大行数（65536），请使用 T3一键导入！");
         return false;
     }
     // The query scripts of the export: rows are the data to import.
@@ -198,12 +196,9 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
         const char* title;
     };
     static const BaseKind kinds[] = {
-        {"T3部门查询.sql", "部门编码", "部门名称", "部门"},
-        {"T3职员查询.sql", "职员编码", "职员名称", "职员"},
-        {"T3往来单位查询.sql", "编码", "名称", "往来单位"},
-        {"T3商品查询.sql", "编码", "名称", "商品"},
-        {"T3项目查询.sql", "项目编码", "项目名称", "项目"},
-        {"T3币种查询.sql", "币种代码", "币种名称", "币种"},
+        {"T3部门查询.sql", "部门编码", "部门名称", "部门"}, {"T3职员查询.sql", "职员编码", "职员名称", "职员"},
+        {"T3往来单位查询.sql", "编码", "名称", "往来单位"}, {"T3商品查询.sql", "编码", "名称", "商品"},
+        {"T3项目查询.sql", "项目编码", "项目名称", "项目"}, {"T3币种查询.sql", "币种代码", "币种名称", "币种"},
     };
     if (flag < 1 || flag > 6)
         throw core::VexaError(QStringLiteral("未知的基础数据比较类型：%1").arg(flag));
@@ -235,7 +230,8 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
         const QString name = before.text(i, nameColumn);
         for (int j : rowsOfCode.value(code))
             if (now.text(j, nameColumn) != name)
-                report += QStringLiteral("编码：") + code + QStringLiteral("：") + title + QStringLiteral("；") + lineEnd;
+                report += QStringLiteral("编码：") + code + QStringLiteral("：") + title + QStringLiteral("；")
+                          + lineEnd;
     }
     if (report.isEmpty())
         return true;

@@ -18,7 +18,8 @@ QString t3ChartCompareSql()
     return QStringLiteral(
         "SELECT T1.i_id,T1.ccode,T1.ccode_name,T1.bproperty,T1.bcus,T1.bsup,T1.bdept,T1.bperson,"
         "ISNULL(T1.cass_item,'') AS cass_item,"
-        "CASE WHEN EXISTS(SELECT 1 FROM code T2 WHERE LEN(T2.ccode)>LEN(T1.ccode) AND LEFT(T2.ccode,LEN(T1.ccode))=T1.ccode) "
+        "CASE WHEN EXISTS(SELECT 1 FROM code T2 WHERE LEN(T2.ccode)>LEN(T1.ccode) AND "
+        "LEFT(T2.ccode,LEN(T1.ccode))=T1.ccode) "
         "THEN 1 ELSE 0 END AS sonCount,"
         "ISNULL(T1.cmeasure,'') AS cmeasure,T1.bend FROM code T1");
 }
@@ -71,7 +72,8 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
                 labels.remove(0, 1);
             while (labels.endsWith(QChar(0xFF0C)))
                 labels.chop(1);
-            report += QStringLiteral("科目编码：") + ccode + QStringLiteral("：") + labels + QStringLiteral("；") + lineEnd;
+            report += QStringLiteral("科目编码：") + ccode + QStringLiteral("：") + labels + QStringLiteral("；")
+                      + lineEnd;
         }
     }
     return report;

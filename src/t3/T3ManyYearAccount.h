@@ -8,8 +8,8 @@
 namespace t3 {
 
 inline const QString kCheckT3CodeFile = QStringLiteral("CheckT3Code.txt");
-inline const QString kChartChangedMessage = QStringLiteral(
-    "本次会计年度内的科目，和已导入的上一会计年度内的科目有部分不同，请检查！(已在当前目录下生成CheckT3Code.txt文件。)");
+inline const QString kChartChangedMessage = QStringLiteral("本次会计年度内的科目，和已导入的上一会计年度内的科目有部分"
+                                                           "不同，请检查！(已在当前目录下生成CheckT3Code.txt文件。)");
 
 // Per account of a T3 year: i_id, ccode, ccode_name, bproperty, bcus, bsup, bdept, bperson,
 // cass_item and cmeasure (empty when null), sonCount (1 when the code is a proper prefix of

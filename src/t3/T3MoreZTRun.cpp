@@ -29,11 +29,10 @@ struct InitialRange {
     int to;
 };
 constexpr InitialRange kInitials[] = {
-    {'A', 1601, 1636}, {'B', 1637, 1832}, {'C', 1833, 2077}, {'D', 2078, 2273}, {'E', 2274, 2301},
-    {'F', 2302, 2432}, {'G', 2433, 2593}, {'H', 2594, 2786}, {'J', 2787, 3105}, {'K', 3106, 3211},
-    {'L', 3212, 3471}, {'M', 3472, 3634}, {'N', 3635, 3722}, {'O', 3723, 3729}, {'P', 3730, 3857},
-    {'Q', 3858, 4026}, {'R', 4027, 4085}, {'S', 4086, 4389}, {'T', 4390, 4557}, {'W', 4558, 4683},
-    {'X', 4684, 4924}, {'Y', 4925, 5248}, {'Z', 5249, 5589},
+    {'A', 1601, 1636}, {'B', 1637, 1832}, {'C', 1833, 2077}, {'D', 2078, 2273}, {'E', 2274, 2301}, {'F', 2302, 2432},
+    {'G', 2433, 2593}, {'H', 2594, 2786}, {'J', 2787, 3105}, {'K', 3106, 3211}, {'L', 3212, 3471}, {'M', 3472, 3634},
+    {'N', 3635, 3722}, {'O', 3723, 3729}, {'P', 3730, 3857}, {'Q', 3858, 4026}, {'R', 4027, 4085}, {'S', 4086, 4389},
+    {'T', 4390, 4557}, {'W', 4558, 4683}, {'X', 4684, 4924}, {'Y', 4925, 5248}, {'Z', 5249, 5589},
 };
 
 const QString kStars = QString(55, QLatin1Char('*'));
@@ -118,7 +117,9 @@ QString GetPYStr(const QString& text)
     QStringEncoder gb("GB18030", QStringConverter::Flag::Stateless);
     QString out;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                ? 2
+                                : 1;
         const QString ch = text.mid(i, n);
         i += n;
         const QByteArray bytes = gb.isValid() ? QByteArray(gb.encode(ch)) : QByteArray();
@@ -147,8 +148,9 @@ QString CheckCanCreateZT(const QString& name)
     if (name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('9'))
         return QStringLiteral("【数据库名称】不能以数字开头!");
     for (const QChar c : name) {
-        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                             || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                             || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
         if (!allowed)
             return QStringLiteral("【数据库名称】只能由数字、字母和下划线组成!");
     }
@@ -200,7 +202,7 @@ TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const
     TMoreZTStart s;
     if (!QFileInfo(templatePath()).isFile()) {
         s.message = QStringLiteral("路径：") + templatePath()
-            + QStringLiteral("模版文件不存,请确认1、导入工具是否放在服务器目录下，2、确认模版文件是否存在");
+                    + QStringLiteral("模版文件不存,请确认1、导入工具是否放在服务器目录下，2、确认模版文件是否存在");
         return s;
     }
     // The run always works with the saved settings, whatever was typed into the rows since.
@@ -246,12 +248,15 @@ TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const
         return s;
     }
     auto master = db::Connection::open(connections::VexaConStr(QStringLiteral("Master")));
-    if (!master->query(QStringLiteral("select ID from Master.dbo.Sub_List with (NoLock) where ZTName=") + db::quoted(ztName))
+    if (!master
+             ->query(QStringLiteral("select ID from Master.dbo.Sub_List with (NoLock) where ZTName=")
+                     + db::quoted(ztName))
              .isEmpty()) {
         s.message = nameError + QStringLiteral("该【账套名称】重复,请重新输入!");
         return s;
     }
-    if (!master->query(QStringLiteral("select dbID from Master.dbo.SysDatabases where Name=") + db::quoted(dbName)).isEmpty()) {
+    if (!master->query(QStringLiteral("select dbID from Master.dbo.SysDatabases where Name=") + db::quoted(dbName))
+             .isEmpty()) {
         s.message = nameError + QStringLiteral("该【数据库名称】重复,请重新输入!");
         return s;
     }
@@ -263,21 +268,14 @@ TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const
 QStringList TMoreZTProgress::GetWM_CreateZT_MYMessage(int wParam, int lParam)
 {
     switch (wParam) {
-    case 0:
-        position += 10;
-        break;
-    case 1:
-        position = std::min(position + iOneStep, maximum);
-        break;
+    case 0: position += 10; break;
+    case 1: position = std::min(position + iOneStep, maximum); break;
     case 2:
         // The end of an account set puts the bar where that set's share ends.
         position = std::min(lParam, maximum);
         break;
-    case 100:
-        position = maximum;
-        return {QStringLiteral("数据导入完成"), kEndSlashes};
-    default:
-        break;
+    case 100: position = maximum; return {QStringLiteral("数据导入完成"), kEndSlashes};
+    default: break;
     }
     return {};
 }
@@ -344,7 +342,8 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     }
     if (!allPass) {
         observer.log(kStars);
-        observer.log(QStringLiteral("所有即将导入的T3账套检测完毕：因有账套的基本数据不符合，请修改T3账套数据。待全部账套检测通过后将一键导入所有账套。"));
+        observer.log(QStringLiteral("所有即将导入的T3账套检测完毕：因有账套的基本数据不符合，请修改T3账套数据。待全部账"
+                                    "套检测通过后将一键导入所有账套。"));
         observer.log(kStars);
         prompter.info(kMoreZTChecksFailed);
         return outcome;
@@ -367,8 +366,8 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         if (failed.isEmpty())
             observer.log(QStringLiteral("已删除未完成的账套：") + name + QStringLiteral("数据库：") + database);
         else
-            observer.log(QStringLiteral("未完成的账套未能删除（") + failed + QStringLiteral("），请在数据库服务器上删除数据库：")
-                         + database);
+            observer.log(QStringLiteral("未完成的账套未能删除（") + failed
+                         + QStringLiteral("），请在数据库服务器上删除数据库：") + database);
         tellFinished();
     };
 
@@ -399,9 +398,11 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
             return outcome;
         }
         try {
-            observer.log(QStringLiteral("账套：") + name + QStringLiteral("数据库：") + database + QStringLiteral(":创建完成"));
+            observer.log(
+                QStringLiteral("账套：") + name + QStringLiteral("数据库：") + database + QStringLiteral(":创建完成"));
             send(1, 1);
-            observer.log(QStringLiteral("开始将T3账套数据库：") + y.DBName + QStringLiteral("导入到Vexa数据库：") + database);
+            observer.log(
+                QStringLiteral("开始将T3账套数据库：") + y.DBName + QStringLiteral("导入到Vexa数据库：") + database);
             if (const QString scriptFailed = updateScript(database); !scriptFailed.isEmpty())
                 prompter.info(scriptFailed);
 

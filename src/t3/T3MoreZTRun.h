@@ -57,12 +57,12 @@ struct TMoreZTServer {
 // the reloaded list into its lookup and the marks as told, then shows the message when
 // there is one: the run starts only without one.
 struct TMoreZTStart {
-    QString message;                  // the refusal, word for word; empty: the run may start
-    std::optional<TMoreZTServer> t3;   // the settings reloaded into rows 1 and 2
+    QString message;                 // the refusal, word for word; empty: the run may start
+    std::optional<TMoreZTServer> t3; // the settings reloaded into rows 1 and 2
     std::optional<TMoreZTServer> vexa;
-    std::optional<bool> img1, img2, img3; // marks shown (true) or hidden (false); unset: as they are
+    std::optional<bool> img1, img2, img3;          // marks shown (true) or hidden (false); unset: as they are
     std::optional<std::vector<TT3ZTEntry>> t3List; // the T3 account-set list, reloaded
-    std::optional<TT3ZTEntry> main;   // the main T3 account set chosen
+    std::optional<TT3ZTEntry> main;                // the main T3 account set chosen
     explicit operator bool() const { return message.isEmpty(); }
 };
 
@@ -89,8 +89,7 @@ struct TMoreZTProgress {
 
 // ---- the run -----------------------------------------------------------------------------
 
-inline const QString kMoreZTChecksFailed =
-    QStringLiteral("所有账套信息已检查完成：存在错误基本信息请修改后在进行导入");
+inline const QString kMoreZTChecksFailed = QStringLiteral("所有账套信息已检查完成：存在错误基本信息请修改后在进行导入");
 
 struct TMoreZTRequest {
     TT3ZTEntry main;      // the main T3 account set (its newest year)
@@ -126,9 +125,9 @@ enum class MoreZTEnd {
 struct TMoreZTOutcome {
     MoreZTEnd end = MoreZTEnd::ChecksFailed;
     int years = 0;
-    QStringList finished;       // databases of the finished account sets, in the order made
-    QString IedtCodeRule;       // the code rule of the last account set set up
-    QString sT3PreviousDBName;  // the T3 database of the last finished year
+    QStringList finished;      // databases of the finished account sets, in the order made
+    QString IedtCodeRule;      // the code rule of the last account set set up
+    QString sT3PreviousDBName; // the T3 database of the last finished year
     TMoreZTProgress bar;
 };
 

@@ -82,14 +82,16 @@ QString baseInfoChangedQuestion(int flag)
     if (flag < 1 || flag > 6)
         return {};
     const QString k = QString::fromUtf8(kinds[flag - 1]);
-    return QStringLiteral("本次会计年度内的%1，和已导入的上一会计年度内的%1有部分不同，请检查！(已在当前目录下生成 %1_CheckT3Code.txt文件。),是否继续？")
+    return QStringLiteral("本次会计年度内的%1，和已导入的上一会计年度内的%1有部分不同，请检查！(已在当前目录下生成 "
+                          "%1_CheckT3Code.txt文件。),是否继续？")
         .arg(k);
 }
 
 QString otherOperateStatement()
 {
-    return QStringLiteral("update setsysteminformation set ifallow=1 where s_fullid in ('000500002200006','000500002200001',"
-                          "'000500002200002','000500002200003','000500002200004','000500002200005')");
+    return QStringLiteral(
+        "update setsysteminformation set ifallow=1 where s_fullid in ('000500002200006','000500002200001',"
+        "'000500002200002','000500002200003','000500002200004','000500002200005')");
 }
 
 QString periodDelStatement(const QString& t3Year)
@@ -99,8 +101,9 @@ QString periodDelStatement(const QString& t3Year)
 
 QString periodAddQuery(const QString& t3Code, const QString& t3Year)
 {
-    return QStringLiteral("SELECT DATEDIFF(DAY,dBegin,dEnd)+1 sDays,* FROM ufsystem..UA_Period WHERE cAcc_Id=%1 AND iYear>=%2"
-                          " ORDER BY iYear,iId")
+    return QStringLiteral(
+               "SELECT DATEDIFF(DAY,dBegin,dEnd)+1 sDays,* FROM ufsystem..UA_Period WHERE cAcc_Id=%1 AND iYear>=%2"
+               " ORDER BY iYear,iId")
         .arg(db::quoted(t3Code), db::quoted(t3Year));
 }
 
@@ -115,7 +118,8 @@ QString periodAddInsert(const QString& year, const QString& period, const QStrin
         if (!ok)
             throw core::VexaError(QStringLiteral("T3会计期间数据有误：%1 不是整数。").arg(n));
     }
-    return QStringLiteral(" INSERT INTO T_Account_Period(YearNo,PeriodNo,BeginDate,EndDate,Days,Ver)VALUES(%1,%2,%3,%4,%5,0)")
+    return QStringLiteral(
+               " INSERT INTO T_Account_Period(YearNo,PeriodNo,BeginDate,EndDate,Days,Ver)VALUES(%1,%2,%3,%4,%5,0)")
         .arg(year, period, db::quoted(begin), db::quoted(end), days);
 }
 

@@ -15,8 +15,8 @@
 // mode a run is one year of a migration that goes year after year, oldest first.
 namespace t3 {
 
-inline const QString kOneKeyNotPrepared =
-    QStringLiteral("请在数据库服务器选择对应Vexa通用财务账套数据库，执行“Excel导入脚本.sql”脚本文件");
+inline const QString kOneKeyNotPrepared = QStringLiteral(
+    "请在数据库服务器选择对应Vexa通用财务账套数据库，执行“Excel导入脚本.sql”脚本文件");
 inline const QString& kOneKeyNoT3Link = kNoT3Link;
 inline const QString kOneKeyUnlistedStandard = QStringLiteral(
     "Vexa通用财务系统不存在当前T3账套使用的会计准则或准则细节不一致，请联系服务人员进行数据导入！");
@@ -76,8 +76,8 @@ enum class OneKeyEnd {
 
 struct OneKeyOutcome {
     OneKeyEnd end = OneKeyEnd::Refused;
-    QStringList labels;     // the ten labels as the run left them
-    bool allDone = false;   // every step that ran ended in "完成。"
+    QStringList labels;   // the ten labels as the run left them
+    bool allDone = false; // every step that ran ended in "完成。"
 };
 
 // How one step ended: "完成。" when its import ran, else why it was skipped (its data could

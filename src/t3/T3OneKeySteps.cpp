@@ -12,7 +12,6 @@ const char* const kPrefixes[] = {
     "币种基本信息导入：", "会计科目信息导入：", "科目期初信息导入：", "期初辅助信息导入：", "会计凭证信息导入：",
 };
 
-
 } // namespace
 
 QString t3OneKeyStepPrefix(int step)
@@ -25,16 +24,11 @@ QString t3OneKeyStepNotDone(int step) { return t3OneKeyStepPrefix(step) + QStrin
 const QStringList& t3OneKeyChecks(int step)
 {
     static const std::vector<QStringList> checks{
-        {QStringLiteral("部门")},
-        {QStringLiteral("职员")},
-        {QStringLiteral("往来单位")},
-        {QStringLiteral("存货级层")},
-        {QStringLiteral("项目")},
-        {QStringLiteral("币种校验"), QStringLiteral("币种查询")},
-        {QStringLiteral("科目")},
-        {QStringLiteral("期初查询")},
-        {QStringLiteral("期初辅助查询")},
-        {QStringLiteral("制单人")},
+        {QStringLiteral("部门")},         {QStringLiteral("职员")},
+        {QStringLiteral("往来单位")},     {QStringLiteral("存货级层")},
+        {QStringLiteral("项目")},         {QStringLiteral("币种校验"), QStringLiteral("币种查询")},
+        {QStringLiteral("科目")},         {QStringLiteral("期初查询")},
+        {QStringLiteral("期初辅助查询")}, {QStringLiteral("制单人")},
     };
     static const QStringList none;
     return step >= 1 && step <= int(checks.size()) ? checks[size_t(step - 1)] : none;

@@ -50,20 +50,16 @@ QString cellText(const QVariant& v)
             return v.toString();
         return QString::fromStdString(sheet::celltext::number(d));
     }
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime: {
         const QDateTime t = v.toDateTime();
         if (t.time() == QTime(0, 0))
             return t.date().toString(QStringLiteral("yyyy-MM-dd"));
         return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
     }
 }
 

@@ -19,10 +19,10 @@ struct Caption {
 // The verification page's captions; the last three kinds are not on the page and stand
 // under names of their own.
 const Caption kCaptions[] = {
-    {"部门", "部门基本信息："},     {"职员", "职员基本信息："},       {"往来单位", "往来单位信息："},
-    {"存货级层", "存货基本信息："}, {"项目", "项目基本信息："},       {"币种查询", "币种基本信息："},
-    {"科目", "会计科目信息："},     {"制单人", "凭证制单人员："},     {"凭证行数", "凭证明细行数："},
-    {"币种校验", "币种校验："},     {"期初查询", "科目期初查询："},   {"期初辅助查询", "科目期初辅助核算查询："},
+    {"部门", "部门基本信息："},     {"职员", "职员基本信息："},     {"往来单位", "往来单位信息："},
+    {"存货级层", "存货基本信息："}, {"项目", "项目基本信息："},     {"币种查询", "币种基本信息："},
+    {"科目", "会计科目信息："},     {"制单人", "凭证制单人员："},   {"凭证行数", "凭证明细行数："},
+    {"币种校验", "币种校验："},     {"期初查询", "科目期初查询："}, {"期初辅助查询", "科目期初辅助核算查询："},
 };
 
 const T3Verdict* verdictOf(const std::vector<T3Verdict>& verdicts, const QString& kind)
@@ -35,7 +35,8 @@ const T3Verdict* verdictOf(const std::vector<T3Verdict>& verdicts, const QString
 
 } // namespace
 
-std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& prompter, const T3VerdictObserver& onVerdict)
+std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& prompter,
+                                   const T3VerdictObserver& onVerdict)
 {
     // The check runner tells a missing script through the prompter and leaves varMessage as
     // it was; a message cleared before each check therefore tells a check that did not run
@@ -150,11 +151,13 @@ void readComparedAccountSets(core::TMainState& state, core::Prompter& prompter)
 T3Comparison compareT3AccountKind(const core::TMainState& state)
 {
     if (!SameAccountKind(state.VexaAccountKind, state.T3AccountKind))
-        return {false, QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：") + state.T3AccountKind +
-                           QStringLiteral("；Vexa通用财务系统会计准则：") + state.VexaAccountKind + QStringLiteral("）")};
+        return {false, QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：")
+                           + state.T3AccountKind + QStringLiteral("；Vexa通用财务系统会计准则：")
+                           + state.VexaAccountKind + QStringLiteral("）")};
     if (state.IfAccountKind)
         return {true, QStringLiteral("T3系统会计准则：已符合")};
-    return {false, QStringLiteral("T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。")};
+    return {false,
+            QStringLiteral("T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。")};
 }
 
 T3Comparison compareT3PeriodNo(core::TMainState& state)
@@ -164,9 +167,10 @@ T3Comparison compareT3PeriodNo(core::TMainState& state)
     if (state.iPeriodNoType == QStringLiteral("期间")) {
         if (state.T3PeriodNo.trimmed().isEmpty())
             state.T3PeriodNo = QStringLiteral("【未取到期间】");
-        return {false, QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：") + state.T3iYear +
-                           QStringLiteral("年") + state.T3PeriodNo + QStringLiteral("期；Vexa通用财务系统期间：") +
-                           state.VexaiYear + QStringLiteral("年") + state.VexaPeriodNo + QStringLiteral("期）")};
+        return {false,
+                QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：") + state.T3iYear
+                    + QStringLiteral("年") + state.T3PeriodNo + QStringLiteral("期；Vexa通用财务系统期间：")
+                    + state.VexaiYear + QStringLiteral("年") + state.VexaPeriodNo + QStringLiteral("期）")};
     }
     return {false, QStringLiteral("T3系统会计日期：和Vexa通用财务系统会计日期不一致。")};
 }

@@ -15,8 +15,8 @@ namespace t3 {
 
 // The verdict of one check.
 struct T3Verdict {
-    QString kind;               // "部门", "币种校验", … (t3CheckKinds())
-    bool ran = false;           // false when the kind's script is missing; the prompter was told
+    QString kind;     // "部门", "币种校验", … (t3CheckKinds())
+    bool ran = false; // false when the kind's script is missing; the prompter was told
     bool passes = false;
     QString message;            // the verdict text; "已符合。" when it passed without a remark of
                                 // its own; the missing-script text when it did not run

@@ -20,7 +20,8 @@ QString iniT3ZTListSql(const db::Dialect& d)
                           "ON p.cAcc_Id=a.cAcc_Id ORDER BY a.cAcc_Id,p.iYear")
         .arg(whenYear(d.concat({year, QStringLiteral("a.cAcc_Id")})),
              d.concat({QStringLiteral("a.cAcc_Id"), QStringLiteral("'_'"), QStringLiteral("a.cAcc_Name")}),
-             whenYear(d.concat({QStringLiteral("'UFDATA_'"), QStringLiteral("a.cAcc_Id"), QStringLiteral("'_'"), year})),
+             whenYear(
+                 d.concat({QStringLiteral("'UFDATA_'"), QStringLiteral("a.cAcc_Id"), QStringLiteral("'_'"), year})),
              account, period);
 }
 

@@ -10,15 +10,15 @@
 namespace t3 {
 
 struct TT3ZTEntry {
-    QString ID;         // latest year + account id
-    QString ZTName;     // account id + "_" + cAcc_Name (the lookup's key and first column, "账套名称")
-    QString DBName;     // "UFDATA_" + account id + "_" + latest year ("数据库名称")
-    QString ZTRemark;   // cUnitName
+    QString ID;       // latest year + account id
+    QString ZTName;   // account id + "_" + cAcc_Name (the lookup's key and first column, "账套名称")
+    QString DBName;   // "UFDATA_" + account id + "_" + latest year ("数据库名称")
+    QString ZTRemark; // cUnitName
     QString cAcc_Id;
-    QString iYear;      // latest year of the account's periods
-    QString StartYear;  // the account set's start year and month
+    QString iYear;     // latest year of the account's periods
+    QString StartYear; // the account set's start year and month
     QString StartMonth;
-    QString cCurCode;   // home currency
+    QString cCurCode; // home currency
     QString cCurName;
     QString cTradeKind; // accounting standard
 };

@@ -25,13 +25,14 @@ protected:
     QStringList departmentCodes() const
     {
         const db::QueryResult r = db::Connection::open(connections::VexaConStr(demo::kDemoDatabase))
-                                      ->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0 ORDER BY u_Code"));
+                                      ->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0 ORDER BY "
+                                                             "u_Code"));
         QStringList codes;
         for (int i = 0; i < r.rowCount(); ++i)
             codes << r.text(i, QStringLiteral("u_Code"));
         return codes;
     }
-    const QStringList kCodes{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("0301"),
+    const QStringList kCodes{QStringLiteral("01"),   QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("0301"),
                              QStringLiteral("0302"), QStringLiteral("04"), QStringLiteral("05")};
 };
 
@@ -69,10 +70,13 @@ TEST_F(FirstStepsWindowTest, StartOptionsLoadTheSheetAndPressImport)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the window program is not built";
     const QString png = home.file(QStringLiteral("部门导入.png"));
-    const QStringList steps = {QStringLiteral("--account"), demo::kDemoAccountSet, QStringLiteral("--tab"), QStringLiteral("Vexa"),
-                               QStringLiteral("--item"), QStringLiteral("部门基本信息导入"), QStringLiteral("--load")};
-    ProgramRun r = runProgram(program, QStringList{QStringLiteral("--screenshot"), png} + steps
-                                           + QStringList{kDeptSheet, QStringLiteral("--press-import")},
+    const QStringList steps = {QStringLiteral("--account"), demo::kDemoAccountSet,
+                               QStringLiteral("--tab"),     QStringLiteral("Vexa"),
+                               QStringLiteral("--item"),    QStringLiteral("部门基本信息导入"),
+                               QStringLiteral("--load")};
+    ProgramRun r = runProgram(program,
+                              QStringList{QStringLiteral("--screenshot"), png} + steps
+                                  + QStringList{kDeptSheet, QStringLiteral("--press-import")},
                               home.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << "no message box on the way: " << r.out.toStdString();
@@ -81,10 +85,13 @@ TEST_F(FirstStepsWindowTest, StartOptionsLoadTheSheetAndPressImport)
 
     // A file that is not there stops before the picture, saying where it was looked for.
     QFile::remove(png);
-    r = runProgram(program, QStringList{QStringLiteral("--screenshot"), png} + steps + QStringList{QStringLiteral("没有的.xlsx")},
+    r = runProgram(program,
+                   QStringList{QStringLiteral("--screenshot"), png} + steps
+                       + QStringList{QStringLiteral("没有的.xlsx")},
                    home.path(), {}, home.path());
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("找不到文件：") + QDir::toNativeSeparators(home.file(QStringLiteral("没有的.xlsx")))))
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("找不到文件：") + QDir::toNativeSeparators(home.file(QStringLiteral("没有的.xlsx")))))
         << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(png));
 }

@@ -25,8 +25,8 @@ const QString kOk = QStringLiteral("成功");
 const QString k2007 = QStringLiteral("2007新会计准则");
 const QString k2007Configuration = QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;");
 
-const QStringList kHeaders = {QStringLiteral("类型"), QStringLiteral("科目编码"), QStringLiteral("科目名称"),
-                              QStringLiteral("余额方向"), QStringLiteral("助记码"), QStringLiteral("计量单位")};
+const QStringList kHeaders = {QStringLiteral("类型"),     QStringLiteral("科目编码"), QStringLiteral("科目名称"),
+                              QStringLiteral("余额方向"), QStringLiteral("助记码"),   QStringLiteral("计量单位")};
 
 class ImportAccountsWindowTest : public MainWindowTest {
 protected:
@@ -62,8 +62,9 @@ protected:
             "LEFT JOIN T_Accounts_Use p ON p.AccountID=a.ParentID ORDER BY a.AccountCode"));
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out << QStringLiteral("%1|%2|%3|%4").arg(r.value(i, 0).toString(), r.value(i, 1).toString(),
-                                                     r.value(i, 2).toString(), r.value(i, 3).toString());
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
+                            r.value(i, 3).toString());
         return out;
     }
 
@@ -72,8 +73,7 @@ protected:
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
-            << error.toStdString();
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w)) << error.toStdString();
     }
     void openChartPage()
     {
@@ -132,7 +132,7 @@ TEST_F(ImportAccountsWindowTest, TheSettingsOnThePageReachTheAccountSetWithTheCh
         QString configuration; // typed in
         std::vector<QStringList> rows;
         QStringList verdicts;
-        QStringList settings;  // standard, configuration, code rule afterwards
+        QStringList settings; // standard, configuration, code rule afterwards
         QStringList chart;
     } cases[] = {
         {"the account set's own",
@@ -151,7 +151,8 @@ TEST_F(ImportAccountsWindowTest, TheSettingsOnThePageReachTheAccountSetWithTheCh
          {},
          {},
          {account(QStringLiteral("占用"), QStringLiteral("101"), QStringLiteral("现金"), QStringLiteral("借")),
-          account(QStringLiteral("占用"), QStringLiteral("10101"), QStringLiteral("库存现金"), QString(), QStringLiteral("个")),
+          account(QStringLiteral("占用"), QStringLiteral("10101"), QStringLiteral("库存现金"), QString(),
+                  QStringLiteral("个")),
           account(QStringLiteral("来源"), QStringLiteral("201"), QStringLiteral("基建拨款"), QString()),
           account(QStringLiteral("占用"), QStringLiteral("102"), QStringLiteral("方向错"), QStringLiteral("东"))},
          {kOk, kOk, kOk, QStringLiteral("科目[102]的余额方向[东]无法识别")},
@@ -232,7 +233,8 @@ TEST_F(ImportAccountsWindowTest, FailedRowsAreMarkedAndCanBePutRightAndTheUnitIs
     EXPECT_EQ(value(QStringLiteral("SELECT u.u_Name FROM T_Accounts_Use a JOIN T_ProductUnit u ON u.s_ID=a.ProdDWID "
                                    "WHERE a.AccountCode='140599'")),
               QStringLiteral("台"));
-    EXPECT_EQ(value(QStringLiteral("SELECT AccountName FROM T_Accounts_Use WHERE AccountCode='1001'")), QStringLiteral("库存现金"));
+    EXPECT_EQ(value(QStringLiteral("SELECT AccountName FROM T_Accounts_Use WHERE AccountCode='1001'")),
+              QStringLiteral("库存现金"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit")), QString::number(units.toInt() + 1));
 
     // Put right in the grid and imported after the reload; the unit is not made again.
@@ -260,7 +262,8 @@ TEST_F(ImportAccountsWindowTest, ARefusedCodeRuleKeepsTheChartAndTheRows)
     press();
     ASSERT_EQ(prompter.entries().size(), 1u);
     EXPECT_EQ(prompter.entries().front().kind, QStringLiteral("error"));
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("编码规则[402]不正确"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("编码规则[402]不正确")))
+        << prompter.lastText().toStdString();
     EXPECT_EQ(chart(), before);
     EXPECT_EQ(settings(), settingsBefore);
     EXPECT_EQ(results(), QStringList{QString()});
@@ -309,8 +312,9 @@ TEST_F(ImportAccountsWindowTest, AnUnlistedStandardOfTheNextAccountSetLeavesTheF
     ASSERT_FALSE(page().edtCodeRule()->isEnabled());
     // The account set is given a standard of the product that the list does not offer, and
     // chosen again.
-    db()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='行政',IfZero='资产=0;负债=1;净资产=1;收入=1;支出=0;' "
-                              "WHERE s_FullID='0005000002'"));
+    db()->exec(QStringLiteral(
+        "UPDATE SetSystemInformation SET IfAllow='行政',IfZero='资产=0;负债=1;净资产=1;收入=1;支出=0;' "
+        "WHERE s_FullID='0005000002'"));
     db()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='422' WHERE s_FullID='0005000004'"));
     chooseThroughTheDialog();
     EXPECT_EQ(page().cmbZhunZe()->currentText(), k2007); // the list stays at its entry

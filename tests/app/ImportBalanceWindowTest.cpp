@@ -39,7 +39,8 @@ TEST_P(ImportBalanceWindowTest, ThePageImportsLeafRowsAndMarksTheOthers)
 {
     const PageCase& c = GetParam();
     demo::buildDemo(home.file(QStringLiteral("demo")));
-    const QString account = db()->query(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'")).text(0, QStringLiteral("AccountID"));
+    const QString account = db()->query(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'"))
+                                .text(0, QStringLiteral("AccountID"));
     // A balance from before, which the page's clear box removes.
     db()->exec(QStringLiteral("INSERT INTO %1(YearNO,AccountID,BalanceTTL00) VALUES(2014,%2,1)").arg(c.table, account));
 
@@ -75,17 +76,22 @@ const QString kOk = QStringLiteral("成功");
 INSTANTIATE_TEST_SUITE_P(
     Pages, ImportBalanceWindowTest,
     ::testing::Values(
-        PageCase{"OpeningBalances", QStringLiteral("科目期初导入"), QStringLiteral("cbkQKAccountQC"),
-                 QStringLiteral("T_Accounts_Total"), balancefiles::kBalanceRequired,
+        PageCase{"OpeningBalances",
+                 QStringLiteral("科目期初导入"),
+                 QStringLiteral("cbkQKAccountQC"),
+                 QStringLiteral("T_Accounts_Total"),
+                 balancefiles::kBalanceRequired,
                  {{"1001", "2,000", "", "", "", "", "", "2,000", ""},
                   {"1002", "1", "", "", "", "", "", "1", ""},
                   {"100201", "300", "", "", "", "", "", "300", ""}},
                  {kOk, accounting::kNotLeafAccount, kOk},
                  QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")},
-        PageCase{"AuxiliaryOpeningBalances", QStringLiteral("科目期初辅助核算导入"), QStringLiteral("cbkQKAccountAssin"),
-                 QStringLiteral("T_Accounts_AssinTotal"), balancefiles::kAssistRequired,
-                 {{"1001", "2,000", "", "", "", "", "", "2,000", ""},
-                  {"6601", "1", "", "", "", "", "", "1", ""}},
+        PageCase{"AuxiliaryOpeningBalances",
+                 QStringLiteral("科目期初辅助核算导入"),
+                 QStringLiteral("cbkQKAccountAssin"),
+                 QStringLiteral("T_Accounts_AssinTotal"),
+                 balancefiles::kAssistRequired,
+                 {{"1001", "2,000", "", "", "", "", "", "2,000", ""}, {"6601", "1", "", "", "", "", "", "1", ""}},
                  {kOk, accounting::kNotLeafAccount},
                  QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -123,7 +129,8 @@ TEST_P(BalanceFoldWindowTest, MovementsAreFoldedWhenBothStartInPeriodOne)
     ASSERT_EQ(window->excelTable().result(0), QStringLiteral("成功")) << prompter.texts().join('|').toStdString();
 
     const db::QueryResult r = db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")))
-                                  ->query(QStringLiteral("SELECT YearTTL00,DebitTTL00,CreditTTL00,BalanceTTL00 FROM ") + c.table);
+                                  ->query(QStringLiteral("SELECT YearTTL00,DebitTTL00,CreditTTL00,BalanceTTL00 FROM ")
+                                          + c.table);
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 1000);
     EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), c.folded ? 0 : 300);
@@ -140,10 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                  balancefiles::kBalanceRequired, QStringLiteral("3"), QStringLiteral("3"), false},
         FoldCase{"OpeningWithoutT3", QStringLiteral("科目期初导入"), QStringLiteral("T_Accounts_Total"),
                  balancefiles::kBalanceRequired, QStringLiteral("1"), QString(), false},
-        FoldCase{"AuxiliaryBothInPeriod1", QStringLiteral("科目期初辅助核算导入"), QStringLiteral("T_Accounts_AssinTotal"),
-                 balancefiles::kAssistRequired, QStringLiteral("01"), QStringLiteral("01"), true},
-        FoldCase{"AuxiliaryBothInPeriod3", QStringLiteral("科目期初辅助核算导入"), QStringLiteral("T_Accounts_AssinTotal"),
-                 balancefiles::kAssistRequired, QStringLiteral("3"), QStringLiteral("3"), false}),
+        FoldCase{"AuxiliaryBothInPeriod1", QStringLiteral("科目期初辅助核算导入"),
+                 QStringLiteral("T_Accounts_AssinTotal"), balancefiles::kAssistRequired, QStringLiteral("01"),
+                 QStringLiteral("01"), true},
+        FoldCase{"AuxiliaryBothInPeriod3", QStringLiteral("科目期初辅助核算导入"),
+                 QStringLiteral("T_Accounts_AssinTotal"), balancefiles::kAssistRequired, QStringLiteral("3"),
+                 QStringLiteral("3"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QStringList kHeaders = {QStringLiteral("币种代码"), QStringLiteral("币种名称"), QStringLiteral("币符"),
+const QStringList kHeaders = {QStringLiteral("币种代码"),   QStringLiteral("币种名称"), QStringLiteral("币符"),
                               QStringLiteral("是否本位币"), QStringLiteral("折算方式"), QStringLiteral("汇率设置方式")};
 
 class ImportCurrencyWindowTest : public MainWindowTest {
@@ -23,8 +23,9 @@ protected:
     {
         demo::buildDemo(home.file(QStringLiteral("demo")));
         // A foreign currency of the user's, a cash account on it and one without a currency.
-        db()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard) "
-                                  "VALUES(2,1,'00000','USD','美元','$',0)"));
+        db()->exec(QStringLiteral(
+            "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard) "
+            "VALUES(2,1,'00000','USD','美元','$',0)"));
         db()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
         db()->exec(QStringLiteral("INSERT INTO MoneyAccount(s_ID,s_Syb,u_Code,u_Name,CNCurrencyTypeID) VALUES"
                                   "(1,1,'01','美元户',2),(2,1,'02','未定币种',NULL)"));
@@ -83,12 +84,14 @@ TEST_F(ImportCurrencyWindowTest, TheWindowsFlagSwitchesMultiCurrencyOnAndCashFol
         EXPECT_EQ(model.data(model.index(r, 0)).toString(), want[r]) << r;
     EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"));
     EXPECT_EQ(multiCurrency(), QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral("SELECT ConvertStyle FROM T_CN_CurrencyType WHERE u_Code='EUR'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ConvertStyle FROM T_CN_CurrencyType WHERE u_Code='EUR'")),
+              QStringLiteral("1"));
     // The account set's own 人民币 stays the first home currency; the cash account moves onto it.
     EXPECT_EQ(value(QStringLiteral("SELECT bStandard FROM T_CN_CurrencyType WHERE u_Code='CNY'")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=1")),
               value(QStringLiteral("SELECT s_ID FROM T_CN_CurrencyType WHERE s_Syb=0")));
-    EXPECT_TRUE(db()->query(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=2")).value(0, 0).isNull());
+    EXPECT_TRUE(
+        db()->query(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=2")).value(0, 0).isNull());
 }
 
 // Without a T3 check the flag is off: the setting stays; the clear box replaces the user's
@@ -103,7 +106,8 @@ TEST_F(ImportCurrencyWindowTest, WithoutTheFlagTheSettingStaysAndTheClearBoxRepl
     EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：1行;成功导入：1行;失败：0行)"));
     EXPECT_EQ(multiCurrency(), before);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType")), QStringLiteral("2"));
-    EXPECT_EQ(value(QStringLiteral("SELECT u_symbol FROM T_CN_CurrencyType WHERE u_Code='USD'")), QStringLiteral("US$"));
+    EXPECT_EQ(value(QStringLiteral("SELECT u_symbol FROM T_CN_CurrencyType WHERE u_Code='USD'")),
+              QStringLiteral("US$"));
     EXPECT_EQ(value(QStringLiteral("SELECT u_Name FROM T_CN_CurrencyType WHERE s_Syb=0")), QStringLiteral("人民币"));
     // The cash account is on the home currency, the account set's own 人民币.
     EXPECT_EQ(value(QStringLiteral("SELECT CNCurrencyTypeID FROM MoneyAccount WHERE s_ID=1")),

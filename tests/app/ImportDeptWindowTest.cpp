@@ -50,8 +50,7 @@ protected:
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
-            << error.toStdString();
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w)) << error.toStdString();
     }
 
     void openDeptPage()
@@ -82,7 +81,7 @@ protected:
         std::map<QString, std::tuple<QString, QString, int>> out;
         for (int i = 0; i < r.rowCount(); ++i)
             out[r.text(i, QStringLiteral("u_Code"))] = {r.text(i, QStringLiteral("u_Name")),
-                                                       r.text(i, QStringLiteral("parent")), r.value(i, 3).toInt()};
+                                                        r.text(i, QStringLiteral("parent")), r.value(i, 3).toInt()};
         return out;
     }
 
@@ -114,8 +113,7 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
         if (during.isEmpty()) {
             during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
                    << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
-                   << (imports::importRunning() ? "running" : "idle")
-                   << (window->close() ? "closed" : "stays open");
+                   << (imports::importRunning() ? "running" : "idle") << (window->close() ? "closed" : "stays open");
             window->btnGOAccountClick(); // a click that slipped through does nothing
         }
     });
@@ -127,8 +125,9 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 
-    const QStringList want = {QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
-                              QStringLiteral("成功"), QStringLiteral("编码[01]已存在"), QStringLiteral("上级编码[03]不存在")};
+    const QStringList want = {QStringLiteral("成功"),           QStringLiteral("成功"),
+                              QStringLiteral("成功"),           QStringLiteral("成功"),
+                              QStringLiteral("编码[01]已存在"), QStringLiteral("上级编码[03]不存在")};
     const app::ExcelTableModel& model = *window->excelModel();
     for (int r = 0; r < int(want.size()); ++r) {
         EXPECT_EQ(model.data(model.index(r, 0)).toString(), want[r]) << r;
@@ -176,7 +175,8 @@ TEST_F(ImportDeptWindowTest, WithTheClearBoxTheSheetReplacesTheUsersDepartmentsA
     EXPECT_EQ(all.at(QStringLiteral("98")), std::make_tuple(QStringLiteral("系统部门"), QStringLiteral("00000"), 1));
     EXPECT_EQ(all.at(QStringLiteral("09")), std::make_tuple(QStringLiteral("新的九号部门"), QStringLiteral("01"), 2));
     // The account set's own row (id 0) stays too.
-    EXPECT_EQ(db()->query(QStringLiteral("SELECT u_Name FROM Department WHERE s_ID=0")).text(0, QStringLiteral("u_Name")),
+    EXPECT_EQ(db()->query(QStringLiteral("SELECT u_Name FROM Department WHERE s_ID=0"))
+                  .text(0, QStringLiteral("u_Name")),
               QStringLiteral("无"));
 }
 
@@ -190,20 +190,23 @@ TEST_F(ImportDeptWindowTest, RefusalsComeInTheirOrderAndChangeNothing)
     // An account set without the staging table.
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
     press();
-    EXPECT_EQ(prompter.texts().mid(before),
-              (QStringList{QStringLiteral("请先选择需要导入的账套!"),
-                           QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件")}));
+    EXPECT_EQ(prompter.texts().mid(before), (QStringList{QStringLiteral("请先选择需要导入的账套!"),
+                                                         QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数"
+                                                                        "据库，执行“Excel导入脚本.sql”脚本文件")}));
     EXPECT_TRUE(window->excelTable().result(0).isEmpty());
     EXPECT_FALSE(window->state().IfImport);
-    EXPECT_TRUE(db(demo::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0")).isEmpty());
+    EXPECT_TRUE(db(demo::kDemoUnpreparedDatabase)
+                    ->query(QStringLiteral("SELECT u_Code FROM Department WHERE s_ID>0"))
+                    .isEmpty());
     EXPECT_EQ(departments().size(), 2u);
 }
 
 // A view named like the staging table does not make an account set prepared.
 TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
 {
-    db(demo::kDemoUnpreparedDatabase)->exec(QStringLiteral(
-        "CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, '' AS rferValueSQL, '' AS Result"));
+    db(demo::kDemoUnpreparedDatabase)
+        ->exec(QStringLiteral("CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, "
+                              "'' AS rferValueSQL, '' AS Result"));
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
     EXPECT_FALSE(imports::ifExec());
     connections::varDBName = QStringLiteral("VexaDemo");

@@ -45,8 +45,7 @@ protected:
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
-            << error.toStdString();
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w)) << error.toStdString();
     }
 
     void openPage(const QString& caption)
@@ -125,7 +124,8 @@ protected:
             "LEFT JOIN Department d ON d.s_ID=e.Dept_ID AND d.s_ID>0 WHERE e.s_ID>0"));
         std::map<QString, std::tuple<QString, QString, QString>> out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.value(i, 0).toString()] = {r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString()};
+            out[r.value(i, 0).toString()] = {r.value(i, 1).toString(), r.value(i, 2).toString(),
+                                             r.value(i, 3).toString()};
         return out;
     }
     // User code → code of its employee ("" for none).
@@ -146,24 +146,28 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
 {
     chooseThroughTheDialog();
     openPage(QStringLiteral("职员基本信息导入"));
-    load({
-             {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")}, // category later
-             {QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
-             {QStringLiteral("0102"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("财务部")},
-             {QStringLiteral("0103_s"), QStringLiteral("王五"), QStringLiteral("01"), QStringLiteral("无此部门")}, // no employee, no user
-             {QStringLiteral("0104"), QStringLiteral("赵六"), QStringLiteral("09"), QString()},
-             {QStringLiteral("0105_S"), QStringLiteral("大写S"), QStringLiteral("01"), QString()}, // not a user
-             {QStringLiteral("U_s"), QStringLiteral("用户已有"), QString(), QString()},
-             {QStringLiteral("E9"), QStringLiteral("重复"), QString(), QString()},
-         },
-         kEmpHeaders);
+    load(
+        {
+            {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"),
+             QStringLiteral("销售部")}, // category later
+            {QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
+            {QStringLiteral("0102"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("财务部")},
+            {QStringLiteral("0103_s"), QStringLiteral("王五"), QStringLiteral("01"),
+             QStringLiteral("无此部门")}, // no employee, no user
+            {QStringLiteral("0104"), QStringLiteral("赵六"), QStringLiteral("09"), QString()},
+            {QStringLiteral("0105_S"), QStringLiteral("大写S"), QStringLiteral("01"), QString()}, // not a user
+            {QStringLiteral("U_s"), QStringLiteral("用户已有"), QString(), QString()},
+            {QStringLiteral("E9"), QStringLiteral("重复"), QString(), QString()},
+        },
+        kEmpHeaders);
     clearBox()->setChecked(false);
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 
     // U_s went in as an employee; its cell shows the users' verdict, not the employee's.
-    EXPECT_EQ(results(), (QStringList{kOk, kOk, kOk, QStringLiteral("部门[无此部门]不存在"), QStringLiteral("大类[09]不存在"),
-                                      kOk, QStringLiteral("用户[U_s]已存在"), QStringLiteral("编码[E9]已存在")}));
+    EXPECT_EQ(results(),
+              (QStringList{kOk, kOk, kOk, QStringLiteral("部门[无此部门]不存在"), QStringLiteral("大类[09]不存在"), kOk,
+                           QStringLiteral("用户[U_s]已存在"), QStringLiteral("编码[E9]已存在")}));
     expectStyleFollowsTheVerdicts();
     // Each row counts once, by its result.
     EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：8行;成功导入：4行;失败：4行)"));
@@ -171,11 +175,16 @@ TEST_F(ImportEmpWindowTest, EmployeesAndTheirUsersWithEachVerdictAndTheSummary)
 
     const auto all = employees();
     EXPECT_EQ(all.size(), 7u);
-    EXPECT_EQ(all.at(QStringLiteral("01")), std::make_tuple(QStringLiteral("管理人员"), QStringLiteral("00000"), QString()));
-    EXPECT_EQ(all.at(QStringLiteral("0101_s")), std::make_tuple(QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("01")));
-    EXPECT_EQ(all.at(QStringLiteral("0102")), std::make_tuple(QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("02")));
-    EXPECT_EQ(all.at(QStringLiteral("0105_S")), std::make_tuple(QStringLiteral("大写S"), QStringLiteral("01"), QString()));
-    EXPECT_EQ(all.at(QStringLiteral("E9")), std::make_tuple(QStringLiteral("旧职员"), QStringLiteral("00000"), QString()));
+    EXPECT_EQ(all.at(QStringLiteral("01")),
+              std::make_tuple(QStringLiteral("管理人员"), QStringLiteral("00000"), QString()));
+    EXPECT_EQ(all.at(QStringLiteral("0101_s")),
+              std::make_tuple(QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("01")));
+    EXPECT_EQ(all.at(QStringLiteral("0102")),
+              std::make_tuple(QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("02")));
+    EXPECT_EQ(all.at(QStringLiteral("0105_S")),
+              std::make_tuple(QStringLiteral("大写S"), QStringLiteral("01"), QString()));
+    EXPECT_EQ(all.at(QStringLiteral("E9")),
+              std::make_tuple(QStringLiteral("旧职员"), QStringLiteral("00000"), QString()));
     EXPECT_FALSE(all.count(QStringLiteral("0103_s")));
 
     const auto u = users();
@@ -208,17 +217,18 @@ TEST_F(ImportEmpWindowTest, TheClearBoxEmptiesTheUsersEmployeesAndUsersButKeepsT
     const auto all = employees();
     EXPECT_EQ(all.size(), 3u); // the two of the sheet and the system's E0
     EXPECT_FALSE(all.count(QStringLiteral("E9")));
-    EXPECT_EQ(all.at(QStringLiteral("E9_s")), std::make_tuple(QStringLiteral("新职员"), QStringLiteral("00000"), QStringLiteral("01")));
+    EXPECT_EQ(all.at(QStringLiteral("E9_s")),
+              std::make_tuple(QStringLiteral("新职员"), QStringLiteral("00000"), QStringLiteral("01")));
     EXPECT_EQ(value(QStringLiteral("SELECT u_Name FROM Employee WHERE u_Code='E0'")), QStringLiteral("系统职员"));
     EXPECT_EQ(value(QStringLiteral("SELECT u_Name FROM Employee WHERE s_ID=0")), QStringLiteral("无"));
     // The old U_s is gone and made again for its new employee; the administrator and the
     // demo's bookkeepers, system users, stay.
     EXPECT_EQ(users(), (std::map<QString, QString>{{QStringLiteral("01"), QString()},
-                                                    {QStringLiteral("02"), QString()},
-                                                    {QStringLiteral("03"), QString()},
-                                                    {QStringLiteral("admin"), QString()},
-                                                    {QStringLiteral("E9_s"), QStringLiteral("E9_s")},
-                                                    {QStringLiteral("U_s"), QStringLiteral("U_s")}}));
+                                                   {QStringLiteral("02"), QString()},
+                                                   {QStringLiteral("03"), QString()},
+                                                   {QStringLiteral("admin"), QString()},
+                                                   {QStringLiteral("E9_s"), QStringLiteral("E9_s")},
+                                                   {QStringLiteral("U_s"), QStringLiteral("U_s")}}));
 }
 
 // A sheet without a required column is refused with the column's name before anything is
@@ -232,13 +242,14 @@ TEST_F(ImportEmpWindowTest, AMissingRequiredColumnIsNamedAndNothingIsLost)
     press();
     ASSERT_EQ(prompter.entries().size(), 1u);
     EXPECT_EQ(prompter.entries().front().kind, QStringLiteral("error"));
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("缺少必须的列——大类"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("缺少必须的列——大类")))
+        << prompter.lastText().toStdString();
     EXPECT_FALSE(window->state().IfImport);
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
     EXPECT_EQ(results(), QStringList{QString()});
     EXPECT_EQ(employees().size(), 2u); // E9 and E0: the clear box emptied nothing
-    EXPECT_EQ(users().size(), 5u); // and the users as they were
+    EXPECT_EQ(users().size(), 5u);     // and the users as they were
 
     load({{QStringLiteral("0201"), QStringLiteral("钱八"), QString(), QStringLiteral("销售部")}}, kEmpHeaders);
     clearBox()->setChecked(false);
@@ -250,9 +261,9 @@ TEST_F(ImportEmpWindowTest, AMissingRequiredColumnIsNamedAndNothingIsLost)
 
 // ---- business units -----------------------------------------------------------------------
 
-const QStringList kUnitHeaders = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("别名"),
+const QStringList kUnitHeaders = {QStringLiteral("编码"),     QStringLiteral("名称"),     QStringLiteral("别名"),
                                   QStringLiteral("上级编码"), QStringLiteral("往来类别"), QStringLiteral("单位税号"),
-                                  QStringLiteral("联系人"), QStringLiteral("联系电话")};
+                                  QStringLiteral("联系人"),   QStringLiteral("联系电话")};
 
 class ImportUnitsWindowTest : public ImportBasicWindowTest {
 protected:
@@ -278,8 +289,9 @@ protected:
             "LEFT JOIN Units p ON CAST(p.s_ID AS TEXT)=u.s_ParentID WHERE u.s_ID>0"));
         std::map<QString, Unit> out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.value(i, 0).toString()] = {r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString(),
-                                             r.value(i, 4).toString(), r.value(i, 5).toString(), r.value(i, 6).toString(),
+            out[r.value(i, 0).toString()] = {r.value(i, 1).toString(), r.value(i, 2).toString(),
+                                             r.value(i, 3).toString(), r.value(i, 4).toString(),
+                                             r.value(i, 5).toString(), r.value(i, 6).toString(),
                                              r.value(i, 7).toInt()};
         return out;
     }
@@ -291,26 +303,29 @@ TEST_F(ImportUnitsWindowTest, UnitsWithEachVerdictTheSummaryAndTheirFields)
 {
     chooseThroughTheDialog();
     openPage(QStringLiteral("往来单位基本信息导入"));
-    load({
-             {QStringLiteral("K0101"), QStringLiteral("华东商贸"), QStringLiteral("华东"), QStringLiteral("K01"),
-              QStringLiteral("客户"), QStringLiteral("0012345678"), QStringLiteral("刘经理"), QStringLiteral("010-1234")},
-             {QStringLiteral("K01"), QStringLiteral("客户组"), QString(), QString(), QStringLiteral("客户"), QString(),
-              QString(), QString()},
-             {QStringLiteral("G01"), QStringLiteral("O'Brien 公司"), QString(), QString(), QStringLiteral("供应商"),
-              QString(), QString(), QString()},
-             {QStringLiteral("K09"), QStringLiteral("重复"), QString(), QString(), QStringLiteral("客户"), QString(),
-              QString(), QString()},
-             {QStringLiteral("X01"), QStringLiteral("无上级"), QString(), QStringLiteral("X"), QStringLiteral("客户"),
-              QString(), QString(), QString()},
-             {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QString(), QStringLiteral("批发商"), QString(),
-              QString(), QString()},
-         },
-         kUnitHeaders);
+    load(
+        {
+            {QStringLiteral("K0101"), QStringLiteral("华东商贸"), QStringLiteral("华东"), QStringLiteral("K01"),
+             QStringLiteral("客户"), QStringLiteral("0012345678"), QStringLiteral("刘经理"),
+             QStringLiteral("010-1234")},
+            {QStringLiteral("K01"), QStringLiteral("客户组"), QString(), QString(), QStringLiteral("客户"), QString(),
+             QString(), QString()},
+            {QStringLiteral("G01"), QStringLiteral("O'Brien 公司"), QString(), QString(), QStringLiteral("供应商"),
+             QString(), QString(), QString()},
+            {QStringLiteral("K09"), QStringLiteral("重复"), QString(), QString(), QStringLiteral("客户"), QString(),
+             QString(), QString()},
+            {QStringLiteral("X01"), QStringLiteral("无上级"), QString(), QStringLiteral("X"), QStringLiteral("客户"),
+             QString(), QString(), QString()},
+            {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QString(), QStringLiteral("批发商"), QString(),
+             QString(), QString()},
+        },
+        kUnitHeaders);
     clearBox()->setChecked(false);
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(results(), (QStringList{kOk, kOk, kOk, QStringLiteral("编码[K09]已存在"), QStringLiteral("上级编码[X]不存在"),
-                                      QStringLiteral("编码[B01]的往来类别[批发商]不存在（可用：客户、供应商、客户及供应商）")}));
+    EXPECT_EQ(results(),
+              (QStringList{kOk, kOk, kOk, QStringLiteral("编码[K09]已存在"), QStringLiteral("上级编码[X]不存在"),
+                           QStringLiteral("编码[B01]的往来类别[批发商]不存在（可用：客户、供应商、客户及供应商）")}));
     expectStyleFollowsTheVerdicts();
     EXPECT_EQ(summary(), QStringLiteral("导入完成(总计：6行;成功导入：3行;失败：3行)"));
     EXPECT_TRUE(window->state().IfImport);
@@ -318,8 +333,8 @@ TEST_F(ImportUnitsWindowTest, UnitsWithEachVerdictTheSummaryAndTheirFields)
     const auto all = units();
     EXPECT_EQ(all.size(), 5u);
     EXPECT_EQ(all.at(QStringLiteral("K0101")),
-              (Unit{QStringLiteral("华东商贸"), QStringLiteral("华东"), QStringLiteral("K01"), QStringLiteral("0012345678"),
-                    QStringLiteral("刘经理"), QStringLiteral("010-1234"), 1}));
+              (Unit{QStringLiteral("华东商贸"), QStringLiteral("华东"), QStringLiteral("K01"),
+                    QStringLiteral("0012345678"), QStringLiteral("刘经理"), QStringLiteral("010-1234"), 1}));
     EXPECT_EQ(all.at(QStringLiteral("K01")).parent, QStringLiteral("00000"));
     EXPECT_EQ(all.at(QStringLiteral("G01")).name, QStringLiteral("O'Brien 公司"));
     EXPECT_EQ(all.at(QStringLiteral("G01")).unitClass, 2);
@@ -368,8 +383,8 @@ TEST_F(ImportUnitsWindowTest, WithTheClearBoxTheSheetReplacesTheUsersUnitsAndKee
     openPage(QStringLiteral("往来单位基本信息导入"));
     ASSERT_TRUE(clearBox()->isChecked());
     // K09 was there: with the old rows cleared first, the code is free again.
-    load({{QStringLiteral("K09"), QStringLiteral("新客户"), QString(), QString(), QStringLiteral("客户及供应商"), QString(),
-           QString(), QString()}},
+    load({{QStringLiteral("K09"), QStringLiteral("新客户"), QString(), QString(), QStringLiteral("客户及供应商"),
+           QString(), QString(), QString()}},
          kUnitHeaders);
     press();
     EXPECT_EQ(results(), QStringList{kOk});
@@ -391,11 +406,13 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
         QStringList headers;
         QStringList row;
     } pages[] = {
-        {QStringLiteral("职员基本信息导入"), kEmpHeaders,
+        {QStringLiteral("职员基本信息导入"),
+         kEmpHeaders,
          {QStringLiteral("Z01"), QStringLiteral("甲"), QString(), QString()}},
-        {QStringLiteral("往来单位基本信息导入"), kUnitHeaders,
-         {QStringLiteral("Z01"), QStringLiteral("甲"), QString(), QString(), QStringLiteral("客户"), QString(), QString(),
-          QString()}},
+        {QStringLiteral("往来单位基本信息导入"),
+         kUnitHeaders,
+         {QStringLiteral("Z01"), QStringLiteral("甲"), QString(), QString(), QStringLiteral("客户"), QString(),
+          QString(), QString()}},
     };
     const QString employeesBefore = value(QStringLiteral("SELECT COUNT(*) FROM Employee"));
     for (const auto& page : pages) {
@@ -414,7 +431,9 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
     }
     EXPECT_EQ(units().size(), 2u);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Employee")), employeesBefore);
-    EXPECT_EQ(db(demo::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Units WHERE s_ID>0")).rowCount(), 0);
+    EXPECT_EQ(
+        db(demo::kDemoUnpreparedDatabase)->query(QStringLiteral("SELECT u_Code FROM Units WHERE s_ID>0")).rowCount(),
+        0);
 }
 
 } // namespace

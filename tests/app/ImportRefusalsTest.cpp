@@ -46,8 +46,7 @@ protected:
         TfrmMain* w = window.get();
         const app::TDBDialogHost host{&prompter, &w->state(), w->ui().lblVexaZTName, [w] { w->IniYearPeriod(); }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w))
-            << error.toStdString();
+        ASSERT_TRUE(app::confirmAccountSet(connections::ZTServer::Vexa, host, ztName, error, w)) << error.toStdString();
     }
 
     // Rows in both prepared and unprepared demo account sets that an import would change.
@@ -131,17 +130,16 @@ TEST_P(ImportRefusals, TheWindowAndTheCommandLineRefuseAlike)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportRefusals,
-    ::testing::Values(
-        RefusalCase{"NoAccountSet", Chosen::Nothing, imports::KindId::Dept, "dept", nullptr, false,
-                    imports::kNoAccountSetChosen, false},
-        RefusalCase{"Unprepared", Chosen::Unprepared, imports::KindId::Dept, "部门", nullptr, false,
-                    imports::kAccountSetNotPrepared, false},
-        RefusalCase{"AlreadyImported", Chosen::Prepared, imports::KindId::Dept, "dept", nullptr, true,
-                    imports::kAlreadyImported, false},
-        RefusalCase{"FullWidthEquals", Chosen::Prepared, imports::KindId::Account, "account", "资产＝0；负债=1", false,
-                    imports::kFullWidthEquals, true},
-        RefusalCase{"FullWidthSemicolon", Chosen::Prepared, imports::KindId::Account, "科目", "资产=0；负债=1", false,
-                    imports::kFullWidthSemicolon, true}),
+    ::testing::Values(RefusalCase{"NoAccountSet", Chosen::Nothing, imports::KindId::Dept, "dept", nullptr, false,
+                                  imports::kNoAccountSetChosen, false},
+                      RefusalCase{"Unprepared", Chosen::Unprepared, imports::KindId::Dept, "部门", nullptr, false,
+                                  imports::kAccountSetNotPrepared, false},
+                      RefusalCase{"AlreadyImported", Chosen::Prepared, imports::KindId::Dept, "dept", nullptr, true,
+                                  imports::kAlreadyImported, false},
+                      RefusalCase{"FullWidthEquals", Chosen::Prepared, imports::KindId::Account, "account",
+                                  "资产＝0；负债=1", false, imports::kFullWidthEquals, true},
+                      RefusalCase{"FullWidthSemicolon", Chosen::Prepared, imports::KindId::Account, "科目",
+                                  "资产=0；负债=1", false, imports::kFullWidthSemicolon, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -22,22 +22,20 @@ namespace {
 const QString kOk = QStringLiteral("成功");
 
 // Lists compared as one readable text, so a failure shows them.
-std::string joined(const QStringList& list)
-{
-    return list.join(QStringLiteral(" | ")).toStdString();
-}
+std::string joined(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
 
-const QStringList kHeaders = {QStringLiteral("日期"), QStringLiteral("类别"), QStringLiteral("凭证号"),
+const QStringList kHeaders = {QStringLiteral("日期"),     QStringLiteral("类别"), QStringLiteral("凭证号"),
                               QStringLiteral("科目编码"), QStringLiteral("摘要"), QStringLiteral("借方"),
-                              QStringLiteral("贷方"), QStringLiteral("币种"), QStringLiteral("外币"),
+                              QStringLiteral("贷方"),     QStringLiteral("币种"), QStringLiteral("外币"),
                               QStringLiteral("汇率")};
 
 QStringList line(const char* date, const QString& type, const char* no, const char* account, const QString& summary,
                  const char* debit, const char* credit, const QString& currency = {}, const char* foreign = "",
                  const char* rate = "")
 {
-    return {QString::fromLatin1(date), type, QString::fromLatin1(no), QString::fromLatin1(account), summary,
-            QString::fromLatin1(debit), QString::fromLatin1(credit), currency, QString::fromLatin1(foreign),
+    return {QString::fromLatin1(date),    type,     QString::fromLatin1(no),
+            QString::fromLatin1(account), summary,  QString::fromLatin1(debit),
+            QString::fromLatin1(credit),  currency, QString::fromLatin1(foreign),
             QString::fromLatin1(rate)};
 }
 
@@ -53,17 +51,23 @@ protected:
         demo::buildDemo(home.file(QStringLiteral("demo")));
         // The account set's books so far: a voucher of two lines, the ids counted past them,
         // and a foreign currency kept on a bank account.
-        db()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,"
-                                  "VoucherDate,AttachBillCount,Oper_ID,Oper_Date,ErrorMark,MakeVoucherflag,DebitTotal,"
-                                  "CreditTotal) VALUES(1,2014,1,1,'1','2014-01-05','1',1,'2014-01-05',0,0,2000,2000)"));
-        db()->exec(QStringLiteral("INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,InsRow,CWAccountID,summary,debit,credit) VALUES"
-                                  "(1,1,'1',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'),'提取备用金',2000,0),"
-                                  "(2,1,'2',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='100201'),'提取备用金',0,2000)"));
-        db()->exec(QStringLiteral("INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',2),"
-                                  "('T_VOUCHER_TALLYVOUCHERDETAIL',3)"));
-        db()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
-                                  "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
-        db()->exec(QStringLiteral("UPDATE T_Accounts_Use SET CurrencyTypeID=2,bForeignCurrency=1 WHERE AccountCode='100203'"));
+        db()->exec(QStringLiteral(
+            "INSERT INTO T_Voucher_TallyVoucher(VoucherID,YearNO,PeriodNO,VoucherTypeID,VoucherNo,"
+            "VoucherDate,AttachBillCount,Oper_ID,Oper_Date,ErrorMark,MakeVoucherflag,DebitTotal,"
+            "CreditTotal) VALUES(1,2014,1,1,'1','2014-01-05','1',1,'2014-01-05',0,0,2000,2000)"));
+        db()->exec(QStringLiteral(
+            "INSERT INTO T_Voucher_TallyVoucherDetail(s_ID,Voucher_ID,InsRow,CWAccountID,summary,debit,credit) VALUES"
+            "(1,1,'1',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1001'),'提取备用金',2000,0),"
+            "(2,1,'2',(SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='100201'),'提取备用金',0,2000)"));
+        db()->exec(QStringLiteral(
+            "INSERT OR REPLACE INTO BuildID(Class_Name,ClassCurID) VALUES('T_VOUCHER_TALLYVOUCHER',2),"
+            "('T_VOUCHER_TALLYVOUCHERDETAIL',3)"));
+        db()->exec(QStringLiteral(
+            "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,u_symbol,bStandard,"
+            "MaxDeviationValue,ConvertStyle,iRateType,iTypeStyle) "
+            "VALUES(2,1,'00000',1,'USD','美元','$',0,0.01,0,1,0)"));
+        db()->exec(
+            QStringLiteral("UPDATE T_Accounts_Use SET CurrencyTypeID=2,bForeignCurrency=1 WHERE AccountCode='100203'"));
         db()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
         open();
         window->chooseOpenFile = [this](const QString&) { return workbook; };
@@ -90,7 +94,8 @@ protected:
     }
     int counter(const char* table) const
     {
-        return value(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='%1'").arg(QLatin1String(table))).toInt();
+        return value(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='%1'").arg(QLatin1String(table)))
+            .toInt();
     }
     // Each voucher: type word-number|date|year/period|debit total|credit total|lines, by id.
     QStringList vouchers() const
@@ -183,7 +188,7 @@ TEST_F(ImportVoucherWindowTest, EachRowGetsItsVerdictAndTheVouchersAndLinesAreWr
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 
     const QString outside = QStringLiteral("凭证[记-4]的日期[2013-12-31]不在任何会计期间内");
-    const QStringList want = {kOk, kOk, kOk, kOk, QStringLiteral("凭证[记-3]借贷不平衡（借方10.00，贷方0.00）"),
+    const QStringList want = {kOk,     kOk,     kOk, kOk, QStringLiteral("凭证[记-3]借贷不平衡（借方10.00，贷方0.00）"),
                               outside, outside, kOk, kOk};
     EXPECT_EQ(joined(results()), joined(want));
     // A refused row stands out and can be put right in the grid; an imported one is locked.
@@ -205,7 +210,8 @@ TEST_F(ImportVoucherWindowTest, EachRowGetsItsVerdictAndTheVouchersAndLinesAreWr
     EXPECT_TRUE(all.contains(QStringLiteral("记-1|2014-03-05|2014/3|1234.5|1234.5|2"))) << joined(all);
     EXPECT_TRUE(all.contains(QStringLiteral("记-2|2014-03-06|2014/3|650|650|2"))) << joined(all);
     EXPECT_TRUE(all.contains(QStringLiteral("记-5|2014-03-31|2014/3|30|30|2"))) << joined(all);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='4'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE VoucherNo='4'")),
+              QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail d JOIN T_Voucher_TallyVoucher v "
                                    "ON v.VoucherID=d.Voucher_ID WHERE v.VoucherNo IN ('3','4')")),
               QStringLiteral("0"));
@@ -286,7 +292,8 @@ TEST_F(ImportVoucherWindowTest, AMissingRequiredColumnIsToldAndLosesNothing)
     press();
     ASSERT_EQ(prompter.entries().size(), 1u);
     EXPECT_EQ(prompter.entries().front().kind, QStringLiteral("error"));
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("缺少必须的列——贷方"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("缺少必须的列——贷方")))
+        << prompter.lastText().toStdString();
     EXPECT_EQ(results(), QStringList{QString()});
     EXPECT_EQ(joined(vouchers()), joined(before));
     EXPECT_FALSE(window->state().IfImport);
@@ -328,7 +335,8 @@ TEST_F(ImportVoucherWindowTest, WithT3LinkedTheIdsAreReservedAndTheT3TypesCopied
     EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHER"), firstVoucher + t3Vouchers);
     EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHERDETAIL"), firstLine + 5);
     for (const QString& word : {QStringLiteral("收"), QStringLiteral("付"), zhuan, kJi})
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_voucher_Type WHERE TypeWord='%1'").arg(word)), QStringLiteral("1"))
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM T_voucher_Type WHERE TypeWord='%1'").arg(word)),
+                  QStringLiteral("1"))
             << word.toStdString();
 
     // The new vouchers take the first ids of their block, in sheet order, and so do the lines.
@@ -340,8 +348,9 @@ TEST_F(ImportVoucherWindowTest, WithT3LinkedTheIdsAreReservedAndTheT3TypesCopied
     EXPECT_EQ(v.value(0, 1).toString(), zhuan);
     EXPECT_EQ(v.value(1, 0).toInt(), firstVoucher + 1);
     EXPECT_EQ(v.value(1, 1).toString(), kJi);
-    const db::QueryResult l = db()->query(QStringLiteral(
-        "SELECT s_ID,Voucher_ID FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID>=%1 ORDER BY s_ID").arg(firstVoucher));
+    const db::QueryResult l = db()->query(
+        QStringLiteral("SELECT s_ID,Voucher_ID FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID>=%1 ORDER BY s_ID")
+            .arg(firstVoucher));
     ASSERT_EQ(l.rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(l.value(i, 0).toInt(), firstLine + i) << i;

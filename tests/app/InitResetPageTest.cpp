@@ -74,7 +74,7 @@ TEST_F(InitResetPageTest, AYearWithoutPeriodsIsProposedAndTheResetWritesIt)
     prompter.clear();
     page().Button1()->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("重置成功")});
-    const std::vector<std::pair<int, int>> want = {{1, 31}, {2, 29}, {3, 31},  {4, 30},  {5, 31},  {6, 30},
+    const std::vector<std::pair<int, int>> want = {{1, 31}, {2, 29}, {3, 31}, {4, 30},  {5, 31},  {6, 30},
                                                    {7, 31}, {8, 31}, {9, 30}, {10, 31}, {11, 30}, {12, 31}};
     EXPECT_EQ(stored(QStringLiteral("ZT001"), 2024), want);
 }
@@ -163,14 +163,16 @@ TEST_F(InitResetPageTest, AResetTheServerRefusesKeepsTheCalendarAndSaysWhy)
     page().Button1()->click();
     ASSERT_EQ(prompter.entries().size(), 1u);
     EXPECT_EQ(prompter.entries()[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(prompter.entries()[0].text.contains(QStringLiteral("期间不能超过12"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.entries()[0].text.contains(QStringLiteral("期间不能超过12")))
+        << prompter.lastText().toStdString();
     EXPECT_EQ(stored(QStringLiteral("ZT002"), 2023).size(), 12u);
     EXPECT_TRUE(stored(QStringLiteral("ZT002"), 2024).empty());
 }
 
 TEST_F(InitResetPageTest, AnAccountSetWithoutItsYearIsNotConfirmed)
 {
-    openVexa(QStringLiteral("ZT002"))->exec(QStringLiteral("DELETE FROM SetSystemInformation WHERE s_FullID='0005000003'"));
+    openVexa(QStringLiteral("ZT002"))
+        ->exec(QStringLiteral("DELETE FROM SetSystemInformation WHERE s_FullID='0005000003'"));
     open();
     auto d = openDialog(true);
     d->chooseEntry(QStringLiteral("第二账套"));

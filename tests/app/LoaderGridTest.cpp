@@ -213,11 +213,8 @@ TEST_F(LoaderTest, SGroupIsHiddenOnTheThreePagesThatHideIt)
         const char* item;
         bool hidden;
     } cases[] = {
-        {"职员基本信息导入", true},
-        {"往来单位基本信息导入", true},
-        {"存货基本信息导入", true},
-        {"部门基本信息导入", false},
-        {"项目基本信息导入", false},
+        {"职员基本信息导入", true},  {"往来单位基本信息导入", true}, {"存货基本信息导入", true},
+        {"部门基本信息导入", false}, {"项目基本信息导入", false},
     };
     openPage(QString::fromUtf8(cases[0].item));
     const QString file = writeCsv(QStringLiteral("group.csv"), "编码,sGroup,名称\n01,甲,张三\n");
@@ -416,7 +413,8 @@ TEST_F(LoaderTest, EveryWorkbookFormatGivesTheSameGrid)
     for (const QStringList& r : {row0, row1}) {
         rows += "<table:table-row>";
         for (const QString& v : r)
-            rows += "<table:table-cell office:value-type=\"string\"><text:p>" + v.toUtf8() + "</text:p></table:table-cell>";
+            rows += "<table:table-cell office:value-type=\"string\"><text:p>" + v.toUtf8()
+                    + "</text:p></table:table-cell>";
         rows += "</table:table-row>";
     }
     writeFile(ods, odsPackage("<table:table table:name=\"部门\">" + rows + "</table:table>"));

@@ -45,10 +45,7 @@ protected:
         connections::varZTName = name;
         connections::varDBName = QStringLiteral("VexaDemo");
     }
-    void linkT3(const QString& name = QStringLiteral("T3演示账套"))
-    {
-        connections::varZTT3Name = name;
-    }
+    void linkT3(const QString& name = QStringLiteral("T3演示账套")) { connections::varZTT3Name = name; }
 
     void selectTab(const QString& caption) { ASSERT_TRUE(window->selectTab(caption)) << caption.toStdString(); }
     void click(const QString& caption) { ASSERT_TRUE(window->clickItem(caption)) << caption.toStdString(); }

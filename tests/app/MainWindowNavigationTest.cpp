@@ -127,18 +127,12 @@ TEST_F(MainWindowTest, EveryGeneralImportItemOpensItsPageWithAFreshMap)
     selectTab(QStringLiteral("Vexa通用导入"));
     prompter.clear();
     const PageCase cases[] = {
-        {"部门基本信息导入", "tshDepartment", 1, false},
-        {"期间重置", "tshInitReset", 0, true},
-        {"职员基本信息导入", "tshEmployee", 2, false},
-        {"往来单位基本信息导入", "tshUnits", 3, false},
-        {"存货基本信息导入", "tshProduct", 4, false},
-        {"项目基本信息导入", "tshProject", 5, false},
-        {"多币种导入", "tshCurrency", 6, false},
-        {"会计科目导入", "tshAccount", 7, false},
-        {"科目期初导入", "tshAccountQC", 8, false},
-        {"科目期初辅助核算导入", "tshAssinTotal", 9, false},
-        {"会计凭证导入", "tshVoucher", 10, false},
-        {"期间重置", "tshInitReset", 0, true},
+        {"部门基本信息导入", "tshDepartment", 1, false}, {"期间重置", "tshInitReset", 0, true},
+        {"职员基本信息导入", "tshEmployee", 2, false},   {"往来单位基本信息导入", "tshUnits", 3, false},
+        {"存货基本信息导入", "tshProduct", 4, false},    {"项目基本信息导入", "tshProject", 5, false},
+        {"多币种导入", "tshCurrency", 6, false},         {"会计科目导入", "tshAccount", 7, false},
+        {"科目期初导入", "tshAccountQC", 8, false},      {"科目期初辅助核算导入", "tshAssinTotal", 9, false},
+        {"会计凭证导入", "tshVoucher", 10, false},       {"期间重置", "tshInitReset", 0, true},
         {"部门基本信息导入", "tshDepartment", 1, false},
     };
     auto* file = find<QLineEdit>(QStringLiteral("bedtLoadExcel"));

@@ -22,10 +22,7 @@ protected:
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the window program is not built: " << program.toStdString();
     }
-    Outcome run(const QStringList& args) const
-    {
-        return runProgram(program, args, home.path());
-    }
+    Outcome run(const QStringList& args) const { return runProgram(program, args, home.path()); }
 
     TestHome home;
     QString program;
@@ -84,7 +81,7 @@ TEST_F(ScreenshotTest, PrintsTheMessagesInsteadOfShowingThem)
 {
     const QString png = home.file(QStringLiteral("vexa.png"));
     const Outcome r = run({QStringLiteral("--screenshot"), png, QStringLiteral("--tab"), QStringLiteral("Vexa"),
-                       QStringLiteral("--item"), QStringLiteral("部门基本信息导入")});
+                           QStringLiteral("--item"), QStringLiteral("部门基本信息导入")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // One refusal for the tab change, one for the item.
     EXPECT_EQ(r.out, QStringLiteral("提示: 请先选择需要导入的账套!\n提示: 请先选择需要导入的账套!\n"));

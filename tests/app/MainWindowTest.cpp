@@ -31,10 +31,17 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Vexa通用财务版Excel导入工具【15.0.1.8】"));
 
     const NamedText buttons[] = {
-        {"btnQHZT", "Vexa账套服务器"}, {"btnT3", "T3账套服务器"},   {"btnOutputT3", "导出T3数据"},
-        {"btnCreateT3", "清空T3链接"}, {"btnHelp", "帮助"},          {"btnGOAccount", "导入"},
-        {"Button3", "保存日志"},       {"btnImport", "开始执行导入"}, {"btnT3testCon", "T3数据库连接"},
-        {"btnVexatestCon", "Vexa数据库连接"}, {"btnSerchT3List", "查看相关子账套"},
+        {"btnQHZT", "Vexa账套服务器"},
+        {"btnT3", "T3账套服务器"},
+        {"btnOutputT3", "导出T3数据"},
+        {"btnCreateT3", "清空T3链接"},
+        {"btnHelp", "帮助"},
+        {"btnGOAccount", "导入"},
+        {"Button3", "保存日志"},
+        {"btnImport", "开始执行导入"},
+        {"btnT3testCon", "T3数据库连接"},
+        {"btnVexatestCon", "Vexa数据库连接"},
+        {"btnSerchT3List", "查看相关子账套"},
     };
     for (const auto& b : buttons)
         if (auto* btn = find<QPushButton>(QString::fromLatin1(b.name))) {
@@ -46,7 +53,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
         {"lblT3", "T3账套名："},
         {"ilblImport", "数据导入中，请等待..."},
         {"lblLoadExcel", "请选择要导入的Excel文档    "},
-        {"lblNote2", "特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n                      系统日期格式必须是:YYYY-MM-DD"},
+        {"lblNote2",
+         "特别说明2：本版本暂不支持现金流量项目导入，出纳导入。\n                      系统日期格式必须是:YYYY-MM-DD"},
     };
     for (const auto& l : labels)
         if (auto* lbl = find<QLabel>(QString::fromLatin1(l.name))) {
@@ -55,13 +63,44 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("lblNote1"))->text().startsWith(QStringLiteral("特别说明1：")));
 
     // Containers that the pages of other parts are put into.
-    for (const char* name : {"PnlZT", "PageControl2", "tsT3", "tsPublic", "ButtonGroup1", "ButtonGroup2",
-                             "gpnlMain", "Panel1", "PageControl1", "cxGrid2", "gpnlBottom", "ProgressBar1",
-                             "lblMsgInfo", "pT3Verification", "pT3Import", "picImport", "pT3UFO", "pgMoreZT",
-                             "Memo1", "lblS", "lblE", "letT3SQLIP", "letT3SQLSa", "letT3SQLPass",
-                             "letVexaSQLIP", "letVexaSQLSa", "letVexaSQLPass", "cxLookupComboBox1",
-                             "letT3AccountKind", "edtVexaZTName", "letVexaDBName", "img1", "img2", "img3",
-                             "img4", "ProgressBar2", "pnlAccountSettings"})
+    for (const char* name :
+         {"PnlZT",
+          "PageControl2",
+          "tsT3",
+          "tsPublic",
+          "ButtonGroup1",
+          "ButtonGroup2",
+          "gpnlMain",
+          "Panel1",
+          "PageControl1",
+          "cxGrid2",
+          "gpnlBottom",
+          "ProgressBar1",
+          "lblMsgInfo",
+          "pT3Verification",
+          "pT3Import",
+          "picImport",
+          "pT3UFO",
+          "pgMoreZT",
+          "Memo1",
+          "lblS",
+          "lblE",
+          "letT3SQLIP",
+          "letT3SQLSa",
+          "letT3SQLPass",
+          "letVexaSQLIP",
+          "letVexaSQLSa",
+          "letVexaSQLPass",
+          "cxLookupComboBox1",
+          "letT3AccountKind",
+          "edtVexaZTName",
+          "letVexaDBName",
+          "img1",
+          "img2",
+          "img3",
+          "img4",
+          "ProgressBar2",
+          "pnlAccountSettings"})
         find(QString::fromLatin1(name));
 
     auto* file = find<QLineEdit>(QStringLiteral("bedtLoadExcel"));
@@ -79,9 +118,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTexts)
               (QStringList{QStringLiteral("期间重置"), QStringLiteral("部门基本信息导入"),
                            QStringLiteral("职员基本信息导入"), QStringLiteral("往来单位基本信息导入"),
                            QStringLiteral("存货基本信息导入"), QStringLiteral("项目基本信息导入"),
-                           QStringLiteral("多币种导入"), QStringLiteral("会计科目导入"),
-                           QStringLiteral("科目期初导入"), QStringLiteral("科目期初辅助核算导入"),
-                           QStringLiteral("会计凭证导入")}));
+                           QStringLiteral("多币种导入"), QStringLiteral("会计科目导入"), QStringLiteral("科目期初导入"),
+                           QStringLiteral("科目期初辅助核算导入"), QStringLiteral("会计凭证导入")}));
     EXPECT_EQ(group1().itemIndex(), -1);
     EXPECT_EQ(group2().itemIndex(), -1);
 }
@@ -178,15 +216,15 @@ TEST_P(SystemIniTest, DecidesWhetherTheGeneralImportTabIsOffered)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemIniTest,
     ::testing::Values(
-        SystemIniCase{"no file", {}, true},
-        SystemIniCase{"switched off", "[UI]\r\nbVisibleTarnSheet=0\r\n", false},
+        SystemIniCase{"no file", {}, true}, SystemIniCase{"switched off", "[UI]\r\nbVisibleTarnSheet=0\r\n", false},
         SystemIniCase{"switched on", "[UI]\nbVisibleTarnSheet=1\n", true},
         SystemIniCase{"any other number", "[UI]\nbVisibleTarnSheet=7\n", true},
         SystemIniCase{"names in other letter case", "[ui]\nBVISIBLETARNSHEET = 0\n", false},
         SystemIniCase{"key in another section", "[Other]\nbVisibleTarnSheet=0\n", true},
         SystemIniCase{"value not a number", "[UI]\nbVisibleTarnSheet=nein\n", true},
         SystemIniCase{"damaged file", QByteArray("\xff\xfe\x00[UI\x01\nbVisible\xa0\xa1=\x80\n", 21), true},
-        SystemIniCase{"GB18030 text around the key", "; \xcf\xb5\xcd\xb3\xc9\xe8\xd6\xc3\n[UI]\nbVisibleTarnSheet=0\n", false}),
+        SystemIniCase{"GB18030 text around the key", "; \xcf\xb5\xcd\xb3\xc9\xe8\xd6\xc3\n[UI]\nbVisibleTarnSheet=0\n",
+                      false}),
     [](const auto& info) {
         // "no file" runs as .../NoFile, so `ctest -R` can pick a case by what it tries.
         std::string name;
@@ -371,7 +409,9 @@ TEST_F(MainWindowTest, ALogThatCannotBeWrittenIsReportedAndAnExistingFileKept)
     // A folder where the file should be: the save fails and the folder stays as it was.
     QDir(home.path()).mkdir(QStringLiteral("占用.TXT"));
     home.write(QStringLiteral("占用.TXT/内容"), "keep");
-    w.chooseSaveFile = [&](const QString&, const QString&, const QString&) { return home.file(QStringLiteral("占用.TXT")); };
+    w.chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+        return home.file(QStringLiteral("占用.TXT"));
+    };
     prompter.clear();
     find<QPushButton>(QStringLiteral("Button3"))->click();
     ASSERT_EQ(prompter.entries().size(), 1u);

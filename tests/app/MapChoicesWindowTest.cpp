@@ -63,7 +63,9 @@ protected:
     int departments(const QString& code) const
     {
         const auto c = db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")));
-        return c->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department WHERE u_Code='%1'").arg(code)).value(0, 0).toInt();
+        return c->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department WHERE u_Code='%1'").arg(code))
+            .value(0, 0)
+            .toInt();
     }
 
     QString workbook;
@@ -120,8 +122,8 @@ TEST_F(MapChoicesWindowTest, ARememberedMapSurvivesARestartAndRestoreDefaultForg
     reopen();
     load(kOwnHeaders, {{"75", "y", "", "z"}});
     EXPECT_EQ(shownChoices(), (QStringList{"", "部门名称", "上级编码"}));
-    EXPECT_FALSE(core::IniFile(home.file(imports::kFieldMapsFile)).hasSection(
-        imports::mapSection(*page().kind, window->excelTable())));
+    EXPECT_FALSE(core::IniFile(home.file(imports::kFieldMapsFile))
+                     .hasSection(imports::mapSection(*page().kind, window->excelTable())));
 }
 
 TEST_F(MapChoicesWindowTest, EveryImportPageHasItsRestoreDefaultButton)

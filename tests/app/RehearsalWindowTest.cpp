@@ -26,7 +26,8 @@ protected:
         selectTab(QStringLiteral("Vexa通用导入"));
         click(QStringLiteral("部门基本信息导入"));
         workbook = home.file(QStringLiteral("部门.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, {{"61", "市场部", ""}, {"6102", "市场二部", "69"}, {"62", "客服部", ""}}));
+        ASSERT_TRUE(
+            deptfiles::writeXlsx(workbook, {{"61", "市场部", ""}, {"6102", "市场二部", "69"}, {"62", "客服部", ""}}));
         window->ui().bedtLoadExcelButton->trigger();
         find<QCheckBox>(QStringLiteral("cbDept"))->setChecked(false);
     }

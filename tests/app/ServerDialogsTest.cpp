@@ -133,8 +133,9 @@ TEST_F(ServerDialogs, LinkingStoresTheLoginOnlyWhenItLogsIn)
         EXPECT_EQ(d->cxlZTList()->count(), 0);
 
         // Blank address or login: refused before any attempt, nothing stored.
-        for (const auto& [ip, sa, text] : {std::tuple{QStringLiteral("  "), QStringLiteral("sa"), "SQL服务器地址不能为空！"},
-                                           std::tuple{address, QStringLiteral(" "), "SQL用户不能为空！"}}) {
+        for (const auto& [ip, sa, text] :
+             {std::tuple{QStringLiteral("  "), QStringLiteral("sa"), "SQL服务器地址不能为空！"},
+              std::tuple{address, QStringLiteral(" "), "SQL用户不能为空！"}}) {
             prompter.clear();
             d->edtServer()->setText(ip);
             d->edtUser()->setText(sa);
@@ -214,8 +215,9 @@ TEST_F(ServerDialogs, ListsOfBothServers)
 {
     auto vexa = openDialog(true);
     // Only account sets of version line 15 are offered.
-    EXPECT_EQ(listNames(*vexa), (QStringList{QStringLiteral("演示账套"), QStringLiteral("第二账套"), QStringLiteral("旧版账套"),
-                                             QStringLiteral("八版账套"), QStringLiteral("十版账套")}));
+    EXPECT_EQ(listNames(*vexa),
+              (QStringList{QStringLiteral("演示账套"), QStringLiteral("第二账套"), QStringLiteral("旧版账套"),
+                           QStringLiteral("八版账套"), QStringLiteral("十版账套")}));
 
     // T3: one entry per account and year; an account without periods is an entry without a name.
     auto t3Dialog = openDialog(false);
@@ -223,8 +225,9 @@ TEST_F(ServerDialogs, ListsOfBothServers)
     ASSERT_EQ(e.size(), 3u);
     const TZTEntry idle{{}, {}, {}, QStringLiteral("空单位"), {}, {}};
     EXPECT_EQ(e[0], idle);
-    EXPECT_EQ(e[1], (TZTEntry{QStringLiteral("2023001"), QStringLiteral("001_2023演示单位"), QStringLiteral("UFDATA_001_2023"),
-                              QStringLiteral("演示单位有限公司"), QStringLiteral("001"), QStringLiteral("2023")}));
+    EXPECT_EQ(e[1], (TZTEntry{QStringLiteral("2023001"), QStringLiteral("001_2023演示单位"),
+                              QStringLiteral("UFDATA_001_2023"), QStringLiteral("演示单位有限公司"),
+                              QStringLiteral("001"), QStringLiteral("2023")}));
     EXPECT_EQ(e[2].ZTName, QStringLiteral("001_2024演示单位"));
     EXPECT_EQ(e[2].DBName, QStringLiteral("UFDATA_001_2024"));
 
@@ -395,7 +398,8 @@ TEST_F(ServerDialogs, ConfirmingLoadsWhatTheWindowShows)
     EXPECT_EQ(window->state().T3iYear, QStringLiteral("2024"));
     EXPECT_EQ(window->state().T3PeriodNo, QStringLiteral("1"));
     EXPECT_EQ(window->ui().T3ImportFields->IedtT3CodeRules()->text(), QStringLiteral("4222"));
-    EXPECT_EQ(window->ui().T3ImportFields->IedtT3CodePosition()->text(), QStringLiteral("资产;负债;共同;权益;成本;损益;"));
+    EXPECT_EQ(window->ui().T3ImportFields->IedtT3CodePosition()->text(),
+              QStringLiteral("资产;负债;共同;权益;成本;损益;"));
     EXPECT_EQ(window->ui().AccountSettings->edtT3AccountKind()->text(), QStringLiteral("2007年新会计准则"));
 }
 
@@ -424,20 +428,27 @@ TEST_F(ServerDialogs, ScreenshotModeChoosesBothAccountSetsFirst)
     EXPECT_FALSE(QImage(png).isNull());
 
     const QString none = home.file(QStringLiteral("none.png"));
-    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("没有的账套")}, out, err), 2);
+    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("没有的账套")},
+                  out, err),
+              2);
     EXPECT_TRUE(err.contains(QStringLiteral("没有的账套"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
 
     // A refused version: its message is printed and no picture is written.
-    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("旧版账套")}, out, err), 2);
+    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("旧版账套")}, out,
+                  err),
+              2);
     EXPECT_TRUE(out.contains(kVersionTooLow)) << out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
 
     // A stored password the server no longer takes: told that the login fails, not that the
     // account set is missing.
     storeSettings(true, vexaAddress(), QStringLiteral("sa"), QStringLiteral("不对的密码"));
-    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("ZT001")}, out, err), 2);
-    EXPECT_TRUE(err.contains(QStringLiteral("无法登录账套服务器（设置文件中保存的登录已不能使用），请先重新链接数据库；未能选择账套：ZT001")))
+    EXPECT_EQ(run({QStringLiteral("--screenshot"), none, QStringLiteral("--account"), QStringLiteral("ZT001")}, out,
+                  err),
+              2);
+    EXPECT_TRUE(err.contains(QStringLiteral("无法登录账套服务器（设置文件中保存的登录已不能使用），请先重新链接数据库；"
+                                            "未能选择账套：ZT001")))
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
 }

@@ -103,7 +103,8 @@ TEST_F(T3MoreZTPageTest, TheDemoServersAreTakenUpAndTheRowsTestAndSaveTheirServe
     EXPECT_EQ(prompter.lastText(), QStringLiteral("数据库连接失败！"));
     EXPECT_FALSE(shown(QStringLiteral("img2")));
     EXPECT_FALSE(ui.edtVexaZTName->isEnabled());
-    EXPECT_EQ(core::IniFile(home.file(connections::kVexaSettingsFile)).readString(QStringLiteral("SYS"), QStringLiteral("SQLIP")),
+    EXPECT_EQ(core::IniFile(home.file(connections::kVexaSettingsFile))
+                  .readString(QStringLiteral("SYS"), QStringLiteral("SQLIP")),
               QStringLiteral("embedded:demo"))
         << "a failed test saves nothing";
 
@@ -148,8 +149,9 @@ TEST_F(T3MoreZTPageTest, TheDatabaseNameFollowsTheNameAndTheWindowListsTheYears)
         QStringList headers;
         for (int c = 0; c < grid->columnCount(); ++c)
             headers << grid->horizontalHeaderItem(c)->text();
-        EXPECT_EQ(headers, (QStringList{QStringLiteral("账套标识"), QStringLiteral("账套名称"), QStringLiteral("年度"),
-                                        QStringLiteral("数据库名称"), QStringLiteral("主账套标识"), QStringLiteral("备注")}));
+        EXPECT_EQ(headers,
+                  (QStringList{QStringLiteral("账套标识"), QStringLiteral("账套名称"), QStringLiteral("年度"),
+                               QStringLiteral("数据库名称"), QStringLiteral("主账套标识"), QStringLiteral("备注")}));
         ASSERT_EQ(grid->rowCount(), 2);
         const QString rows[2][4] = {{"2013001", "001_2013华泰贸易", "2013", "UFDATA_001_2013"},
                                     {"2014001", "001_2014华泰贸易", "2014", "UFDATA_001_2014"}};
@@ -259,9 +261,12 @@ TEST_F(T3MoreZTPageTest, TheRunGoesOnWhileTheWindowStaysAliveAndLocked)
     EXPECT_EQ(ui.T3ImportFields->IedtCodeRule()->text(), QStringLiteral("4222"));
 
     // "保存日志" keeps the run's lines.
-    window->chooseSaveFile = [&](const QString&, const QString&, const QString&) { return home.file(QStringLiteral("运行.TXT")); };
+    window->chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+        return home.file(QStringLiteral("运行.TXT"));
+    };
     ui.Button3->click();
-    EXPECT_EQ(QString::fromUtf8(home.read(QStringLiteral("运行.TXT"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts), log);
+    EXPECT_EQ(QString::fromUtf8(home.read(QStringLiteral("运行.TXT"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              log);
 
     // The same name again: refused before anything is made.
     ui.btnImport->click();

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kStepLabels[] = {"ilblDept",    "ilblEmp",      "ilblUnits",     "ilblProduct",    "ilblProject",
+const char* const kStepLabels[] = {"ilblDept",     "ilblEmp",     "ilblUnits",     "ilblProduct",    "ilblProject",
                                    "ilblCurrency", "ilblAccount", "ilblAccountQC", "ilblAssinTotal", "ilblVoucher"};
 const char* const kNotDone[] = {"部门基本信息导入：未完成", "职员基本信息导入：未完成", "往来单位信息导入：未完成",
                                 "存货基本信息导入：未完成", "项目基本信息导入：未完成", "币种基本信息导入：未完成",
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, TheOneKeyPageReportsARunAndTheBoxStartsTheYearsAgain)
         EXPECT_TRUE(shown(QStringLiteral("picImport")));
         EXPECT_TRUE(shown(QStringLiteral("ilblImport")));
         EXPECT_EQ(page->ilblImport()->text(), years ? QStringLiteral("多年账数据导入较慢，请耐心等待...")
-                                                   : QStringLiteral("数据导入中，请等待..."));
+                                                    : QStringLiteral("数据导入中，请等待..."));
         EXPECT_EQ(page->ilblImport()->x(), page->width() / 2 - page->ilblImport()->width() / 2);
         EXPECT_EQ(page->picImport()->x(), page->width() / 2 - page->picImport()->width() / 2);
         page->hideRunning();

@@ -36,7 +36,8 @@ protected:
     {
         TfrmMain& w = *window;
         const bool vexa = server == connections::ZTServer::Vexa;
-        const app::TDBDialogHost host{&w.prompter(), &w.state(), vexa ? w.ui().lblVexaZTName : w.ui().lblT3, [&w, vexa] {
+        const app::TDBDialogHost host{&w.prompter(), &w.state(), vexa ? w.ui().lblVexaZTName : w.ui().lblT3,
+                                      [&w, vexa] {
                                           if (vexa)
                                               w.IniYearPeriod();
                                           else

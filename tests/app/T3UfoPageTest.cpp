@@ -75,13 +75,18 @@ protected:
                    ufotest::ufoGb2312(
                        QStringLiteral("资产负债表"),
                        {block(1, 1, QStringLiteral("资产负债表"),
-                              {{"end_col", "4"}, {"Height", "30"}, {"width", "200"}, {"font_size", "16"},
-                               {"font_style", "BOLD_ITALIC"}, {"horizontal_alignment", "center"},
+                              {{"end_col", "4"},
+                               {"Height", "30"},
+                               {"width", "200"},
+                               {"font_size", "16"},
+                               {"font_style", "BOLD_ITALIC"},
+                               {"horizontal_alignment", "center"},
                                {"font_name_index", "黑体_134"}}),
                         block(2, 1, QStringLiteral("货币资金"), {{"vertical_alignment", "bottom"}, {"width", "200"}}),
                         block(2, 3, QStringLiteral("0.00"),
                               {{"formula", "QM(\"1001\",月,,,年,,)+QM(\"1002\",月,,,年,,)"},
-                               {"horizontal_alignment", "right"}, {"width", "120"}}),
+                               {"horizontal_alignment", "right"},
+                               {"width", "120"}}),
                         block(3, 3, QString(), {{"formula", "XJLL(,,\"流入\",\"01\",,,,)"}, {"width", "120"}})}));
         return file;
     }
@@ -367,7 +372,8 @@ TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationL
     EXPECT_FALSE(window.ui().lblS->text().isEmpty());
     EXPECT_FALSE(window.ui().lblE->text().isEmpty());
 
-    const db::QueryResult rows = fx.vexaDb()->query(QStringLiteral("SELECT Name, CategoryID, Mould FROM T_Report_Mould"));
+    const db::QueryResult rows = fx.vexaDb()->query(
+        QStringLiteral("SELECT Name, CategoryID, Mould FROM T_Report_Mould"));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.text(0, QStringLiteral("Name")), QStringLiteral("资产负债表"));
     EXPECT_EQ(rows.value(0, QStringLiteral("CategoryID")).toInt(), 3);
@@ -378,8 +384,8 @@ TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationL
     // Pressed again, the template just written is found.
     prompter.clear();
     page->findChild<QPushButton*>(QStringLiteral("btnT3UFO"))->click();
-    EXPECT_EQ(prompter.texts(),
-              QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 的财务报表模板，请先修改账套财务模板名称！")});
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 "
+                                                           "的财务报表模板，请先修改账套财务模板名称！")});
     EXPECT_EQ(fx.vexaDb()->query(QStringLiteral("SELECT ID FROM T_Report_Mould")).rowCount(), 1);
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("btnQHZT"))->isEnabled());
 }
@@ -403,22 +409,29 @@ TEST(T3UfoPageScreenshot, OpensTheReportGivenWithUfo)
     };
     const std::vector<Case> cases{
         {"balance sheet", {QStringLiteral("--ufo"), files[0]}, 0, QStringLiteral("提示: 完成！")},
-        {"profit statement", {QStringLiteral("--ufo"), files[2], QStringLiteral("--ufo-kind"), QStringLiteral("3")}, 0,
+        {"profit statement",
+         {QStringLiteral("--ufo"), files[2], QStringLiteral("--ufo-kind"), QStringLiteral("3")},
+         0,
          QStringLiteral("提示: 完成！")},
-        {"bad file", {QStringLiteral("--ufo"), fx.home().file(QStringLiteral("坏.xml"))}, 0,
+        {"bad file",
+         {QStringLiteral("--ufo"), fx.home().file(QStringLiteral("坏.xml"))},
+         0,
          QStringLiteral("提示: 当前单元格个数：0---出错行数：0")},
-        {"bad kind", {QStringLiteral("--ufo"), files[0], QStringLiteral("--ufo-kind"), QStringLiteral("9")}, 2, QString()},
+        {"bad kind",
+         {QStringLiteral("--ufo"), files[0], QStringLiteral("--ufo-kind"), QStringLiteral("9")},
+         2,
+         QString()},
     };
     for (const Case& c : cases) {
         const QString png = fx.home().file(QStringLiteral("报表页.png"));
         QFile::remove(png);
-        const ProgramRun r = runProgram(program,
-                                        QStringList{QStringLiteral("--screenshot"), png, QStringLiteral("--account"),
-                                                    EmbeddedFixture::kAccountSetName, QStringLiteral("--tab"),
-                                                    QStringLiteral("T3"), QStringLiteral("--item"),
-                                                    QStringLiteral("T3UFO报表导入")}
-                                            + c.extra,
-                                        fx.home().path());
+        const ProgramRun r =
+            runProgram(program,
+                       QStringList{QStringLiteral("--screenshot"), png, QStringLiteral("--account"),
+                                   EmbeddedFixture::kAccountSetName, QStringLiteral("--tab"), QStringLiteral("T3"),
+                                   QStringLiteral("--item"), QStringLiteral("T3UFO报表导入")}
+                           + c.extra,
+                       fx.home().path());
         const QString& out = r.out;
         const QString& err = r.err;
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << err.toStdString();

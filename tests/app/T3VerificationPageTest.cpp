@@ -47,29 +47,29 @@ protected:
     std::unique_ptr<TfrmMain> window;
 };
 
-const char* const kLabels[] = {"vlblDept", "vlblEmp", "vlblUnits", "vlblProduct", "vlblProject", "vlblCurrency",
-                               "vlblAccount", "vlblAccountQC", "vlblUserName", "vlblRowSum", "vlblT3AccountKind",
-                               "vlblT3PeriodNo"};
+const char* const kLabels[] = {"vlblDept",     "vlblEmp",      "vlblUnits",         "vlblProduct",
+                               "vlblProject",  "vlblCurrency", "vlblAccount",       "vlblAccountQC",
+                               "vlblUserName", "vlblRowSum",   "vlblT3AccountKind", "vlblT3PeriodNo"};
 
 } // namespace
 
 TEST_F(T3VerificationPage, TheDemoAccountPassesAndTheWindowIsUnlockedAfter)
 {
-    const char* const before[] = {"部门基本信息：未校验", "职员基本信息：未校验", "往来单位信息：未校验", "存货基本信息：未校验",
-                                  "项目基本信息：未校验", "币种基本信息：未校验", "会计科目信息：未校验", "科目期初信息：未校验",
-                                  "凭证制单人员：未校验", "凭证明细行数：未校验", "T3系统会计准则：未校验",
-                                  "T3系统会计期间：未校验"};
+    const char* const before[] = {"部门基本信息：未校验", "职员基本信息：未校验",   "往来单位信息：未校验",
+                                  "存货基本信息：未校验", "项目基本信息：未校验",   "币种基本信息：未校验",
+                                  "会计科目信息：未校验", "科目期初信息：未校验",   "凭证制单人员：未校验",
+                                  "凭证明细行数：未校验", "T3系统会计准则：未校验", "T3系统会计期间：未校验"};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(label(kLabels[i]), QString::fromUtf8(before[i])) << kLabels[i];
 
     window->state().bT3QC = false;
     run();
     EXPECT_TRUE(prompter.entries().empty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
-    const char* const after[] = {"部门基本信息：已符合。", "职员基本信息：已符合。", "往来单位信息：已符合。",
-                                 "存货基本信息：已符合。", "项目基本信息：已符合。",
-                                 "币种基本信息：已符合。（已启用多币种管理。）", "会计科目信息：已符合。",
-                                 "科目期初信息：已符合。", "凭证制单人员：已符合。", "凭证明细行数：已符合。",
-                                 "T3系统会计准则：已符合", "T3系统会计期间：已符合"};
+    const char* const after[] =
+        {"部门基本信息：已符合。", "职员基本信息：已符合。", "往来单位信息：已符合。",
+         "存货基本信息：已符合。", "项目基本信息：已符合。", "币种基本信息：已符合。（已启用多币种管理。）",
+         "会计科目信息：已符合。", "科目期初信息：已符合。", "凭证制单人员：已符合。",
+         "凭证明细行数：已符合。", "T3系统会计准则：已符合", "T3系统会计期间：已符合"};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(label(kLabels[i]), QString::fromUtf8(after[i])) << kLabels[i];
     EXPECT_TRUE(window->state().bISEnabled);
@@ -116,10 +116,12 @@ TEST_F(T3VerificationPage, ADifferentYearOrStandardIsNamedOnItsLabel)
     }
     run();
     const QString kind = label("vlblT3AccountKind");
-    EXPECT_TRUE(kind.startsWith(QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：小企业会计制度；Vexa通用财务系统会计准则：")))
+    EXPECT_TRUE(kind.startsWith(QStringLiteral("T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：小"
+                                               "企业会计制度；Vexa通用财务系统会计准则：")))
         << kind.toStdString();
     const QString period = label("vlblT3PeriodNo");
-    EXPECT_TRUE(period.startsWith(QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年")))
+    EXPECT_TRUE(
+        period.startsWith(QStringLiteral("T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年")))
         << period.toStdString();
     EXPECT_TRUE(unlocked());
 }
@@ -184,8 +186,10 @@ TEST_F(T3VerificationPage, TheCommandLineTellsTheSameVerdictsAsTheLabels)
                     lines << line.mid(mark.size());
         }
         // The two opening-balance queries are not on the page.
-        lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("科目期初查询：")) ||
-                                                     l.startsWith(QStringLiteral("科目期初辅助核算查询：")); });
+        lines.removeIf([](const QString& l) {
+            return l.startsWith(QStringLiteral("科目期初查询："))
+                   || l.startsWith(QStringLiteral("科目期初辅助核算查询："));
+        });
         EXPECT_EQ(lines, labels) << r.out.toStdString();
         // What the window tells in its boxes the command line tells as well.
         for (const QString& told : prompter.texts())

@@ -119,7 +119,8 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
     prompter.clear();
     prompter.answer(true);
     click("btnOutputT3");
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
     EXPECT_EQ(loadedName(), written);
     EXPECT_GT(grid().rowCount(), 0);
     EXPECT_LT(grid().rowCount(), want.rowCount());
@@ -167,7 +168,8 @@ TEST_F(WorkbookButtons, TheSaveDialogLeavesTheQuestionToTheProduct)
                 }
         });
         TfrmMain plain(&prompter);
-        EXPECT_TRUE(plain.chooseSaveFile(QStringLiteral("导出T3数据"), file(QStringLiteral("T3部门.xls")), filter).isEmpty());
+        EXPECT_TRUE(
+            plain.chooseSaveFile(QStringLiteral("导出T3数据"), file(QStringLiteral("T3部门.xls")), filter).isEmpty());
         return seen;
     };
     const Seen workbook = inspect(QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)"));
@@ -188,13 +190,16 @@ TEST_F(WorkbookButtons, FailedRowsAreWrittenCorrectedAndImportedAgain)
 {
     openPage(QStringLiteral("部门基本信息导入"));
     window->findChild<QCheckBox*>(QStringLiteral("cbDept"))->setChecked(false);
-    const auto count = [this] { return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")).toInt(); };
+    const auto count = [this] {
+        return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")).toInt();
+    };
     const int before = count();
     openFile = file(QStringLiteral("部门.xlsx"));
-    ASSERT_TRUE(deptfiles::writeXlsx(openFile, {{QStringLiteral("71"), QStringLiteral("新部门"), {}},
-                                                {QStringLiteral("7101"), QStringLiteral("无上级"), QStringLiteral("79")},
-                                                {{}, QStringLiteral("没有编码"), QStringLiteral("71")},
-                                                {QStringLiteral("72"), QStringLiteral("另一个部门"), {}}}));
+    ASSERT_TRUE(
+        deptfiles::writeXlsx(openFile, {{QStringLiteral("71"), QStringLiteral("新部门"), {}},
+                                        {QStringLiteral("7101"), QStringLiteral("无上级"), QStringLiteral("79")},
+                                        {{}, QStringLiteral("没有编码"), QStringLiteral("71")},
+                                        {QStringLiteral("72"), QStringLiteral("另一个部门"), {}}}));
     window->ui().bedtLoadExcelButton->trigger();
     ASSERT_EQ(grid().rowCount(), 4);
 
@@ -230,9 +235,12 @@ TEST_F(WorkbookButtons, FailedRowsAreWrittenCorrectedAndImportedAgain)
     EXPECT_EQ(grid().result(0), QStringLiteral("成功"));
     EXPECT_EQ(grid().result(1), QStringLiteral("成功"));
     EXPECT_EQ(count(), before + 4);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='71'")).toString(), QStringLiteral("新部门"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='72'")).toString(), QStringLiteral("另一个部门"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='73'")).toString(), QStringLiteral("没有编码"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='71'")).toString(),
+              QStringLiteral("新部门"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='72'")).toString(),
+              QStringLiteral("另一个部门"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='73'")).toString(),
+              QStringLiteral("没有编码"));
 
     // Nothing failed this time.
     prompter.clear();
@@ -252,10 +260,12 @@ TEST_F(WorkbookButtons, TheTemplateOfThePageKind)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].filter, QStringLiteral("Excel文件(*.xlsx)"));
     const QString written = file(QStringLiteral("科目模板.xlsx"));
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("模板已保存到文件“%1”。").arg(QDir::toNativeSeparators(written))});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("模板已保存到文件“%1”。").arg(QDir::toNativeSeparators(written))});
     const sheet::DataTable back = sheet::readFirstSheet(written);
     QStringList names{sheet::DataTable::ResultColumn};
-    for (const auto& c : exporting::templateColumns(QString::fromUtf8(imports::importKind(imports::KindId::Account).definition)))
+    for (const auto& c :
+         exporting::templateColumns(QString::fromUtf8(imports::importKind(imports::KindId::Account).definition)))
         names << c.name;
     EXPECT_EQ(back.columns(), names);
     EXPECT_EQ(back.rowCount(), 0);

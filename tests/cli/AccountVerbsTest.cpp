@@ -63,8 +63,8 @@ protected:
     void link() const
     {
         for (const char* which : {"vexa", "t3"}) {
-            const Outcome r = run({QStringLiteral("link"), QString::fromLatin1(which), QStringLiteral("--server"), address(),
-                                   QStringLiteral("--user"), QStringLiteral("sa")},
+            const Outcome r = run({QStringLiteral("link"), QString::fromLatin1(which), QStringLiteral("--server"),
+                                   address(), QStringLiteral("--user"), QStringLiteral("sa")},
                                   kPassword.toUtf8() + "\n");
             ASSERT_EQ(r.exitCode, 0) << which << r.err.toStdString();
         }
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(AccountVerbs, LinkTakesThePasswordFromStandardInputOnly)
 {
-    const QStringList args = {QStringLiteral("link"), QStringLiteral("vexa"), QStringLiteral("--server"), address(),
+    const QStringList args = {QStringLiteral("link"),   QStringLiteral("vexa"), QStringLiteral("--server"), address(),
                               QStringLiteral("--user"), QStringLiteral("sa")};
     // A wrong password: refused, nothing stored.
     Outcome r = run(args, "wrong\n");
@@ -155,11 +155,13 @@ TEST_F(AccountVerbs, AnOptionGivenLastWithoutItsValueIsRefusedNotDefaulted)
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.option) + QStringLiteral(" 后缺少值。"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.option) + QStringLiteral(" 后缺少值。")))
+            << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("用法: vexa-import "))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(demo)) << "no demo server of the default size in place of the one asked for";
-    auto conn = db::Connection::open(db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    auto conn = db::Connection::open(
+        db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")).value(0, 0).toInt(), 0);
     EXPECT_EQ(conn->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code='01'")).value(0, 0).toInt(), 0);
 }
@@ -172,15 +174,19 @@ TEST_F(AccountVerbs, AServerNeverSetUpIsToldWithTheWayToSetItUp)
         QStringList args;
         const char* says;
     } cases[] = {
-        {{QStringLiteral("accounts"), QStringLiteral("vexa")}, "尚未设置Vexa账套服务器（程序文件夹中没有 ConfDBIni.ini）：请先用 vexa-import link vexa"},
-        {{QStringLiteral("accounts"), QStringLiteral("t3")}, "尚未设置T3账套服务器（程序文件夹中没有 ConfDBT3Ini.ini）：请先用 vexa-import link t3"},
-        {{QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("ZT001")}, "或用 vexa-import demo 建立演示服务器。"},
+        {{QStringLiteral("accounts"), QStringLiteral("vexa")},
+         "尚未设置Vexa账套服务器（程序文件夹中没有 ConfDBIni.ini）：请先用 vexa-import link vexa"},
+        {{QStringLiteral("accounts"), QStringLiteral("t3")},
+         "尚未设置T3账套服务器（程序文件夹中没有 ConfDBT3Ini.ini）：请先用 vexa-import link t3"},
+        {{QStringLiteral("use"), QStringLiteral("vexa"), QStringLiteral("ZT001")},
+         "或用 vexa-import demo 建立演示服务器。"},
         {{QStringLiteral("use"), QStringLiteral("t3")}, "尚未设置T3账套服务器"},
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 1) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1]"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1]")))
+            << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
     }
     // Once linked, a failure is the server's own message only.
@@ -233,8 +239,11 @@ TEST_F(AccountVerbs, PeriodsShowResetAndAppend)
              QStringLiteral("--period"), QStringLiteral("3")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("重置成功")));
-    auto conn = db::Connection::open(db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
-    EXPECT_EQ(conn->query(QStringLiteral("SELECT SUM(Days) FROM T_Account_Period WHERE YearNO=2024")).value(0, 0).toInt(), 366);
+    auto conn = db::Connection::open(
+        db::GetConStr(address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+    EXPECT_EQ(
+        conn->query(QStringLiteral("SELECT SUM(Days) FROM T_Account_Period WHERE YearNO=2024")).value(0, 0).toInt(),
+        366);
     EXPECT_EQ(conn->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000005'"))
                   .text(0, QStringLiteral("IfAllow")),
               QStringLiteral("3"));

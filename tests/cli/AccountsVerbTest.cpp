@@ -17,7 +17,8 @@ struct CliRun {
 
 CliRun accounts(const TestHome& home, const QStringList& args)
 {
-    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("accounts")} + args, home.path());
+    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("accounts")} + args,
+                                    home.path());
     return {r.exitCode, r.out, r.err};
 }
 
@@ -34,7 +35,8 @@ TEST_F(AccountsVerb, ListsTheAccountSetsOfBothServers)
     EXPECT_FALSE(vexa.out.contains(QStringLiteral("旧账套"))) << "only account sets of version 15 are listed";
 
     embedded::Server(folder).createDatabase(QStringLiteral("UFDATA_002_2015"));
-    open(QStringLiteral("UFSystem"))->exec(QStringLiteral("INSERT INTO UA_Account VALUES ('002','无期间单位','某公司')"));
+    open(QStringLiteral("UFSystem"))
+        ->exec(QStringLiteral("INSERT INTO UA_Account VALUES ('002','无期间单位','某公司')"));
     const CliRun t3 = accounts(*home, {QStringLiteral("t3")});
     EXPECT_EQ(t3.code, 0) << t3.err.toStdString();
     EXPECT_TRUE(t3.out.contains(QStringLiteral("共3个账套"))) << t3.out.toStdString();
@@ -47,7 +49,8 @@ TEST_F(AccountsVerb, ListsTheAccountSetsOfBothServers)
 TEST_F(AccountsVerb, RefusedLoginAndWrongUsageAreReported)
 {
     using namespace connections;
-    SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(QStringLiteral("nope"))));
+    SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
+               EncryptPWD(toAnsi(QStringLiteral("nope"))));
     const CliRun refused = accounts(*home, {QStringLiteral("vexa")});
     EXPECT_NE(refused.code, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("用户 'sa' 登录失败。"))) << refused.err.toStdString();

@@ -46,8 +46,8 @@ TEST_F(CommandLineTexts, PeriodsShowTellsAProposalFromStoredPeriods)
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period WHERE YearNO=2015")).toInt(), 0);
 
     // Once appended they are the account set's own.
-    ASSERT_EQ(run({QStringLiteral("periods"), QStringLiteral("append"), QStringLiteral("--year"), QStringLiteral("2015"),
-                   QStringLiteral("--account"), account})
+    ASSERT_EQ(run({QStringLiteral("periods"), QStringLiteral("append"), QStringLiteral("--year"),
+                   QStringLiteral("2015"), QStringLiteral("--account"), account})
                   .exitCode,
               0);
     r = run({QStringLiteral("periods"), QStringLiteral("show"), QStringLiteral("--year"), QStringLiteral("2015"),
@@ -80,12 +80,14 @@ TEST_F(CommandLineTexts, UseSaysWhenNothingIsChosen)
 {
     ProgramRun r = run({QStringLiteral("use")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("尚未选择Vexa账套（vexa-import use vexa 列出账套，vexa-import use vexa 账套名 选择）\n"
-                                    "尚未选择T3账套（vexa-import use t3 列出账套，vexa-import use t3 账套名 选择）\n"));
+    EXPECT_EQ(r.out,
+              QStringLiteral("尚未选择Vexa账套（vexa-import use vexa 列出账套，vexa-import use vexa 账套名 选择）\n"
+                             "尚未选择T3账套（vexa-import use t3 列出账套，vexa-import use t3 账套名 选择）\n"));
 
     ASSERT_EQ(run({QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet}).exitCode, 0);
     r = run({QStringLiteral("use")});
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Vexa账套名：演示账套（VexaDemo）\n尚未选择T3账套"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Vexa账套名：演示账套（VexaDemo）\n尚未选择T3账套")))
+        << r.out.toStdString();
 }
 
 TEST_F(CommandLineTexts, LinkHelpShowsItsOptionsAsRequired)
@@ -111,10 +113,10 @@ TEST_F(CommandLineTexts, DemoInAnotherFolderSaysItTakesOverTheSettingsFiles)
     const ProgramRun r = run({QStringLiteral("demo"), QStringLiteral("第二个演示")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The fixture's demo is the one the files named before.
-    EXPECT_TRUE(r.out.contains(QStringLiteral(
-        "\n  ConfDBIni.ini：embedded:第二个演示（原为 embedded:demo；要回到原来的服务器，请用 vexa-import link）\n")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\n  ConfDBIni.ini：embedded:第二个演示（原为 "
+                                              "embedded:demo；要回到原来的服务器，请用 vexa-import link）\n")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral(
-        "\n  ConfDBT3Ini.ini：embedded:第二个演示/T3（原为 embedded:demo/T3；要回到原来的服务器，请用 vexa-import link）\n")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\n  ConfDBT3Ini.ini：embedded:第二个演示/T3（原为 "
+                                              "embedded:demo/T3；要回到原来的服务器，请用 vexa-import link）\n")))
         << r.out.toStdString();
 }

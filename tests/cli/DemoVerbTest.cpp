@@ -19,8 +19,8 @@ struct VerbRun {
 
 VerbRun demoVerb(const TestHome& home, const QStringList& args, const QByteArray& input = {})
 {
-    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("demo")} + args, home.path(),
-                                    input, home.path());
+    const ProgramRun r = runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("demo")} + args,
+                                    home.path(), input, home.path());
     return {r.exitCode, r.out + r.err};
 }
 
@@ -40,12 +40,27 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
     } cases[] = {
         {"default folder", {}, 0, "已将 ConfDBIni.ini 和 ConfDBT3Ini.ini 指向演示服务器。", "demo"},
         {"relative folder", {QStringLiteral("演示/服务器")}, 0, "Vexa服务器：", "演示/服务器"},
-        {"size and password", {QStringLiteral("--size"), QStringLiteral("2"), QStringLiteral("--ask-password")},
-         0, "T3服务器：", "demo", "p;w\n"},
-        {"password on the command line", {QStringLiteral("--password"), QStringLiteral("secret")}, 2,
-         "密码不能写在命令行上", ""},
-        {"size zero", {QStringLiteral("--size"), QStringLiteral("0")}, 1, "--size 应为1到1000之间的整数，而不是[0]。", ""},
-        {"size not a number", {QStringLiteral("--size"), QStringLiteral("十")}, 1, "--size 应为1到1000之间的整数，而不是[十]。", ""},
+        {"size and password",
+         {QStringLiteral("--size"), QStringLiteral("2"), QStringLiteral("--ask-password")},
+         0,
+         "T3服务器：",
+         "demo",
+         "p;w\n"},
+        {"password on the command line",
+         {QStringLiteral("--password"), QStringLiteral("secret")},
+         2,
+         "密码不能写在命令行上",
+         ""},
+        {"size zero",
+         {QStringLiteral("--size"), QStringLiteral("0")},
+         1,
+         "--size 应为1到1000之间的整数，而不是[0]。",
+         ""},
+        {"size not a number",
+         {QStringLiteral("--size"), QStringLiteral("十")},
+         1,
+         "--size 应为1到1000之间的整数，而不是[十]。",
+         ""},
         {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 2, "多余的参数：b。", ""},
     };
     for (const auto& c : cases) {
@@ -80,7 +95,8 @@ TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
     ASSERT_EQ(demoVerb(home, {QStringLiteral("--ask-password")}, "first\n").exitCode, 0);
     const VerbRun second = demoVerb(home, {QStringLiteral("--ask-password")}, "second\n");
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.output.contains(QStringLiteral("中已经有演示服务器，未做任何改动。"))) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("中已经有演示服务器，未做任何改动。")))
+        << second.output.toStdString();
     QString ip, sa, pw;
     connections::ReadDBConfig(ip, sa, pw);
     EXPECT_EQ(pw, QStringLiteral("first"));

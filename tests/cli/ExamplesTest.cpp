@@ -84,16 +84,20 @@ TEST(Examples, EachImportsEveryRowIntoAFreshDemoInTheirOrder)
         ASSERT_EQ(lines.size(), rows + 1) << r.out.toStdString();
         const QString summary = lines.takeLast();
         for (int i = 0; i < rows; ++i)
-            EXPECT_TRUE(lines[i].startsWith(QString::number(i + 2) + QLatin1Char('\t')) && lines[i].endsWith(QStringLiteral("\t成功")))
+            EXPECT_TRUE(lines[i].startsWith(QString::number(i + 2) + QLatin1Char('\t'))
+                        && lines[i].endsWith(QStringLiteral("\t成功")))
                 << lines[i].toStdString();
         EXPECT_TRUE(summary.startsWith(QStringLiteral("导入完成(总计：%1行;").arg(rows))) << summary.toStdString();
         EXPECT_TRUE(summary.endsWith(QStringLiteral(";失败：0行)"))) << summary.toStdString();
     }
     // The books they make up balance: the opening balances and every voucher.
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT SUM(CASE WHEN a.AccountDirection=0 THEN t.BalanceTTL00 ELSE -t.BalanceTTL00 END) "
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT SUM(CASE WHEN a.AccountDirection=0 THEN t.BalanceTTL00 ELSE "
+                                       "-t.BalanceTTL00 END) "
                                        "FROM T_Accounts_Total t JOIN T_Accounts_Use a ON a.AccountID=t.AccountID"))
                   .toDouble(),
               0.0);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE DebitTotal<>CreditTotal")).toInt(), 0);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher WHERE DebitTotal<>CreditTotal"))
+                  .toInt(),
+              0);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")).toInt(), 7);
 }

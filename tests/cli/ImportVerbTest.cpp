@@ -17,10 +17,10 @@ struct VerbCase {
     const char* name;
     std::vector<QStringList> rows;
     QStringList headers;
-    QStringList extra;      // arguments after FILE
+    QStringList extra; // arguments after FILE
     int exitCode;
-    QStringList lines;      // lines the output must hold, in this order
-    int departments;        // user departments afterwards (the fixture starts with code 09)
+    QStringList lines; // lines the output must hold, in this order
+    int departments;   // user departments afterwards (the fixture starts with code 09)
 };
 
 class ImportVerbTest : public ::testing::TestWithParam<VerbCase> {};
@@ -35,7 +35,8 @@ TEST_P(ImportVerbTest, PrintsEachRowAndTheSummary)
     embedded::VexaAccountSetOptions bare;
     bare.prepared = false;
     fx.addAccountSet(QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), bare);
-    fx.vexaDb()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES(60,1,'09','旧部门','00000')"));
+    fx.vexaDb()->exec(QStringLiteral(
+        "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES(60,1,'09','旧部门','00000')"));
     fx.vexaDb()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=61 WHERE Class_Name='DEPARTMENT'"));
     const QString file = fx.home().file(QStringLiteral("部门.xlsx"));
     ASSERT_TRUE(deptfiles::writeXlsx(file, c.rows, c.headers.isEmpty() ? deptfiles::kHeaders : c.headers));
@@ -43,7 +44,8 @@ TEST_P(ImportVerbTest, PrintsEachRowAndTheSummary)
     QStringList extra = c.extra;
     if (!extra.contains(kAccount))
         extra << kAccount << EmbeddedFixture::kAccountSetName;
-    const ProgramRun r = runProgram(program, QStringList{QStringLiteral("import"), QStringLiteral("dept"), file} + extra,
+    const ProgramRun r = runProgram(program,
+                                    QStringList{QStringLiteral("import"), QStringLiteral("dept"), file} + extra,
                                     fx.home().path());
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, c.exitCode) << out.toStdString();
@@ -54,7 +56,8 @@ TEST_P(ImportVerbTest, PrintsEachRowAndTheSummary)
         if (found >= 0)
             at = found + line.size();
     }
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_Syb<>0 AND s_ID>0")).toInt(), c.departments);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_Syb<>0 AND s_ID>0")).toInt(),
+              c.departments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,12 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)")},
                  3},
         VerbCase{"AFailedRowMakesTheExitCodeNonZero",
-                 {{"0101", QStringLiteral("一部"), "01"}, {"", QStringLiteral("空行"), ""}, {"09", QStringLiteral("重复"), ""}},
+                 {{"0101", QStringLiteral("一部"), "01"},
+                  {"", QStringLiteral("空行"), ""},
+                  {"09", QStringLiteral("重复"), ""}},
                  {},
                  {},
                  1,
                  {QStringLiteral("2\t0101\t上级编码[01]不存在"), QStringLiteral("3\t\t未导入"),
-                  QStringLiteral("4\t09\t编码[09]已存在"), QStringLiteral("导入完成(总计：3行;成功导入：0行;失败：3行)")},
+                  QStringLiteral("4\t09\t编码[09]已存在"),
+                  QStringLiteral("导入完成(总计：3行;成功导入：0行;失败：3行)")},
                  1},
         VerbCase{"ARowLeftOutForItsBlankCodeMakesTheExitCodeNonZero",
                  {{"01", QStringLiteral("销售部"), ""}, {"", QStringLiteral("无编码部门"), ""}},

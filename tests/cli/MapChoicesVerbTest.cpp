@@ -74,7 +74,8 @@ TEST_F(MapChoicesVerb, MapSaveWritesAFileThatImportMapRunsWith)
     r = run({QStringLiteral("import"), QStringLiteral("dept"), workbook, QStringLiteral("--map"), mapFile});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("2\t81\t成功"))) << r.out.toStdString();
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='81'")).toString(), QStringLiteral("仓储部"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='81'")).toString(),
+              QStringLiteral("仓储部"));
 
     // The run remembered its choices beside the program: the next map needs no file.
     r = run({QStringLiteral("map"), QStringLiteral("dept"), workbook});

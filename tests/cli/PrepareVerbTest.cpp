@@ -17,18 +17,23 @@ protected:
         if (!QFileInfo::exists(builtProgram("vexa-import")))
             GTEST_SKIP() << "the command line is not built";
         book = fx.home().file(QStringLiteral("部门.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(book, {{"01", QStringLiteral("综合办公室"), ""}, {"02", QStringLiteral("财务部"), ""}}));
+        ASSERT_TRUE(deptfiles::writeXlsx(book, {{"01", QStringLiteral("综合办公室"), ""},
+                                                {"02", QStringLiteral("财务部"), ""}}));
     }
 
-    ProgramRun run(const QStringList& args) const { return runProgram(builtProgram("vexa-import"), args, fx.home().path()); }
+    ProgramRun run(const QStringList& args) const
+    {
+        return runProgram(builtProgram("vexa-import"), args, fx.home().path());
+    }
 
     bool staged(const QString& database) const
     {
         return fx.vexaDb(database)
-                   ->query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='T_ExcelInPutTemTable'"))
+                   ->query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
+                                          "name='T_ExcelInPutTemTable'"))
                    .value(0, 0)
                    .toInt()
-            == 1;
+               == 1;
     }
 
     EmbeddedFixture fx = EmbeddedFixture::demo();
@@ -40,16 +45,19 @@ protected:
 TEST_F(PrepareVerb, AnUnpreparedAccountSetImportsOncePrepared)
 {
     const QString unprepared = demo::kDemoUnpreparedAccountSet;
-    const QStringList import = {QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), unprepared};
+    const QStringList import = {QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"),
+                                unprepared};
     ProgramRun r = run(import);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(imports::kAccountSetNotPrepared)) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）")))
+        << r.err.toStdString();
     EXPECT_FALSE(staged(demo::kDemoUnpreparedDatabase));
 
     r = run({QStringLiteral("prepare"), unprepared});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("账套[演示账套（未准备）]（VexaDemoUnprepared）已做好导入准备：已建立导入暂存表 T_ExcelInPutTemTable。\n"));
+    EXPECT_EQ(r.out, QStringLiteral("账套[演示账套（未准备）]（VexaDemoUnprepared）已做好导入准备：已建立导入暂存表 "
+                                    "T_ExcelInPutTemTable。\n"));
     EXPECT_TRUE(staged(demo::kDemoUnpreparedDatabase));
 
     r = run(import);
@@ -84,12 +92,15 @@ TEST_F(PrepareVerb, OnSqlServerItRefusesWithTheProductsMessage)
     // A SQL Server that is not there: the refusal needs no answer from it.
     fx.home().write(connections::kVexaSettingsFile, "[SYS]\nSQLIP=127.0.0.1,1\nSQLSa=sa\n");
     fx.home().write(QStringLiteral("vexa-import.ini"), "[Chosen]\nDBName=ZT001\nZTName=公司账套\n");
-    for (const QStringList& line : {QStringList{QStringLiteral("prepare")}, QStringList{QStringLiteral("prepare"), QStringLiteral("公司账套")}}) {
+    for (const QStringList& line :
+         {QStringList{QStringLiteral("prepare")}, QStringList{QStringLiteral("prepare"), QStringLiteral("公司账套")}}) {
         const ProgramRun r = run(line);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, QStringLiteral("提示: ") + imports::kAccountSetNotPrepared
-                             + QStringLiteral("\n（SQL Server 上的账套由Vexa通用财务系统提供的“Excel导入脚本.sql”做导入准备，本工具不带此脚本；"
-                                              "prepare 只准备内置服务器上的账套。）\n"));
+                             + QStringLiteral(
+                                 "\n（SQL Server "
+                                 "上的账套由Vexa通用财务系统提供的“Excel导入脚本.sql”做导入准备，本工具不带此脚本；"
+                                 "prepare 只准备内置服务器上的账套。）\n"));
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
 }

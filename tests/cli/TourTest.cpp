@@ -20,12 +20,14 @@ TEST(Tour, EndsByItselfHavingShownTheMainJobAndShowsTheSameAgain)
         SCOPED_TRACE(run);
         const ProgramRun r = runProgram(tour, {}, home.path());
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        for (const char* shown : {"== 1. 演示服务器", "1\t演示账套\tVexaDemo", "2014001\t001_2014华泰贸易",
-                                  "$ vexa-import import dept examples/01-部门.xlsx\n2\t01\t成功\n3\t02\t成功\n4\t03\t成功\n"
-                                  "5\t0301\t成功\n6\t0302\t成功\n7\t04\t成功\n8\t05\t成功\n"
-                                  "导入完成(总计：7行;成功导入：7行;失败：0行)\n",
-                                  "【通过】 会计科目信息：已符合。", "【通过】 凭证制单人员：已符合。",
-                                  "$ vexa-import onekey", "会计凭证信息导入：完成。", "导入已完成，请打开Vexa系统确认！", "$ vexa-import ufo ", "报表名称：资产负债表", "公式：QM(", "演示结束。"})
+        for (const char* shown :
+             {"== 1. 演示服务器", "1\t演示账套\tVexaDemo", "2014001\t001_2014华泰贸易",
+              "$ vexa-import import dept examples/01-部门.xlsx\n2\t01\t成功\n3\t02\t成功\n4\t03\t成功\n"
+              "5\t0301\t成功\n6\t0302\t成功\n7\t04\t成功\n8\t05\t成功\n"
+              "导入完成(总计：7行;成功导入：7行;失败：0行)\n",
+              "【通过】 会计科目信息：已符合。", "【通过】 凭证制单人员：已符合。", "$ vexa-import onekey",
+              "会计凭证信息导入：完成。", "导入已完成，请打开Vexa系统确认！", "$ vexa-import ufo ",
+              "报表名称：资产负债表", "公式：QM(", "演示结束。"})
             EXPECT_TRUE(r.out.contains(QString::fromUtf8(shown))) << shown << "\n" << r.out.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("【不通过】"))) << r.out.toStdString();
         // Its own program folder, named in the first heading, is gone.

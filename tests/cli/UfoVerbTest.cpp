@@ -41,8 +41,8 @@ protected:
 
 TEST_F(UfoVerbTest, PrintsTheCellsWithTheirConvertedFormulas)
 {
-    const Outcome r = run({reportFiles[1], QStringLiteral("--kind"), QStringLiteral("2"), account,
-                           EmbeddedFixture::kAccountSetName});
+    const Outcome r = run(
+        {reportFiles[1], QStringLiteral("--kind"), QStringLiteral("2"), account, EmbeddedFixture::kAccountSetName});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("报表名称：现金流量表"))) << r.out.toStdString();
@@ -51,16 +51,17 @@ TEST_F(UfoVerbTest, PrintsTheCellsWithTheirConvertedFormulas)
     // a sum, a cash-flow item without Vexa counterpart, the month opening balance of cash
     EXPECT_TRUE(lines.contains(QStringLiteral("C8\t\t公式：SUM(C5:C7)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("C5\t\t公式不存在")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral(
-        "C18\t\t公式：QC(\"\",\"\",\"\",\"\",\"1001\",\"D\",\"\",\"\",\"\",\"\",\"\")+")))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("C18\t\t公式：QC(\"\",\"\",\"\",\"\",\"1001\",\"D\",\"\",\"\",\"\",\"\",\"\")+")))
         << r.out.toStdString();
     EXPECT_EQ(templates(), 0); // nothing stored without --store
 }
 
 TEST_F(UfoVerbTest, StoresOnceWithStore)
 {
-    const QStringList args{reportFiles[2], QStringLiteral("--kind"), QStringLiteral("3"), QStringLiteral("--store"),
-                           account, EmbeddedFixture::kAccountSetName};
+    const QStringList
+        args{reportFiles[2], QStringLiteral("--kind"),        QStringLiteral("3"), QStringLiteral("--store"),
+             account,        EmbeddedFixture::kAccountSetName};
     Outcome r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("导入完成！")));
@@ -78,7 +79,7 @@ TEST_F(UfoVerbTest, BadArgumentsAndBadFiles)
 {
     fx.home().write(QStringLiteral("坏.xml"),
                     ufotest::ufoGb2312(QStringLiteral("坏"), {block(2, 1, QStringLiteral("a")),
-                                                             block(3, 1, QStringLiteral("b"), {{"width", "宽"}})}));
+                                                              block(3, 1, QStringLiteral("b"), {{"width", "宽"}})}));
     struct Case {
         const char* what;
         QStringList args;
@@ -88,16 +89,23 @@ TEST_F(UfoVerbTest, BadArgumentsAndBadFiles)
     const QString name = EmbeddedFixture::kAccountSetName;
     const std::vector<Case> cases{
         {"no kind", {reportFiles[0], account, name}, 2, QStringLiteral("用法: vexa-import ufo FILE --kind 1|2|3")},
-        {"kind 4", {reportFiles[0], QStringLiteral("--kind"), QStringLiteral("4"), account, name}, 2,
+        {"kind 4",
+         {reportFiles[0], QStringLiteral("--kind"), QStringLiteral("4"), account, name},
+         2,
          QStringLiteral("报表种类“4”无效。")},
-        {"kind with SQL", {reportFiles[0], QStringLiteral("--kind"), QStringLiteral("1 OR 1=1"), account, name}, 2,
+        {"kind with SQL",
+         {reportFiles[0], QStringLiteral("--kind"), QStringLiteral("1 OR 1=1"), account, name},
+         2,
          QStringLiteral("无效")},
-        {"missing file", {fx.home().file(QStringLiteral("无.xml")), QStringLiteral("--kind"), QStringLiteral("1"), account, name},
-         2, QStringLiteral("找不到文件：")},
+        {"missing file",
+         {fx.home().file(QStringLiteral("无.xml")), QStringLiteral("--kind"), QStringLiteral("1"), account, name},
+         2,
+         QStringLiteral("找不到文件：")},
         {"non-numeric width",
-         {fx.home().file(QStringLiteral("坏.xml")), QStringLiteral("--kind"), QStringLiteral("1"), QStringLiteral("--store"),
-          account, name},
-         1, QStringLiteral("当前单元格个数：3---出错行数：1")},
+         {fx.home().file(QStringLiteral("坏.xml")), QStringLiteral("--kind"), QStringLiteral("1"),
+          QStringLiteral("--store"), account, name},
+         1,
+         QStringLiteral("当前单元格个数：3---出错行数：1")},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);

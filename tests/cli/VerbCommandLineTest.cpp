@@ -37,30 +37,37 @@ const std::vector<VerbCase>& verbCases()
          {QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("001_2014")},
          {QStringLiteral("--t3 ACC_YEAR"), QStringLiteral("--db DATABASE"), QStringLiteral("--remark TEXT"),
           QStringLiteral("--main DATABASE")}},
-        {"create-accounts", {QStringLiteral("多年账套"), QStringLiteral("--t3"), QStringLiteral("001")}, {QStringLiteral("--t3 ACCOUNT")}},
+        {"create-accounts",
+         {QStringLiteral("多年账套"), QStringLiteral("--t3"), QStringLiteral("001")},
+         {QStringLiteral("--t3 ACCOUNT")}},
         {"demo",
          {QStringLiteral("%HOME%/新演示"), QStringLiteral("--size"), QStringLiteral("1")},
          {QStringLiteral("--size N"), QStringLiteral("--ask-password")}},
         {"export",
-         {QStringLiteral("dept"), QStringLiteral("%HOME%/部门导出"), QStringLiteral("--t3"), QStringLiteral("001_2014")},
+         {QStringLiteral("dept"), QStringLiteral("%HOME%/部门导出"), QStringLiteral("--t3"),
+          QStringLiteral("001_2014")},
          {QStringLiteral("--t3 NAME"), QStringLiteral("--yes")}},
         {"import",
-         {QStringLiteral("dept"), QStringLiteral("%BOOK%"), QStringLiteral("--account"), kAccountSet, QStringLiteral("--clear")},
+         {QStringLiteral("dept"), QStringLiteral("%BOOK%"), QStringLiteral("--account"), kAccountSet,
+          QStringLiteral("--clear")},
          {QStringLiteral("--account NAME"), QStringLiteral("--t3 NAME"), QStringLiteral("--clear"),
-          QStringLiteral("--rehearse"), QStringLiteral("--map FILE"), QStringLiteral("--multi-currency"), QStringLiteral("--standard NAME"),
-          QStringLiteral("--code-rule RULE"), QStringLiteral("--accounts TEXT"), QStringLiteral("--failed FILE"),
-          QStringLiteral("--yes")}},
+          QStringLiteral("--rehearse"), QStringLiteral("--map FILE"), QStringLiteral("--multi-currency"),
+          QStringLiteral("--standard NAME"), QStringLiteral("--code-rule RULE"), QStringLiteral("--accounts TEXT"),
+          QStringLiteral("--failed FILE"), QStringLiteral("--yes")}},
         {"link",
          {QStringLiteral("vexa"), QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("--user"),
           QStringLiteral("sa")},
          {QStringLiteral("--server ADDRESS"), QStringLiteral("--user LOGIN")}},
-        {"map", {QStringLiteral("dept"), QStringLiteral("%BOOK%")}, {QStringLiteral("--map FILE"), QStringLiteral("--save FILE")}},
+        {"map",
+         {QStringLiteral("dept"), QStringLiteral("%BOOK%")},
+         {QStringLiteral("--map FILE"), QStringLiteral("--save FILE")}},
         {"onekey",
          {QStringLiteral("--account"), kAccountSet},
          {QStringLiteral("--years Y1,Y2,…"), QStringLiteral("--yes"), QStringLiteral("--account NAME"),
           QStringLiteral("--t3 NAME")}},
         {"periods",
-         {QStringLiteral("reset"), QStringLiteral("--account"), kAccountSet, QStringLiteral("--period"), QStringLiteral("3")},
+         {QStringLiteral("reset"), QStringLiteral("--account"), kAccountSet, QStringLiteral("--period"),
+          QStringLiteral("3")},
          {QStringLiteral("--year Y"), QStringLiteral("--period P"), QStringLiteral("--file CALENDAR"),
           QStringLiteral("--account NAME"), QStringLiteral("--t3 NAME")}},
         {"prepare", {demo::kDemoUnpreparedAccountSet}, {}},
@@ -97,7 +104,8 @@ protected:
         fx = std::make_unique<EmbeddedFixture>(EmbeddedFixture::demo());
         book = fx->home().file(QStringLiteral("部门.xlsx"));
         ASSERT_TRUE(deptfiles::writeXlsx(book, {{"71", QStringLiteral("新部门"), ""}}, deptfiles::kHeaders));
-        const QStringList reports = QDir(fx->home().file(QStringLiteral("demo/UFO"))).entryList(QDir::Files, QDir::Name);
+        const QStringList reports =
+            QDir(fx->home().file(QStringLiteral("demo/UFO"))).entryList(QDir::Files, QDir::Name);
         ASSERT_FALSE(reports.isEmpty());
         ufo = fx->home().file(QStringLiteral("demo/UFO/") + reports.first());
     }
@@ -138,7 +146,7 @@ protected:
             QFile f(path);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
             files << home.relativeFilePath(path) + QLatin1Char(' ')
-                    + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+                         + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
         }
         files.sort();
         return files.join(QLatin1Char('\n')).toStdString();
@@ -192,12 +200,15 @@ TEST_F(VerbCommandLine, HelpNamesEveryOptionOfTheVerb)
         EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
         const QString usage = help.out.section(QLatin1Char('\n'), 0, 0);
-        EXPECT_TRUE(usage.startsWith(QStringLiteral("用法: vexa-import ") + QString::fromLatin1(c.verb))) << usage.toStdString();
+        EXPECT_TRUE(usage.startsWith(QStringLiteral("用法: vexa-import ") + QString::fromLatin1(c.verb)))
+            << usage.toStdString();
         for (const QString& option : c.options) {
             EXPECT_TRUE(usage.contains(option)) << option.toStdString() << " in " << usage.toStdString();
             // Its own line in the list of options, with a description.
-            EXPECT_TRUE(help.out.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(QRegularExpression::escape(option)))))
-                << option.toStdString() << "\n" << help.out.toStdString();
+            EXPECT_TRUE(help.out.contains(
+                QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(QRegularExpression::escape(option)))))
+                << option.toStdString() << "\n"
+                << help.out.toStdString();
         }
         // -h is the same, also after the verb's arguments.
         EXPECT_EQ(run(c.verb, {QStringLiteral("-h")}).out, help.out);
@@ -242,7 +253,8 @@ TEST_F(VerbCommandLine, AnOptionWithoutItsValueIsRefusedBeforeAnythingRuns)
     }
     expectRefusal(run("import", expanded(lineOf("import")) + QStringList{QStringLiteral("--clear=no")}), "import",
                   QStringLiteral("选项 --clear 不带值。"));
-    expectRefusal(run("ufo", {ufo, QStringLiteral("--kind"), QStringLiteral("1"), QStringLiteral("--kind"), QStringLiteral("2")}),
+    expectRefusal(run("ufo", {ufo, QStringLiteral("--kind"), QStringLiteral("1"), QStringLiteral("--kind"),
+                              QStringLiteral("2")}),
                   "ufo", QStringLiteral("选项 --kind 只能给出一次。"));
     EXPECT_EQ(snapshot(), before);
 }
@@ -262,7 +274,9 @@ TEST_F(VerbCommandLine, MissingAndSurplusArgumentsAreRefused)
         {"ufo", {QStringLiteral("%UFO%")}, QStringLiteral("缺少选项 --kind 1|2|3。")},
         {"accounts", {}, QStringLiteral("缺少参数 vexa|t3。")},
         {"accounts", {QStringLiteral("u8")}, QStringLiteral("参数 vexa|t3 应为 vexa、t3 之一，而不是“u8”。")},
-        {"periods", {QStringLiteral("redo")}, QStringLiteral("参数 show|reset|append 应为 show、reset、append 之一，而不是“redo”。")},
+        {"periods",
+         {QStringLiteral("redo")},
+         QStringLiteral("参数 show|reset|append 应为 show、reset、append 之一，而不是“redo”。")},
         {"show", {QStringLiteral("%BOOK%"), QStringLiteral("%BOOK%")}, QStringLiteral("多余的参数：%BOOK%。")},
         {"t3check", {QStringLiteral("部门"), QStringLiteral("职员")}, QStringLiteral("多余的参数：职员。")},
     };
@@ -305,13 +319,15 @@ TEST_F(VerbCommandLine, ImportAndMapListTheKindsWithTheirRequiredColumns)
             for (const auto& f : engine::parseFieldDefinition(QString::fromUtf8(kind.definition)))
                 if (f.required == QLatin1String("true"))
                     required << f.sysfield;
-            const QRegularExpression line(QStringLiteral("^  %1 +%2 +%3 +必填列：%4$")
-                                              .arg(kind.name, kind.alias, kind.caption, required.join(QStringLiteral("、"))));
+            const QRegularExpression line(
+                QStringLiteral("^  %1 +%2 +%3 +必填列：%4$")
+                    .arg(kind.name, kind.alias, kind.caption, required.join(QStringLiteral("、"))));
             EXPECT_EQ(lines.filter(line).size(), 1) << kind.name.toStdString() << "\n" << help.out.toStdString();
         }
     }
     // As a user reads it.
-    EXPECT_TRUE(run("import", {QStringLiteral("-h")}).out.contains(QStringLiteral("必填列：部门编码、部门名称、上级编码")));
+    EXPECT_TRUE(
+        run("import", {QStringLiteral("-h")}).out.contains(QStringLiteral("必填列：部门编码、部门名称、上级编码")));
 }
 
 TEST_F(VerbCommandLine, APasswordOnTheCommandLineIsRefusedByEveryVerb)
@@ -319,9 +335,11 @@ TEST_F(VerbCommandLine, APasswordOnTheCommandLineIsRefusedByEveryVerb)
     const auto before = snapshot();
     for (const VerbCase& c : verbCases()) {
         SCOPED_TRACE(c.verb);
-        const ProgramRun r = run(c.verb, expanded(c.line) + QStringList{QStringLiteral("--password=") + EmbeddedFixture::kPassword});
+        const ProgramRun r = run(c.verb, expanded(c.line)
+                                             + QStringList{QStringLiteral("--password=") + EmbeddedFixture::kPassword});
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("vexa-import %1：密码不能写在命令行上").arg(QString::fromLatin1(c.verb))))
+        EXPECT_TRUE(
+            r.err.startsWith(QStringLiteral("vexa-import %1：密码不能写在命令行上").arg(QString::fromLatin1(c.verb))))
             << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(EmbeddedFixture::kPassword)) << "the refusal does not repeat the password";
     }

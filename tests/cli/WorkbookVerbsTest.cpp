@@ -89,10 +89,13 @@ TEST_F(WorkbookVerbs, ExportWritesTheKindOfTheChosenT3AccountSet)
 
     // An existing file: refused with the product's question, replaced with --yes.
     const QByteArray before = bytes(QStringLiteral("部门.xls"));
-    fx.t3Db(embedded::t3DatabaseName(QStringLiteral("001"), 2014))->exec(QStringLiteral("DELETE FROM Department WHERE cDepCode<>'01'"));
-    ProgramRun r = run({QStringLiteral("export"), QStringLiteral("dept"), file(QStringLiteral("部门")), QStringLiteral("--t3"), t3});
+    fx.t3Db(embedded::t3DatabaseName(QStringLiteral("001"), 2014))
+        ->exec(QStringLiteral("DELETE FROM Department WHERE cDepCode<>'01'"));
+    ProgramRun r = run(
+        {QStringLiteral("export"), QStringLiteral("dept"), file(QStringLiteral("部门")), QStringLiteral("--t3"), t3});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("询问: 该文件已经存在，要覆盖吗？（%1；要覆盖请加 --yes）\n").arg(file(QStringLiteral("部门.xls"))));
+    EXPECT_EQ(r.err, QStringLiteral("询问: 该文件已经存在，要覆盖吗？（%1；要覆盖请加 --yes）\n")
+                         .arg(file(QStringLiteral("部门.xls"))));
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(bytes(QStringLiteral("部门.xls")), before);
     r = run({QStringLiteral("export"), QStringLiteral("dept"), file(QStringLiteral("部门")), QStringLiteral("--t3"), t3,
@@ -104,7 +107,8 @@ TEST_F(WorkbookVerbs, ExportWritesTheKindOfTheChosenT3AccountSet)
     r = run({QStringLiteral("export"), QStringLiteral("dept"), file(QStringLiteral("无链接"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, QStringLiteral("提示: 请先链接T3账套！（vexa-import use t3 账套名）\n"));
-    r = run({QStringLiteral("export"), QStringLiteral("期间"), file(QStringLiteral("期间")), QStringLiteral("--t3"), t3});
+    r = run(
+        {QStringLiteral("export"), QStringLiteral("期间"), file(QStringLiteral("期间")), QStringLiteral("--t3"), t3});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("不支持的导出类型：期间"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("无链接.xls"))));
@@ -118,7 +122,8 @@ TEST_F(WorkbookVerbs, TemplateWritesTheKindsHeaderRow)
     const QString written = file(QStringLiteral("科目模板.xlsx"));
     EXPECT_EQ(r.out, QStringLiteral("模板已保存到文件“%1”。\n").arg(written));
     QStringList names{sheet::DataTable::ResultColumn};
-    for (const auto& c : exporting::templateColumns(QString::fromUtf8(imports::importKind(imports::KindId::Account).definition)))
+    for (const auto& c :
+         exporting::templateColumns(QString::fromUtf8(imports::importKind(imports::KindId::Account).definition)))
         names << c.name;
     const sheet::DataTable back = sheet::readFirstSheet(written);
     EXPECT_EQ(back.columns(), names);
@@ -149,7 +154,8 @@ TEST_F(WorkbookVerbs, ImportWritesTheFailedRowsForCorrecting)
     ProgramRun r = run({QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), account,
                         QStringLiteral("--failed"), file(QStringLiteral("失败行"))});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith(QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(failed))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(failed)))
+        << r.out.toStdString();
     EXPECT_EQ(departments(QStringLiteral("71")), 1);
 
     sheet::DataTable rows = sheet::readFirstSheet(failed);
@@ -167,7 +173,8 @@ TEST_F(WorkbookVerbs, ImportWritesTheFailedRowsForCorrecting)
     EXPECT_FALSE(QFileInfo::exists(failed + QStringLiteral(".xlsx")));
     EXPECT_EQ(departments(QStringLiteral("7101")), 1);
     EXPECT_EQ(departments(QStringLiteral("72")), 1);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='71'")).toString(), QStringLiteral("新部门"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='71'")).toString(),
+              QStringLiteral("新部门"));
 
     // The failed-rows file is there already: refused before anything is imported.
     const QByteArray before = bytes(QStringLiteral("失败行.xlsx"));
@@ -179,6 +186,7 @@ TEST_F(WorkbookVerbs, ImportWritesTheFailedRowsForCorrecting)
     EXPECT_EQ(bytes(QStringLiteral("失败行.xlsx")), before);
 
     // --yes belongs to --failed.
-    r = run({QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), account, QStringLiteral("--yes")});
+    r = run({QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), account,
+             QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 2);
 }

@@ -54,18 +54,19 @@ protected:
 
     std::unique_ptr<db::Connection> open() const
     {
-        return db::Connection::open(
-            db::GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), kPassword, QStringLiteral("ZT001")));
+        return db::Connection::open(db::GetConStr(embedded::Server(folder).address(), QStringLiteral("sa"), kPassword,
+                                                  QStringLiteral("ZT001")));
     }
 
     std::vector<Stored> stored(int year) const
     {
-        const db::QueryResult r = open()->query(
-            QStringLiteral("SELECT PeriodNO,BeginDate,EndDate,Days FROM T_Account_Period WHERE YearNO=%1 ORDER BY PeriodNO")
-                .arg(year));
+        const db::QueryResult r = open()->query(QStringLiteral("SELECT PeriodNO,BeginDate,EndDate,Days FROM "
+                                                               "T_Account_Period WHERE YearNO=%1 ORDER BY PeriodNO")
+                                                    .arg(year));
         std::vector<Stored> out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out.push_back({r.value(i, 0).toInt(), dateText(r.value(i, 1)), dateText(r.value(i, 2)), r.value(i, 3).toInt()});
+            out.push_back(
+                {r.value(i, 0).toInt(), dateText(r.value(i, 1)), dateText(r.value(i, 2)), r.value(i, 3).toInt()});
         return out;
     }
     int periodCount() const
@@ -75,7 +76,8 @@ protected:
     QString setting(const char* id) const
     {
         return open()
-            ->query(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='%1'").arg(QLatin1String(id)))
+            ->query(
+                QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='%1'").arg(QLatin1String(id)))
             .text(0, QStringLiteral("IfAllow"));
     }
 
@@ -109,16 +111,20 @@ TEST_F(AccountPeriods, AYearWithoutPeriodsIsProposedAsTwelveMonths)
 {
     const std::vector<TPeriodRow> proposed = InitPeriodList(QStringLiteral("2024"));
     ASSERT_EQ(proposed.size(), 12u);
-    EXPECT_EQ(proposed.front(), (TPeriodRow{QStringLiteral("1"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31")}));
-    EXPECT_EQ(proposed[1], (TPeriodRow{QStringLiteral("2"), QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29")}));
-    EXPECT_EQ(proposed.back(), (TPeriodRow{QStringLiteral("12"), QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31")}));
+    EXPECT_EQ(proposed.front(),
+              (TPeriodRow{QStringLiteral("1"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31")}));
+    EXPECT_EQ(proposed[1],
+              (TPeriodRow{QStringLiteral("2"), QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29")}));
+    EXPECT_EQ(proposed.back(),
+              (TPeriodRow{QStringLiteral("12"), QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31")}));
     EXPECT_EQ(periodCount(), 12) << "proposing writes nothing";
 
     // A year with periods shows them as stored, dates as yyyy-MM-dd.
     open()->exec(QStringLiteral("UPDATE T_Account_Period SET EndDate='2023-12-30' WHERE YearNO=2023 AND PeriodNO=12"));
     const std::vector<TPeriodRow> kept = InitPeriodList(QStringLiteral("2023"));
     ASSERT_EQ(kept.size(), 12u);
-    EXPECT_EQ(kept.back(), (TPeriodRow{QStringLiteral("12"), QStringLiteral("2023-12-01"), QStringLiteral("2023-12-30")}));
+    EXPECT_EQ(kept.back(),
+              (TPeriodRow{QStringLiteral("12"), QStringLiteral("2023-12-01"), QStringLiteral("2023-12-30")}));
 
     EXPECT_THROW(InitPeriodList(QStringLiteral("20a4")), core::VexaError);
 }
@@ -147,7 +153,8 @@ TEST_F(AccountPeriods, AppendUpdatesTheListedPeriodsAndKeepsTheRest)
     std::vector<TPeriodRow> shifted;
     for (int m = 1; m <= 12; ++m) {
         const QDate begin = QDate(2024, m, 1).addMonths(-1).addDays(25);
-        shifted.push_back({QString::number(m), begin.toString(kDateFormat), begin.addMonths(1).addDays(-1).toString(kDateFormat)});
+        shifted.push_back(
+            {QString::number(m), begin.toString(kDateFormat), begin.addMonths(1).addDays(-1).toString(kDateFormat)});
     }
     AppendPeriods(QStringLiteral("2024"), shifted);
     EXPECT_EQ(periodCount(), 13) << "nothing inserted for periods that exist";
@@ -155,11 +162,13 @@ TEST_F(AccountPeriods, AppendUpdatesTheListedPeriodsAndKeepsTheRest)
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[0], (Stored{1, QStringLiteral("2023-12-26"), QStringLiteral("2024-01-25"), 31}));
     EXPECT_EQ(rows[2], (Stored{3, QStringLiteral("2024-02-26"), QStringLiteral("2024-03-25"), 29}));
-    EXPECT_EQ(stored(2023), (std::vector<Stored>{{12, QStringLiteral("2023-12-01"), QStringLiteral("2023-12-31"), 31}}));
+    EXPECT_EQ(stored(2023),
+              (std::vector<Stored>{{12, QStringLiteral("2023-12-01"), QStringLiteral("2023-12-31"), 31}}));
     EXPECT_EQ(setting("0005000003"), QStringLiteral("2024")) << "append leaves the year setting alone";
 
     // A year without periods gets them inserted.
-    AppendPeriods(QStringLiteral("2025"), {{QStringLiteral("1"), QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")}});
+    AppendPeriods(QStringLiteral("2025"),
+                  {{QStringLiteral("1"), QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")}});
     EXPECT_EQ(stored(2025), (std::vector<Stored>{{1, QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"), 31}}));
 }
 

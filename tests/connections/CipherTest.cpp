@@ -36,8 +36,8 @@ TEST(Cipher, RoundTripsRandomPasswordsOfEveryLength)
 TEST(Cipher, ChineseAndPunctuatedPasswordsRoundTrip)
 {
     TestHome home;
-    for (const QString& p : {QStringLiteral("密码123"), QStringLiteral("a;b=c\"d'e"), QStringLiteral(" lead and trail "),
-                             QStringLiteral("财务部#2014")}) {
+    for (const QString& p : {QStringLiteral("密码123"), QStringLiteral("a;b=c\"d'e"),
+                             QStringLiteral(" lead and trail "), QStringLiteral("财务部#2014")}) {
         const QByteArray bytes = toAnsi(p);
         EXPECT_EQ(fromAnsi(DecryptPWD(EncryptPWD(bytes))), p);
     }

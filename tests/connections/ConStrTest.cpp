@@ -6,7 +6,8 @@ using namespace connections;
 
 TEST(ConStr, PlainValuesInTheFixedOrder)
 {
-    EXPECT_EQ(db::GetConStr(QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("Master")),
+    EXPECT_EQ(db::GetConStr(QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("pw"),
+                            QStringLiteral("Master")),
               QStringLiteral("Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;User ID=sa;"
                              "Initial Catalog=Master;Data Source=127.0.0.1"));
 }
@@ -14,9 +15,11 @@ TEST(ConStr, PlainValuesInTheFixedOrder)
 TEST(ConStr, HostileValuesRoundTripAndNeverAddAProperty)
 {
     const QStringList hostile = {
-        QStringLiteral("a;b"), QStringLiteral("x=y"), QStringLiteral("q\"uote"), QStringLiteral("it's"),
-        QStringLiteral("both\"and'"), QStringLiteral(";Provider=Evil;"), QStringLiteral(" padded "),
-        QStringLiteral("账套;=\"'"), QStringLiteral(""), QStringLiteral("host\\inst,1433"),
+        QStringLiteral("a;b"),        QStringLiteral("x=y"),
+        QStringLiteral("q\"uote"),    QStringLiteral("it's"),
+        QStringLiteral("both\"and'"), QStringLiteral(";Provider=Evil;"),
+        QStringLiteral(" padded "),   QStringLiteral("账套;=\"'"),
+        QStringLiteral(""),           QStringLiteral("host\\inst,1433"),
     };
     for (const QString& v : hostile) {
         const QString s = db::GetConStr(v, v, v, v);
@@ -33,7 +36,8 @@ TEST(ConStr, HostileValuesRoundTripAndNeverAddAProperty)
 
 TEST(ConStr, ParserToleratesBlanksAndCase)
 {
-    const db::ConStrProperties p = db::ParseConStr(QStringLiteral(" data source = embedded:demo ; USER ID=sa;;Password=\"a;b\";"));
+    const db::ConStrProperties p = db::ParseConStr(
+        QStringLiteral(" data source = embedded:demo ; USER ID=sa;;Password=\"a;b\";"));
     EXPECT_EQ(p.value(QStringLiteral("Data Source")), QStringLiteral("embedded:demo"));
     EXPECT_EQ(p.value(QStringLiteral("user id")), QStringLiteral("sa"));
     EXPECT_EQ(p.value(QStringLiteral("PASSWORD")), QStringLiteral("a;b"));

@@ -45,7 +45,8 @@ TEST(Settings, SavedKeysReadBackAndKeepOtherLines)
     TestHome home;
     home.write(kT3SettingsFile, "; written by hand\n[sys]\nsqlip=old\nOther=keep me\n\n[Extra]\nA=1\n");
     SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), QStringLiteral("10.0.0.5,1433"));
-    SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(QStringLiteral("密码"))));
+    SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
+                 EncryptPWD(toAnsi(QStringLiteral("密码"))));
     SaveT3Config(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("ConetOk"), QStringLiteral("1"));
     QString ip, sa, pass;
     ReadDBT3Config(ip, sa, pass);
@@ -67,7 +68,8 @@ TEST(Settings, FilesHoldingAPasswordAreOwnerOnly)
     SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD("pw"));
     const auto perms = QFileInfo(home.file(kVexaSettingsFile)).permissions();
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_FALSE(
+        perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 TEST(Settings, UnwritableFolderIsSwallowed)
@@ -105,7 +107,8 @@ TEST(Settings, ADamagedPasswordIsReportedWithItsFileAndTheWayOut)
             c.read(ip, sa, pass);
             ADD_FAILURE() << "a damaged password must be refused: " << c.file.toStdString();
         } catch (const core::VexaError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("保存的SQL密码无法读取（“12ab”不是有效的整数值），请重新输入密码并链接数据库。")))
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("保存的SQL密码无法读取（“12ab”不是有效的整数值），请重新输入密码并链接数据库。")))
                 << e.message().toStdString();
             EXPECT_TRUE(e.message().endsWith(QDir::toNativeSeparators(home.file(c.file)))) << e.message().toStdString();
         }
@@ -172,8 +175,8 @@ TEST(IniFileTest, IntegerFlagsFollowTheProfileRules)
         bool fallback;
         bool expect;
     };
-    for (const Case& c : {Case{"A", true, false}, Case{"B", false, true}, Case{"C", false, true},
-                          Case{"D", true, true}, Case{"D", false, false}, Case{"E", true, true}, Case{"Z", true, true}})
+    for (const Case& c : {Case{"A", true, false}, Case{"B", false, true}, Case{"C", false, true}, Case{"D", true, true},
+                          Case{"D", false, false}, Case{"E", true, true}, Case{"Z", true, true}})
         EXPECT_EQ(ini.readBool(QStringLiteral("ui"), QString::fromLatin1(c.key), c.fallback), c.expect) << c.key;
 }
 

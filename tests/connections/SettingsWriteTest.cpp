@@ -107,7 +107,8 @@ TEST(SettingsWrite, TheReasonsAreInTheUsersWords)
     EXPECT_EQ(core::fileErrorReason(EACCES), QStringLiteral("没有写入权限"));
     TestHome home;
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("x.ini")));
-    EXPECT_EQ(core::writeFileWhole(home.file(QStringLiteral("x.ini")), "a=1\n"), QStringLiteral("该位置是同名的文件夹"));
+    EXPECT_EQ(core::writeFileWhole(home.file(QStringLiteral("x.ini")), "a=1\n"),
+              QStringLiteral("该位置是同名的文件夹"));
 }
 
 namespace {
@@ -219,7 +220,8 @@ TEST_F(SettingsVerbs, OnAFullDiskUseFailsAndKeepsTheOldSettings)
     env.insert(QStringLiteral("PROGRAM"), program);
     p.setProcessEnvironment(env);
     // As root a mount namespace is enough; otherwise one where the user is root.
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());

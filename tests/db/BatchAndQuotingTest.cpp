@@ -13,7 +13,9 @@ namespace {
 
 int count(db::Connection& c, const QString& where = {})
 {
-    return c.query(QStringLiteral("SELECT COUNT(*) FROM Department") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+    return c
+        .query(QStringLiteral("SELECT COUNT(*) FROM Department")
+               + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .value(0, 0)
         .toInt();
 }
@@ -21,13 +23,14 @@ int count(db::Connection& c, const QString& where = {})
 // A procedure of the server that hands back what it was given, to see arguments arrive.
 void registerEcho()
 {
-    embedded::registerProcedure(QStringLiteral("P_TestEcho"), [](embedded::ProcedureContext&, const QVariantList& args) {
-        db::QueryResult r;
-        r.columns << QStringLiteral("Arg");
-        for (const QVariant& a : args)
-            r.rows.push_back({a});
-        return r;
-    });
+    embedded::registerProcedure(QStringLiteral("P_TestEcho"),
+                                [](embedded::ProcedureContext&, const QVariantList& args) {
+                                    db::QueryResult r;
+                                    r.columns << QStringLiteral("Arg");
+                                    for (const QVariant& a : args)
+                                        r.rows.push_back({a});
+                                    return r;
+                                });
 }
 
 const QStringList kHostile = {
@@ -76,7 +79,8 @@ TEST_F(Batches, AFailingProcedureUndoesTheAtomicBatch)
         .call(QStringLiteral("P_GetSysID"), {QString()});
     EXPECT_THROW(c->execute(batch), core::VexaError);
     EXPECT_EQ(count(*c), 2);
-    EXPECT_TRUE(c->query(QStringLiteral("SELECT * FROM BuildID")).isEmpty()) << "the first call's counter row is undone too";
+    EXPECT_TRUE(c->query(QStringLiteral("SELECT * FROM BuildID")).isEmpty())
+        << "the first call's counter row is undone too";
 }
 
 TEST_F(Batches, ANonAtomicBatchKeepsTheStepsBeforeTheFailure)
@@ -99,8 +103,7 @@ TEST_F(Batches, ProceduresAreCalledByNameFromBatchesAndTexts)
     const db::QueryResult direct = c->call(QStringLiteral("p_testecho"), args);
     ASSERT_EQ(direct.rowCount(), args.size());
     // The same call written as SQL Server text reaches the procedure with the same values.
-    const db::QueryResult viaText =
-        c->query(QStringLiteral("exec dbo.P_TestEcho 'O''Brien',42,-7,2.5,NULL,N'中文';"));
+    const db::QueryResult viaText = c->query(QStringLiteral("exec dbo.P_TestEcho 'O''Brien',42,-7,2.5,NULL,N'中文';"));
     ASSERT_EQ(viaText.rowCount(), args.size());
     for (int i = 0; i < args.size(); ++i) {
         EXPECT_EQ(direct.value(i, 0), args[i]) << i;
@@ -124,8 +127,8 @@ TEST_F(Batches, HostileTextsComeBackUnchanged)
         c->exec(QStringLiteral("INSERT INTO Department (s_ID,s_Code,s_Name) VALUES (%1,%2,%3)")
                     .arg(id)
                     .arg(db::quoted(text), db::quoted(text)));
-        const db::QueryResult r =
-            c->query(QStringLiteral("SELECT s_ID,s_Name FROM Department WHERE s_Code=") + db::quoted(text));
+        const db::QueryResult r = c->query(
+            QStringLiteral("SELECT s_ID,s_Name FROM Department WHERE s_Code=") + db::quoted(text));
         ASSERT_EQ(r.rowCount(), 1) << text.toStdString();
         EXPECT_EQ(r.value(0, QStringLiteral("s_ID")).toInt(), id);
         EXPECT_EQ(r.text(0, QStringLiteral("s_Name")), text);
@@ -139,12 +142,14 @@ TEST_F(Batches, HostileTextsComeBackUnchanged)
 TEST_F(Batches, HostileNamesAreBracketedIdentifiers)
 {
     auto c = open(kAccountSet);
-    const QStringList names = {QStringLiteral("a]b"), QStringLiteral("部门 表"), QStringLiteral("x]]; DROP TABLE Department;--"),
-                               QStringLiteral("it's\"q\"")};
+    const QStringList names = {QStringLiteral("a]b"), QStringLiteral("部门 表"),
+                               QStringLiteral("x]]; DROP TABLE Department;--"), QStringLiteral("it's\"q\"")};
     for (const QString& name : names) {
         const QString table = db::bracketed(name);
-        c->exec(QStringLiteral("CREATE TABLE %1 (%2 varchar(10))").arg(table, db::bracketed(name + QStringLiteral("列"))));
-        c->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, db::bracketed(name + QStringLiteral("列")), db::quoted(name)));
+        c->exec(
+            QStringLiteral("CREATE TABLE %1 (%2 varchar(10))").arg(table, db::bracketed(name + QStringLiteral("列"))));
+        c->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, db::bracketed(name + QStringLiteral("列")), db::quoted(name)));
         const db::QueryResult r = c->query(QStringLiteral("SELECT * FROM dbo.") + table);
         ASSERT_EQ(r.rowCount(), 1) << name.toStdString();
         EXPECT_EQ(r.columns, QStringList{name + QStringLiteral("列")});
@@ -161,12 +166,9 @@ TEST(Quote, LiteralsAndIdentifiers)
         const char* literal;
         const char* identifier;
     } cases[] = {
-        {"", "''", "[]"},
-        {"O'Brien", "'O''Brien'", "[O'Brien]"},
-        {"''", "''''''", "['']"},
-        {"a]b", "'a]b'", "[a]]b]"},
-        {"]]", "']]'", "[]]]]]"},
-        {"中文", "'中文'", "[中文]"},
+        {"", "''", "[]"},         {"O'Brien", "'O''Brien'", "[O'Brien]"},
+        {"''", "''''''", "['']"}, {"a]b", "'a]b'", "[a]]b]"},
+        {"]]", "']]'", "[]]]]]"}, {"中文", "'中文'", "[中文]"},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(db::quoted(QString::fromUtf8(k.in)), QString::fromUtf8(k.literal));

@@ -56,7 +56,8 @@ TEST_F(SysIDs, ZeroOnlyMakesSureTheCounterRowExists)
     auto c = open(kAccountSet);
     const db::QueryResult none = c->call(QStringLiteral("P_GetSysID"), {QStringLiteral("Department"), 0});
     EXPECT_TRUE(none.isEmpty());
-    const db::QueryResult row = c->query(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='DEPARTMENT'"));
+    const db::QueryResult row = c->query(
+        QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='DEPARTMENT'"));
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.value(0, 0).toInt(), 3);
     c->call(QStringLiteral("P_GetSysID"), {QStringLiteral("Department"), 0});
@@ -64,7 +65,8 @@ TEST_F(SysIDs, ZeroOnlyMakesSureTheCounterRowExists)
     EXPECT_EQ(nextId(*c, QStringLiteral("Department")), 3) << "the ensuring call hands out nothing";
     // Called from a text as SQL Server batches call it.
     c->query(QStringLiteral("EXEC P_GetSysID 'NewTable',0"));
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='NEWTABLE'")).value(0, 0).toInt(), 1);
+    EXPECT_EQ(
+        c->query(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='NEWTABLE'")).value(0, 0).toInt(), 1);
 }
 
 TEST_F(SysIDs, FailuresReachTheCaller)
@@ -85,7 +87,8 @@ TEST_F(SysIDs, FailuresReachTheCaller)
 TEST_F(SysIDs, ASecondProgramWaitsForTheWriteLock)
 {
     embedded::sqlite::Handle other(folder + QStringLiteral("/ZT001.db"), embedded::sqlite::Handle::Mode::ReadWrite);
-    embedded::sqlite::run(other.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Department VALUES (7,'07','其他程序')"));
+    embedded::sqlite::run(other.get(),
+                          QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Department VALUES (7,'07','其他程序')"));
     int id = 0;
     QString error;
     std::thread worker([&] {

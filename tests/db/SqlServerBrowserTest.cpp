@@ -35,7 +35,8 @@ TEST(SqlServerBrowser, RequestAndAnswers)
 {
     EXPECT_EQ(browserRequest(QStringLiteral("SQL2008")), QByteArray("\x04SQL2008", 8) + QByteArray(1, '\0'));
     const QByteArray two = "ServerName;DB1;InstanceName;MSSQLSERVER;IsClustered;No;Version;10.0.1600.22;tcp;1433;;"
-                           "ServerName;DB1;InstanceName;SQL2008;IsClustered;No;Version;10.50.1600.1;tcp;49172;np;\\\\DB1\\pipe\\sql;;";
+                           "ServerName;DB1;InstanceName;SQL2008;IsClustered;No;Version;10.50.1600.1;tcp;49172;np;"
+                           "\\\\DB1\\pipe\\sql;;";
     const struct {
         QByteArray answer;
         const char* instance;
@@ -47,7 +48,10 @@ TEST(SqlServerBrowser, RequestAndAnswers)
         {answer(two), "OTHER", 0},
         {answer("ServerName;DB1;InstanceName;NOTCP;IsClustered;No;np;\\\\DB1\\pipe\\sql;;"), "NOTCP", 0},
         {answer("ServerName;DB1;InstanceName;BAD;tcp;99999;;"), "BAD", 0},
-        {QByteArray("\x06\x03\x00" "abc", 6), "SQL2008", 0},
+        {QByteArray("\x06\x03\x00"
+                    "abc",
+                    6),
+         "SQL2008", 0},
         {QByteArray("\x05"), "SQL2008", 0},
     };
     for (const auto& k : cases)
@@ -75,11 +79,13 @@ public:
             char buffer[512];
             sockaddr_in from{};
             socklen_t fromLen = sizeof from;
-            const auto got = ::recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+            const auto got = ::recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                                        &fromLen);
             if (got > 0) {
                 m_request = QByteArray(buffer, int(got));
                 const QByteArray reply = answer(m_text);
-                ::sendto(m_socket, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
+                ::sendto(m_socket, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                         fromLen);
             }
         });
     }
@@ -149,7 +155,8 @@ TEST(SqlServerBrowser, NoServiceIsAClearFailure)
     // Through the connection test: false, not an error.
     TestHome home;
     home.write(core::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
-    EXPECT_FALSE(connections::TestConnect(QStringLiteral("127.0.0.1\\SQL2008"), QStringLiteral("sa"), QStringLiteral("pw")));
+    EXPECT_FALSE(
+        connections::TestConnect(QStringLiteral("127.0.0.1\\SQL2008"), QStringLiteral("sa"), QStringLiteral("pw")));
 }
 
 #endif

@@ -26,13 +26,20 @@ TEST(SqlServerText, CallsAreWrittenWithLiteralArguments)
         QVariantList args;
         const char* text;
     } cases[] = {
-        {QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), 42, 1}, "exec P_ExcelInPutData 'Department',42,1"},
+        {QStringLiteral("P_ExcelInPutData"),
+         {QStringLiteral("Department"), 42, 1},
+         "exec P_ExcelInPutData 'Department',42,1"},
         {QStringLiteral("P_ExcelInPutData"), {QString(), qlonglong(7), 3}, "exec P_ExcelInPutData '',7,3"},
         {QStringLiteral("P_T3_voucherRed"), {}, "exec P_T3_voucherRed"},
-        {QStringLiteral("dbo.P_GetSysID"), {QStringLiteral("T_Accounts_Use"), 0}, "exec dbo.P_GetSysID 'T_Accounts_Use',0"},
-        {QStringLiteral("P_X"), {QStringLiteral("O'Brien"), QVariant(), true, 2.5, QStringLiteral("中文")},
+        {QStringLiteral("dbo.P_GetSysID"),
+         {QStringLiteral("T_Accounts_Use"), 0},
+         "exec dbo.P_GetSysID 'T_Accounts_Use',0"},
+        {QStringLiteral("P_X"),
+         {QStringLiteral("O'Brien"), QVariant(), true, 2.5, QStringLiteral("中文")},
          "exec P_X 'O''Brien',NULL,1,2.5,'中文'"},
-        {QStringLiteral("P_X"), {QStringLiteral("'); DROP TABLE Department;--")}, "exec P_X '''); DROP TABLE Department;--'"},
+        {QStringLiteral("P_X"),
+         {QStringLiteral("'); DROP TABLE Department;--")},
+         "exec P_X '''); DROP TABLE Department;--'"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(sqlserver::callText(k.procedure, k.args), QString::fromUtf8(k.text));
@@ -64,14 +71,18 @@ TEST(SqlServerText, BatchesAreOneCommandText)
 
     // A step ending in a line comment, and an empty step.
     Batch commented;
-    commented.setAtomic(false).sql(QStringLiteral("DELETE FROM T -- all of it")).sql(QStringLiteral("  ")).sql(QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT n FROM x"));
-    EXPECT_EQ(sqlserver::batchText(commented),
-              QStringLiteral("SET NOCOUNT ON;\nDELETE FROM T -- all of it\n;\nWITH x AS (SELECT 1 AS n) SELECT n FROM x;\n"));
+    commented.setAtomic(false)
+        .sql(QStringLiteral("DELETE FROM T -- all of it"))
+        .sql(QStringLiteral("  "))
+        .sql(QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT n FROM x"));
+    EXPECT_EQ(sqlserver::batchText(commented), QStringLiteral("SET NOCOUNT ON;\nDELETE FROM T -- all of it\n;\nWITH x "
+                                                              "AS (SELECT 1 AS n) SELECT n FROM x;\n"));
 }
 
 TEST(SqlServerText, GroupedTextsKeepTheirCharacters)
 {
-    EXPECT_EQ(sqlServerDialect().groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"), QStringLiteral("FROM Department ORDER BY s_Code")),
+    EXPECT_EQ(sqlServerDialect().groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"),
+                                             QStringLiteral("FROM Department ORDER BY s_Code")),
               QStringLiteral("STUFF((SELECT '、'+CONVERT(NVARCHAR(4000),s_Name) FROM Department ORDER BY s_Code"
                              " FOR XML PATH(''),TYPE).value('.','NVARCHAR(MAX)'),1,1,'')"));
 }
@@ -126,14 +137,16 @@ TEST(SqlServerAddress, OdbcConnectionTexts)
         const char* text;
     } cases[] = {
         {tds, QStringLiteral("10.0.0.2"), QStringLiteral("pw"),
-         "DRIVER={FreeTDS};SERVER=10.0.0.2;PORT=1433;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+         "DRIVER={FreeTDS};SERVER=10.0.0.2;PORT=1433;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-"
+         "8;"},
         {tds, QStringLiteral("db\\SQL2008"), QStringLiteral("pw"),
          "DRIVER={FreeTDS};SERVER=db\\SQL2008;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
         {tds, QStringLiteral("db,1500"), QStringLiteral("pw"),
          "DRIVER={FreeTDS};SERVER=db;PORT=1500;UID=sa;PWD=pw;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
         // A password cannot add attributes to the text.
         {tds, QStringLiteral("db"), QStringLiteral("a;DATABASE=master}"),
-         "DRIVER={FreeTDS};SERVER=db;PORT=1433;UID=sa;PWD={a;DATABASE=master}}};DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
+         "DRIVER={FreeTDS};SERVER=db;PORT=1433;UID=sa;PWD={a;DATABASE=master}}};DATABASE=ZT001;TDS_Version=7.4;"
+         "ClientCharset=UTF-8;"},
         {tds, QStringLiteral("h%2,1600"), QStringLiteral("%1"),
          "DRIVER={FreeTDS};SERVER=h%2;PORT=1600;UID=sa;PWD=%1;DATABASE=ZT001;TDS_Version=7.4;ClientCharset=UTF-8;"},
         {win, QStringLiteral("db\\SQL2008,1500"), QStringLiteral(" x "),
@@ -173,7 +186,8 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
         Connection::open(db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
         FAIL() << "a closed port must not connect";
     } catch (const core::VexaError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]："))) << e.what();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：")))
+            << e.what();
     }
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
     EXPECT_FALSE(connections::TestConDBfig());
@@ -187,11 +201,12 @@ TEST(SqlServerUnreachable, AnUnknownOdbcDriverIsNamedWithTheSettingToChange)
     home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=没有这个驱动\nLoginTimeout=2\n");
     try {
         Connection::open(db::GetConStr(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw"),
-                                                QStringLiteral("master")));
+                                       QStringLiteral("master")));
         FAIL() << "an unknown driver must not connect";
     } catch (const core::VexaError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral(
-            "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：本机没有名为[没有这个驱动]的ODBC驱动，请安装该驱动或修改 SysTem.ini 中 [DB] 的 OdbcDriver（")))
+            "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：本机没有名为[没有这个驱动]的ODBC驱动，请安装该驱动或修改 "
+            "SysTem.ini 中 [DB] 的 OdbcDriver（")))
             << e.what();
     }
     EXPECT_FALSE(connections::TestConnect(QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("pw")));
@@ -247,7 +262,13 @@ protected:
     {
         return Connection::open(db::GetConStr(server.address, server.login, server.password, name));
     }
-    int departments() const { return open()->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department")).value(0, QStringLiteral("n")).toInt(); }
+    int departments() const
+    {
+        return open()
+            ->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department"))
+            .value(0, QStringLiteral("n"))
+            .toInt();
+    }
 
     TestHome home;
     LiveServer server;
@@ -266,7 +287,8 @@ TEST_F(LiveDatabase, ConnectionTestWithRightAndWrongPassword)
 TEST_F(LiveDatabase, AtomicBatchUndoesTheDeleteWhenTheThirdStepFails)
 {
     auto c = open();
-    for (const char* failing : {"INSERT INTO Department VALUES (1,'dup','主键重复')", "INSERT INTO NoSuchTable VALUES (1)"}) {
+    for (const char* failing :
+         {"INSERT INTO Department VALUES (1,'dup','主键重复')", "INSERT INTO NoSuchTable VALUES (1)"}) {
         Batch batch;
         batch.sql(QStringLiteral("DELETE FROM Department"))
             .sql(QStringLiteral("INSERT INTO Department VALUES (1,'10','新部门')"))
@@ -280,12 +302,14 @@ TEST_F(LiveDatabase, AtomicBatchUndoesTheDeleteWhenTheThirdStepFails)
 TEST_F(LiveDatabase, HostileTextsComeBackUnchanged)
 {
     auto c = open();
-    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("'); DROP TABLE Department;--"), QStringLiteral("a]b"),
-                               QStringLiteral("财务部（总部）"), QStringLiteral("100%")};
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("'); DROP TABLE Department;--"),
+                               QStringLiteral("a]b"), QStringLiteral("财务部（总部）"), QStringLiteral("100%")};
     int id = 10;
     for (const QString& t : texts) {
         c->exec(QStringLiteral("INSERT INTO Department VALUES (%1,%2,%3)").arg(++id).arg(quoted(t), quoted(t)));
-        EXPECT_EQ(c->query(QStringLiteral("SELECT s_Name FROM Department WHERE s_Code=") + quoted(t)).text(0, QStringLiteral("s_Name")), t);
+        EXPECT_EQ(c->query(QStringLiteral("SELECT s_Name FROM Department WHERE s_Code=") + quoted(t))
+                      .text(0, QStringLiteral("s_Name")),
+                  t);
     }
     c->exec(QStringLiteral("CREATE TABLE %1 (x int)").arg(bracketed(QStringLiteral("a]b 表"))));
     EXPECT_TRUE(c->hasTable(QStringLiteral("a]b 表")));
@@ -301,7 +325,8 @@ TEST_F(LiveDatabase, GetSysIDReadsPastTheProceduresRowCounts)
         "UPDATE BuildID SET @ID=ClassCurID, ClassCurID=ClassCurID+1 WHERE Class_Name=@TableName"));
     const QString address = server.address;
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
-    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), server.login);
+    connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"),
+                            server.login);
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
                             connections::EncryptPWD(connections::toAnsi(server.password)));
     connections::varDBName = name;
@@ -317,7 +342,9 @@ TEST_F(LiveDatabase, CallsAndBatchesWithProcedures)
     const QueryResult r = c->call(QStringLiteral("P_Echo"), {QStringLiteral("O'Brien 中文"), 7});
     EXPECT_EQ(r.text(0, QStringLiteral("a")), QStringLiteral("O'Brien 中文"));
     EXPECT_EQ(r.value(0, QStringLiteral("n")).toInt(), 7);
-    c->execute(Batch().sql(QStringLiteral("DELETE FROM Department WHERE s_ID=2")).call(QStringLiteral("P_Echo"), {QStringLiteral("x"), 1}));
+    c->execute(Batch()
+                   .sql(QStringLiteral("DELETE FROM Department WHERE s_ID=2"))
+                   .call(QStringLiteral("P_Echo"), {QStringLiteral("x"), 1}));
     EXPECT_EQ(departments(), 1);
 }
 
@@ -329,7 +356,8 @@ TEST_F(LiveDatabase, ATransactionOverSeveralStepsIsRolledBackWholeAndAFailingBat
     c->beginTransaction();
     EXPECT_TRUE(c->transactionOpen());
     Batch replace;
-    replace.sql(QStringLiteral("DELETE FROM Department")).sql(QStringLiteral("INSERT INTO Department VALUES (3,'03','新部门')"));
+    replace.sql(QStringLiteral("DELETE FROM Department"))
+        .sql(QStringLiteral("INSERT INTO Department VALUES (3,'03','新部门')"));
     c->execute(replace);
     EXPECT_TRUE(c->transactionOpen());
     EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department")).value(0, 0).toInt(), 1);

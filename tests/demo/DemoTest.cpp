@@ -23,16 +23,21 @@ QString text(db::Connection& c, const QString& sql)
     return r.isEmpty() ? QString() : r.value(0, 0).toString();
 }
 
-int count(db::Connection& c, const QString& table) { return text(c, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+int count(db::Connection& c, const QString& table)
+{
+    return text(c, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
 
 // Signed (debit positive) balances of the leaf balance-sheet accounts at one period's start or end.
 std::map<QString, double> leafBalances(db::Connection& c, int period, bool closing)
 {
     const QString sideCol = closing ? QStringLiteral("cendd_c") : QStringLiteral("cbegind_c");
     const QString amountCol = closing ? QStringLiteral("me") : QStringLiteral("mb");
-    const db::QueryResult r = c.query(QStringLiteral(
-        "SELECT s.ccode,s.%1 AS side,s.%2 AS amount FROM GL_accsum s JOIN code c ON c.ccode=s.ccode "
-        "WHERE c.bend=1 AND c.cclass<>'损益' AND s.iperiod=%3").arg(sideCol, amountCol).arg(period));
+    const db::QueryResult r = c.query(
+        QStringLiteral("SELECT s.ccode,s.%1 AS side,s.%2 AS amount FROM GL_accsum s JOIN code c ON c.ccode=s.ccode "
+                       "WHERE c.bend=1 AND c.cclass<>'损益' AND s.iperiod=%3")
+            .arg(sideCol, amountCol)
+            .arg(period));
     std::map<QString, double> out;
     for (int i = 0; i < r.rowCount(); ++i) {
         const double sign = r.text(i, QStringLiteral("side")) == QStringLiteral("贷") ? -1 : 1;
@@ -111,16 +116,18 @@ TEST(Demo, T3AccountsCarryTheirStandardsAndPeriods)
 {
     auto fx = EmbeddedFixture::demo();
     auto sys = fx.t3Db(QStringLiteral("UFSystem"));
-    const db::QueryResult accounts =
-        sys->query(QStringLiteral("SELECT cAcc_Id,cTradeKind,iYear,iMonth,cCurName FROM UA_Account ORDER BY cAcc_Id"));
+    const db::QueryResult accounts = sys->query(
+        QStringLiteral("SELECT cAcc_Id,cTradeKind,iYear,iMonth,cCurName FROM UA_Account ORDER BY cAcc_Id"));
     ASSERT_EQ(accounts.rowCount(), 2);
     EXPECT_EQ(accounts.text(0, QStringLiteral("cTradeKind")), demo::kDemoT3Standard);
     EXPECT_EQ(accounts.text(1, QStringLiteral("cTradeKind")), demo::kDemoT3OtherStandard);
     EXPECT_EQ(accounts.text(0, QStringLiteral("iYear")), QStringLiteral("2013"));
     EXPECT_EQ(accounts.text(0, QStringLiteral("cCurName")), QStringLiteral("人民币"));
-    EXPECT_EQ(text(*sys, QStringLiteral("SELECT COUNT(*) FROM UA_Period WHERE cAcc_Id='001' AND iYear=2014 AND bIsDelete=0")),
+    EXPECT_EQ(text(*sys,
+                   QStringLiteral("SELECT COUNT(*) FROM UA_Period WHERE cAcc_Id='001' AND iYear=2014 AND bIsDelete=0")),
               QStringLiteral("12"));
-    EXPECT_EQ(text(*sys, QStringLiteral("SELECT dBegin||'/'||dEnd FROM UA_Period WHERE cAcc_Id='001' AND iYear=2013 AND iId=2")),
+    EXPECT_EQ(text(*sys, QStringLiteral("SELECT dBegin||'/'||dEnd FROM UA_Period WHERE cAcc_Id='001' AND iYear=2013 "
+                                        "AND iId=2")),
               QStringLiteral("2013-02-01/2013-02-28"));
     // The second standard is known neither to T3's built-in list nor to the Vexa account set.
     auto vexa = fx.vexaDb();
@@ -143,9 +150,18 @@ TEST(Demo, T3YearsHoldTheBasicDataTheQueryScriptsRead)
         SCOPED_TRACE(name);
         auto db = fx.t3Db(QString::fromLatin1(name));
         const std::pair<const char*, int> tables[] = {
-            {"Department", 7},     {"Person", 8},          {"CustomerClass", y.classes}, {"Customer", y.customers},
-            {"VendorClass", y.classes}, {"Vendor", y.vendors}, {"InventoryClass", 4},     {"Inventory", 10},
-            {"fitem", 1},          {"fitemss00class", 2},  {"fitemss00", 3},             {"Dsign", 3},
+            {"Department", 7},
+            {"Person", 8},
+            {"CustomerClass", y.classes},
+            {"Customer", y.customers},
+            {"VendorClass", y.classes},
+            {"Vendor", y.vendors},
+            {"InventoryClass", 4},
+            {"Inventory", 10},
+            {"fitem", 1},
+            {"fitemss00class", 2},
+            {"fitemss00", 3},
+            {"Dsign", 3},
             {"foreigncurrency", 1},
         };
         for (const auto& [table, rows] : tables)
@@ -153,13 +169,19 @@ TEST(Demo, T3YearsHoldTheBasicDataTheQueryScriptsRead)
         // The company chart and the petty-cash account kept per department (122103).
         EXPECT_EQ(count(*db, QStringLiteral("code")), int(embedded::chartOf2007().size()) + y.extraAccounts);
         // T3 keeps debit as bproperty 1; leaves as bend 1.
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='1602'")), QStringLiteral("0资产1"));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='6602'")), QStringLiteral("1损益0"));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT bcus FROM code WHERE ccode='1122'")), QString::number(y.customers ? 1 : 0));
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='1602'")),
+                  QStringLiteral("0资产1"));
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT bproperty||cclass||bend FROM code WHERE ccode='6602'")),
+                  QStringLiteral("1损益0"));
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT bcus FROM code WHERE ccode='1122'")),
+                  QString::number(y.customers ? 1 : 0));
         EXPECT_EQ(text(*db, QStringLiteral("SELECT cass_item FROM code WHERE ccode='1604'")), QStringLiteral("00"));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='AA' AND cName='cGradeLevel'")),
+        EXPECT_EQ(text(*db,
+                       QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='AA' AND cName='cGradeLevel'")),
                   QStringLiteral("4,2,2,2"));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate'")).left(4),
+        EXPECT_EQ(text(*db,
+                       QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate'"))
+                      .left(4),
                   QString::fromLatin1(name).right(4));
         // Monthly rates for every period and a few daily ones whose date has dots.
         EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM exch WHERE itype=2")), QStringLiteral("12"));
@@ -190,18 +212,29 @@ TEST(Demo, T3YearsDifferAsRealYearsDoAndKeepEveryKindOfBalance)
 
     for (auto* db : {y2013.get(), y2014.get()}) {
         for (const char* dimension : {"ccus_id", "csup_id", "cdept_id", "cperson_id", "citem_id"})
-            EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE iperiod=1 AND mb<>0 AND %1 IS NOT NULL")
-                                    .arg(QString::fromLatin1(dimension))).toInt(), 0) << dimension;
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT cexch_name FROM code WHERE ccode='100203'")), QStringLiteral("美元"));
-        EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE cexch_name='美元' AND md_f<>0 AND nfrat<>0")).toInt(), 0);
-        EXPECT_GT(text(*db, QStringLiteral("SELECT mb_f FROM GL_accsum WHERE ccode='100203' AND iperiod=1")).toDouble(), 0);
+            EXPECT_GT(text(*db,
+                           QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE iperiod=1 AND mb<>0 AND %1 IS NOT NULL")
+                               .arg(QString::fromLatin1(dimension)))
+                          .toInt(),
+                      0)
+                << dimension;
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT cexch_name FROM code WHERE ccode='100203'")),
+                  QStringLiteral("美元"));
+        EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE cexch_name='美元' AND md_f<>0 AND "
+                                           "nfrat<>0"))
+                      .toInt(),
+                  0);
+        EXPECT_GT(text(*db, QStringLiteral("SELECT mb_f FROM GL_accsum WHERE ccode='100203' AND iperiod=1")).toDouble(),
+                  0);
     }
     // The restaurant keeps no business units, and no account or line names one.
     auto other = fx.t3Db(QStringLiteral("UFDATA_002_2014"));
     EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM code WHERE bcus=1 OR bsup=1")), QStringLiteral("0"));
-    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
+    EXPECT_EQ(text(*other,
+                   QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
               QStringLiteral("0"));
-    EXPECT_EQ(text(*other, QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
+    EXPECT_EQ(text(*other,
+                   QStringLiteral("SELECT COUNT(*) FROM GL_accass WHERE ccus_id IS NOT NULL OR csup_id IS NOT NULL")),
               QStringLiteral("0"));
 }
 
@@ -209,16 +242,19 @@ TEST(Demo, VouchersBalanceAndTheirMakersAreT3Users)
 {
     auto fx = EmbeddedFixture::demo();
     auto db = fx.t3Db(QStringLiteral("UFDATA_001_2014"));
-    EXPECT_EQ(text(*db, QStringLiteral(
-                  "SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch GROUP BY dbill_date,csign,ino_id "
-                  "HAVING ABS(SUM(md)-SUM(mc))>0.001) x")),
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch GROUP BY "
+                                       "dbill_date,csign,ino_id "
+                                       "HAVING ABS(SUM(md)-SUM(mc))>0.001) x")),
               QStringLiteral("0"));
-    const int vouchers = text(*db, QStringLiteral("SELECT COUNT(dbill_date) V_ID_Row FROM (SELECT dbill_date,csign,ino_id "
-                                                  "FROM GL_accvouch GROUP BY dbill_date,csign,ino_id) a")).toInt();
+    const int vouchers = text(*db,
+                              QStringLiteral("SELECT COUNT(dbill_date) V_ID_Row FROM (SELECT dbill_date,csign,ino_id "
+                                             "FROM GL_accvouch GROUP BY dbill_date,csign,ino_id) a"))
+                             .toInt();
     EXPECT_GT(vouchers, 150);
     // Every month has vouchers, dated inside the month they belong to.
     EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(DISTINCT iperiod) FROM GL_accvouch")), QStringLiteral("12"));
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE CAST(substr(dbill_date,6,2) AS int)<>iperiod")),
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM GL_accvouch WHERE CAST(substr(dbill_date,6,2) AS "
+                                       "int)<>iperiod")),
               QStringLiteral("0"));
     // Voucher makers named in the lines exist in UFSystem's user table.
     auto sys = fx.t3Db(QStringLiteral("UFSystem"));
@@ -229,7 +265,8 @@ TEST(Demo, VouchersBalanceAndTheirMakersAreT3Users)
     const db::QueryResult makers = db->query(QStringLiteral("SELECT DISTINCT cbill FROM GL_accvouch"));
     ASSERT_GT(makers.rowCount(), 0);
     for (int i = 0; i < makers.rowCount(); ++i)
-        EXPECT_TRUE(names.contains(makers.text(i, QStringLiteral("cbill")))) << makers.text(i, QStringLiteral("cbill")).toStdString();
+        EXPECT_TRUE(names.contains(makers.text(i, QStringLiteral("cbill"))))
+            << makers.text(i, QStringLiteral("cbill")).toStdString();
 }
 
 TEST(Demo, BalancesFollowTheVouchersAndCarryIntoTheNextYear)
@@ -258,10 +295,12 @@ TEST(Demo, BalancesFollowTheVouchersAndCarryIntoTheNextYear)
                                            "WHERE c.cclass='损益' AND a.iperiod=12 AND a.me<>0")),
                   QStringLiteral("0"));
         // Auxiliary balances add up to their account's.
-        EXPECT_EQ(text(*db, QStringLiteral(
-                      "SELECT ROUND((SELECT SUM(CASE cendd_c WHEN '贷' THEN -me ELSE me END) FROM GL_accass WHERE ccode='1122' "
-                      "AND iperiod=12)-(SELECT CASE cendd_c WHEN '贷' THEN -me ELSE me END FROM GL_accsum WHERE ccode='1122' "
-                      "AND iperiod=12),2)")).toDouble(),
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT ROUND((SELECT SUM(CASE cendd_c WHEN '贷' THEN -me ELSE me END) FROM "
+                                           "GL_accass WHERE ccode='1122' "
+                                           "AND iperiod=12)-(SELECT CASE cendd_c WHEN '贷' THEN -me ELSE me END FROM "
+                                           "GL_accsum WHERE ccode='1122' "
+                                           "AND iperiod=12),2)"))
+                      .toDouble(),
                   0.0);
     }
     const auto closing2013 = leafBalances(*y2013, 12, true);
@@ -310,9 +349,11 @@ TEST(Demo, SettingsPointAtTheServersAndTheTemplateRestoresWithData)
     EXPECT_EQ(count(*db, QStringLiteral("Units WHERE s_Syb<>0")), 10);
     EXPECT_EQ(count(*db, QStringLiteral("T_Voucher_TallyVoucherDetail")), 2);
     EXPECT_TRUE(db->hasTable(QStringLiteral("T_ExcelInPutTemTable")));
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT u_Name||s_Layer FROM Department WHERE u_Code='0301'")), QStringLiteral("销售一部2"));
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT c.u_Name FROM T_Accounts_Use a JOIN T_CN_CurrencyType c ON "
-                                       "c.s_ID=a.CurrencyTypeID WHERE a.AccountCode='100203' AND a.bForeignCurrency=1")),
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT u_Name||s_Layer FROM Department WHERE u_Code='0301'")),
+              QStringLiteral("销售一部2"));
+    EXPECT_EQ(text(*db,
+                   QStringLiteral("SELECT c.u_Name FROM T_Accounts_Use a JOIN T_CN_CurrencyType c ON "
+                                  "c.s_ID=a.CurrencyTypeID WHERE a.AccountCode='100203' AND a.bForeignCurrency=1")),
               QStringLiteral("美元"));
 
     const QStringList reports = QDir(fx.vexaFolder() + QStringLiteral("/UFO")).entryList(QDir::Files);
@@ -323,7 +364,8 @@ TEST(Demo, AnExistingDemoIsNeitherOverwrittenNorTouched)
 {
     auto fx = EmbeddedFixture::demo();
     auto db = fx.vexaDb();
-    db->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,s_ParentID,u_Code,u_Name) VALUES(9,1,'00000','99','留下的部门')"));
+    db->exec(QStringLiteral(
+        "INSERT INTO Department(s_ID,s_Syb,s_ParentID,u_Code,u_Name) VALUES(9,1,'00000','99','留下的部门')"));
     db.reset();
     try {
         demo::buildDemo(fx.vexaFolder());
@@ -383,9 +425,10 @@ TEST(T3StandIn, LedgerStartsInTheStartMonthOnlyInTheStartYear)
     } cases[] = {{2012, "2012-04-01"}, {2013, "2013-01-01"}};
     for (const auto& c : cases) {
         embedded::createT3Year(server, a, c.year);
-        auto db = db::Connection::open(server.conStr(QStringLiteral("sa"), EmbeddedFixture::kPassword,
-                                                     embedded::t3DatabaseName(a.id, c.year)));
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate'")),
+        auto db = db::Connection::open(
+            server.conStr(QStringLiteral("sa"), EmbeddedFixture::kPassword, embedded::t3DatabaseName(a.id, c.year)));
+        EXPECT_EQ(text(*db,
+                       QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate'")),
                   QString::fromLatin1(c.start));
         // The period that begins on the ledger start date is the first one in use.
         EXPECT_EQ(text(*db, QStringLiteral("SELECT iId FROM UFSystem.UA_Period WHERE cAcc_Id='005' AND iYear=%1 AND "
@@ -417,28 +460,34 @@ TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
         {"UFSystem", "UA_Account", "cAcc_Id,cAcc_Name,cUnitName,iYear,iMonth,cCurCode,cCurName,cTradeKind"},
         {"UFSystem", "UA_Period", "cAcc_Id,iYear,iId,dBegin,dEnd,bIsDelete"},
         {"UFSystem", "UA_User", "cUser_Id,cUser_Name"},
-        {"UFDATA_001_2014", "code", "ccode,ccode_name,cclass,bproperty,bcus,bsup,bdept,bperson,cass_item,cmeasure,bend,i_id"},
+        {"UFDATA_001_2014", "code",
+         "ccode,ccode_name,cclass,bproperty,bcus,bsup,bdept,bperson,cass_item,cmeasure,bend,i_id"},
         {"UFDATA_001_2014", "AccInformation", "cSysID,cName,cID,cValue"},
         {"UFDATA_001_2014", "exch", "cexch_name,itype,iperiod,cdate,nflat"},
-        {"UFDATA_001_2014", "GL_accvouch", "dbill_date,csign,ino_id,inid,iperiod,cbill,ccheck,cbook,cdigest,ccode,md,mc,"
-                                           "md_f,mc_f,nfrat,nd_s,nc_s,cexch_name,cdept_id,cperson_id,ccus_id,csup_id,citem_id,"
-                                           "citem_class,idoc,iflag,csettle,cn_id,dt_date,cname"},
+        {"UFDATA_001_2014", "GL_accvouch",
+         "dbill_date,csign,ino_id,inid,iperiod,cbill,ccheck,cbook,cdigest,ccode,md,mc,"
+         "md_f,mc_f,nfrat,nd_s,nc_s,cexch_name,cdept_id,cperson_id,ccus_id,csup_id,citem_id,"
+         "citem_class,idoc,iflag,csettle,cn_id,dt_date,cname"},
         {"UFDATA_001_2014", "Dsign", "csign,ctext"},
         {"UFDATA_001_2014", "GL_accsum", "ccode,iperiod,cbegind_c,mb,md,mc,me,mb_f,nb_s,cexch_name"},
-        {"UFDATA_001_2014", "GL_accass", "ccode,iperiod,cbegind_c,mb,mb_f,nb_s,cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id"},
+        {"UFDATA_001_2014", "GL_accass",
+         "ccode,iperiod,cbegind_c,mb,mb_f,nb_s,cdept_id,cperson_id,ccus_id,csup_id,citem_class,citem_id"},
         {"UFDATA_001_2014", "foreigncurrency", "cexch_code,cexch_name,bcal,nerror"},
-        {"UFDATA_001_2014", "Inventory", "cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
-                                         "iInvExchRate,cInvArea"},
+        {"UFDATA_001_2014", "Inventory",
+         "cInvCode,cInvAddCode,cInvName,cInvStd,cInvCCode,cInvM_Unit,cInvA_Unit,"
+         "iInvExchRate,cInvArea"},
         // The basic data the query scripts turn into the import layouts, with their classes.
         {"UFDATA_001_2014", "code", "cexch_name,chelp,bcash,bbank,igrade,bitem"},
         {"UFDATA_001_2014", "Department", "cDepCode,cDepName,bDepEnd,iDepGrade"},
         {"UFDATA_001_2014", "Person", "cPersonCode,cPersonName,cDepCode"},
         {"UFDATA_001_2014", "CustomerClass", "cCCCode,cCCName,iCCGrade,bCCEnd"},
-        {"UFDATA_001_2014", "Customer", "cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
-                                        "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode"},
+        {"UFDATA_001_2014", "Customer",
+         "cCusCode,cCusName,cCusAbbName,cCCCode,cCusRegCode,cCusBank,cCusAccount,"
+         "cCusPerson,cCusPhone,cCusHand,cCusAddress,cCusFax,cCusEmail,cCusPostCode"},
         {"UFDATA_001_2014", "VendorClass", "cVCCode,cVCName,iVCGrade,bVCEnd"},
-        {"UFDATA_001_2014", "Vendor", "cVenCode,cVenName,cVenAbbName,cVCCode,cVenRegCode,cVenBank,cVenAccount,"
-                                      "cVenPerson,cVenPhone,cVenHand,cVenAddress,cVenFax,cVenEmail,cVenPostCode"},
+        {"UFDATA_001_2014", "Vendor",
+         "cVenCode,cVenName,cVenAbbName,cVCCode,cVenRegCode,cVenBank,cVenAccount,"
+         "cVenPerson,cVenPhone,cVenHand,cVenAddress,cVenFax,cVenEmail,cVenPostCode"},
         {"UFDATA_001_2014", "InventoryClass", "cInvCCode,cInvCName,iInvCGrade,bInvCEnd"},
         {"UFDATA_001_2014", "fitem", "citem_class,citem_name,ctable,cclasstable"},
         {"UFDATA_001_2014", "fitemss00class", "citemccode,citemcname,iitemcgrade,bitemcend"},
@@ -446,8 +495,8 @@ TEST(T3StandIn, HoldsTheTablesAndColumnsTheToolReads)
     };
     for (const auto& c : cases) {
         auto db = fx.t3Db(QString::fromLatin1(c.database));
-        const db::QueryResult r = db->query(
-            QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1)").arg(db::quoted(QString::fromLatin1(c.table))));
+        const db::QueryResult r = db->query(QStringLiteral("SELECT lower(name) AS name FROM pragma_table_info(%1)")
+                                                .arg(db::quoted(QString::fromLatin1(c.table))));
         QStringList present;
         for (int i = 0; i < r.rowCount(); ++i)
             present << r.text(i, QStringLiteral("name"));

@@ -31,8 +31,8 @@ protected:
     void apply(const QString& table) { fx.vexaDb()->call(QStringLiteral("P_ExcelInPutData"), {table, 7, 1}); }
     QStringList verdicts() const
     {
-        const db::QueryResult r =
-            fx.vexaDb()->query(QStringLiteral("SELECT Result FROM T_ExcelInPutTemTable WHERE KeyID=7 ORDER BY iRecordID"));
+        const db::QueryResult r = fx.vexaDb()->query(
+            QStringLiteral("SELECT Result FROM T_ExcelInPutTemTable WHERE KeyID=7 ORDER BY iRecordID"));
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
             out << r.text(i, QStringLiteral("Result"));
@@ -59,24 +59,60 @@ TEST_F(ApplyLengthsTest, EachTextIsMeasuredByItsColumnsType)
     const QString zhong = QStringLiteral("中");
     const std::vector<Case> cases = {
         {"ascii-at-limit", QStringLiteral("ShortName"), QStringLiteral("abcde"), {}, {}},
-        {"ascii-over", QStringLiteral("ShortName"), QStringLiteral("abcdef"), tooLong(QStringLiteral("ShortName"), 5), {}},
+        {"ascii-over",
+         QStringLiteral("ShortName"),
+         QStringLiteral("abcdef"),
+         tooLong(QStringLiteral("ShortName"), 5),
+         {}},
         {"chinese-at-limit", QStringLiteral("ShortName"), QStringLiteral("a中文"), {}, {}},
-        {"chinese-over", QStringLiteral("ShortName"), QStringLiteral("中文字"), tooLong(QStringLiteral("ShortName"), 5), {}},
-        {"mixed-over", QStringLiteral("ShortName"), QStringLiteral("ab中文"), tooLong(QStringLiteral("ShortName"), 5), {}},
+        {"chinese-over",
+         QStringLiteral("ShortName"),
+         QStringLiteral("中文字"),
+         tooLong(QStringLiteral("ShortName"), 5),
+         {}},
+        {"mixed-over",
+         QStringLiteral("ShortName"),
+         QStringLiteral("ab中文"),
+         tooLong(QStringLiteral("ShortName"), 5),
+         {}},
         // The name as the statement spells it; the verdict names the column as declared.
-        {"other-case", QStringLiteral("SHORTNAME"), QStringLiteral("abcdefg"), tooLong(QStringLiteral("ShortName"), 5), {}},
+        {"other-case",
+         QStringLiteral("SHORTNAME"),
+         QStringLiteral("abcdefg"),
+         tooLong(QStringLiteral("ShortName"), 5),
+         {}},
         {"empty", QStringLiteral("ShortName"), QString(), {}, {}},
         // Spaces at the end may go over and are dropped; a space inside may not.
         {"trailing-spaces", QStringLiteral("ShortName"), QStringLiteral("abc      "), {}, QStringLiteral("abc  ")},
-        {"chinese-trailing-spaces", QStringLiteral("ShortName"), QStringLiteral("中文   "), {}, QStringLiteral("中文 ")},
-        {"inner-space", QStringLiteral("ShortName"), QStringLiteral("abc   d"), tooLong(QStringLiteral("ShortName"), 5), {}},
+        {"chinese-trailing-spaces",
+         QStringLiteral("ShortName"),
+         QStringLiteral("中文   "),
+         {},
+         QStringLiteral("中文 ")},
+        {"inner-space",
+         QStringLiteral("ShortName"),
+         QStringLiteral("abc   d"),
+         tooLong(QStringLiteral("ShortName"), 5),
+         {}},
         {"nvarchar-at-limit", QStringLiteral("WideName"), QStringLiteral("中文字"), {}, {}},
-        {"nvarchar-over", QStringLiteral("WideName"), QStringLiteral("中文字符"), tooLong(QStringLiteral("WideName"), 3), {}},
-        {"nvarchar-ascii-over", QStringLiteral("WideName"), QStringLiteral("abcd"), tooLong(QStringLiteral("WideName"), 3), {}},
+        {"nvarchar-over",
+         QStringLiteral("WideName"),
+         QStringLiteral("中文字符"),
+         tooLong(QStringLiteral("WideName"), 3),
+         {}},
+        {"nvarchar-ascii-over",
+         QStringLiteral("WideName"),
+         QStringLiteral("abcd"),
+         tooLong(QStringLiteral("WideName"), 3),
+         {}},
         {"char-at-limit", QStringLiteral("Flag"), zhong, {}, {}},
         {"char-over", QStringLiteral("Flag"), QStringLiteral("中a"), tooLong(QStringLiteral("Flag"), 2), {}},
         {"nchar-at-limit", QStringLiteral("WideFlag"), QStringLiteral("中文"), {}, {}},
-        {"nchar-over", QStringLiteral("WideFlag"), QStringLiteral("中文字"), tooLong(QStringLiteral("WideFlag"), 2), {}},
+        {"nchar-over",
+         QStringLiteral("WideFlag"),
+         QStringLiteral("中文字"),
+         tooLong(QStringLiteral("WideFlag"), 2),
+         {}},
         {"text", QStringLiteral("Memo"), repeated(zhong, 5000), {}, {}},
         {"ntext", QStringLiteral("Note"), repeated(zhong, 5000), {}, {}},
         {"varchar-without-length", QStringLiteral("Plain"), repeated(QStringLiteral("x"), 300), {}, {}},
@@ -94,8 +130,8 @@ TEST_F(ApplyLengthsTest, EachTextIsMeasuredByItsColumnsType)
         const Case& c = cases[i];
         const QString want = c.verdict.isEmpty() ? QStringLiteral("成功") : c.verdict;
         EXPECT_EQ(got[qsizetype(i)].toStdString(), want.toStdString()) << c.tag;
-        const QVariant stored = fx.scalar(QStringLiteral("SELECT %1 FROM LengthProbe WHERE Tag='%2'")
-                                              .arg(c.column, QLatin1String(c.tag)));
+        const QVariant stored = fx.scalar(
+            QStringLiteral("SELECT %1 FROM LengthProbe WHERE Tag='%2'").arg(c.column, QLatin1String(c.tag)));
         if (!c.verdict.isEmpty()) {
             EXPECT_FALSE(stored.isValid()) << c.tag << ": a refused row was written";
             continue;
@@ -109,13 +145,14 @@ TEST_F(ApplyLengthsTest, EachTextIsMeasuredByItsColumnsType)
 // the rows after a refused one still go in.
 TEST_F(ApplyLengthsTest, TheFirstColumnOverItsLengthRejectsTheRowAndTheOthersGoOn)
 {
-    fx.vexaDb()->exec(QStringLiteral(
-        "CREATE TABLE LengthProbe(Probe_ID INTEGER PRIMARY KEY, A varchar(2), B nvarchar(2))"));
+    fx.vexaDb()->exec(
+        QStringLiteral("CREATE TABLE LengthProbe(Probe_ID INTEGER PRIMARY KEY, A varchar(2), B nvarchar(2))"));
     stage(0, QStringLiteral(" Insert into LengthProbe(Probe_ID,B,A)  Values(@LengthProbe@,'xyz','uvw')"));
     stage(1, QStringLiteral(" Insert into LengthProbe(Probe_ID,A,B)  Values(@LengthProbe@,NULL,'中文')"));
     stage(2, QStringLiteral(" Insert into LengthProbe(Probe_ID,A,B)  Values(@LengthProbe@,'ab',NULL)"));
     apply(QStringLiteral("LengthProbe"));
-    EXPECT_EQ(verdicts(), (QStringList{tooLong(QStringLiteral("B"), 2), QStringLiteral("成功"), QStringLiteral("成功")}));
+    EXPECT_EQ(verdicts(),
+              (QStringList{tooLong(QStringLiteral("B"), 2), QStringLiteral("成功"), QStringLiteral("成功")}));
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM LengthProbe")).toInt(), 2);
 }
 

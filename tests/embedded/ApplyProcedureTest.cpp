@@ -15,12 +15,13 @@ protected:
     void stage(int key, int record, const QString& statement, const QString& references = {},
                const QString& result = {})
     {
-        fx.vexaDb()->exec(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
-                                         "VALUES(%1,%2,%3,%4,%5)")
-                              .arg(key)
-                              .arg(record)
-                              .arg(db::quoted(statement), db::quoted(references),
-                                   result.isEmpty() ? QStringLiteral("NULL") : db::quoted(result)));
+        fx.vexaDb()->exec(
+            QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
+                           "VALUES(%1,%2,%3,%4,%5)")
+                .arg(key)
+                .arg(record)
+                .arg(db::quoted(statement), db::quoted(references),
+                     result.isEmpty() ? QStringLiteral("NULL") : db::quoted(result)));
     }
     void apply(int key, const QString& table = QStringLiteral("Department"))
     {
@@ -41,7 +42,8 @@ protected:
     }
     static QString dept(const QString& code, const QString& parent = {})
     {
-        return QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'%1','部门%1',%2)")
+        return QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                              "Values(@Department@,1,'%1','部门%1',%2)")
             .arg(code, parent.isEmpty() ? QStringLiteral("'00000'") : QStringLiteral("@s_ParentID@"));
     }
     static QString parentRef(const QString& code) { return QStringLiteral("@s_ParentID@=%1|").arg(code); }
@@ -97,12 +99,14 @@ TEST_F(ApplyProcedureTest, ReasonsPerRowAndTheOthersGoOn)
     };
     const std::vector<Case> cases = {
         {dept(QStringLiteral("01")), {}, QStringLiteral("成功")},
-        {QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'09','x',@Dept_ID@)"),
+        {QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                        "Values(@Department@,1,'09','x',@Dept_ID@)"),
          QStringLiteral("@Dept_ID@=1|"), QStringLiteral("无法识别的占位符[@Dept_ID@]")},
         {QStringLiteral("delete from Department"), {}, QStringLiteral("导入语句无法识别")},
         {dept(QStringLiteral("0101"), QStringLiteral("01")), parentRef(QStringLiteral("01")), QStringLiteral("成功")},
         {dept(QStringLiteral("01")), {}, QStringLiteral("编码[01]已存在")},
-        {dept(QStringLiteral("0901"), QStringLiteral("09")), parentRef(QStringLiteral("09")), QStringLiteral("上级编码[09]不存在")},
+        {dept(QStringLiteral("0901"), QStringLiteral("09")), parentRef(QStringLiteral("09")),
+         QStringLiteral("上级编码[09]不存在")},
         {dept(QStringLiteral("02")), {}, QStringLiteral("成功")},
     };
     for (size_t i = 0; i < cases.size(); ++i)
@@ -121,8 +125,9 @@ TEST_F(ApplyProcedureTest, AWriteFailureIsTheRowsVerdictAndChildrenWaitForTheirP
 {
     stage(7, 0, dept(QStringLiteral("020101"), QStringLiteral("0201")), parentRef(QStringLiteral("0201")));
     stage(7, 1, dept(QStringLiteral("0201"), QStringLiteral("02")), parentRef(QStringLiteral("02")));
-    stage(7, 2, QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,NoSuchColumn)  "
-                               "Values(@Department@,1,'03','x','00000','y')"));
+    stage(7, 2,
+          QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,NoSuchColumn)  "
+                         "Values(@Department@,1,'03','x','00000','y')"));
     stage(7, 3, dept(QStringLiteral("02")));
     apply(7);
     const QStringList got = verdicts(7);
@@ -139,8 +144,10 @@ TEST_F(ApplyProcedureTest, AWriteFailureIsTheRowsVerdictAndChildrenWaitForTheirP
 // exist, and the table stays as it was.
 TEST_F(ApplyProcedureTest, ANameHoldingSqlStaysAName)
 {
-    stage(7, 0, QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,[u_Name) VALUES(1,1,'x','y'); DELETE FROM Department; --])  "
-                               "Values(@Department@,1,'05','z')"));
+    stage(7, 0,
+          QStringLiteral(
+              " Insert into Department(s_ID,s_Syb,u_Code,[u_Name) VALUES(1,1,'x','y'); DELETE FROM Department; --])  "
+              "Values(@Department@,1,'05','z')"));
     apply(7);
     const QStringList got = verdicts(7);
     ASSERT_EQ(got.size(), 1);
@@ -162,12 +169,15 @@ TEST_F(ApplyProcedureTest, ChildrenWaitForParentsThatComeSeveralChunksLater)
     db::Batch batch;
     const int children = 4500;
     for (int i = 0; i < children; ++i)
-        batch.sql(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) VALUES(77,%1,%2,%3)")
-                      .arg(i)
-                      .arg(db::quoted(dept(QStringLiteral("P%1C%2").arg(i % 3).arg(i), QStringLiteral("P%1").arg(i % 3))),
-                           db::quoted(parentRef(QStringLiteral("P%1").arg(i % 3)))));
+        batch.sql(
+            QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) "
+                           "VALUES(77,%1,%2,%3)")
+                .arg(i)
+                .arg(db::quoted(dept(QStringLiteral("P%1C%2").arg(i % 3).arg(i), QStringLiteral("P%1").arg(i % 3))),
+                     db::quoted(parentRef(QStringLiteral("P%1").arg(i % 3)))));
     for (int p = 0; p < 3; ++p)
-        batch.sql(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) VALUES(77,%1,%2,'')")
+        batch.sql(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL) "
+                                 "VALUES(77,%1,%2,'')")
                       .arg(children + p)
                       .arg(db::quoted(dept(QStringLiteral("P%1").arg(p)))));
     db->execute(batch);
@@ -185,14 +195,18 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
 {
     auto db = fx.vexaDb();
     const QStringList made = {QStringLiteral("IX_Department_Code"), QStringLiteral("IX_Voucher_Name"),
-                              QStringLiteral("IX_VoucherDetail_Voucher"), QStringLiteral("IX_ExcelInPutTemTable_Pending")};
+                              QStringLiteral("IX_VoucherDetail_Voucher"),
+                              QStringLiteral("IX_ExcelInPutTemTable_Pending")};
     for (const QString& index : made)
         db->exec(QStringLiteral("DROP INDEX IF EXISTS ") + index);
     stage(5, 0, dept(QStringLiteral("01")));
     apply(5);
     EXPECT_EQ(verdicts(5), QStringList{QStringLiteral("成功")});
     for (const QString& index : made)
-        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='%1'").arg(index)).toInt(), 1)
+        EXPECT_EQ(
+            fx.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='%1'").arg(index))
+                .toInt(),
+            1)
             << index.toStdString();
 
     const struct {
@@ -200,16 +214,21 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
         const char* index;
     } plans[] = {
         {"SELECT s_ID,s_Layer FROM Department WHERE u_Code='01' ORDER BY s_ID DESC LIMIT 1", "IX_Department_Code"},
-        {"SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=2014 AND PeriodNO=3 AND VoucherTypeID=1 AND TRIM(VoucherNo)='1' LIMIT 1",
+        {"SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=2014 AND PeriodNO=3 AND VoucherTypeID=1 AND "
+         "TRIM(VoucherNo)='1' LIMIT 1",
          "IX_Voucher_Name"},
-        {"SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=7",
+        {"SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail WHERE "
+         "Voucher_ID=7",
          "IX_VoucherDetail_Voucher"},
-        {"SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode='1001' ORDER BY AccountID DESC LIMIT 1",
+        {"SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode='1001' ORDER BY AccountID DESC "
+         "LIMIT 1",
          "IX_Accounts_Code"},
-        {"SELECT rowid FROM T_ExcelInPutTemTable WHERE KeyID=5 AND COALESCE(bApplied,0)=0 AND (iRecordID>0 OR (iRecordID=0 AND "
+        {"SELECT rowid FROM T_ExcelInPutTemTable WHERE KeyID=5 AND COALESCE(bApplied,0)=0 AND (iRecordID>0 OR "
+         "(iRecordID=0 AND "
          "rowid>0)) ORDER BY iRecordID,rowid LIMIT 2000",
          "IX_ExcelInPutTemTable_Pending"},
-        {"SELECT Result,NewID FROM T_ExcelInPutTemTable WHERE KeyID=5 AND V_id=3 LIMIT 1", "IX_ExcelInPutTemTable_Voucher"},
+        {"SELECT Result,NewID FROM T_ExcelInPutTemTable WHERE KeyID=5 AND V_id=3 LIMIT 1",
+         "IX_ExcelInPutTemTable_Voucher"},
     };
     auto fresh = fx.vexaDb(); // one that reads the schema as it is now
     for (const auto& p : plans) {
@@ -247,9 +266,9 @@ TEST_F(ApplyProcedureTest, TheRowsOfAKilledRunGoWhenTheNextRunStarts)
         int finished;
         bool stays;
     } runs[] = {
-        {900, host, deadPid, 0, false},                   // killed
-        {901, host, deadPid, 1, true},                    // finished, its rows kept on purpose
-        {902, host, livePid, 0, true},                    // still there
+        {900, host, deadPid, 0, false},                        // killed
+        {901, host, deadPid, 1, true},                         // finished, its rows kept on purpose
+        {902, host, livePid, 0, true},                         // still there
         {903, QStringLiteral("另一台电脑"), deadPid, 0, true}, // cannot be asked
     };
     for (const auto& r : runs) {
@@ -265,7 +284,8 @@ TEST_F(ApplyProcedureTest, TheRowsOfAKilledRunGoWhenTheNextRunStarts)
     apply(6);
     EXPECT_EQ(verdicts(6), QStringList{QStringLiteral("成功")});
     for (const auto& r : runs)
-        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable WHERE KeyID=%1").arg(r.key)).toInt(),
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable WHERE KeyID=%1").arg(r.key))
+                      .toInt(),
                   r.stays ? 2 : 0)
             << r.key;
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutRun WHERE KeyID=900")).toInt(), 0);

@@ -40,8 +40,8 @@ TEST_F(EmbeddedConnection, LoginIsCheckedLikeTheServerDoes)
     EXPECT_FALSE(TestConnect(address, QStringLiteral("sa"), QStringLiteral("wrong")));
     EXPECT_FALSE(TestConnect(address, QStringLiteral("sa"), QString()));
     EXPECT_FALSE(TestConnect(address, QStringLiteral("nobody"), kPassword));
-    EXPECT_FALSE(TestConnect(QStringLiteral("embedded:") + home->file(QStringLiteral("nothing-here")), QStringLiteral("sa"),
-                             kPassword));
+    EXPECT_FALSE(TestConnect(QStringLiteral("embedded:") + home->file(QStringLiteral("nothing-here")),
+                             QStringLiteral("sa"), kPassword));
 
     EXPECT_EQ(errorOf([&] { open(kAccountSet, QStringLiteral("wrong")); }), QStringLiteral("用户 'sa' 登录失败。"));
     EXPECT_EQ(errorOf([&] { open(QStringLiteral("NoSuchDB")); }),
@@ -56,7 +56,8 @@ TEST_F(EmbeddedConnection, StoredSettingsAreTestedForBothServers)
 {
     EXPECT_TRUE(TestConDBfig());
     EXPECT_TRUE(TestConDBT3fig());
-    SaveConfig(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(QStringLiteral("nope"))));
+    SaveConfig(kT3SettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
+               EncryptPWD(toAnsi(QStringLiteral("nope"))));
     EXPECT_FALSE(TestConDBT3fig());
     // A stored password that does not decipher is a failed test, not an error.
     SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), QStringLiteral("12x"));
@@ -103,7 +104,8 @@ TEST_F(EmbeddedConnection, AnotherDatabaseIsReachedByItsThreePartName)
                                 "INSERT INTO code VALUES ('1001','库存现金')"));
     }
     auto c = open(kAccountSet);
-    const db::QueryResult r = c->query(QStringLiteral("SELECT ccode_name FROM UFDATA_001_2014.dbo.code WHERE ccode='1001'"));
+    const db::QueryResult r = c->query(
+        QStringLiteral("SELECT ccode_name FROM UFDATA_001_2014.dbo.code WHERE ccode='1001'"));
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(r.text(0, QStringLiteral("ccode_name")), QStringLiteral("库存现金"));
     EXPECT_EQ(errorOf([&] { c->query(QStringLiteral("SELECT * FROM NoSuch.dbo.code")); }),
@@ -114,7 +116,8 @@ TEST_F(EmbeddedConnection, ResultsHaveNamedColumnsAndUserTablesAreListed)
 {
     auto c = open(kAccountSet);
     c->exec(QStringLiteral("CREATE VIEW vDept AS SELECT * FROM Department"));
-    const db::QueryResult r = c->query(QStringLiteral("SELECT s_Code AS Code, s_Name, NULL AS Empty FROM Department ORDER BY s_ID"));
+    const db::QueryResult r = c->query(
+        QStringLiteral("SELECT s_Code AS Code, s_Name, NULL AS Empty FROM Department ORDER BY s_ID"));
     EXPECT_EQ(r.columns, QStringList({QStringLiteral("Code"), QStringLiteral("s_Name"), QStringLiteral("Empty")}));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.text(1, QStringLiteral("CODE")), QStringLiteral("02"));
@@ -205,24 +208,50 @@ TEST_F(EmbeddedConnection, DialectFormsRunOnTheEmbeddedServer)
     auto c = open(kAccountSet);
     const db::Dialect& d = c->dialect();
     EXPECT_EQ(c->query(QStringLiteral("SELECT CASE WHEN ") + d.tableExistsCondition(QStringLiteral("Department"))
-                       + QStringLiteral(" THEN 1 ELSE 0 END")).value(0, 0).toInt(), 1);
+                       + QStringLiteral(" THEN 1 ELSE 0 END"))
+                  .value(0, 0)
+                  .toInt(),
+              1);
     EXPECT_EQ(c->query(QStringLiteral("SELECT CASE WHEN ") + d.tableExistsCondition(QStringLiteral("UA_Account"))
-                       + QStringLiteral(" THEN 1 ELSE 0 END")).value(0, 0).toInt(), 0);
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.dayDiff(QStringLiteral("'2014-01-01'"), QStringLiteral("'2014-03-01'")))
-                  .value(0, 0).toInt(), 59);
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.concat({QStringLiteral("s_Code"), QStringLiteral("'-'"), QStringLiteral("NULL"), QStringLiteral("s_ID")})
-                       + QStringLiteral(" FROM Department WHERE s_ID=1")).value(0, 0).toString(), QStringLiteral("01-1"));
-    EXPECT_EQ(c->query(d.selectTop(1, QStringLiteral("s_Name"), QStringLiteral("FROM Department ORDER BY s_ID DESC"))).rowCount(), 1);
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.toInt(QStringLiteral("'42'")) + QStringLiteral("+1")).value(0, 0).toInt(), 43);
-    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.toText(QStringLiteral("7")) + QStringLiteral("||'x'")).value(0, 0).toString(), QStringLiteral("7x"));
-    EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) FROM ") + d.crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period")))
-                  .value(0, 0).toInt(), 3);
+                       + QStringLiteral(" THEN 1 ELSE 0 END"))
+                  .value(0, 0)
+                  .toInt(),
+              0);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT ")
+                       + d.dayDiff(QStringLiteral("'2014-01-01'"), QStringLiteral("'2014-03-01'")))
+                  .value(0, 0)
+                  .toInt(),
+              59);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT ")
+                       + d.concat({QStringLiteral("s_Code"), QStringLiteral("'-'"), QStringLiteral("NULL"),
+                                   QStringLiteral("s_ID")})
+                       + QStringLiteral(" FROM Department WHERE s_ID=1"))
+                  .value(0, 0)
+                  .toString(),
+              QStringLiteral("01-1"));
+    EXPECT_EQ(c->query(d.selectTop(1, QStringLiteral("s_Name"), QStringLiteral("FROM Department ORDER BY s_ID DESC")))
+                  .rowCount(),
+              1);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.toInt(QStringLiteral("'42'")) + QStringLiteral("+1"))
+                  .value(0, 0)
+                  .toInt(),
+              43);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT ") + d.toText(QStringLiteral("7")) + QStringLiteral("||'x'"))
+                  .value(0, 0)
+                  .toString(),
+              QStringLiteral("7x"));
+    EXPECT_EQ(c->query(QStringLiteral("SELECT COUNT(*) FROM ")
+                       + d.crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period")))
+                  .value(0, 0)
+                  .toInt(),
+              3);
     EXPECT_EQ(c->query(QStringLiteral("SELECT LENGTH(") + d.nowText() + QStringLiteral(")")).value(0, 0).toInt(), 19);
     // Grouped texts keep the inner order, skip nulls, and are null without rows.
     c->exec(QStringLiteral("INSERT INTO Department VALUES (3,'03',NULL),(4,'04','A&B<C>')"));
     const db::QueryResult grouped = c->query(
-        QStringLiteral("SELECT x.n, ") + d.groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"),
-                                                       QStringLiteral("FROM Department WHERE s_ID>=x.n ORDER BY s_ID DESC"))
+        QStringLiteral("SELECT x.n, ")
+        + d.groupConcat(QStringLiteral("s_Name"), QStringLiteral("、"),
+                        QStringLiteral("FROM Department WHERE s_ID>=x.n ORDER BY s_ID DESC"))
         + QStringLiteral(" AS names FROM (SELECT 1 AS n UNION ALL SELECT 9) x ORDER BY x.n"));
     ASSERT_EQ(grouped.rowCount(), 2);
     EXPECT_EQ(grouped.text(0, QStringLiteral("names")), QStringLiteral("A&B<C>、销售部、财务部"));

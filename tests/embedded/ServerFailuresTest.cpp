@@ -63,7 +63,8 @@ void pointSettings(const QString& address)
     ASSERT_TRUE(connections::SaveConfigValues(connections::kVexaSettingsFile, QStringLiteral("SYS"),
                                               {{QStringLiteral("SQLIP"), address},
                                                {QStringLiteral("SQLSa"), QStringLiteral("sa")},
-                                               {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(kPassword))}}));
+                                               {QStringLiteral("SQLPass"),
+                                                connections::EncryptPWD(connections::toAnsi(kPassword))}}));
 }
 
 } // namespace
@@ -85,8 +86,8 @@ TEST(ServerFiles, AreReadableByTheirOwnerOnly)
     // A restored copy of a template that others may read is the owner's alone.
     const QString source = home.file(QStringLiteral("template.db"));
     ASSERT_TRUE(QFile::copy(server.databaseFile(QStringLiteral("ZT001")), source));
-    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
     EXPECT_EQ(modeOf(server.restoreDatabase(QStringLiteral("ZT002"), source)), mode_t(0600));
 
     // Every file of the demo servers and the template beside the program.
@@ -111,11 +112,14 @@ TEST(ServerMessages, TheCommonFailuresAreToldInChineseWithTheServersOwnText)
         const char* server;
         const char* told;
     } cases[] = {
-        {"attempt to write a readonly database", "内置服务器的数据库文件是只读的，无法写入（attempt to write a readonly database）。"},
+        {"attempt to write a readonly database",
+         "内置服务器的数据库文件是只读的，无法写入（attempt to write a readonly database）。"},
         {"database or disk is full", "磁盘空间不足，内置服务器无法写入数据（database or disk is full）。"},
         {"database is locked", "数据库正被其他程序使用，请稍后重试（database is locked）。"},
-        {"database table is locked: Department", "数据库正被其他程序使用，请稍后重试（database table is locked: Department）。"},
-        {"database disk image is malformed", "内置服务器的数据库文件已损坏，无法读取（database disk image is malformed）。"},
+        {"database table is locked: Department",
+         "数据库正被其他程序使用，请稍后重试（database table is locked: Department）。"},
+        {"database disk image is malformed",
+         "内置服务器的数据库文件已损坏，无法读取（database disk image is malformed）。"},
         {"file is not a database", "内置服务器的数据库文件已损坏，无法读取（file is not a database）。"},
         {"disk I/O error", "内置服务器读写数据库文件时出错，磁盘可能已满或已损坏（disk I/O error）。"},
         {"unable to open database file",
@@ -146,7 +150,8 @@ TEST(ServerMessages, DamagedAndLockedFilesAreToldSo)
         // The program waits for a lock a while; this test does not.
         c->exec(QStringLiteral("PRAGMA busy_timeout=1"));
         const QString told = messageOf([&] { c->exec(QStringLiteral("DELETE FROM Department")); });
-        EXPECT_TRUE(told.startsWith(QStringLiteral("数据库正被其他程序使用，请稍后重试（database is locked）"))) << told.toStdString();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("数据库正被其他程序使用，请稍后重试（database is locked）")))
+            << told.toStdString();
         embedded::sqlite::run(other.get(), QStringLiteral("ROLLBACK"));
     }
 
@@ -187,14 +192,16 @@ TEST(ServerMessages, AFullDiskRefusesTheBatchWholeAndKeepsTheData)
         told = messageOf([&] {
             db::Batch b;
             for (int i = 0; i < 2000; ++i)
-                b.sql(QStringLiteral("INSERT INTO Notes VALUES(%1, '%2')").arg(i + 2).arg(QString(1000, QLatin1Char('x'))));
+                b.sql(QStringLiteral("INSERT INTO Notes VALUES(%1, '%2')")
+                          .arg(i + 2)
+                          .arg(QString(1000, QLatin1Char('x'))));
             c->execute(b);
         });
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, handler);
     }
-    EXPECT_TRUE(told.startsWith(QStringLiteral("磁盘空间不足，内置服务器无法写入数据（database or disk is full）")) ||
-                told.startsWith(QStringLiteral("内置服务器读写数据库文件时出错")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral("磁盘空间不足，内置服务器无法写入数据（database or disk is full）"))
+                || told.startsWith(QStringLiteral("内置服务器读写数据库文件时出错")))
         << told.toStdString();
     const db::QueryResult r = c->query(QStringLiteral("SELECT COUNT(*), MAX(t) FROM Notes"));
     EXPECT_EQ(r.value(0, 0).toInt(), 1);
@@ -223,7 +230,8 @@ TEST(ServerMessages, AReadOnlyDiskIsToldSo)
     env.insert(QStringLiteral("DISK"), disk);
     env.insert(QStringLiteral("PROGRAM"), program);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -231,6 +239,7 @@ TEST(ServerMessages, AReadOnlyDiskIsToldSo)
         GTEST_SKIP() << "no tmpfs can be mounted here: " << err.toStdString();
     ASSERT_NE(p.exitCode(), 78) << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("rc=1"))) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("内置服务器的数据库文件是只读的，无法写入（attempt to write a readonly database）。")))
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("内置服务器的数据库文件是只读的，无法写入（attempt to write a readonly database）。")))
         << err.toStdString();
 }

@@ -68,14 +68,24 @@ TEST(VexaAccountSet, EveryStandardOfThePageAndOfTheCreationTableIsKnown)
     auto db = fx.vexaDb();
     // name on the chart page or in T3 → code in T_SysAccountInfo
     const std::pair<const char*, const char*> standards[] = {
-        {"2013小企业会计准则", "Small2013"},     {"2007新会计准则", "Enterprise2007"},
-        {"小企业会计制度", "Enterprise"},        {"新会计制度科目", "新会计制度行业"},
-        {"建设单位", "建设单位"},                {"新会计准则（含明细）", "新会计准则"},
-        {"2013事业单位会计制度", "2013事业单位会计制度"}, {"2011年医院会计制度", "2011年医院会计制度"},
-        {"医院", "医院"}, {"行政", "行政"}, {"普通事业", "普通事业"}, {"高校", "高校"},
-        {"2014新高等院校会计准则", "2014新高等院校会计准则"}, {"担保企业", "担保企业"},
-        {"民间非营利组织", "民间非营利组织"}, {"2014行政单位会计制度", "2014行政单位会计制度"},
-        {"2014中小学会计制度", "2014中小学会计制度"}, {"村集体经济组织会计制度", "村集体经济组织会计制度"},
+        {"2013小企业会计准则", "Small2013"},
+        {"2007新会计准则", "Enterprise2007"},
+        {"小企业会计制度", "Enterprise"},
+        {"新会计制度科目", "新会计制度行业"},
+        {"建设单位", "建设单位"},
+        {"新会计准则（含明细）", "新会计准则"},
+        {"2013事业单位会计制度", "2013事业单位会计制度"},
+        {"2011年医院会计制度", "2011年医院会计制度"},
+        {"医院", "医院"},
+        {"行政", "行政"},
+        {"普通事业", "普通事业"},
+        {"高校", "高校"},
+        {"2014新高等院校会计准则", "2014新高等院校会计准则"},
+        {"担保企业", "担保企业"},
+        {"民间非营利组织", "民间非营利组织"},
+        {"2014行政单位会计制度", "2014行政单位会计制度"},
+        {"2014中小学会计制度", "2014中小学会计制度"},
+        {"村集体经济组织会计制度", "村集体经济组织会计制度"},
     };
     for (const auto& [name, code] : standards)
         EXPECT_EQ(text(*db, QStringLiteral("SELECT uFastCode FROM T_SysAccountInfo WHERE uAllName=")
@@ -89,8 +99,8 @@ TEST(VexaAccountSet, AStandardTheListLacksBecomesACustomOne)
 {
     auto fx = EmbeddedFixture::vexa({.standard = QStringLiteral("某行业会计制度"), .withChart = false});
     auto db = fx.vexaDb();
-    const db::QueryResult r = db->query(QStringLiteral(
-        "SELECT TypeID,uFastCode,bShow FROM T_SysAccountInfo WHERE uAllName='某行业会计制度'"));
+    const db::QueryResult r = db->query(
+        QStringLiteral("SELECT TypeID,uFastCode,bShow FROM T_SysAccountInfo WHERE uAllName='某行业会计制度'"));
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(r.value(0, 0).toInt(), 99999);
     EXPECT_EQ(r.text(0, QStringLiteral("uFastCode")), QStringLiteral("某行业会计制度"));
@@ -106,7 +116,9 @@ TEST(VexaAccountSet, PreparedAndUnpreparedSetsDifferByTheStagingTable)
         auto db = fx.vexaDb();
         EXPECT_EQ(db->hasTable(QStringLiteral("T_ExcelInPutTemTable")), prepared);
         QStringList others = db->userTables();
-        others.removeIf([](const QString& t) { return t.compare(QLatin1String("T_ExcelInPutTemTable"), Qt::CaseInsensitive) == 0; });
+        others.removeIf([](const QString& t) {
+            return t.compare(QLatin1String("T_ExcelInPutTemTable"), Qt::CaseInsensitive) == 0;
+        });
         EXPECT_TRUE(others.contains(QStringLiteral("SetSystemInformation"), Qt::CaseInsensitive));
         EXPECT_TRUE(others.contains(QStringLiteral("T_Accounts_Use"), Qt::CaseInsensitive));
 
@@ -114,8 +126,9 @@ TEST(VexaAccountSet, PreparedAndUnpreparedSetsDifferByTheStagingTable)
         embedded::prepareForImports(*db);
         embedded::prepareForImports(*db);
         EXPECT_TRUE(db->hasTable(QStringLiteral("T_ExcelInPutTemTable")));
-        db->exec(QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result,V_id,vE_id,VouchTable) "
-                                " Values(7,0,'x','','',1,'1','T_Voucher_TallyVoucher')"));
+        db->exec(QStringLiteral(
+            "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result,V_id,vE_id,VouchTable) "
+            " Values(7,0,'x','','',1,'1','T_Voucher_TallyVoucher')"));
         EXPECT_EQ(text(*db, QStringLiteral("SELECT COALESCE(bApplied,0) FROM T_ExcelInPutTemTable WHERE KeyID=7")),
                   QStringLiteral("0"));
     }
@@ -125,8 +138,8 @@ TEST(VexaAccountSet, TwelvePeriodsOfTheYear)
 {
     auto fx = EmbeddedFixture::vexa({.year = 2024, .withChart = false});
     auto db = fx.vexaDb();
-    const db::QueryResult r = db->query(QStringLiteral(
-        "SELECT * FROM T_Account_Period WHERE YearNO='2024' ORDER BY YearNo,PeriodNO"));
+    const db::QueryResult r = db->query(
+        QStringLiteral("SELECT * FROM T_Account_Period WHERE YearNO='2024' ORDER BY YearNo,PeriodNO"));
     ASSERT_EQ(r.rowCount(), 12);
     const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int i = 0; i < 12; ++i) {
@@ -136,10 +149,11 @@ TEST(VexaAccountSet, TwelvePeriodsOfTheYear)
     EXPECT_EQ(r.text(1, QStringLiteral("BeginDate")), QStringLiteral("2024-02-01"));
     EXPECT_EQ(r.text(1, QStringLiteral("EndDate")), QStringLiteral("2024-02-29"));
     // The check of the T3 pages compares periods from the first period in use on.
-    EXPECT_EQ(text(*db, QStringLiteral(
-                  "SELECT COUNT(*) FROM T_Account_Period WHERE YearNo=(SELECT IfAllow FROM SetSystemInformation "
-                  "WHERE s_FullID='0005000003') AND PeriodNo>=(SELECT IfAllow FROM SetSystemInformation WHERE "
-                  "s_FullID IN ('0005000005'))")),
+    EXPECT_EQ(text(*db,
+                   QStringLiteral(
+                       "SELECT COUNT(*) FROM T_Account_Period WHERE YearNo=(SELECT IfAllow FROM SetSystemInformation "
+                       "WHERE s_FullID='0005000003') AND PeriodNo>=(SELECT IfAllow FROM SetSystemInformation WHERE "
+                       "s_FullID IN ('0005000005'))")),
               QStringLiteral("12"));
 }
 
@@ -173,7 +187,7 @@ TEST(VexaAccountSet, ChartHoldsParentsLevelsSonCountsAndDirections)
         int direction;
         const char* category;
         int sons;
-    } spots[] = {{"1001", 0, "资产", 0}, {"1002", 0, "资产", 3}, {"1602", 1, "资产", 0}, {"2221", 1, "负债", 6},
+    } spots[] = {{"1001", 0, "资产", 0},     {"1002", 0, "资产", 3}, {"1602", 1, "资产", 0}, {"2221", 1, "负债", 6},
                  {"22210101", 0, "负债", 0}, {"4104", 1, "权益", 2}, {"6001", 1, "损益", 0}, {"6602", 0, "损益", 5}};
     for (const auto& s : spots) {
         const db::QueryResult a = db->query(
@@ -185,13 +199,16 @@ TEST(VexaAccountSet, ChartHoldsParentsLevelsSonCountsAndDirections)
         EXPECT_EQ(a.value(0, 2).toInt(), s.sons) << s.code;
     }
     // The leaf list of the opening-balance imports.
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE COALESCE(SonCount,0)=0 AND AccountCode='1002'")),
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE COALESCE(SonCount,0)=0 AND "
+                                       "AccountCode='1002'")),
               QStringLiteral("0"));
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE COALESCE(SonCount,0)=0 AND AccountCode='100201'")),
+    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE COALESCE(SonCount,0)=0 AND "
+                                       "AccountCode='100201'")),
               QStringLiteral("1"));
     // A new account set has no foreign currency and no unit yet: the accounts do not point at any.
-    EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE bForeignCurrency<>0 OR CurrencyTypeID "
-                                       "IS NOT NULL OR bNumAccount<>0 OR ProdDWID IS NOT NULL")),
+    EXPECT_EQ(text(*db,
+                   QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use WHERE bForeignCurrency<>0 OR CurrencyTypeID "
+                                  "IS NOT NULL OR bNumAccount<>0 OR ProdDWID IS NOT NULL")),
               QStringLiteral("0"));
 }
 
@@ -217,9 +234,10 @@ TEST(VexaAccountSet, ClearFirstStatementsKeepTheSystemRows)
         {" delete Users WHERE s_ID>1 and s_Syb<>0 ", "SELECT group_concat(u_Code) FROM Users", "admin"},
         {" delete Units WHERE s_ID>0 and s_Syb<>0 ", "SELECT group_concat(s_ID) FROM Units", "0"},
         {" delete Product WHERE s_ID>0 and s_Syb<>0 ", "SELECT group_concat(s_ID) FROM Product", "0"},
-        {" delete T_Accounts_Project WHERE ProjectID>0 ", "SELECT group_concat(ProjectID) FROM T_Accounts_Project", "0"},
-        {" delete T_CN_CurrencyType WHERE s_ID>0 and s_Syb<>0 ",
-         "SELECT group_concat(u_Name) FROM T_CN_CurrencyType", "人民币"},
+        {" delete T_Accounts_Project WHERE ProjectID>0 ", "SELECT group_concat(ProjectID) FROM T_Accounts_Project",
+         "0"},
+        {" delete T_CN_CurrencyType WHERE s_ID>0 and s_Syb<>0 ", "SELECT group_concat(u_Name) FROM T_CN_CurrencyType",
+         "人民币"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clear);
@@ -234,7 +252,8 @@ TEST(VexaAccountSet, IdsHandedOutStartAboveTheSystemRows)
     const struct {
         const char* table;
         int firstId;
-    } cases[] = {{"Department", 1}, {"Users", 2}, {"T_CN_CurrencyType", 2}, {"T_voucher_Type", 2}, {"T_Accounts_Use", 1}};
+    } cases[] =
+        {{"Department", 1}, {"Users", 2}, {"T_CN_CurrencyType", 2}, {"T_voucher_Type", 2}, {"T_Accounts_Use", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         const int a = connections::GetSysID(QString::fromLatin1(c.table));
@@ -252,11 +271,17 @@ TEST(VexaAccountSet, DepartmentsApplyThroughTheStagingTable)
     // The child comes first in the sheet; the procedure applies it once its parent is in.
     db::Batch batch;
     const QString rows[][3] = {
-        {"0", " Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'0101','销售一部',@s_ParentID@)", "@s_ParentID@=01|"},
-        {"1", " Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'01','销售部','00000')", ""},
+        {"0",
+         " Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+         "Values(@Department@,1,'0101','销售一部',@s_ParentID@)",
+         "@s_ParentID@=01|"},
+        {"1",
+         " Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  Values(@Department@,1,'01','销售部','00000')",
+         ""},
     };
     for (const auto& r : rows)
-        batch.sql(QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(%1,%2,%3,%4)")
+        batch.sql(QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
+                                 "Values(%1,%2,%3,%4)")
                       .arg(key)
                       .arg(r[0], db::quoted(r[1]), db::quoted(r[2])));
     batch.call(QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), key, 1});
@@ -331,17 +356,20 @@ TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
         {"T_Accounts_Total", "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,CreditProdQty,"
                              "BalanceTTL00,IniProdQty,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,"
                              "ForeignBalanceTTL00"},
-        {"T_Accounts_AssinTotal", "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,"
-                                  "CreditProdQty,BalanceTTL00,IniProdQty,C_ID,S_ID,E_ID,D_ID,Goods_ID,Pr_ID,"
-                                  "CurrencyTypeID,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,"
-                                  "ForeignBalanceTTL00"},
-        {"T_Voucher_TallyVoucher", "YearNO,PeriodNO,VoucherID,VoucherTypeID,Oper_ID,Oper_Date,VoucherDate,Audit_ID,"
-                                   "Audit_Date,Tally_ID,Tally_Date,ErrorMark,MakeVoucherflag,VoucherNo,AttachBillCount"},
-        {"T_Voucher_TallyVoucherDetail", "s_ID,Voucher_ID,InsRow,CWAccountID,debit,credit,BaseProNum,BaseProPrice,"
-                                         "ForeignCurRate,ForeignCurMoney,CurrencyTypeID,AccountingClientID,"
-                                         "AccountingSupplierID,AccountingEmployeeID,AccountingDepartmentID,"
-                                         "AccountingProjectID,AccountingGoodsID,SalesmanID,summary,SettleType,"
-                                         "SettleDate,SettleNo,SalesBillNo,SalesDate"},
+        {"T_Accounts_AssinTotal",
+         "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,"
+         "CreditProdQty,BalanceTTL00,IniProdQty,C_ID,S_ID,E_ID,D_ID,Goods_ID,Pr_ID,"
+         "CurrencyTypeID,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,"
+         "ForeignBalanceTTL00"},
+        {"T_Voucher_TallyVoucher",
+         "YearNO,PeriodNO,VoucherID,VoucherTypeID,Oper_ID,Oper_Date,VoucherDate,Audit_ID,"
+         "Audit_Date,Tally_ID,Tally_Date,ErrorMark,MakeVoucherflag,VoucherNo,AttachBillCount"},
+        {"T_Voucher_TallyVoucherDetail",
+         "s_ID,Voucher_ID,InsRow,CWAccountID,debit,credit,BaseProNum,BaseProPrice,"
+         "ForeignCurRate,ForeignCurMoney,CurrencyTypeID,AccountingClientID,"
+         "AccountingSupplierID,AccountingEmployeeID,AccountingDepartmentID,"
+         "AccountingProjectID,AccountingGoodsID,SalesmanID,summary,SettleType,"
+         "SettleDate,SettleNo,SalesBillNo,SalesDate"},
         {"T_voucher_Type", "s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver"},
         {"T_Report_Mould", "Name,Mould,CategoryID,Type,Ver,GetType,Year,PeriodNo,Season,Voucher"},
         {"T_SysAccountInfo", "TypeID,uFastCode,uAllName,AccountTypeStr,AccountLevel,NowMaxLevel,TypeBeginCodeStr,"
@@ -369,18 +397,22 @@ TEST(VexaAccountSet, HoldsEveryTableColumnAndSettingTheStatementsName)
         for (const QString& column : QString::fromLatin1(columns).split(QLatin1Char(',')))
             EXPECT_TRUE(present.contains(column.toLower())) << table << "." << column.toStdString();
     }
-    for (const char* code : {"0000600001", "0000600002", "0004800007", "0005000001", "0005000002", "0005000003",
-                             "0005000004", "0005000005", "0005000013", "0005000050", "0005000051",
-                             "000500002200001", "000500002200002", "000500002200003", "000500002200004",
-                             "000500002200005", "000500002200006"})
-        EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID='%1'").arg(QLatin1String(code))),
+    for (const char* code :
+         {"0000600001", "0000600002", "0004800007", "0005000001", "0005000002", "0005000003", "0005000004",
+          "0005000005", "0005000013", "0005000050", "0005000051", "000500002200001", "000500002200002",
+          "000500002200003", "000500002200004", "000500002200005", "000500002200006"})
+        EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID='%1'")
+                                .arg(QLatin1String(code))),
                   QStringLiteral("1"))
             << code;
-    EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%'")).toInt(), 0);
+    EXPECT_GT(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%'"))
+                  .toInt(),
+              0);
     // The voucher options the one-key run switches on before anything else: an update that
     // meets no row would pass unnoticed.
-    db->exec(QStringLiteral("update setsysteminformation set ifallow=1 where s_fullid in ('000500002200006',"
-                            "'000500002200001','000500002200002','000500002200003','000500002200004','000500002200005')"));
+    db->exec(QStringLiteral(
+        "update setsysteminformation set ifallow=1 where s_fullid in ('000500002200006',"
+        "'000500002200001','000500002200002','000500002200003','000500002200004','000500002200005')"));
     EXPECT_EQ(text(*db, QStringLiteral("SELECT COUNT(*) FROM SetSystemInformation WHERE s_FullID LIKE '0005000022%' "
                                        "AND IfAllow='1'")),
               QStringLiteral("6"));

@@ -58,7 +58,9 @@ TEST_P(FailedRowsFile, TheRowsThatDidNotGoIn)
     };
     const std::vector<Case> cases = {
         {{QStringLiteral("01"), QStringLiteral("销售部"), {}}, QStringLiteral("成功"), false},
-        {{QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("09")}, QStringLiteral("上级编码[09]不存在"), true},
+        {{QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("09")},
+         QStringLiteral("上级编码[09]不存在"),
+         true},
         {{QStringLiteral("0102"), QStringLiteral("销售二部"), QStringLiteral("01")}, QStringLiteral("成功 "), true},
         {{{}, QStringLiteral("没有编码"), QStringLiteral("01")}, {}, true},
         {{QStringLiteral("  "), {}, {}}, {}, false},
@@ -97,8 +99,8 @@ TEST_P(FailedRowsFile, AnEarlierVerdictColumnIsReplaced)
     const sheet::DataTable back = sheet::readFirstSheet(file);
     EXPECT_EQ(back.columns(), (QStringList{sheet::DataTable::ResultColumn, QStringLiteral("部门编码"),
                                            QStringLiteral("部门名称"), kVerdictColumn}));
-    EXPECT_EQ(rowOf(back, 0), (QStringList{QStringLiteral("0101"), QStringLiteral("销售一部"),
-                                           QStringLiteral("编码[0101]已存在")}));
+    EXPECT_EQ(rowOf(back, 0),
+              (QStringList{QStringLiteral("0101"), QStringLiteral("销售一部"), QStringLiteral("编码[0101]已存在")}));
 }
 
 TEST_P(FailedRowsFile, NoFailedRowGivesTheHeaderAlone)
@@ -127,8 +129,9 @@ TEST(FailedRowsLimit, MoreThanAnXlsHoldsIsRefusedAndWritesNothing)
         exporting::writeFailedRows(data, file);
         ADD_FAILURE() << "no error";
     } catch (const core::VexaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("数据共65537行（含标题行），超过Excel 97-2003工作簿（.xls）最多65536行的限制，"
-                                              "未写入文件“失败行.xls”。请另存为.xlsx格式。"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("数据共65537行（含标题行），超过Excel 97-2003工作簿（.xls）最多65536行的限制，"
+                                 "未写入文件“失败行.xls”。请另存为.xlsx格式。"));
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     const QString xlsx = QDir(dir.path()).filePath(QStringLiteral("失败行.xlsx"));
@@ -201,11 +204,12 @@ TEST_F(CorrectAndImportAgain, Departments)
 TEST_F(CorrectAndImportAgain, OpeningBalances)
 {
     using balancefiles::kBalanceRequired;
-    sheet::DataTable first = balancefiles::table(kBalanceRequired, {
-        {"1001", "100", "", "", "", "", "", "100", ""},
-        {"1002", "200", "", "", "", "", "", "200", ""}, // not a leaf
-        {"100201", "abc", "", "", "", "", "", "300", ""},
-    });
+    sheet::DataTable first = balancefiles::table(kBalanceRequired,
+                                                 {
+                                                     {"1001", "100", "", "", "", "", "", "100", ""},
+                                                     {"1002", "200", "", "", "", "", "", "200", ""}, // not a leaf
+                                                     {"100201", "abc", "", "", "", "", "", "300", ""},
+                                                 });
     {
         engine::FieldMapTable map;
         accounting::InitAccountsTotalFieldMapGrid(map);

@@ -41,7 +41,8 @@ const std::vector<Kind>& kinds()
         {"Currency", basic::CurrencyFieldDefinition, basic::InitCurrencyFieldMapGrid},
         {"Account", accounting::AccountFieldDefinition, accounting::InitAccountFieldMapGrid},
         {"AccountsTotal", accounting::AccountsTotalFieldDefinition, accounting::InitAccountsTotalFieldMapGrid},
-        {"AccountsAssinTotal", accounting::AccountsAssinTotalFieldDefinition, accounting::InitAccountsAssinTotalFieldMapGrid},
+        {"AccountsAssinTotal", accounting::AccountsAssinTotalFieldDefinition,
+         accounting::InitAccountsAssinTotalFieldMapGrid},
         {"Voucher", accounting::VoucherFieldDefinition, accounting::InitVoucherFieldMapGrid},
     };
     return all;
@@ -56,10 +57,7 @@ QString columnLetters(int c)
 }
 
 // The XML text of a note as the package holds it (only the characters a note here uses).
-QByteArray xmlText(const QString& s)
-{
-    return s.toHtmlEscaped().toUtf8();
-}
+QByteArray xmlText(const QString& s) { return s.toHtmlEscaped().toUtf8(); }
 
 class Templates : public ::testing::TestWithParam<Kind> {
 protected:
@@ -136,8 +134,9 @@ TEST_P(Templates, TheHeaderOfTheKindAndNothingElse)
     EXPECT_EQ(anyNote, !comments.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, Templates, ::testing::ValuesIn(kinds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryKind, Templates, ::testing::ValuesIn(kinds()), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(TemplateColumns, RequiredAndFixedWordsFromTheDefinition)
 {
@@ -174,7 +173,8 @@ TEST(TemplateColumns, EveryWordOfferedIsTaken)
              return v.has_value() && !v->isNull();
          }},
         {QStringLiteral("cashorbank"), [](const QString& w) { return embedded::cashOrBankValue(w).has_value(); }},
-        {QStringLiteral("accountingsuppliers"), [](const QString& w) { return embedded::accountingFlagValue(w).has_value(); }},
+        {QStringLiteral("accountingsuppliers"),
+         [](const QString& w) { return embedded::accountingFlagValue(w).has_value(); }},
         {QStringLiteral("unitclass"), [](const QString& w) { return embedded::unitClassCode(w).has_value(); }},
         {QStringLiteral("convertstyle"), [](const QString& w) { return embedded::convertStyleCode(w).has_value(); }},
         {QStringLiteral("baccounts"),
@@ -189,7 +189,8 @@ TEST(TemplateColumns, EveryWordOfferedIsTaken)
     // The two-way cash kinds and flags map to different values.
     EXPECT_NE(embedded::cashOrBankValue(QStringLiteral("现金")), embedded::cashOrBankValue(QStringLiteral("银行")));
     EXPECT_NE(embedded::accountingFlagValue(QStringLiteral("是")), embedded::accountingFlagValue(QStringLiteral("否")));
-    EXPECT_EQ(exporting::fixedWordsOf(QStringLiteral("AccountingGoods")), (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    EXPECT_EQ(exporting::fixedWordsOf(QStringLiteral("AccountingGoods")),
+              (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
     EXPECT_TRUE(exporting::fixedWordsOf(QStringLiteral("u_Code")).isEmpty());
 }
 

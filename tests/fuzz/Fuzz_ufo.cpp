@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     core::RecordingPrompter prompter;
     // A chart in which accounts starting with 1 are debit accounts.
     const bool built = reports::T3UFOXMLOpen(path, sheet, state, prompter, [](const QString& code) {
-        return code.startsWith(QLatin1Char('1')) ? QStringLiteral("D") : code.isEmpty() ? QString() : QStringLiteral("C");
+        return code.startsWith(QLatin1Char('1')) ? QStringLiteral("D")
+               : code.isEmpty()                  ? QString()
+                                                 : QStringLiteral("C");
     });
     if (built) {
         reports::ReportSheet back;

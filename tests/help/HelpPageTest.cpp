@@ -36,11 +36,14 @@ TEST(HelpPage, EveryKindHasATableOfItsColumnsWithRequiredWordsAndSynonyms)
         for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(kind.definition))) {
             const bool required = f.required == QLatin1String("true");
             // The row of the field: its name, whether it is required, what it takes.
-            const QRegularExpression row(QStringLiteral("<tr( class=\"required\")?><td>%1</td><td>(是|否)</td><td>([^<]*)</td><td>([^<]*)</td></tr>")
-                                             .arg(QRegularExpression::escape(f.sysfield.toHtmlEscaped())));
+            const QRegularExpression row(
+                QStringLiteral("<tr( "
+                               "class=\"required\")?><td>%1</td><td>(是|否)</td><td>([^<]*)</td><td>([^<]*)</td></tr>")
+                    .arg(QRegularExpression::escape(f.sysfield.toHtmlEscaped())));
             const QRegularExpressionMatch m = row.match(section);
             ASSERT_TRUE(m.hasMatch()) << f.sysfield.toStdString();
-            EXPECT_EQ(m.captured(2), required ? QStringLiteral("是") : QStringLiteral("否")) << f.sysfield.toStdString();
+            EXPECT_EQ(m.captured(2), required ? QStringLiteral("是") : QStringLiteral("否"))
+                << f.sysfield.toStdString();
             EXPECT_EQ(!m.captured(1).isEmpty(), required) << f.sysfield.toStdString();
             for (const QString& word : exporting::fixedWordsOf(f.DBField))
                 EXPECT_TRUE(m.captured(3).contains(word.toHtmlEscaped())) << f.sysfield.toStdString();

@@ -27,11 +27,11 @@ namespace {
 
 using engine::StagedImport;
 
-const QStringList kAllHeaders = {
-    QStringLiteral("类型"),     QStringLiteral("科目编码"), QStringLiteral("科目名称"), QStringLiteral("余额方向"),
-    QStringLiteral("助记码"),   QStringLiteral("现金类型"), QStringLiteral("供应商核算"), QStringLiteral("客户核算"),
-    QStringLiteral("部门核算"), QStringLiteral("职员核算"), QStringLiteral("存货核算"), QStringLiteral("项目编码"),
-    QStringLiteral("项目名称"), QStringLiteral("计量单位"), QStringLiteral("币种")};
+const QStringList kAllHeaders = {QStringLiteral("类型"),       QStringLiteral("科目编码"), QStringLiteral("科目名称"),
+                                 QStringLiteral("余额方向"),   QStringLiteral("助记码"),   QStringLiteral("现金类型"),
+                                 QStringLiteral("供应商核算"), QStringLiteral("客户核算"), QStringLiteral("部门核算"),
+                                 QStringLiteral("职员核算"),   QStringLiteral("存货核算"), QStringLiteral("项目编码"),
+                                 QStringLiteral("项目名称"),   QStringLiteral("计量单位"), QStringLiteral("币种")};
 const QStringList kRequiredHeaders = kAllHeaders.mid(0, 5);
 
 const QString kStandard = QStringLiteral("2007新会计准则");
@@ -64,8 +64,7 @@ struct OfflineImport {
     std::unique_ptr<StagedImport> run;
 
     explicit OfflineImport(const std::vector<QStringList>& rows, const QStringList& headers = kAllHeaders)
-        : data(deptfiles::table(rows, headers))
-        , map(accountMap(data))
+        : data(deptfiles::table(rows, headers)), map(accountMap(data))
     {
         run = std::make_unique<StagedImport>(map, data, true, log);
         run->nextKey = [] { return 77; };
@@ -79,20 +78,21 @@ struct OfflineImport {
 
 TEST(AccountsImportText, FullRowByteForByte)
 {
-    OfflineImport imp({{QStringLiteral("资产"), QStringLiteral("1001"), QStringLiteral("库存现金"), QStringLiteral("借"),
-                        QStringLiteral("KCXJ"), QStringLiteral("现金"), QStringLiteral("0"), QStringLiteral("1"),
-                        QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("0"), QStringLiteral("P01"),
-                        QStringLiteral("工程一"), QStringLiteral("个"), QStringLiteral("USD")}});
+    OfflineImport imp({{QStringLiteral("资产"), QStringLiteral("1001"), QStringLiteral("库存现金"),
+                        QStringLiteral("借"), QStringLiteral("KCXJ"), QStringLiteral("现金"), QStringLiteral("0"),
+                        QStringLiteral("1"), QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("0"),
+                        QStringLiteral("P01"), QStringLiteral("工程一"), QStringLiteral("个"), QStringLiteral("USD")}});
     const engine::Pass pass = accounting::accountsPass(kStandard, kRule, kConfiguration);
     const engine::RowStatement r = imp.run->buildRow(pass, 0);
     EXPECT_EQ(r.statement(pass.table),
-              QStringLiteral(" Insert into T_Accounts_use(AccountID,accounttype,accountcode,accountname,accountdirection,"
-                             "assistcode,cashorbank,AccountingSuppliers,AccountingClients,AccountingDepartments,"
-                             "AccountingEmployees,AccountingGoods,ProjectID,AccountingProjects,sProjectName,ProdDWID,"
-                             "bNumAccount,bForeignCurrency,CurrencyTypeID)  Values(@T_Accounts_use@,'资产','1001','库存现金',"
-                             "@accountdirection@,'KCXJ',@cashorbank@,@AccountingSuppliers@,@AccountingClients@,"
-                             "@AccountingDepartments@,@AccountingEmployees@,@AccountingGoods@,@ProjectID@,1,'工程一',"
-                             "@ProdDWID@,1,1,@CurrencyTypeID@)"));
+              QStringLiteral(
+                  " Insert into T_Accounts_use(AccountID,accounttype,accountcode,accountname,accountdirection,"
+                  "assistcode,cashorbank,AccountingSuppliers,AccountingClients,AccountingDepartments,"
+                  "AccountingEmployees,AccountingGoods,ProjectID,AccountingProjects,sProjectName,ProdDWID,"
+                  "bNumAccount,bForeignCurrency,CurrencyTypeID)  Values(@T_Accounts_use@,'资产','1001','库存现金',"
+                  "@accountdirection@,'KCXJ',@cashorbank@,@AccountingSuppliers@,@AccountingClients@,"
+                  "@AccountingDepartments@,@AccountingEmployees@,@AccountingGoods@,@ProjectID@,1,'工程一',"
+                  "@ProdDWID@,1,1,@CurrencyTypeID@)"));
     EXPECT_EQ(r.references(),
               QStringLiteral("@accountdirection@=借|@cashorbank@=现金|@AccountingSuppliers@=0|@AccountingClients@=1|"
                              "@AccountingDepartments@=是|@AccountingEmployees@=否|@AccountingGoods@=0|@ProjectID@=P01|"
@@ -100,9 +100,9 @@ TEST(AccountsImportText, FullRowByteForByte)
 
     const engine::StagedRows staged = imp.run->build(pass);
     ASSERT_EQ(staged.size(), 1);
-    EXPECT_TRUE(staged.insert(0).startsWith(
-        QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(77,0,"
-                       "' Insert into T_Accounts_use(AccountID,")));
+    EXPECT_TRUE(staged.insert(0).startsWith(QStringLiteral(
+        "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(77,0,"
+        "' Insert into T_Accounts_use(AccountID,")));
     EXPECT_TRUE(staged.insert(0).contains(QStringLiteral("Values(@T_Accounts_use@,''资产'',''1001'',''库存现金'',")));
 }
 
@@ -128,15 +128,17 @@ TEST_P(AccountRowTexts, ColumnsValuesAndReferences)
     EXPECT_EQ(r.references(), c.references);
 }
 
-const QString kBaseColumns = QStringLiteral("AccountID,accounttype,accountcode,accountname,accountdirection,assistcode");
+const QString kBaseColumns = QStringLiteral(
+    "AccountID,accounttype,accountcode,accountname,accountdirection,assistcode");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountRowTexts,
     ::testing::Values(
         // Only the required columns: no optional column appears in the statement.
-        AccountRowCase{"RequiredOnly", kRequiredHeaders,
-                       {QStringLiteral("负债"), QStringLiteral("2001"), QStringLiteral("短期借款"), QStringLiteral("贷"),
-                        QStringLiteral("DQJK")},
+        AccountRowCase{"RequiredOnly",
+                       kRequiredHeaders,
+                       {QStringLiteral("负债"), QStringLiteral("2001"), QStringLiteral("短期借款"),
+                        QStringLiteral("贷"), QStringLiteral("DQJK")},
                        kBaseColumns,
                        QStringLiteral("@T_Accounts_use@,'负债','2001','短期借款',@accountdirection@,'DQJK'"),
                        QStringLiteral("@accountdirection@=贷|")},
@@ -160,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral(" 资产 "), QStringLiteral(" 1405 "), QStringLiteral("O'Brien货品"),
                         QStringLiteral(" 借 "), QStringLiteral(""), QStringLiteral(" 个人 "), QStringLiteral("美元")},
                        kBaseColumns + QStringLiteral(",ProdDWID,bNumAccount,bForeignCurrency,CurrencyTypeID"),
-                       QStringLiteral("@T_Accounts_use@,'资产','1405','O''Brien货品',@accountdirection@,'',@ProdDWID@,1,1,"
+                       QStringLiteral("@T_Accounts_use@,'资产','1405','O''Brien货品',@accountdirection@,'',@ProdDWID@,"
+                                      "1,1,"
                                       "@CurrencyTypeID@"),
                        QStringLiteral("@accountdirection@=借|@ProdDWID@=个人|@CurrencyTypeID@=美元|")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -168,12 +171,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AccountsImportText, UnitsOfTheStagedRowsOnceEachInSheetOrder)
 {
     const sheet::DataTable data = deptfiles::table(
-        {row(QStringLiteral("1405"), QStringLiteral("库存商品"), QStringLiteral("借"), {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral(" 个人 ")}),
-         row(QStringLiteral("140501"), QStringLiteral("甲"), QStringLiteral("借"), {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("个")}),
-         row(QStringLiteral("140502"), QStringLiteral("乙"), QStringLiteral("借"), {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("个人")}),
+        {row(QStringLiteral("1405"), QStringLiteral("库存商品"), QStringLiteral("借"),
+             {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral(" 个人 ")}),
+         row(QStringLiteral("140501"), QStringLiteral("甲"), QStringLiteral("借"),
+             {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("个")}),
+         row(QStringLiteral("140502"), QStringLiteral("乙"), QStringLiteral("借"),
+             {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("个人")}),
          // Not staged: its first column is blank.
-         QStringList{QStringLiteral(" "), QStringLiteral("140503"), QStringLiteral("丙"), QStringLiteral("借"), {}, {}, {},
-                     {}, {}, {}, {}, {}, {}, QStringLiteral("箱")},
+         QStringList{QStringLiteral(" "),
+                     QStringLiteral("140503"),
+                     QStringLiteral("丙"),
+                     QStringLiteral("借"),
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     QStringLiteral("箱")},
          row(QStringLiteral("1406"), QStringLiteral("无单位"))},
         kAllHeaders);
     const engine::FieldMap map = engine::buildFieldMap(accountMap(data), data);
@@ -184,14 +202,16 @@ TEST(AccountsImportText, UnitStatementsOnBothServers)
 {
     // The code "s_" + place is joined as text on either server (on one of them '+' adds).
     EXPECT_EQ(accounting::unitStatement(QStringLiteral("O'件"), 2, db::sqlServerDialect()),
-              QStringLiteral(" INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name)SELECT ClassCurID+2,"
-                             "1,1,'00000',(ISNULL(CONVERT(NVARCHAR(4000),'s_'),'')+ISNULL(CONVERT(NVARCHAR(4000),'2'),'')),"
-                             "'O''件' FROM dbo.BuildID WHERE Class_Name=UPPER('T_ProductUnit') AND NOT EXISTS(SELECT * FROM "
-                             "T_ProductUnit WHERE u_Name='O''件') "));
+              QStringLiteral(
+                  " INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name)SELECT ClassCurID+2,"
+                  "1,1,'00000',(ISNULL(CONVERT(NVARCHAR(4000),'s_'),'')+ISNULL(CONVERT(NVARCHAR(4000),'2'),'')),"
+                  "'O''件' FROM dbo.BuildID WHERE Class_Name=UPPER('T_ProductUnit') AND NOT EXISTS(SELECT * FROM "
+                  "T_ProductUnit WHERE u_Name='O''件') "));
     EXPECT_TRUE(accounting::unitStatement(QStringLiteral("个"), 1, embedded::dialect())
                     .contains(QStringLiteral("(COALESCE(CAST('s_' AS TEXT),'')||COALESCE(CAST('1' AS TEXT),''))")));
 
-    const db::Batch batch = accounting::unitBatch({QStringLiteral("个人"), QStringLiteral("个")}, db::sqlServerDialect());
+    const db::Batch batch = accounting::unitBatch({QStringLiteral("个人"), QStringLiteral("个")},
+                                                  db::sqlServerDialect());
     const QString text = db::sqlserver::batchText(batch);
     const qsizetype ensure = text.indexOf(QStringLiteral("exec P_GetSysID 'T_ProductUnit',0;"));
     const qsizetype first = text.indexOf(QStringLiteral("ClassCurID+1,"));
@@ -217,8 +237,8 @@ TEST(AccountsImportText, BatchClearsFirstAndEndsWithTheSettings)
     const qsizetype clear = text.indexOf(QStringLiteral("TRUNCATE TABLE T_Accounts_use"));
     const qsizetype stage = text.indexOf(QStringLiteral("insert into T_ExcelInPutTemTable"));
     const qsizetype apply = text.indexOf(QStringLiteral("exec P_ExcelInPutData 'T_Accounts_use',77,1;"));
-    const qsizetype settings = text.indexOf(
-        QStringLiteral("exec P_ExcelUpdateSetSystem '2007新会计准则','4''2','资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;';"));
+    const qsizetype settings = text.indexOf(QStringLiteral(
+        "exec P_ExcelUpdateSetSystem '2007新会计准则','4''2','资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;';"));
     EXPECT_GE(clear, 0) << text.toStdString();
     EXPECT_LT(clear, stage);
     EXPECT_LT(stage, apply);
@@ -231,7 +251,8 @@ TEST(AccountsImportText, BatchClearsFirstAndEndsWithTheSettings)
     // The T3 runs pass no settings; the call is made all the same.
     const engine::Pass t3 = accounting::accountsPass({}, {}, {});
     EXPECT_TRUE(db::sqlserver::batchText(engine::passBatch(t3, staged, false, db::sqlServerDialect()))
-                    .contains(QStringLiteral("exec P_ExcelInPutData 'T_Accounts_use',77,1;\nexec P_ExcelUpdateSetSystem '','','';")));
+                    .contains(QStringLiteral("exec P_ExcelInPutData 'T_Accounts_use',77,1;\nexec "
+                                             "P_ExcelUpdateSetSystem '','','';")));
 }
 
 TEST(AccountsImportText, SheetTextsOfTheFlags)
@@ -274,10 +295,9 @@ struct Run {
     EventLog log;
 };
 
-std::unique_ptr<Run> importAccounts(const std::vector<QStringList>& rows, bool clear,
-                                    const QString& standard = kStandard, const QString& rule = kRule,
-                                    const QString& configuration = kConfiguration,
-                                    const QStringList& headers = kAllHeaders)
+std::unique_ptr<Run> importAccounts(
+    const std::vector<QStringList>& rows, bool clear, const QString& standard = kStandard, const QString& rule = kRule,
+    const QString& configuration = kConfiguration, const QStringList& headers = kAllHeaders)
 {
     auto r = std::make_unique<Run>();
     r->data = deptfiles::table(rows, headers);
@@ -304,9 +324,11 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
 {
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     auto c = fx.vexaDb();
-    c->exec(QStringLiteral("INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) VALUES(100,1,1,'00000','u100','箱')"));
+    c->exec(QStringLiteral(
+        "INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name) VALUES(100,1,1,'00000','u100','箱')"));
     c->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name) VALUES(2,1,'USD','美元')"));
-    c->exec(QStringLiteral("INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName) VALUES(7,1,'P01','工程一')"));
+    c->exec(QStringLiteral(
+        "INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName) VALUES(7,1,'P01','工程一')"));
     ASSERT_GT(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt(), 10);
     const QString unitCounter = QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='T_PRODUCTUNIT'");
     const int counterBefore = fx.scalar(unitCounter).toInt();
@@ -317,7 +339,8 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
             row(QStringLiteral("100201"), QStringLiteral("工行"), QStringLiteral("借"),
                 {QStringLiteral("银行"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("USD")}),
             row(QStringLiteral("1002"), QStringLiteral("银行存款")),
-            row(QStringLiteral("1405"), QStringLiteral("库存商品"), QStringLiteral("借"), optional(QStringLiteral("个人"))),
+            row(QStringLiteral("1405"), QStringLiteral("库存商品"), QStringLiteral("借"),
+                optional(QStringLiteral("个人"))),
             row(QStringLiteral("140501"), QStringLiteral("甲"), QStringLiteral("借"), optional(QStringLiteral("个"))),
             row(QStringLiteral("140502"), QStringLiteral("乙"), QStringLiteral("借"), optional(QStringLiteral("箱"))),
             // Skipped: its first sheet column (类型) is empty.
@@ -327,18 +350,22 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
             // Rejected rows, each with its reason.
             row(QStringLiteral("1002"), QStringLiteral("重复")),
             row(QStringLiteral("1003"), QStringLiteral("方向错"), QStringLiteral("东")),
-            row(QStringLiteral("1004"), QStringLiteral("币种错"), QStringLiteral("借"), optional({}, QStringLiteral("XYZ"))),
-            row(QStringLiteral("5002"), QStringLiteral("项目错"), QStringLiteral("借"), optional({}, {}, QStringLiteral("P99"))),
+            row(QStringLiteral("1004"), QStringLiteral("币种错"), QStringLiteral("借"),
+                optional({}, QStringLiteral("XYZ"))),
+            row(QStringLiteral("5002"), QStringLiteral("项目错"), QStringLiteral("借"),
+                optional({}, {}, QStringLiteral("P99"))),
             // Skipped too: spaces only.
-            QStringList{QStringLiteral("  "), QStringLiteral("6001"), QStringLiteral("收入"), QStringLiteral("贷"), QString()},
+            QStringList{QStringLiteral("  "), QStringLiteral("6001"), QStringLiteral("收入"), QStringLiteral("贷"),
+                        QString()},
         },
         true);
     EXPECT_EQ(results(r->data),
-              (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
-                           QStringLiteral("成功"), QStringLiteral("未导入"), QStringLiteral("成功"),
-                           QStringLiteral("科目编码[1002]已存在"), QStringLiteral("科目[1003]的余额方向[东]无法识别"),
-                           QStringLiteral("科目[1004]的币种[XYZ]不存在"), QStringLiteral("科目[5002]的项目编码[P99]不存在"),
-                           QStringLiteral("未导入")}));
+              (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
+                           QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("未导入"),
+                           QStringLiteral("成功"), QStringLiteral("科目编码[1002]已存在"),
+                           QStringLiteral("科目[1003]的余额方向[东]无法识别"),
+                           QStringLiteral("科目[1004]的币种[XYZ]不存在"),
+                           QStringLiteral("科目[5002]的项目编码[P99]不存在"), QStringLiteral("未导入")}));
     EXPECT_EQ(r->log.events.first(), QStringLiteral("build"));
     EXPECT_EQ(r->log.events.at(1), QStringLiteral("apply")); // the units' batch
     EXPECT_EQ(r->log.events.last(), QStringLiteral("done 6"));
@@ -347,10 +374,12 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
     // The old chart is gone; the new one is a tree with levels, son counts and full names.
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt(), 6);
     const db::QueryResult tree = c->query(QStringLiteral(
-        "SELECT a.AccountCode,a.AccountLevel,COALESCE(p.AccountCode,''),a.SonCount,a.AccountFullName,a.AccountDirection,"
+        "SELECT "
+        "a.AccountCode,a.AccountLevel,COALESCE(p.AccountCode,''),a.SonCount,a.AccountFullName,a.AccountDirection,"
         "a.CashOrBank,a.bForeignCurrency,COALESCE(a.CurrencyTypeID,0),a.bNumAccount,"
         "COALESCE((SELECT u_Name FROM T_ProductUnit u WHERE u.s_ID=a.ProdDWID),''),a.AccountingProjects,"
-        "COALESCE(a.ProjectID,0),a.AccountType FROM T_Accounts_Use a LEFT JOIN T_Accounts_Use p ON p.AccountID=a.ParentID "
+        "COALESCE(a.ProjectID,0),a.AccountType FROM T_Accounts_Use a LEFT JOIN T_Accounts_Use p ON "
+        "p.AccountID=a.ParentID "
         "ORDER BY a.AccountCode"));
     QStringList lines;
     for (int i = 0; i < tree.rowCount(); ++i) {
@@ -370,16 +399,23 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
 
     // 个人 and 个 are both new; 箱 existed and is not made again, though its place moved the counter.
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit")).toInt(), 3);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit WHERE u_Name IN ('个人','个') AND u_Code LIKE 's_%' "
-                                       "AND s_Syb=1 AND s_Layer=1 AND s_ParentID='00000'")).toInt(), 2);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Code FROM T_ProductUnit WHERE u_Name='个'")).toString(), QStringLiteral("s_2"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit WHERE u_Name IN ('个人','个') AND u_Code "
+                                       "LIKE 's_%' "
+                                       "AND s_Syb=1 AND s_Layer=1 AND s_ParentID='00000'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Code FROM T_ProductUnit WHERE u_Name='个'")).toString(),
+              QStringLiteral("s_2"));
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT s_ID FROM T_ProductUnit WHERE u_Name='个'")).toInt(), counterBefore + 2);
     EXPECT_EQ(fx.scalar(unitCounter).toInt(), counterBefore + 3);
 
     // The settings went to the account set.
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'"))
+                  .toString(),
               QStringLiteral("Enterprise2007"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'")).toString(), kRule);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'"))
+                  .toString(),
+              kRule);
     // No staging rows stay behind.
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")).toInt(), 0);
 }
@@ -394,14 +430,20 @@ TEST(AccountsImportRun, EmptyDirectionTakesTheCategoryAndACustomStandardIsKept)
                                    row(QStringLiteral("20101"), QStringLiteral("来源子"), QString())},
                                   false, QStringLiteral("自定义"), rule, configuration);
     EXPECT_EQ(results(r->data), (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功")}));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT AccountDirection FROM T_Accounts_Use WHERE AccountCode='20101'")).toInt(), 1);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT AccountLevel FROM T_Accounts_Use WHERE AccountCode='20101'")).toInt(), 2);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfZero FROM SetSystemInformation WHERE s_FullID='0005000002'")).toString(),
+    EXPECT_EQ(
+        fx.scalar(QStringLiteral("SELECT AccountDirection FROM T_Accounts_Use WHERE AccountCode='20101'")).toInt(), 1);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT AccountLevel FROM T_Accounts_Use WHERE AccountCode='20101'")).toInt(),
+              2);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfZero FROM SetSystemInformation WHERE s_FullID='0005000002'"))
+                  .toString(),
               configuration);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'")).toString(), rule);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'"))
+                  .toString(),
+              rule);
     // The account set now names its standard as the page shows it.
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT uAllName FROM T_SysAccountInfo WHERE uFastCode=(SELECT IfAllow FROM "
-                                       "SetSystemInformation WHERE s_FullID='0005000002')")).toString(),
+                                       "SetSystemInformation WHERE s_FullID='0005000002')"))
+                  .toString(),
               QStringLiteral("自定义"));
 }
 
@@ -412,10 +454,14 @@ TEST(AccountsImportRun, EmptySettingsKeepTheAccountSetsOwn)
                                    row(QStringLiteral("100101"), QStringLiteral("人民币"))},
                                   false, {}, {}, {});
     EXPECT_EQ(results(r->data), (QStringList{QStringLiteral("成功"), QStringLiteral("成功")}));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'")).toString(), kRule);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'"))
+                  .toString(),
+              kRule);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'"))
+                  .toString(),
               QStringLiteral("Enterprise2007"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT AccountLevel FROM T_Accounts_Use WHERE AccountCode='100101'")).toInt(), 2);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT AccountLevel FROM T_Accounts_Use WHERE AccountCode='100101'")).toInt(),
+              2);
 }
 
 // A chart the settings cannot be applied to fails as a whole: the old chart and the settings
@@ -443,19 +489,31 @@ TEST_P(AccountsRefused, NothingOfTheBatchStays)
         EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
     }
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt(), before);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'")).toString(), kRule);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'"))
+                  .toString(),
+              kRule);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountsRefused,
     ::testing::Values(
-        Refusal{"RuleNotDigits", {row(QStringLiteral("1001"), QStringLiteral("库存现金"))}, QStringLiteral("4a2"),
-                kConfiguration, QStringLiteral("编码规则[4a2]不正确")},
-        Refusal{"ConfigurationMisshaped", {row(QStringLiteral("1001"), QStringLiteral("库存现金"))}, kRule,
-                QStringLiteral("资产=借;负债=1;"), QStringLiteral("准则配置[资产=借;负债=1;]不正确")},
+        Refusal{"RuleNotDigits",
+                {row(QStringLiteral("1001"), QStringLiteral("库存现金"))},
+                QStringLiteral("4a2"),
+                kConfiguration,
+                QStringLiteral("编码规则[4a2]不正确")},
+        Refusal{"ConfigurationMisshaped",
+                {row(QStringLiteral("1001"), QStringLiteral("库存现金"))},
+                kRule,
+                QStringLiteral("资产=借;负债=1;"),
+                QStringLiteral("准则配置[资产=借;负债=1;]不正确")},
         // The accounts already there cannot follow the new rule: the chart is left as it was.
-        Refusal{"KeptAccountFitsNoLevel", {row(QStringLiteral("9001"), QStringLiteral("新科目"))}, QStringLiteral("4"),
-                kConfiguration, QStringLiteral("不符合编码规则[4]"), false}),
+        Refusal{"KeptAccountFitsNoLevel",
+                {row(QStringLiteral("9001"), QStringLiteral("新科目"))},
+                QStringLiteral("4"),
+                kConfiguration,
+                QStringLiteral("不符合编码规则[4]"),
+                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Codes the rule cannot place are turned down on their own rows, with their children; the
@@ -476,7 +534,8 @@ TEST_P(AccountsPlacement, BadCodesCostOnlyTheirRows)
     const auto r = importAccounts(c.rows, true);
     EXPECT_EQ(results(r->data), c.verdicts);
     EXPECT_EQ(r->log.events.last(), QStringLiteral("done %1").arg(c.verdicts.count(QStringLiteral("成功"))));
-    const db::QueryResult chart = fx.vexaDb()->query(QStringLiteral("SELECT AccountCode FROM T_Accounts_Use ORDER BY AccountCode"));
+    const db::QueryResult chart = fx.vexaDb()->query(
+        QStringLiteral("SELECT AccountCode FROM T_Accounts_Use ORDER BY AccountCode"));
     QStringList codes;
     for (int i = 0; i < chart.rowCount(); ++i)
         codes << chart.value(i, 0).toString();
@@ -491,20 +550,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AccountsPlacement,
     ::testing::Values(
         Placement{"CodeFitsNoLevel",
-                  {row(QStringLiteral("1001"), QStringLiteral("库存现金")), row(QStringLiteral("10011"), QStringLiteral("错")),
+                  {row(QStringLiteral("1001"), QStringLiteral("库存现金")),
+                   row(QStringLiteral("10011"), QStringLiteral("错")),
                    row(QStringLiteral("100101"), QStringLiteral("人民币"))},
                   {kOk, QStringLiteral("科目编码[10011]不符合编码规则[42222]"), kOk},
                   {QStringLiteral("1001"), QStringLiteral("100101")}},
         Placement{"ParentMissing",
-                  {row(QStringLiteral("100101"), QStringLiteral("孤儿")), row(QStringLiteral("1002"), QStringLiteral("银行存款"))},
+                  {row(QStringLiteral("100101"), QStringLiteral("孤儿")),
+                   row(QStringLiteral("1002"), QStringLiteral("银行存款"))},
                   {QStringLiteral("科目[100101]的上级科目[1001]不存在"), kOk},
                   {QStringLiteral("1002")}},
         // A parent turned down by the apply takes its children with it.
         Placement{"ParentRejected",
                   {row(QStringLiteral("1001"), QStringLiteral("库存现金"), QStringLiteral("东")),
-                   row(QStringLiteral("100101"), QStringLiteral("人民币")), row(QStringLiteral("10010101"), QStringLiteral("孙")),
+                   row(QStringLiteral("100101"), QStringLiteral("人民币")),
+                   row(QStringLiteral("10010101"), QStringLiteral("孙")),
                    row(QStringLiteral("1002"), QStringLiteral("银行存款"))},
-                  {QStringLiteral("科目[1001]的余额方向[东]无法识别"), QStringLiteral("科目[100101]的上级科目[1001]不存在"),
+                  {QStringLiteral("科目[1001]的余额方向[东]无法识别"),
+                   QStringLiteral("科目[100101]的上级科目[1001]不存在"),
                    QStringLiteral("科目[10010101]的上级科目[100101]不存在"), kOk},
                   {QStringLiteral("1002")}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -551,21 +614,24 @@ TEST(AccountsImportVerb, ImportsTheChartWithTheGivenSettings)
                                       row(QStringLiteral("100101"), QStringLiteral("人民币")),
                                       row(QStringLiteral("1001"), QStringLiteral("重复"))},
                                      kRequiredHeaders));
-    const ProgramRun r = runProgram(program,
-                                    {QStringLiteral("import"), QStringLiteral("account"), file, QStringLiteral("--account"),
-                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--clear"),
-                                     QStringLiteral("--standard"), QStringLiteral("建设单位"), QStringLiteral("--code-rule"),
-                                     QStringLiteral("42"), QStringLiteral("--accounts"), QStringLiteral("占用=0;来源=1;")},
-                                    fx.home().path());
+    const ProgramRun r =
+        runProgram(program,
+                   {QStringLiteral("import"), QStringLiteral("account"), file, QStringLiteral("--account"),
+                    EmbeddedFixture::kAccountSetName, QStringLiteral("--clear"), QStringLiteral("--standard"),
+                    QStringLiteral("建设单位"), QStringLiteral("--code-rule"), QStringLiteral("42"),
+                    QStringLiteral("--accounts"), QStringLiteral("占用=0;来源=1;")},
+                   fx.home().path());
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("2\t资产\t成功"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("4\t资产\t科目编码[1001]已存在"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"))) << out.toStdString();
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Use")).toInt(), 2);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004'"))
+                  .toString(),
               QStringLiteral("42"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000002'"))
+                  .toString(),
               QStringLiteral("建设单位"));
 }
 

@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AssistStatementText,
     ::testing::Values(
         // Dimensions without a column are not written at all.
-        TextCase{"OnlyTheMappedCustomer",
-                 kAssistRequired + QStringList{cust()},
+        TextCase{"OnlyTheMappedCustomer", kAssistRequired + QStringList{cust()},
                  rowOf(kAssistRequired + QStringList{cust()}, "1122",
                        {{QStringLiteral("年初金额"), "1,200.50"}, {bal(), "1,200.50"}, {cust(), " C001 "}}),
                  " Insert into T_Accounts_AssinTotal(YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,"
@@ -79,17 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Values(@YearNO@,@AccountID@,'1200.50','0','0','0','0','0','1200.50','0',@C_ID@)",
                  "@AccountID@=1122|@C_ID@=C001|"},
         // Mapped but empty: the placeholder goes with an empty reference value.
-        TextCase{"EveryColumnMappedEmptyDimensionsStillSent",
-                 kAssistHeaders,
+        TextCase{"EveryColumnMappedEmptyDimensionsStillSent", kAssistHeaders,
                  rowOf(kAssistHeaders, "100203",
-                       {{QStringLiteral("科目名称"), QStringLiteral("美元户")}, {bal(), "700"}, {curr(), QStringLiteral("美元")},
+                       {{QStringLiteral("科目名称"), QStringLiteral("美元户")},
+                        {bal(), "700"},
+                        {curr(), QStringLiteral("美元")},
                         {QStringLiteral("外币期初"), "100"}}),
                  " Insert into T_Accounts_AssinTotal(YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,"
                  "CreditTTL00,CreditProdQty,BalanceTTL00,IniProdQty,C_ID,S_ID,E_ID,D_ID,Goods_ID,Pr_ID,CurrencyTypeID,"
                  "ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00)  "
                  "Values(@YearNO@,@AccountID@,'0','0','0','0','0','0','700','0',@C_ID@,@S_ID@,@E_ID@,@D_ID@,@Goods_ID@,"
                  "@Pr_ID@,@CurrencyTypeID@,'0','0','0','100')",
-                 QStringLiteral("@AccountID@=100203|@C_ID@=|@S_ID@=|@E_ID@=|@D_ID@=|@Goods_ID@=|@Pr_ID@=|@CurrencyTypeID@=美元|")}),
+                 QStringLiteral("@AccountID@=100203|@C_ID@=|@S_ID@=|@E_ID@=|@D_ID@=|@Goods_ID@=|@Pr_ID@=|@"
+                                "CurrencyTypeID@=美元|")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- against the embedded server ------------------------------------------------------
@@ -100,16 +101,17 @@ protected:
     {
         // One record of every dimension (units: a customer, a supplier, one of both kinds), and
         // a foreign currency.
-        connect()->exec(QStringLiteral(
-            "INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) VALUES(11,1,'C001','甲客户',1),(12,1,'S001','乙供应商',2),"
-            "(13,1,'CS01','丙往来',3)"));
+        connect()->exec(QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,UnitClass) "
+                                       "VALUES(11,1,'C001','甲客户',1),(12,1,'S001','乙供应商',2),"
+                                       "(13,1,'CS01','丙往来',3)"));
         connect()->exec(QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name) VALUES(21,1,'E001','张三')"));
         connect()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name) VALUES(31,1,'D01','销售部')"));
         connect()->exec(QStringLiteral("INSERT INTO Product(s_ID,s_Syb,u_Code,u_Name) VALUES(41,1,'G001','商品甲')"));
-        connect()->exec(QStringLiteral(
-            "INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName,bAccounts) VALUES(51,1,'P01','新厂房',-1)"));
-        connect()->exec(QStringLiteral(
-            "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name,iTypeStyle) VALUES(7,1,'USD','美元',0),(8,1,'T50','五十元券',1)"));
+        connect()->exec(
+            QStringLiteral("INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName,bAccounts) "
+                           "VALUES(51,1,'P01','新厂房',-1)"));
+        connect()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name,iTypeStyle) "
+                                       "VALUES(7,1,'USD','美元',0),(8,1,'T50','五十元券',1)"));
     }
 
     std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
@@ -128,7 +130,8 @@ protected:
     {
         QStringList out;
         const db::QueryResult r = connect()->query(QStringLiteral(
-            "SELECT u.AccountCode,t.C_ID,t.S_ID,t.E_ID,t.D_ID,t.Goods_ID,t.Pr_ID,t.CurrencyTypeID,t.BalanceTTL00,t.YearNO "
+            "SELECT "
+            "u.AccountCode,t.C_ID,t.S_ID,t.E_ID,t.D_ID,t.Goods_ID,t.Pr_ID,t.CurrencyTypeID,t.BalanceTTL00,t.YearNO "
             "FROM T_Accounts_AssinTotal t JOIN T_Accounts_Use u ON u.AccountID=t.AccountID ORDER BY t.AssinTotalID"));
         for (int i = 0; i < r.rowCount(); ++i) {
             QStringList parts;
@@ -165,10 +168,12 @@ TEST_F(AssistBalanceImportTest, DimensionsAreFoundByTheirCodesAndRefusedWithReas
         {"1405", {{goods(), "G001"}, {bal(), "60"}}, QStringLiteral("成功")},
         {"1604", {{proj(), "P01"}, {bal(), "70"}}, QStringLiteral("成功")},
         {"1001", {{cust(), "C001"}, {bal(), "1"}}, QStringLiteral("科目[1001]未设客户核算，不能录入客户编码")},
-        {"1002", {{bal(), "1"}}, notLeaf},                            // a parent account
-        {"1122 ", {{cust(), "C001"}, {bal(), "1"}}, notLeaf},         // a trailing blank
+        {"1002", {{bal(), "1"}}, notLeaf},                    // a parent account
+        {"1122 ", {{cust(), "C001"}, {bal(), "1"}}, notLeaf}, // a trailing blank
         {"100203", {{curr(), QStringLiteral("美元")}, {bal(), "80"}}, QStringLiteral("成功")},
-        {"100203", {{curr(), "USD"}, {bal(), "1"}, {emp(), ""}}, QStringLiteral("科目[100203]相同辅助核算的期初余额已存在")},
+        {"100203",
+         {{curr(), "USD"}, {bal(), "1"}, {emp(), ""}},
+         QStringLiteral("科目[100203]相同辅助核算的期初余额已存在")},
         {"100202", {{curr(), QStringLiteral("五十元券")}, {bal(), "1"}}, QStringLiteral("币种[五十元券]不存在")},
         {"1122", {{cust(), "C001"}, {bal(), "1"}}, QStringLiteral("科目[1122]相同辅助核算的期初余额已存在")},
         {"1123", {{supp(), "S001"}, {bal(), "x"}}, QStringLiteral("科目[1123]的期初余额[x]不是数字")},
@@ -183,15 +188,14 @@ TEST_F(AssistBalanceImportTest, DimensionsAreFoundByTheirCodesAndRefusedWithReas
         EXPECT_EQ(data.result(int(r)), cases[r].verdict) << "row " << r << " " << cases[r].code.toStdString();
 
     // Every dimension column mapped: the empty ones are 0, the record "none".
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("1122 11 0 0 0 0 0 0 1000.5 2014"),
-                                   QStringLiteral("1122 13 0 0 0 0 0 0 20 2014"),
-                                   QStringLiteral("2202 0 12 0 0 0 0 0 30 2014"),
-                                   QStringLiteral("122101 0 0 21 0 0 0 0 40 2014"),
-                                   QStringLiteral("660101 0 0 0 31 0 0 0 50 2014"),
-                                   QStringLiteral("1405 0 0 0 0 41 0 0 60 2014"),
-                                   QStringLiteral("1604 0 0 0 0 0 51 0 70 2014"),
-                                   QStringLiteral("100203 0 0 0 0 0 0 7 80 2014"),
-                                   QStringLiteral("1123 0 12 0 0 0 0 0 90 2014")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("1122 11 0 0 0 0 0 0 1000.5 2014"),
+                           QStringLiteral("1122 13 0 0 0 0 0 0 20 2014"), QStringLiteral("2202 0 12 0 0 0 0 0 30 2014"),
+                           QStringLiteral("122101 0 0 21 0 0 0 0 40 2014"),
+                           QStringLiteral("660101 0 0 0 31 0 0 0 50 2014"),
+                           QStringLiteral("1405 0 0 0 0 41 0 0 60 2014"), QStringLiteral("1604 0 0 0 0 0 51 0 70 2014"),
+                           QStringLiteral("100203 0 0 0 0 0 0 7 80 2014"),
+                           QStringLiteral("1123 0 12 0 0 0 0 0 90 2014")}));
     EXPECT_EQ(log.events.mid(log.events.size() - 2), (QStringList{QStringLiteral("apply"), QStringLiteral("done 9")}));
 }
 
@@ -221,10 +225,15 @@ TEST_F(AssistBalanceImportTest, TheFirstPeriodBalanceColumnHasItsOwnCaption)
 
 TEST_F(AssistBalanceImportTest, ClearFirstReplacesTheAuxiliaryBalancesOnly)
 {
-    const QString account = fx.scalar(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1122'")).toString();
-    connect()->exec(QStringLiteral("INSERT INTO T_Accounts_AssinTotal(YearNO,AccountID,C_ID,BalanceTTL00) VALUES(2014,%1,11,9)").arg(account));
-    connect()->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,BalanceTTL00) VALUES(2014,%1,9)").arg(account));
-    sheet::DataTable data = balancefiles::table(kAssistHeaders, {rowOf(kAssistHeaders, "1122", {{cust(), "C001"}, {bal(), "12"}})});
+    const QString account =
+        fx.scalar(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='1122'")).toString();
+    connect()->exec(
+        QStringLiteral("INSERT INTO T_Accounts_AssinTotal(YearNO,AccountID,C_ID,BalanceTTL00) VALUES(2014,%1,11,9)")
+            .arg(account));
+    connect()->exec(
+        QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,BalanceTTL00) VALUES(2014,%1,9)").arg(account));
+    sheet::DataTable data = balancefiles::table(kAssistHeaders,
+                                                {rowOf(kAssistHeaders, "1122", {{cust(), "C001"}, {bal(), "12"}})});
     EXPECT_EQ(importAssist(data, true), 1);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1122 11 0 0 0 0 0 0 12 2014")});
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Accounts_Total")).toInt(), 1);
@@ -249,8 +258,9 @@ TEST_F(AssistBalanceImportTest, CommandLinePrintsEachRowAndTheSummary)
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;
-    for (const QString& line : {QStringLiteral("2\t1122\t成功"), QStringLiteral("3\t1002\t") + accounting::kNotLeafAccount,
-                                QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}) {
+    for (const QString& line :
+         {QStringLiteral("2\t1122\t成功"), QStringLiteral("3\t1002\t") + accounting::kNotLeafAccount,
+          QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

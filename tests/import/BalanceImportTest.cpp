@@ -58,21 +58,25 @@ TEST_P(BalanceStatementText, RowGivesExactStatementAndReferences)
 
 const QString kAllColumns = QStringLiteral(
     " Insert into T_Accounts_Total(YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,"
-    "CreditProdQty,BalanceTTL00,IniProdQty,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00)  ");
+    "CreditProdQty,BalanceTTL00,IniProdQty,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00) "
+    " ");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BalanceStatementText,
     ::testing::Values(
         TextCase{"EveryColumn",
                  kBalanceHeaders,
-                 {"1001", QStringLiteral("库存现金"), "1000", "1", "200", "2", "100", "3", "1100", "4", "5", "6", "7", "8"},
+                 {"1001", QStringLiteral("库存现金"), "1000", "1", "200", "2", "100", "3", "1100", "4", "5", "6", "7",
+                  "8"},
                  kAllColumns + "Values(@YearNO@,@AccountID@,'1000','1','200','2','100','3','1100','4','5','6','7','8')",
                  "@AccountID@=1001|"},
         // Thousands separators go, empty cells are 0, the name is never sent.
         TextCase{"SeparatorsRemovedAndEmptyCellsZero",
                  kBalanceHeaders,
-                 {" 100201 ", QStringLiteral("工商银行"), "12,345.60", "", "1,000,000", "", "-0.5", "", "", "", "", "", "", ""},
-                 kAllColumns + "Values(@YearNO@,@AccountID@,'12345.60','0','1000000','0','-0.5','0','0','0','0','0','0','0')",
+                 {" 100201 ", QStringLiteral("工商银行"), "12,345.60", "", "1,000,000", "", "-0.5", "", "", "", "", "",
+                  "", ""},
+                 kAllColumns
+                     + "Values(@YearNO@,@AccountID@,'12345.60','0','1000000','0','-0.5','0','0','0','0','0','0','0')",
                  "@AccountID@=100201|"},
         // An amount is a quoted literal like any other text; the server judges it.
         TextCase{"AnAmountIsAQuotedLiteral",
@@ -87,17 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Which rows a pass stages: the first sheet column must be a leaf code exactly as it stands.
 TEST(BalanceRows, OnlyRowsWhoseFirstColumnIsALeafCodeAreStaged)
 {
-    sheet::DataTable data = balancefiles::table(kBalanceRequired, {
-        {"1001", "1", "", "", "", "", "", "", ""},
-        {"1001 ", "2", "", "", "", "", "", "", ""}, // a trailing blank
-        {"1002", "3", "", "", "", "", "", "", ""},  // not a leaf
-        {"  ", "4", "", "", "", "", "", "", ""},    // blank
-        {"100201", "5", "", "", "", "", "", "", ""},
-    });
+    sheet::DataTable data = balancefiles::table(
+        kBalanceRequired,
+        {
+            {"1001", "1", "", "", "", "", "", "", ""},
+            {"1001 ", "2", "", "", "", "", "", "", ""}, // a trailing blank
+            {"1002", "3", "", "", "", "", "", "", ""},  // not a leaf
+            {"  ", "4", "", "", "", "", "", "", ""},    // blank
+            {"100201", "5", "", "", "", "", "", "", ""},
+        });
     EventLog log;
     engine::StagedImport run(balanceMap(data), data, false, log);
     run.nextKey = [] { return 7; };
-    const engine::StagedRows rows = run.build(accounting::balancePass({QStringLiteral("1001"), QStringLiteral("100201")}));
+    const engine::StagedRows rows = run.build(
+        accounting::balancePass({QStringLiteral("1001"), QStringLiteral("100201")}));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.rows[0].record, 0);
     EXPECT_EQ(rows.rows[1].record, 4);
@@ -122,7 +129,8 @@ protected:
 
     qlonglong accountId(const QString& code) const
     {
-        return fx.scalar(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='%1'").arg(code)).toLongLong();
+        return fx.scalar(QStringLiteral("SELECT AccountID FROM T_Accounts_Use WHERE AccountCode='%1'").arg(code))
+            .toLongLong();
     }
 
     struct Balance {
@@ -135,18 +143,16 @@ protected:
         std::map<QString, std::vector<Balance>> out;
         const db::QueryResult r = connect()->query(QStringLiteral(
             "SELECT u.AccountCode,t.YearNO,t.YearTTL00,t.YearProdQty,t.DebitTTL00,t.CreditTTL00,t.BalanceTTL00,"
-            "t.IniProdQty,t.ForeignBalanceTTL00 FROM T_Accounts_Total t JOIN T_Accounts_Use u ON u.AccountID=t.AccountID"));
+            "t.IniProdQty,t.ForeignBalanceTTL00 FROM T_Accounts_Total t JOIN T_Accounts_Use u ON "
+            "u.AccountID=t.AccountID"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.value(i, 0).toString()].push_back({r.value(i, 1).toInt(), r.value(i, 2).toDouble(), r.value(i, 3).toDouble(),
-                                                     r.value(i, 4).toDouble(), r.value(i, 5).toDouble(),
-                                                     r.value(i, 6).toDouble(), r.value(i, 7).toDouble(),
-                                                     r.value(i, 8).toDouble()});
+            out[r.value(i, 0).toString()].push_back(
+                {r.value(i, 1).toInt(), r.value(i, 2).toDouble(), r.value(i, 3).toDouble(), r.value(i, 4).toDouble(),
+                 r.value(i, 5).toDouble(), r.value(i, 6).toDouble(), r.value(i, 7).toDouble(),
+                 r.value(i, 8).toDouble()});
         return out;
     }
-    int count(const QString& table) const
-    {
-        return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
+    int count(const QString& table) const { return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     EventLog log;
@@ -154,23 +160,32 @@ protected:
 
 TEST_F(BalanceImportTest, LeafRowsAreAppliedAndEveryOtherRowIsMarked)
 {
-    sheet::DataTable data = balancefiles::table(kBalanceHeaders, {
-        {"1001", QStringLiteral("库存现金"), "12,345.60", "", "1000", "", "500", "", "12,845.60", "", "", "", "", ""},
-        {"1002", QStringLiteral("银行存款"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
-        {"1001 ", QStringLiteral("尾随空格"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
-        {"9999", QStringLiteral("不存在"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
-        {"", QStringLiteral("空行"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
-        {"100201", QStringLiteral("工商银行"), "1", "", "abc", "", "", "", "1", "", "", "", "", ""},
-        {"100203", QStringLiteral("美元户"), "700", "", "", "", "", "", "700", "", "", "", "", "100"},
-        {"100203", QStringLiteral("再一次"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
-        {"1405", QStringLiteral("库存商品"), "3000", "30", "", "", "", "", "3000", "30", "", "", "", ""},
-    });
+    sheet::DataTable data = balancefiles::table(
+        kBalanceHeaders,
+        {
+            {"1001", QStringLiteral("库存现金"), "12,345.60", "", "1000", "", "500", "", "12,845.60", "", "", "", "",
+             ""},
+            {"1002", QStringLiteral("银行存款"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
+            {"1001 ", QStringLiteral("尾随空格"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
+            {"9999", QStringLiteral("不存在"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
+            {"", QStringLiteral("空行"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
+            {"100201", QStringLiteral("工商银行"), "1", "", "abc", "", "", "", "1", "", "", "", "", ""},
+            {"100203", QStringLiteral("美元户"), "700", "", "", "", "", "", "700", "", "", "", "", "100"},
+            {"100203", QStringLiteral("再一次"), "1", "", "", "", "", "", "1", "", "", "", "", ""},
+            {"1405", QStringLiteral("库存商品"), "3000", "30", "", "", "", "", "3000", "30", "", "", "", ""},
+        });
     EXPECT_EQ(importBalances(data, false), 3);
 
     const QString notLeaf = accounting::kNotLeafAccount;
-    const QStringList want = {QStringLiteral("成功"), notLeaf, notLeaf, notLeaf, notLeaf,
-                              QStringLiteral("科目[100201]的借方金额[abc]不是数字"), QStringLiteral("成功"),
-                              QStringLiteral("科目[100203]的期初余额已存在"), QStringLiteral("成功")};
+    const QStringList want = {QStringLiteral("成功"),
+                              notLeaf,
+                              notLeaf,
+                              notLeaf,
+                              notLeaf,
+                              QStringLiteral("科目[100201]的借方金额[abc]不是数字"),
+                              QStringLiteral("成功"),
+                              QStringLiteral("科目[100203]的期初余额已存在"),
+                              QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     EXPECT_EQ(log.events.count(QStringLiteral("row")), 5);
@@ -202,10 +217,10 @@ TEST_F(BalanceImportTest, TheMappedCodeColumnNamesTheAccount)
     headers.prepend(QStringLiteral("行号"));
     headers[1] = QStringLiteral("编码");
     sheet::DataTable data = balancefiles::table(headers, {
-        {"1001", "1001", "5", "", "", "", "", "", "5", ""},
-        {"1001", "1002", "6", "", "", "", "", "", "6", ""},
-        {"1001", "", "7", "", "", "", "", "", "7", ""},
-    });
+                                                             {"1001", "1001", "5", "", "", "", "", "", "5", ""},
+                                                             {"1001", "1002", "6", "", "", "", "", "", "6", ""},
+                                                             {"1001", "", "7", "", "", "", "", "", "7", ""},
+                                                         });
     engine::FieldMapTable map = balanceMap(data);
     map.setCell(0, 1, QStringLiteral("编码"));
     accounting::ImportAccountsTotal(map, data, false, log);
@@ -220,10 +235,10 @@ TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndItsRowsReadNotImported)
     connect()->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00) VALUES(2014,%1,9)")
                         .arg(accountId(QStringLiteral("1001"))));
     sheet::DataTable data = balancefiles::table(kBalanceRequired, {
-        {"1002", "1", "", "", "", "", "", "1", ""},
-        {"", "2", "", "", "", "", "", "2", ""},
-        {"6601", "3", "", "", "", "", "", "3", ""},
-    });
+                                                                      {"1002", "1", "", "", "", "", "", "1", ""},
+                                                                      {"", "2", "", "", "", "", "", "2", ""},
+                                                                      {"6601", "3", "", "", "", "", "", "3", ""},
+                                                                  });
     EXPECT_EQ(importBalances(data, true), -1);
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     for (int r = 0; r < data.rowCount(); ++r)
@@ -235,9 +250,10 @@ TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndItsRowsReadNotImported)
 
 TEST_F(BalanceImportTest, ClearFirstReplacesTheBalances)
 {
-    connect()->exec(QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00) VALUES(2014,%1,9),(2014,%2,8)")
-                        .arg(accountId(QStringLiteral("1001")))
-                        .arg(accountId(QStringLiteral("1405"))));
+    connect()->exec(
+        QStringLiteral("INSERT INTO T_Accounts_Total(YearNO,AccountID,YearTTL00) VALUES(2014,%1,9),(2014,%2,8)")
+            .arg(accountId(QStringLiteral("1001")))
+            .arg(accountId(QStringLiteral("1405"))));
     sheet::DataTable data = balancefiles::table(kBalanceRequired, {{"1001", "100", "", "", "", "", "", "100", ""}});
     EXPECT_EQ(importBalances(data, true), 1);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
@@ -287,8 +303,9 @@ TEST_F(BalanceImportTest, CommandLinePrintsEachRowAndTheSummary)
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;
-    for (const QString& line : {QStringLiteral("2\t1001\t成功"), QStringLiteral("3\t1002\t") + accounting::kNotLeafAccount,
-                                QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}) {
+    for (const QString& line :
+         {QStringLiteral("2\t1001\t成功"), QStringLiteral("3\t1002\t") + accounting::kNotLeafAccount,
+          QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

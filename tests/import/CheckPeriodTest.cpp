@@ -12,20 +12,22 @@ namespace {
 // One row in each balance table with every amount set apart.
 void insertBalances(db::Connection& c)
 {
-    const QString values = QStringLiteral(
-        "(2014,%1,1000,10,200,2,50,1,1150,11,100,20,5,115)");
+    const QString values = QStringLiteral("(2014,%1,1000,10,200,2,50,1,1150,11,100,20,5,115)");
     const QString columns = QStringLiteral(
         "YearNO,AccountID,YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,CreditProdQty,BalanceTTL00,"
         "IniProdQty,ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00");
     c.exec(QStringLiteral("INSERT INTO T_Accounts_Total(%1) VALUES%2").arg(columns, values.arg(1)));
-    c.exec(QStringLiteral("INSERT INTO T_Accounts_AssinTotal(%1,C_ID) VALUES%2").arg(columns, values.arg(2).chopped(1) + QStringLiteral(",7)")));
+    c.exec(QStringLiteral("INSERT INTO T_Accounts_AssinTotal(%1,C_ID) VALUES%2")
+               .arg(columns, values.arg(2).chopped(1) + QStringLiteral(",7)")));
 }
 
 QString amounts(db::Connection& c, const QString& table)
 {
-    const db::QueryResult r = c.query(QStringLiteral(
-        "SELECT YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,CreditProdQty,BalanceTTL00,IniProdQty,"
-        "ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00 FROM ") + table);
+    const db::QueryResult r = c.query(
+        QStringLiteral(
+            "SELECT YearTTL00,YearProdQty,DebitTTL00,DebitProdQty,CreditTTL00,CreditProdQty,BalanceTTL00,IniProdQty,"
+            "ForeignYearTTL00,ForeignDebitTTL00,ForeignCreditTTL00,ForeignBalanceTTL00 FROM ")
+        + table);
     QStringList out;
     for (int i = 0; i < r.columns.size(); ++i)
         out << QString::number(r.value(0, i).toDouble());
@@ -43,8 +45,8 @@ TEST(CheckPeriod, BalancesAreFoldedOnlyWhenBothAccountSetsStartInPeriodOne)
         const char* t3;
         bool folds;
     } cases[] = {
-        {"1", "1", true}, {"01", "01", true}, {"3", "3", false}, {"1", "3", false},
-        {"01", "1", false}, {"1", "", false}, {"", "", false},
+        {"1", "1", true},   {"01", "01", true}, {"3", "3", false}, {"1", "3", false},
+        {"01", "1", false}, {"1", "", false},   {"", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.vexa) + "/" + c.t3);

@@ -27,9 +27,10 @@ namespace {
 
 using engine::StagedImport;
 
-const QStringList kAllHeaders = {QStringLiteral("币种代码"), QStringLiteral("币种名称"), QStringLiteral("币符"),
-                                 QStringLiteral("是否本位币"), QStringLiteral("最大折算误差"),
-                                 QStringLiteral("折算方式"), QStringLiteral("汇率设置方式")};
+const QStringList kAllHeaders = {QStringLiteral("币种代码"),     QStringLiteral("币种名称"),
+                                 QStringLiteral("币符"),         QStringLiteral("是否本位币"),
+                                 QStringLiteral("最大折算误差"), QStringLiteral("折算方式"),
+                                 QStringLiteral("汇率设置方式")};
 const QStringList kRequiredHeaders = kAllHeaders.mid(0, 3);
 
 const QString kMultiply = QStringLiteral("外币*汇率=本位币");
@@ -55,8 +56,7 @@ struct OfflineImport {
 
     explicit OfflineImport(const std::vector<QStringList>& rows, const QStringList& headers = kAllHeaders,
                            bool clear = false)
-        : data(deptfiles::table(rows, headers))
-        , map(currencyMap(data))
+        : data(deptfiles::table(rows, headers)), map(currencyMap(data))
     {
         run = std::make_unique<StagedImport>(map, data, clear, log);
         run->nextKey = [this] {
@@ -87,11 +87,12 @@ TEST(CurrencyImportText, FullRowByteForByte)
     const engine::StagedRows staged = imp.run->build(pass);
     ASSERT_EQ(staged.size(), 1);
     EXPECT_EQ(staged.insert(0),
-              QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(77,0,"
-                             "' Insert into T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard,"
-                             "MaxDeviationValue,ConvertStyle,iRateType)  "
-                             "Values(@T_CN_CurrencyType@,1,''00000'',''USD'',''美元'',''$'',0,''0.01'',@ConvertStyle@,1)',"
-                             "'@ConvertStyle@=外币*汇率=本位币|')"));
+              QStringLiteral(
+                  "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  Values(77,0,"
+                  "' Insert into T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard,"
+                  "MaxDeviationValue,ConvertStyle,iRateType)  "
+                  "Values(@T_CN_CurrencyType@,1,''00000'',''USD'',''美元'',''$'',0,''0.01'',@ConvertStyle@,1)',"
+                  "'@ConvertStyle@=外币*汇率=本位币|')"));
 }
 
 // One row per case: the cells of 是否本位币, 最大折算误差, 折算方式 and 汇率设置方式 after
@@ -119,21 +120,35 @@ TEST_P(CurrencyRowTexts, ValuesAndReferences)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurrencyRowTexts,
     ::testing::Values(
-        CurrencyRowCase{"HomeCurrencyIsExactlyShi", {QStringLiteral("是"), "0", kDivide, QStringLiteral("日汇率")},
-                        QStringLiteral("1,'0',@ConvertStyle@,0"), QStringLiteral("@ConvertStyle@=外币/汇率=本位币|")},
-        CurrencyRowCase{"ShiTrimmedFirst", {QStringLiteral(" 是 "), "", kMultiply, QStringLiteral(" 月汇率\t")},
-                        QStringLiteral("1,'',@ConvertStyle@,1"), QStringLiteral("@ConvertStyle@=外币*汇率=本位币|")},
-        CurrencyRowCase{"FouIsNotHome", {QStringLiteral("否"), "", "", ""}, QStringLiteral("0,'',@ConvertStyle@,-1"),
+        CurrencyRowCase{"HomeCurrencyIsExactlyShi",
+                        {QStringLiteral("是"), "0", kDivide, QStringLiteral("日汇率")},
+                        QStringLiteral("1,'0',@ConvertStyle@,0"),
+                        QStringLiteral("@ConvertStyle@=外币/汇率=本位币|")},
+        CurrencyRowCase{"ShiTrimmedFirst",
+                        {QStringLiteral(" 是 "), "", kMultiply, QStringLiteral(" 月汇率\t")},
+                        QStringLiteral("1,'',@ConvertStyle@,1"),
+                        QStringLiteral("@ConvertStyle@=外币*汇率=本位币|")},
+        CurrencyRowCase{"FouIsNotHome",
+                        {QStringLiteral("否"), "", "", ""},
+                        QStringLiteral("0,'',@ConvertStyle@,-1"),
                         QStringLiteral("@ConvertStyle@=|")},
-        CurrencyRowCase{"YIsNotHome", {QStringLiteral("Y"), "", "", ""}, QStringLiteral("0,'',@ConvertStyle@,-1"),
+        CurrencyRowCase{"YIsNotHome",
+                        {QStringLiteral("Y"), "", "", ""},
+                        QStringLiteral("0,'',@ConvertStyle@,-1"),
                         QStringLiteral("@ConvertStyle@=|")},
-        CurrencyRowCase{"EmptyIsNotHome", {"", "", "", ""}, QStringLiteral("0,'',@ConvertStyle@,-1"),
+        CurrencyRowCase{"EmptyIsNotHome",
+                        {"", "", "", ""},
+                        QStringLiteral("0,'',@ConvertStyle@,-1"),
                         QStringLiteral("@ConvertStyle@=|")},
-        CurrencyRowCase{"AnotherRateTextIsMinusOne", {"", "", "", QStringLiteral("季汇率")},
-                        QStringLiteral("0,'',@ConvertStyle@,-1"), QStringLiteral("@ConvertStyle@=|")},
+        CurrencyRowCase{"AnotherRateTextIsMinusOne",
+                        {"", "", "", QStringLiteral("季汇率")},
+                        QStringLiteral("0,'',@ConvertStyle@,-1"),
+                        QStringLiteral("@ConvertStyle@=|")},
         // The reference value goes in raw and trimmed; the difference as a quoted literal.
-        CurrencyRowCase{"ConversionTextRawAndTrimmed", {"", QStringLiteral(" 0'5 "), QStringLiteral("  除 "), ""},
-                        QStringLiteral("0,'0''5',@ConvertStyle@,-1"), QStringLiteral("@ConvertStyle@=除|")}),
+        CurrencyRowCase{"ConversionTextRawAndTrimmed",
+                        {"", QStringLiteral(" 0'5 "), QStringLiteral("  除 "), ""},
+                        QStringLiteral("0,'0''5',@ConvertStyle@,-1"),
+                        QStringLiteral("@ConvertStyle@=除|")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Columns that are not in the sheet are not written: the table's defaults stand.
@@ -201,7 +216,8 @@ TEST(CurrencyImportText, BatchOrderUnderBothFlags)
         QStringList leading;
     };
     const QString clearText = QStringLiteral(" delete T_CN_CurrencyType WHERE s_ID>0 and s_Syb<>0 ");
-    const QString enableText = QStringLiteral(" UPDATE SetSystemInformation SET IfAllow=1 WHERE s_FullID='0004800007' ");
+    const QString enableText = QStringLiteral(
+        " UPDATE SetSystemInformation SET IfAllow=1 WHERE s_FullID='0004800007' ");
     for (const Case& c : {Case{false, false, {}}, Case{true, false, {clearText}}, Case{false, true, {enableText}},
                           Case{true, true, {clearText, enableText}}}) {
         SCOPED_TRACE(testing::Message() << "clear " << c.clear << " enabled " << c.enabled);
@@ -222,7 +238,8 @@ TEST(CurrencyImportText, BatchOrderUnderBothFlags)
         EXPECT_EQ(call.text, QStringLiteral("P_ExcelInPutData"));
         EXPECT_EQ(call.args, (QVariantList{QStringLiteral("T_CN_CurrencyType"), 77, 1}));
         const QString text = db::sqlserver::batchText(batch);
-        EXPECT_TRUE(text.contains(QStringLiteral("exec P_ExcelInPutData 'T_CN_CurrencyType',77,1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("exec P_ExcelInPutData 'T_CN_CurrencyType',77,1")))
+            << text.toStdString();
     }
 }
 
@@ -246,13 +263,14 @@ TEST(CurrencyRules, ConversionMethodTexts)
         QString text;
         std::optional<int> code;
     };
-    for (const Case& c : {Case{QString(), 0}, Case{QStringLiteral("外币*汇率=本位币"), 0},
-                          Case{QStringLiteral("外币 × 汇率 ＝ 本位币"), 0}, Case{QStringLiteral("外币＊汇率=本位币"), 0},
-                          Case{QStringLiteral("直接汇率"), 0}, Case{QStringLiteral("乘"), 0}, Case{QStringLiteral("0"), 0},
-                          Case{QStringLiteral("外币/汇率=本位币"), 1}, Case{QStringLiteral("外币÷汇率=本位币"), 1},
-                          Case{QStringLiteral("外币／汇率＝本位币"), 1}, Case{QStringLiteral("间接汇率"), 1},
-                          Case{QStringLiteral("除"), 1}, Case{QStringLiteral("1"), 1}, Case{QStringLiteral("2"), std::nullopt},
-                          Case{QStringLiteral("乘以汇率"), std::nullopt}, Case{QStringLiteral("外币+汇率"), std::nullopt}})
+    for (const Case& c :
+         {Case{QString(), 0}, Case{QStringLiteral("外币*汇率=本位币"), 0},
+          Case{QStringLiteral("外币 × 汇率 ＝ 本位币"), 0}, Case{QStringLiteral("外币＊汇率=本位币"), 0},
+          Case{QStringLiteral("直接汇率"), 0}, Case{QStringLiteral("乘"), 0}, Case{QStringLiteral("0"), 0},
+          Case{QStringLiteral("外币/汇率=本位币"), 1}, Case{QStringLiteral("外币÷汇率=本位币"), 1},
+          Case{QStringLiteral("外币／汇率＝本位币"), 1}, Case{QStringLiteral("间接汇率"), 1},
+          Case{QStringLiteral("除"), 1}, Case{QStringLiteral("1"), 1}, Case{QStringLiteral("2"), std::nullopt},
+          Case{QStringLiteral("乘以汇率"), std::nullopt}, Case{QStringLiteral("外币+汇率"), std::nullopt}})
         EXPECT_EQ(embedded::convertStyleCode(c.text), c.code) << c.text.toStdString();
 }
 
@@ -276,18 +294,24 @@ public:
             "SELECT s_ID,u_Code,u_Name,u_symbol,s_ParentID,s_Syb,bStandard,ConvertStyle,iRateType,MaxDeviationValue "
             "FROM T_CN_CurrencyType"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("u_Name")),
-                                                       r.text(i, QStringLiteral("u_symbol")),
-                                                       r.text(i, QStringLiteral("s_ParentID")), r.value(i, 5).toInt(),
-                                                       r.value(i, 6).toInt(), r.value(i, 7).toInt(), r.value(i, 8).toInt(),
-                                                       r.value(i, 9).toDouble()};
+            out[r.text(i, QStringLiteral("u_Code"))] =
+                {r.value(i, 0).toLongLong(),
+                 r.text(i, QStringLiteral("u_Name")),
+                 r.text(i, QStringLiteral("u_symbol")),
+                 r.text(i, QStringLiteral("s_ParentID")),
+                 r.value(i, 5).toInt(),
+                 r.value(i, 6).toInt(),
+                 r.value(i, 7).toInt(),
+                 r.value(i, 8).toInt(),
+                 r.value(i, 9).toDouble()};
         return out;
     }
     QVariant scalar(const QString& sql) const { return fx.scalar(sql); }
     int stagingRows() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")).toInt(); }
     QString multiCurrency() const
     {
-        return scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0004800007'")).toString();
+        return scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0004800007'"))
+            .toString();
     }
 
     // Runs the import on the rows; returns the last success count sent (-1 when none).
@@ -304,9 +328,8 @@ public:
     // Cash accounts and cash-count lines, each with a currency or none.
     void addCash() const
     {
-        connect()->exec(QStringLiteral(
-            "INSERT INTO MoneyAccount(s_ID,s_Syb,u_Code,u_Name,CNCurrencyTypeID) VALUES"
-            "(1,1,'01','现金',1),(2,1,'02','美元户',2),(3,1,'03','未定币种',NULL)"));
+        connect()->exec(QStringLiteral("INSERT INTO MoneyAccount(s_ID,s_Syb,u_Code,u_Name,CNCurrencyTypeID) VALUES"
+                                       "(1,1,'01','现金',1),(2,1,'02','美元户',2),(3,1,'03','未定币种',NULL)"));
         connect()->exec(QStringLiteral(
             "INSERT INTO T_CN_CashInventoryDetailBill(s_ID,BillID,TicketID,Denomination,Qty,Amount) VALUES"
             "(1,1,1,100,2,200),(2,1,NULL,50,1,50)"));
@@ -342,16 +365,20 @@ TEST_F(CurrencyImportTest, EachRowGetsItsVerdictAndTheCurrenciesTheirValues)
     connect()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=3 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
     sheet::DataTable data = deptfiles::table(
         {
-            {QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("否"), QStringLiteral("0.01"),
-             kMultiply, QStringLiteral("月汇率")},
+            {QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("否"),
+             QStringLiteral("0.01"), kMultiply, QStringLiteral("月汇率")},
             {QStringLiteral("EUR"), QStringLiteral("欧元"), QStringLiteral("€"), QString(), QString(),
              QStringLiteral(" 外币/汇率=本位币 "), QStringLiteral("日汇率")},
             {QStringLiteral("HKD"), QStringLiteral("港币"), QStringLiteral("HK$"), QString(), QString(),
              QStringLiteral("乘以汇率"), QString()},
-            {QStringLiteral("USD"), QStringLiteral("美金"), QStringLiteral("$"), QString(), QString(), QString(), QString()},
-            {QStringLiteral("RMB"), QStringLiteral("人民币二"), QStringLiteral("¥"), QString(), QString(), QString(), QString()},
-            {QStringLiteral("GBP"), QStringLiteral("英镑二"), QStringLiteral("£"), QString(), QString(), QString(), QString()},
-            {QStringLiteral("JP"), QStringLiteral("美元"), QStringLiteral("¥"), QString(), QString(), QString(), QString()},
+            {QStringLiteral("USD"), QStringLiteral("美金"), QStringLiteral("$"), QString(), QString(), QString(),
+             QString()},
+            {QStringLiteral("RMB"), QStringLiteral("人民币二"), QStringLiteral("¥"), QString(), QString(), QString(),
+             QString()},
+            {QStringLiteral("GBP"), QStringLiteral("英镑二"), QStringLiteral("£"), QString(), QString(), QString(),
+             QString()},
+            {QStringLiteral("JP"), QStringLiteral("美元"), QStringLiteral("¥"), QString(), QString(), QString(),
+             QString()},
             {QStringLiteral("CHF"), QString(), QStringLiteral("Fr"), QString(), QString(), QString(), QString()},
             {QStringLiteral("SGD"), QStringLiteral("新加坡元"), QStringLiteral("S$"), QString(), QStringLiteral("一分"),
              QString(), QString()},
@@ -404,7 +431,8 @@ TEST_F(CurrencyImportTest, ClearFirstReplacesTheUsersCurrenciesAndKeepsTheSystem
 {
     connect()->exec(QStringLiteral(
         "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol,bStandard) VALUES"
-        "(-1,1,'00000','XXX','无币种','',0),(2,1,'00000','USD','旧美元','$',0),(3,0,'00000','HKD','系统港币','HK$',0)"));
+        "(-1,1,'00000','XXX','无币种','',0),(2,1,'00000','USD','旧美元','$',0),(3,0,'00000','HKD','系统港币','HK$',"
+        "0)"));
     connect()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=4 WHERE Class_Name='T_CN_CURRENCYTYPE'"));
     sheet::DataTable data = deptfiles::table({{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")},
                                               {QStringLiteral("HKD"), QStringLiteral("港币"), QStringLiteral("HK$")}},
@@ -438,10 +466,10 @@ TEST(CurrencyImport, MultiCurrencySwitchOnlyWithTheFlagAndRows)
                           Case{"FlagWithoutRow", true, QString(), QStringLiteral("0"), 2}}) {
         SCOPED_TRACE(c.name);
         CurrencyServer s;
-        s.connect()->exec(QStringLiteral(
-            "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol) VALUES(2,1,'00000','EUR','欧元','€')"));
-        sheet::DataTable data =
-            deptfiles::table({{QStringLiteral("USD"), c.second, QStringLiteral("$")}}, kRequiredHeaders);
+        s.connect()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,s_ParentID,u_Code,u_Name,u_symbol) "
+                                         "VALUES(2,1,'00000','EUR','欧元','€')"));
+        sheet::DataTable data = deptfiles::table({{QStringLiteral("USD"), c.second, QStringLiteral("$")}},
+                                                 kRequiredHeaders);
         s.importCurrency(data, /*clear=*/true, c.enabled);
         EXPECT_EQ(s.multiCurrency(), c.want);
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType")).toInt(), c.currencies);
@@ -462,18 +490,23 @@ TEST(CurrencyImport, CashFollowsTheHomeCurrency)
          {Case{"TheSheetsWhenTheAccountSetHasNone",
                {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("否")},
                 {QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")}},
-               true, QStringLiteral("CNY")},
+               true,
+               QStringLiteral("CNY")},
           Case{"TheFirstOfSeveralHomeCurrencies",
                {{QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")},
                 {QStringLiteral("HKD"), QStringLiteral("港币"), QStringLiteral("HK$"), QStringLiteral("是")}},
-               true, QStringLiteral("CNY")},
+               true,
+               QStringLiteral("CNY")},
           // The account set's own home currency comes first, as the voucher import reads it.
           Case{"TheAccountSetsOwnBeforeTheSheets",
                {{QStringLiteral("CNY"), QStringLiteral("人民币元"), QStringLiteral("¥"), QStringLiteral("是")},
                 {QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QStringLiteral("Y")}},
-               false, QStringLiteral("RMB")},
+               false,
+               QStringLiteral("RMB")},
           Case{"UnchangedWithoutAnyHomeCurrency",
-               {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QString()}}, true, QString()}}) {
+               {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"), QString()}},
+               true,
+               QString()}}) {
         SCOPED_TRACE(c.name);
         CurrencyServer s;
         s.addCash();
@@ -500,8 +533,8 @@ TEST(CurrencyImport, CashFollowsTheHomeCurrency)
 TEST_F(CurrencyImportTest, AFailingFollowUpKeepsTheStagingRows)
 {
     connect()->exec(QStringLiteral("DROP TABLE T_CN_CashInventoryDetailBill"));
-    sheet::DataTable data =
-        deptfiles::table({{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")}}, kRequiredHeaders);
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")}},
+                                             kRequiredHeaders);
     EXPECT_THROW(importCurrency(data, false, false), core::VexaError);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(stagingRows(), 1);
@@ -527,8 +560,8 @@ TEST(CurrencyImportVerb, ImportsPrintsAndSwitchesMultiCurrencyOnRequest)
          {Case{"Plain",
                {},
                1,
-               {QStringLiteral("2\tUSD\t成功"), QStringLiteral("3\tEUR\t折算方式[乘以]无法识别"), QStringLiteral("4\tJPY\t未导入"),
-                QStringLiteral("导入完成(总计：3行;成功导入：1行;失败：2行)")},
+               {QStringLiteral("2\tUSD\t成功"), QStringLiteral("3\tEUR\t折算方式[乘以]无法识别"),
+                QStringLiteral("4\tJPY\t未导入"), QStringLiteral("导入完成(总计：3行;成功导入：1行;失败：2行)")},
                QStringLiteral("0")},
           Case{"MultiCurrency",
                {QStringLiteral("--multi-currency")},
@@ -541,8 +574,8 @@ TEST(CurrencyImportVerb, ImportsPrintsAndSwitchesMultiCurrencyOnRequest)
         ASSERT_TRUE(deptfiles::writeXlsx(file,
                                          {{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$"),
                                            QStringLiteral("否"), QString(), kMultiply, QStringLiteral("月汇率")},
-                                          {QStringLiteral("EUR"), QStringLiteral("欧元"), QStringLiteral("€"), QString(),
-                                           QString(), QStringLiteral("乘以"), QString()},
+                                          {QStringLiteral("EUR"), QStringLiteral("欧元"), QStringLiteral("€"),
+                                           QString(), QString(), QStringLiteral("乘以"), QString()},
                                           {QStringLiteral("JPY"), QString(), QStringLiteral("¥")}},
                                          kAllHeaders));
         const ProgramRun r = runProgram(program,
@@ -559,9 +592,11 @@ TEST(CurrencyImportVerb, ImportsPrintsAndSwitchesMultiCurrencyOnRequest)
             if (found >= 0)
                 at = found + line.size();
         }
-        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0004800007'")).toString(),
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0004800007'"))
+                      .toString(),
                   c.multiCurrency);
-        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT ConvertStyle FROM T_CN_CurrencyType WHERE u_Code='USD'")).toInt(), 0);
+        EXPECT_EQ(fx.scalar(QStringLiteral("SELECT ConvertStyle FROM T_CN_CurrencyType WHERE u_Code='USD'")).toInt(),
+                  0);
     }
 }
 

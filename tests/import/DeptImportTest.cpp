@@ -35,12 +35,15 @@ protected:
     std::map<QString, Row> departments() const
     {
         std::map<QString, Row> out;
-        const db::QueryResult r =
-            connect()->query(QStringLiteral("SELECT s_ID,u_Code,u_Name,s_ParentID,s_Layer,SonCount,s_Syb FROM Department"));
+        const db::QueryResult r = connect()->query(
+            QStringLiteral("SELECT s_ID,u_Code,u_Name,s_ParentID,s_Layer,SonCount,s_Syb FROM Department"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("u_Name")),
-                                                       r.text(i, QStringLiteral("s_ParentID")), r.value(i, 4).toInt(),
-                                                       r.value(i, 5).toInt(), r.value(i, 6).toInt()};
+            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(),
+                                                        r.text(i, QStringLiteral("u_Name")),
+                                                        r.text(i, QStringLiteral("s_ParentID")),
+                                                        r.value(i, 4).toInt(),
+                                                        r.value(i, 5).toInt(),
+                                                        r.value(i, 6).toInt()};
         return out;
     }
     QString parentCodeOf(const std::map<QString, Row>& all, const QString& code) const
@@ -91,9 +94,15 @@ TEST_F(DeptImportTest, EachRowGetsItsVerdictAndTheDepartmentsTheirParents)
     });
     EXPECT_EQ(importDept(data, false), 6);
 
-    const QStringList want = {QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
-                              QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("编码[01]已存在"),
-                              QStringLiteral("上级编码[03]不存在"), QStringLiteral("未导入"), QStringLiteral("成功")};
+    const QStringList want = {QStringLiteral("成功"),
+                              QStringLiteral("成功"),
+                              QStringLiteral("成功"),
+                              QStringLiteral("成功"),
+                              QStringLiteral("成功"),
+                              QStringLiteral("编码[01]已存在"),
+                              QStringLiteral("上级编码[03]不存在"),
+                              QStringLiteral("未导入"),
+                              QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     EXPECT_EQ(log.events.first(), QStringLiteral("build"));
@@ -107,12 +116,10 @@ TEST_F(DeptImportTest, EachRowGetsItsVerdictAndTheDepartmentsTheirParents)
         const char* parent; // code, or 00000
         int layer, sons;
     };
-    for (const Want& w : {Want{"01", QStringLiteral("销售部"), "00000", 1, 2},
-                          Want{"0101", QStringLiteral("销售一部"), "01", 2, 0},
-                          Want{"0102", QStringLiteral("销售二部"), "01", 2, 0},
-                          Want{"02", QStringLiteral("O'Brien"), "00000", 1, 1},
-                          Want{"0201", QStringLiteral("10:30"), "02", 2, 1},
-                          Want{"020101", QStringLiteral("华东组"), "0201", 3, 0}}) {
+    for (const Want& w :
+         {Want{"01", QStringLiteral("销售部"), "00000", 1, 2}, Want{"0101", QStringLiteral("销售一部"), "01", 2, 0},
+          Want{"0102", QStringLiteral("销售二部"), "01", 2, 0}, Want{"02", QStringLiteral("O'Brien"), "00000", 1, 1},
+          Want{"0201", QStringLiteral("10:30"), "02", 2, 1}, Want{"020101", QStringLiteral("华东组"), "0201", 3, 0}}) {
         const QString code = QString::fromLatin1(w.code);
         ASSERT_TRUE(all.count(code)) << w.code;
         EXPECT_EQ(all.at(code).name, w.name) << w.code;
@@ -130,8 +137,8 @@ TEST_F(DeptImportTest, EachRowGetsItsVerdictAndTheDepartmentsTheirParents)
 TEST_F(DeptImportTest, ARowCarryingAnEarlierVerdictKeepsItAndIsNotApplied)
 {
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
-                                               {QStringLiteral("02"), QStringLiteral("乙"), QString()},
-                                               {QStringLiteral("03"), QStringLiteral("丙"), QString()}});
+                                              {QStringLiteral("02"), QStringLiteral("乙"), QString()},
+                                              {QStringLiteral("03"), QStringLiteral("丙"), QString()}});
     data.setResult(1, QStringLiteral("单位[个]不存在"));
     data.setResult(2, QStringLiteral("成功"));
     EXPECT_EQ(importDept(data, false), 2);
@@ -147,7 +154,7 @@ TEST_F(DeptImportTest, ARowCarryingAnEarlierVerdictKeepsItAndIsNotApplied)
 TEST_F(DeptImportTest, NewIdsComeFromBuildIDAndMoveItOn)
 {
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
-                                               {QStringLiteral("02"), QStringLiteral("乙"), QString()}});
+                                              {QStringLiteral("02"), QStringLiteral("乙"), QString()}});
     importDept(data, false);
     const auto all = departments();
     const qlonglong a = all.at(QStringLiteral("01")).id, b = all.at(QStringLiteral("02")).id;
@@ -165,13 +172,14 @@ TEST_F(DeptImportTest, NewIdsComeFromBuildIDAndMoveItOn)
 
 TEST_F(DeptImportTest, ClearFirstReplacesTheUsersDepartmentsAndKeepsTheSystemRows)
 {
-    connect()->exec(QStringLiteral(
-        "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES"
-        "(-1,1,'000','根','00000'),(5,0,'99','系统部门','00000'),(6,1,'01','旧销售部','00000'),(7,1,'0101','旧一部','6')"));
+    connect()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES"
+                                   "(-1,1,'000','根','00000'),(5,0,'99','系统部门','00000'),(6,1,'01','旧销售部','"
+                                   "00000'),(7,1,'0101','旧一部','6')"));
     // As the product leaves it: the counter past the ids it handed out.
     connect()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=8 WHERE Class_Name='DEPARTMENT'"));
-    sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("新销售部"), QString()},
-                                               {QStringLiteral("0101"), QStringLiteral("新一部"), QStringLiteral("01")}});
+    sheet::DataTable data = deptfiles::table(
+        {{QStringLiteral("01"), QStringLiteral("新销售部"), QString()},
+         {QStringLiteral("0101"), QStringLiteral("新一部"), QStringLiteral("01")}});
     EXPECT_EQ(importDept(data, true), 2);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(data.result(1), QStringLiteral("成功"));
@@ -191,7 +199,7 @@ TEST_F(DeptImportTest, WithoutClearAnExistingCodeIsRejectedAndAnExistingParentFo
     connect()->exec(QStringLiteral(
         "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES(6,1,'01','旧销售部','00000',1)"));
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("新销售部"), QString()},
-                                               {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")}});
+                                              {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")}});
     EXPECT_EQ(importDept(data, false), 1);
     EXPECT_EQ(data.result(0), QStringLiteral("编码[01]已存在"));
     EXPECT_EQ(data.result(1), QStringLiteral("成功"));
@@ -215,8 +223,8 @@ TEST_F(DeptImportTest, ABatchFailingAfterTheClearLeavesTheOldDepartments)
         "BEGIN SELECT RAISE(ABORT,'磁盘已满'); END"));
     const auto before = departments();
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("新销售部"), QString()},
-                                               {QStringLiteral("02"), QStringLiteral("新采购部"), QString()},
-                                               {QStringLiteral("03"), QStringLiteral("新财务部"), QString()}});
+                                              {QStringLiteral("02"), QStringLiteral("新采购部"), QString()},
+                                              {QStringLiteral("03"), QStringLiteral("新财务部"), QString()}});
     try {
         importDept(data, true);
         FAIL() << "the refused batch was reported as done";
@@ -246,14 +254,14 @@ TEST_F(DeptImportTest, AnUnpreparedAccountSetFailsWithTheServersMessageAndChange
 TEST_F(DeptImportTest, ReadBackCountsExactSuccessesAlsoBeyondTheGrid)
 {
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString()},
-                                               {QStringLiteral("02"), QStringLiteral("乙"), QString()}});
+                                              {QStringLiteral("02"), QStringLiteral("乙"), QString()}});
     engine::FieldMapTable map;
     basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     engine::Pass pass = basic::deptPass();
     pass.afterApply = [](db::Connection& connection, int key) {
-        connection.exec(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result='成功 ' WHERE KeyID=%1 AND iRecordID=1")
-                            .arg(key));
+        connection.exec(
+            QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result='成功 ' WHERE KeyID=%1 AND iRecordID=1").arg(key));
         connection.exec(QStringLiteral("INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL,Result) "
                                        "VALUES(%1,7,'','','成功')")
                             .arg(key));

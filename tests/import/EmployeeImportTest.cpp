@@ -42,10 +42,10 @@ struct TextCase {
     const char* name;
     QStringList headers;
     QStringList cells;
-    QString result;        // the row's result cell before the pass (users pass: the employee's verdict)
-    bool users;            // which pass
-    QString statement;     // expected row statement
-    QString references;    // expected reference list
+    QString result;     // the row's result cell before the pass (users pass: the employee's verdict)
+    bool users;         // which pass
+    QString statement;  // expected row statement
+    QString references; // expected reference list
 };
 
 class EmployeeTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -192,14 +192,15 @@ TEST(EmployeeText, TheCommandsBothPassesSendToSqlServer)
     const QString employee = QStringLiteral(" Insert into Employee(s_ID,s_Syb,u_Code,u_Name,s_ParentID,Dept_ID)  "
                                             "Values(@Employee@,1,'A01_s','张三','00000',@Dept_ID@)");
     const QString user = QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
-        + QStringLiteral("','A01_s',@Emp_ID@)");
+                         + QStringLiteral("','A01_s',@Emp_ID@)");
     EXPECT_TRUE(server.sent[0].contains(engine::stagingInsert(41, 0, employee, QStringLiteral("@Dept_ID@=|"), {})
                                         + QStringLiteral(";\nexec P_ExcelInPutData 'Employee',41,1;")))
         << server.sent[0].toStdString();
     EXPECT_EQ(server.sent[1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=41 order by iRecordID"));
     EXPECT_EQ(server.sent[2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=41"));
-    EXPECT_TRUE(server.sent[3].contains(engine::stagingInsert(42, 0, user, QStringLiteral("@Emp_ID@=A01_s|"), QStringLiteral("成功"))
-                                        + QStringLiteral(";\nexec P_ExcelInPutData 'Users',42,1;")))
+    EXPECT_TRUE(server.sent[3].contains(
+        engine::stagingInsert(42, 0, user, QStringLiteral("@Emp_ID@=A01_s|"), QStringLiteral("成功"))
+        + QStringLiteral(";\nexec P_ExcelInPutData 'Users',42,1;")))
         << server.sent[3].toStdString();
     EXPECT_TRUE(server.sent[4].contains(QStringLiteral("UPDATE T_ExcelInPutTemTable  SET Result='' WHERE keyID=42;\n"
                                                        "exec P_ExcelInPutData 'Users',42,1;")))
@@ -214,10 +215,9 @@ class EmployeeImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        connect()->exec(QStringLiteral(
-            "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES"
-            "(11,1,'01','销售部','00000',1),(12,1,'02','财务部','00000',1),"
-            "(13,1,'0301','同名部','00000',1),(14,1,'0302','同名部','00000',1)"));
+        connect()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES"
+                                       "(11,1,'01','销售部','00000',1),(12,1,'02','财务部','00000',1),"
+                                       "(13,1,'0301','同名部','00000',1),(14,1,'0302','同名部','00000',1)"));
         // Everything the resets of the users' verdicts do, as the server sees it.
         connect()->exec(QStringLiteral("CREATE TABLE ResetLog(KeyID int, iRecordID int)"));
         connect()->exec(QStringLiteral(
@@ -241,9 +241,12 @@ protected:
             "e.s_Layer,e.SonCount FROM Employee e LEFT JOIN Employee p ON CAST(p.s_ID AS TEXT)=e.s_ParentID "
             "LEFT JOIN Department d ON d.s_ID=e.Dept_ID AND d.s_ID>0 WHERE e.s_ID>0"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("u_Name")),
-                                                       r.text(i, QStringLiteral("parent")), r.text(i, QStringLiteral("dept")),
-                                                       r.value(i, 5).toInt(), r.value(i, 6).toInt()};
+            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(),
+                                                        r.text(i, QStringLiteral("u_Name")),
+                                                        r.text(i, QStringLiteral("parent")),
+                                                        r.text(i, QStringLiteral("dept")),
+                                                        r.value(i, 5).toInt(),
+                                                        r.value(i, 6).toInt()};
         return out;
     }
     // Users by code: the code of their employee and their stored password.
@@ -251,10 +254,12 @@ protected:
     {
         std::map<QString, std::pair<QString, QString>> out;
         const db::QueryResult r = connect()->query(QStringLiteral(
-            "SELECT u.u_Code,COALESCE(e.u_Code,'') AS emp,u.Password FROM Users u LEFT JOIN Employee e ON e.s_ID=u.Emp_ID "
+            "SELECT u.u_Code,COALESCE(e.u_Code,'') AS emp,u.Password FROM Users u LEFT JOIN Employee e ON "
+            "e.s_ID=u.Emp_ID "
             "AND e.s_ID>0"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {r.text(i, QStringLiteral("emp")), r.text(i, QStringLiteral("Password"))};
+            out[r.text(i, QStringLiteral("u_Code"))] = {r.text(i, QStringLiteral("emp")),
+                                                        r.text(i, QStringLiteral("Password"))};
         return out;
     }
     int count(const QString& sql) const { return fx.scalar(sql).toInt(); }
@@ -284,7 +289,8 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
         log.events.clear();
         sheet::DataTable data = deptfiles::table(
             {
-                {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")}, // category later
+                {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"),
+                 QStringLiteral("销售部")}, // category later
                 {QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
                 {QStringLiteral("0102"), QStringLiteral("李四"), QStringLiteral(" 01 "), QStringLiteral("财务部")},
                 {QStringLiteral("0103_s"), QStringLiteral("王五"), QStringLiteral("01"), QStringLiteral("无此部门")},
@@ -346,7 +352,8 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
 
         // Outside the one-key import the users' verdicts are emptied once and applied again.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResetLog")), oneKey ? 0 : 3);
-        EXPECT_EQ(log.events.mid(log.events.size() - 2), (QStringList{QStringLiteral("apply"), QStringLiteral("done 6")}));
+        EXPECT_EQ(log.events.mid(log.events.size() - 2),
+                  (QStringList{QStringLiteral("apply"), QStringLiteral("done 6")}));
     }
 }
 
@@ -454,10 +461,10 @@ TEST_F(EmployeeImportTest, AMissingRequiredColumnStopsBeforeAnythingIsSent)
 // When the employees' batch fails, the users are never staged and nothing is lost.
 TEST_F(EmployeeImportTest, AFailedEmployeeBatchLeavesEmployeesAndUsersAsTheyWere)
 {
-    connect()->exec(QStringLiteral(
-        "INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES(6,1,'E1','旧职员','00000')"));
-    connect()->exec(QStringLiteral(
-        "INSERT INTO Users(s_ID,s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(3,1,'E1_s','旧用户','',6)"));
+    connect()->exec(
+        QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES(6,1,'E1','旧职员','00000')"));
+    connect()->exec(
+        QStringLiteral("INSERT INTO Users(s_ID,s_Syb,u_Code,u_Name,Password,Emp_ID) VALUES(3,1,'E1_s','旧用户','',6)"));
     connect()->exec(QStringLiteral(
         "CREATE TRIGGER refuse_second BEFORE INSERT ON T_ExcelInPutTemTable WHEN NEW.iRecordID=1 "
         "BEGIN SELECT RAISE(ABORT,'磁盘已满'); END"));
@@ -487,13 +494,12 @@ TEST(EmployeeImportVerb, ImportsEmployeesAndUsersAndPrintsTheUsersVerdicts)
     fx.vexaDb()->exec(QStringLiteral(
         "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID) VALUES(11,1,'01','销售部','00000')"));
     const QString file = fx.home().file(QStringLiteral("职员.xlsx"));
-    ASSERT_TRUE(deptfiles::writeXlsx(file,
-                                     {{QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
-                                      {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"),
-                                       QStringLiteral("销售部")},
-                                      {QStringLiteral("0102_s"), QStringLiteral("李四"), QStringLiteral("01"),
-                                       QStringLiteral("无此部门")}},
-                                     kEmpHeaders));
+    ASSERT_TRUE(deptfiles::writeXlsx(
+        file,
+        {{QStringLiteral("01"), QStringLiteral("管理人员"), QString(), QString()},
+         {QStringLiteral("0101_s"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("销售部")},
+         {QStringLiteral("0102_s"), QStringLiteral("李四"), QStringLiteral("01"), QStringLiteral("无此部门")}},
+        kEmpHeaders));
     const ProgramRun r = runProgram(program,
                                     {QStringLiteral("import"), QStringLiteral("emp"), file, QStringLiteral("--account"),
                                      EmbeddedFixture::kAccountSetName},

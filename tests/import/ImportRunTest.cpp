@@ -175,8 +175,7 @@ TEST_P(CheckImport, TheFirstFailingCheckRefuses)
         connections::varZTName = QStringLiteral("未准备账套");
         connections::varDBName = QStringLiteral("VexaBare");
         break;
-    case Chosen::Prepared:
-        break;
+    case Chosen::Prepared: break;
     }
     imports::ImportRequest request;
     request.kind = c.noKind ? nullptr : &imports::importKind(c.kind);
@@ -244,9 +243,10 @@ public:
 TEST(RunImport, RunsTheKindAndReturnsTheSummaryOfTheLastBatch)
 {
     EmbeddedFixture fx = EmbeddedFixture::vexa();
-    sheet::DataTable grid = deptfiles::table({{QStringLiteral("01"), QStringLiteral("销售部"), QString()},
-                                              {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")},
-                                              {QStringLiteral("0201"), QStringLiteral("无上级"), QStringLiteral("02")}});
+    sheet::DataTable grid = deptfiles::table(
+        {{QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+         {QStringLiteral("0101"), QStringLiteral("一部"), QStringLiteral("01")},
+         {QStringLiteral("0201"), QStringLiteral("无上级"), QStringLiteral("02")}});
     engine::FieldMapTable map;
     imports::importKind(KindId::Dept).fill(map);
     engine::loadMapGridData(map, grid);

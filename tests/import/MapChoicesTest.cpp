@@ -36,7 +36,8 @@ TEST(HeaderSynonyms, EveryNameStandsForOneFieldOfItsKind)
         for (const QString& s : sysNames)
             owner.insert(engine::headerKey(s), s);
         for (auto it = kind.synonyms.cbegin(); it != kind.synonyms.cend(); ++it) {
-            EXPECT_TRUE(sysNames.contains(it.key())) << "synonyms for a field the kind lacks: " << it.key().toStdString();
+            EXPECT_TRUE(sysNames.contains(it.key()))
+                << "synonyms for a field the kind lacks: " << it.key().toStdString();
             for (const QString& other : it.value()) {
                 const QString key = engine::headerKey(other);
                 const auto known = owner.constFind(key);
@@ -75,17 +76,23 @@ TEST(PreselectMap, SheetsHeadedAsPeopleWriteThemMapWithoutAChoice)
         {K::Dept, {" 部门编码 ", "部门名称（必填）", "父级编码"}, {"部门编码", "部门名称", "上级编码"}},
         {K::Dept, {"代码", "名称", "上级代码"}, {"部门编码", "部门名称", "上级编码"}},
         {K::Emp, {"工号", "姓名", "职员类别", "所属部门"}, {"职员编码", "职员名称", "大类", "部门名称"}},
-        {K::Units, {"单位编码", "单位名称", "父级编码", "单位类别", "手机", "邮编", "Ｅｍａｉｌ"},
+        {K::Units,
+         {"单位编码", "单位名称", "父级编码", "单位类别", "手机", "邮编", "Ｅｍａｉｌ"},
          {"编码", "名称", "上级编码", "往来类别", "移动电话", "邮政编码", "Email邮箱"}},
-        {K::Product, {"存货编码", "存货名称", "上级编码", "计量单位", "换算率２"},
+        {K::Product,
+         {"存货编码", "存货名称", "上级编码", "计量单位", "换算率２"},
          {"编码", "名称", "上级编码", "基本单位", "换算率2"}},
         {K::Project, {"项目代码", "项目名称(必填)", "项目大类"}, {"项目编码", "项目名称", "大类"}},
         {K::Currency, {"币种编码", "币种名称", "币种符号"}, {"币种代码", "币种名称", "币符"}},
-        {K::Account, {"科目类别", "科目代码", "科目名称", "方向", "拼音码"}, {"类型", "科目编码", "科目名称", "余额方向", "助记码"}},
-        {K::AccountsTotal, {"科目代码", "年初余额", "借方累计", "贷方累计", "期初余额"},
+        {K::Account,
+         {"科目类别", "科目代码", "科目名称", "方向", "拼音码"},
+         {"类型", "科目编码", "科目名称", "余额方向", "助记码"}},
+        {K::AccountsTotal,
+         {"科目代码", "年初余额", "借方累计", "贷方累计", "期初余额"},
          {"科目编码", "年初金额", "借方金额", "贷方金额", "期初金额"}},
         {K::AccountsAssinTotal, {"科目代码", "期初金额", "存货编码"}, {"科目编码", "期初余额", "商品编码"}},
-        {K::Voucher, {"凭证日期", "凭证字", "凭证编号", "科目代码", "借方金额", "贷方金额"},
+        {K::Voucher,
+         {"凭证日期", "凭证字", "凭证编号", "科目代码", "借方金额", "贷方金额"},
          {"日期", "类别", "凭证号", "科目编码", "借方", "贷方"}},
     };
     for (const auto& c : cases) {
@@ -175,7 +182,8 @@ TEST(RememberedMaps, TheSectionFollowsTheHeadersNotTheirOrderOrCase)
     EXPECT_NE(imports::mapSection(deptKind(), sheet::DataTable({"号", "部门名称", "Up", "备注"})), section);
     EXPECT_NE(imports::mapSection(deptKind(), sheet::DataTable({"号", "部门名称", "Up "})), section);
     // Another kind over the same headers has a section of its own.
-    EXPECT_EQ(imports::mapSection(emp, sheet::DataTable({"号", "部门名称", "Up"})), QStringLiteral("emp") + section.mid(4));
+    EXPECT_EQ(imports::mapSection(emp, sheet::DataTable({"号", "部门名称", "Up"})),
+              QStringLiteral("emp") + section.mid(4));
 }
 
 TEST(RememberedMaps, OnlyWhatDiffersFromThePreselectionIsKeptAndComesBackFirst)
@@ -185,8 +193,8 @@ TEST(RememberedMaps, OnlyWhatDiffersFromThePreselectionIsKeptAndComesBackFirst)
     engine::FieldMapTable map = deptMapFor(grid);
     ASSERT_EQ(choicesOf(map), (QStringList{"", "部门名称", "上级编码"}));
     map.setCell(0, 1, QStringLiteral(" 号 ")); // a header with blanks at both ends
-    map.setCell(1, 1, QStringLiteral("名称"));  // another column than the exact one
-    map.setCell(2, 1, QString());               // no column where the sheet has one
+    map.setCell(1, 1, QStringLiteral("名称")); // another column than the exact one
+    map.setCell(2, 1, QString());              // no column where the sheet has one
     ASSERT_TRUE(imports::rememberChoices(deptKind(), map, grid));
 
     const core::IniFile ini(home.file(imports::kFieldMapsFile));
@@ -290,10 +298,12 @@ TEST(MapFiles, AKindSectionServesAnyHeadersAndFaultsAreNamed)
     const QString missing = errorOf(QStringLiteral("none.ini"), deptKind());
     EXPECT_TRUE(missing.startsWith(QStringLiteral("找不到字段对应文件："))) << missing.toStdString();
     const QString noSection = errorOf(QStringLiteral("m.ini"), imports::importKind(imports::KindId::Units));
-    EXPECT_EQ(noSection, QStringLiteral("字段对应文件%1中没有往来单位的字段对应：应有节[%2]（对应这些列名）或[units]（对应任何列名）。")
+    EXPECT_EQ(noSection, QStringLiteral("字段对应文件%1中没有往来单位的字段对应：应有节[%2]（对应这些列名）或[units]"
+                                        "（对应任何列名）。")
                              .arg(QDir::toNativeSeparators(home.file(QStringLiteral("m.ini"))),
                                   imports::mapSection(imports::importKind(imports::KindId::Units), grid)));
     const QString unknown = errorOf(QStringLiteral("m.ini"), imports::importKind(imports::KindId::Emp));
-    EXPECT_TRUE(unknown.contains(QStringLiteral("“部门编码”不是职员的系统列名（可用：职员编码、职员名称、大类、部门名称）")))
+    EXPECT_TRUE(
+        unknown.contains(QStringLiteral("“部门编码”不是职员的系统列名（可用：职员编码、职员名称、大类、部门名称）")))
         << unknown.toStdString();
 }

@@ -24,9 +24,9 @@
 
 namespace {
 
-const QStringList kAllHeaders = {QStringLiteral("编码"),     QStringLiteral("名称"),     QStringLiteral("上级编码"),
-                                 QStringLiteral("基本单位"), QStringLiteral("助记码"),   QStringLiteral("规格"),
-                                 QStringLiteral("型号"),     QStringLiteral("产地"),     QStringLiteral("辅助单位"),
+const QStringList kAllHeaders = {QStringLiteral("编码"),     QStringLiteral("名称"),      QStringLiteral("上级编码"),
+                                 QStringLiteral("基本单位"), QStringLiteral("助记码"),    QStringLiteral("规格"),
+                                 QStringLiteral("型号"),     QStringLiteral("产地"),      QStringLiteral("辅助单位"),
                                  QStringLiteral("换算率"),   QStringLiteral("辅助单位2"), QStringLiteral("换算率2")};
 const QStringList kRequiredHeaders = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("上级编码"),
                                       QStringLiteral("基本单位")};
@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"EveryField",
                  kAllHeaders,
-                 {QStringLiteral("0101"), QStringLiteral("O'Brien 螺丝"), QStringLiteral(" 01 "), QStringLiteral(" 个 "),
-                  QStringLiteral("LS"), QStringLiteral("M6"), QStringLiteral("A1"), QStringLiteral("上海"),
-                  QStringLiteral("盒"), QStringLiteral("0.5"), QStringLiteral("箱"), QStringLiteral("100")},
+                 {QStringLiteral("0101"), QStringLiteral("O'Brien 螺丝"), QStringLiteral(" 01 "),
+                  QStringLiteral(" 个 "), QStringLiteral("LS"), QStringLiteral("M6"), QStringLiteral("A1"),
+                  QStringLiteral("上海"), QStringLiteral("盒"), QStringLiteral("0.5"), QStringLiteral("箱"),
+                  QStringLiteral("100")},
                  {QStringLiteral(" Insert into T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name)  "
                                  "Values(@T_ProductUnit@,1,1,'00000',@u_Code@,'个')"),
                   QStringLiteral("@u_Code@=个|")},
@@ -120,19 +121,22 @@ TEST(ProductText, TheRateSent)
     const struct {
         QString cell, sent;
     } cases[] = {
-        {QString(), QStringLiteral("'1'")},           {QStringLiteral("0"), QStringLiteral("'1'")},
-        {QStringLiteral(" 0 "), QStringLiteral("'1'")}, {QStringLiteral("0.5"), QStringLiteral("'0.5'")},
-        {QStringLiteral("12"), QStringLiteral("'12'")}, {QStringLiteral("0.0"), QStringLiteral("'0.0'")},
+        {QString(), QStringLiteral("'1'")},
+        {QStringLiteral("0"), QStringLiteral("'1'")},
+        {QStringLiteral(" 0 "), QStringLiteral("'1'")},
+        {QStringLiteral("0.5"), QStringLiteral("'0.5'")},
+        {QStringLiteral("12"), QStringLiteral("'12'")},
+        {QStringLiteral("0.0"), QStringLiteral("'0.0'")},
     };
     for (const auto& c : cases) {
-        sheet::DataTable data = deptfiles::table(
-            {{QStringLiteral("01"), QStringLiteral("甲"), QString(), QStringLiteral("个"), QStringLiteral("盒"), c.cell}},
-            kUnitHeaders);
+        sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("甲"), QString(),
+                                                   QStringLiteral("个"), QStringLiteral("盒"), c.cell}},
+                                                 kUnitHeaders);
         EventLog log;
         engine::StagedImport run(productMap(data), data, false, log);
         const engine::RowStatement row = run.buildRow(basic::productPricePass(), 0);
-        EXPECT_TRUE(row.valueList().endsWith(QStringLiteral(",") + c.sent)) << c.cell.toStdString() << " -> "
-                                                                            << row.valueList().toStdString();
+        EXPECT_TRUE(row.valueList().endsWith(QStringLiteral(",") + c.sent))
+            << c.cell.toStdString() << " -> " << row.valueList().toStdString();
     }
 }
 
@@ -148,7 +152,8 @@ TEST(ProductText, EachBaseUnitIsStagedOnceByItsWholeName)
     EventLog log;
     engine::StagedImport run(productMap(data), data, false, log);
     run.nextKey = [] { return 7; };
-    const engine::StagedRows units = run.build(basic::productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))));
+    const engine::StagedRows units = run.build(
+        basic::productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))));
     QStringList names;
     for (const auto& r : units.rows)
         names << r.references;
@@ -165,8 +170,8 @@ TEST(ProductText, EachBaseUnitIsStagedOnceByItsWholeName)
 // product, exactly as the protocol gives it.
 TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
 {
-    sheet::DataTable data = deptfiles::table({{QStringLiteral("0101"), QStringLiteral("螺丝"), QString(), QStringLiteral("个"),
-                                               QStringLiteral("盒"), QStringLiteral("0.5")}},
+    sheet::DataTable data = deptfiles::table({{QStringLiteral("0101"), QStringLiteral("螺丝"), QString(),
+                                               QStringLiteral("个"), QStringLiteral("盒"), QStringLiteral("0.5")}},
                                              kUnitHeaders);
     EventLog log;
     RecordingSqlServer server;
@@ -188,13 +193,15 @@ TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
     ASSERT_EQ(server.sent.size(), 9) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
     for (int pass = 0; pass < 3; ++pass) {
         const QString key = QString::number(11 + pass);
-        EXPECT_EQ(server.sent[3 * pass + 1],
-                  QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key + QStringLiteral(" order by iRecordID"));
+        EXPECT_EQ(server.sent[3 * pass + 1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key
+                                                 + QStringLiteral(" order by iRecordID"));
         EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
     }
-    const QString price = QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  Values(1,@ProdDW@,'0.5')");
-    EXPECT_TRUE(server.sent[6].contains(engine::stagingInsert(13, 0, price, QStringLiteral("@ProdDW@=盒|"), QStringLiteral("成功"))
-                                        + QStringLiteral(";\nexec P_ExcelInPutData 'ProductPrice',13,1;")))
+    const QString price = QStringLiteral(
+        " Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  Values(1,@ProdDW@,'0.5')");
+    EXPECT_TRUE(server.sent[6].contains(
+        engine::stagingInsert(13, 0, price, QStringLiteral("@ProdDW@=盒|"), QStringLiteral("成功"))
+        + QStringLiteral(";\nexec P_ExcelInPutData 'ProductPrice',13,1;")))
         << server.sent[6].toStdString();
     EXPECT_FALSE(server.sent[6].contains(QStringLiteral("Product_ID")));
 }
@@ -227,9 +234,14 @@ protected:
             "p.s_Layer,p.SonCount,p.s_Syb FROM Product p LEFT JOIN Product q ON CAST(q.s_ID AS TEXT)=p.s_ParentID "
             "LEFT JOIN T_ProductUnit u ON u.s_ID=p.ProdDW WHERE p.s_ID<>0"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("u_Name")),
-                                                        r.text(i, QStringLiteral("parent")), r.text(i, QStringLiteral("unit")),
-                                                        r.value(i, 5).toInt(), r.value(i, 6).toInt(), r.value(i, 7).toInt()};
+            out[r.text(i, QStringLiteral("u_Code"))] =
+                {r.value(i, 0).toLongLong(),
+                 r.text(i, QStringLiteral("u_Name")),
+                 r.text(i, QStringLiteral("parent")),
+                 r.text(i, QStringLiteral("unit")),
+                 r.value(i, 5).toInt(),
+                 r.value(i, 6).toInt(),
+                 r.value(i, 7).toInt()};
         return out;
     }
     // Auxiliary units: "product code|serial|unit name|rate", ordered by product code.
@@ -248,8 +260,8 @@ protected:
     QStringList units() const
     {
         QStringList out;
-        const db::QueryResult r =
-            connect()->query(QStringLiteral("SELECT u_Code,u_Name,s_Syb,s_Layer,s_ParentID FROM T_ProductUnit ORDER BY s_ID"));
+        const db::QueryResult r = connect()->query(
+            QStringLiteral("SELECT u_Code,u_Name,s_Syb,s_Layer,s_ParentID FROM T_ProductUnit ORDER BY s_ID"));
         for (int i = 0; i < r.rowCount(); ++i)
             out << QStringLiteral("%1|%2|%3|%4|%5")
                        .arg(r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
@@ -294,17 +306,18 @@ TEST_F(ProductImportTest, UnitsProductsAndAuxiliaryUnitsWithEachRowsVerdict)
         kUnitHeaders);
     // Products 01, 0101, 0102, 0201, 02, 0401, 0501 and the auxiliary units of the first five.
     EXPECT_EQ(importProducts(data, false), 12);
-    const QStringList want = {QStringLiteral("成功"),
-                              QStringLiteral("成功"),
-                              QStringLiteral("成功"),
-                              QStringLiteral("成功"),
-                              QStringLiteral("成功"),
-                              QStringLiteral("编码[0101]已存在"),
-                              QStringLiteral("上级编码[03]不存在"),
-                              QStringLiteral("编码[0401]的辅助单位[吨]不存在"),
-                              QStringLiteral("编码[0501]的换算率[abc]不是大于0的数字"),
-                              QStringLiteral("编码[0601]的基本单位不能为空"),
-                              QStringLiteral("未导入")};
+    const QStringList want =
+        {QStringLiteral("成功"),
+         QStringLiteral("成功"),
+         QStringLiteral("成功"),
+         QStringLiteral("成功"),
+         QStringLiteral("成功"),
+         QStringLiteral("编码[0101]已存在"),
+         QStringLiteral("上级编码[03]不存在"),
+         QStringLiteral("编码[0401]的辅助单位[吨]不存在"),
+         QStringLiteral("编码[0501]的换算率[abc]不是大于0的数字"),
+         QStringLiteral("编码[0601]的基本单位不能为空"),
+         QStringLiteral("未导入")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     // 0401 was stored as a product but not its auxiliary unit: it counts as one failed row.
@@ -334,9 +347,10 @@ TEST_F(ProductImportTest, UnitsProductsAndAuxiliaryUnitsWithEachRowsVerdict)
         const char* unit;
         int layer, sons;
     };
-    for (const Want& w : {Want{"01", "00000", "个", 1, 2}, Want{"0101", "01", "个", 2, 0}, Want{"0102", "01", "盒", 2, 0},
-                          Want{"02", "00000", "个", 1, 1}, Want{"0201", "02", "箱", 2, 0}, Want{"0401", "00000", "个", 1, 0},
-                          Want{"0501", "00000", "个", 1, 0}}) {
+    for (const Want& w :
+         {Want{"01", "00000", "个", 1, 2}, Want{"0101", "01", "个", 2, 0}, Want{"0102", "01", "盒", 2, 0},
+          Want{"02", "00000", "个", 1, 1}, Want{"0201", "02", "箱", 2, 0}, Want{"0401", "00000", "个", 1, 0},
+          Want{"0501", "00000", "个", 1, 0}}) {
         const QString code = QString::fromUtf8(w.code);
         ASSERT_TRUE(all.count(code)) << w.code;
         EXPECT_EQ(all.at(code).parent, QString::fromUtf8(w.parent)) << w.code;
@@ -348,9 +362,9 @@ TEST_F(ProductImportTest, UnitsProductsAndAuxiliaryUnitsWithEachRowsVerdict)
     EXPECT_EQ(all.at(QStringLiteral("0101")).name, QStringLiteral("螺丝"));
     EXPECT_EQ(all.at(QStringLiteral("0102")).name, QStringLiteral("O'Brien 螺母"));
     // No auxiliary unit named: the base unit at rate 1; a rate of 0 sent as 1.
-    EXPECT_EQ(prices(), (QStringList{QStringLiteral("01|1|个|1"), QStringLiteral("0101|1|盒|0.5"),
-                                     QStringLiteral("0102|1|个|1"), QStringLiteral("02|1|个|1"),
-                                     QStringLiteral("0201|1|盒|12")}));
+    EXPECT_EQ(prices(),
+              (QStringList{QStringLiteral("01|1|个|1"), QStringLiteral("0101|1|盒|0.5"), QStringLiteral("0102|1|个|1"),
+                           QStringLiteral("02|1|个|1"), QStringLiteral("0201|1|盒|12")}));
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ExcelInPutTemTable")).toInt(), 0);
 }
 
@@ -361,10 +375,10 @@ TEST_F(ProductImportTest, ExistingUnitsAreUsedAndExistingCodesRefused)
     connect()->exec(QStringLiteral("INSERT INTO Product(s_ID,s_Syb,s_ParentID,s_Layer,u_Code,u_Name,ProdDW) "
                                    "VALUES(6,1,'00000',1,'01','旧五金',5)"));
     connect()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=7 WHERE Class_Name IN ('PRODUCT','T_PRODUCTUNIT')"));
-    sheet::DataTable data = deptfiles::table(
-        {{QStringLiteral("01"), QStringLiteral("新五金"), QString(), QStringLiteral("个")},
-         {QStringLiteral("0101"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("个")}},
-        kRequiredHeaders);
+    sheet::DataTable data =
+        deptfiles::table({{QStringLiteral("01"), QStringLiteral("新五金"), QString(), QStringLiteral("个")},
+                          {QStringLiteral("0101"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("个")}},
+                         kRequiredHeaders);
     EXPECT_EQ(importProducts(data, false), 2);
     EXPECT_EQ(data.result(0), QStringLiteral("编码[01]已存在"));
     EXPECT_EQ(data.result(1), QStringLiteral("成功"));
@@ -432,18 +446,19 @@ TEST(ProductImportVerb, ImportsTheProductsAndNamesTheRefusedOnes)
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     const QString file = fx.home().file(QStringLiteral("存货.xlsx"));
-    ASSERT_TRUE(deptfiles::writeXlsx(
-        file,
-        {{QStringLiteral("01"), QStringLiteral("五金"), QString(), QStringLiteral("个"), QStringLiteral("盒"),
-          QStringLiteral("10")},
-         {QStringLiteral("0101"), QStringLiteral("螺丝"), QStringLiteral("01"), QStringLiteral("盒"), QString(), QString()},
-         {QStringLiteral("0201"), QStringLiteral("无上级"), QStringLiteral("02"), QStringLiteral("个"), QString(),
-          QString()}},
-        kUnitHeaders));
-    const ProgramRun r = runProgram(program,
-                                    {QStringLiteral("import"), QStringLiteral("product"), file, QStringLiteral("--account"),
-                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
-                                    fx.home().path());
+    ASSERT_TRUE(deptfiles::writeXlsx(file,
+                                     {{QStringLiteral("01"), QStringLiteral("五金"), QString(), QStringLiteral("个"),
+                                       QStringLiteral("盒"), QStringLiteral("10")},
+                                      {QStringLiteral("0101"), QStringLiteral("螺丝"), QStringLiteral("01"),
+                                       QStringLiteral("盒"), QString(), QString()},
+                                      {QStringLiteral("0201"), QStringLiteral("无上级"), QStringLiteral("02"),
+                                       QStringLiteral("个"), QString(), QString()}},
+                                     kUnitHeaders));
+    const ProgramRun r =
+        runProgram(program,
+                   {QStringLiteral("import"), QStringLiteral("product"), file, QStringLiteral("--account"),
+                    EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
+                   fx.home().path());
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;

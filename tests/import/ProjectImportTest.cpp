@@ -66,15 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{QStringLiteral("01"), QStringLiteral("工程"), QString(), QStringLiteral("是")},
                   {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"), QStringLiteral("是")}},
                  0,
-                 QStringLiteral(" Insert into T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
+                 QStringLiteral(" Insert into "
+                                "T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
                                 "Values(@T_Accounts_Project@,'01','工程','00000','0')"),
                  QString()},
         TextCase{"ALeafSettlesWhenItsCellSaysSo",
                  kAllHeaders,
                  {{QStringLiteral("01"), QStringLiteral("工程"), QString(), QStringLiteral("是")},
-                  {QStringLiteral("0101"), QStringLiteral("O'Brien 一期"), QStringLiteral(" 01 "), QStringLiteral("是")}},
+                  {QStringLiteral("0101"), QStringLiteral("O'Brien 一期"), QStringLiteral(" 01 "),
+                   QStringLiteral("是")}},
                  1,
-                 QStringLiteral(" Insert into T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
+                 QStringLiteral(" Insert into "
+                                "T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
                                 "Values(@T_Accounts_Project@,'0101','O''Brien 一期',@s_ParentID@,'-1')"),
                  QStringLiteral("@s_ParentID@=01|")},
         // The walk takes every record, one with a blank first column included.
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{QStringLiteral("02"), QStringLiteral("研发"), QString(), QStringLiteral("true")},
                   {QString(), QStringLiteral("未导入"), QStringLiteral(" 02"), QString()}},
                  0,
-                 QStringLiteral(" Insert into T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
+                 QStringLiteral(" Insert into "
+                                "T_Accounts_Project(ProjectID,ProjectCode,ProjectName,s_ParentID,bAccounts)  "
                                 "Values(@T_Accounts_Project@,'02','研发','00000','0')"),
                  QString()},
         TextCase{"WithoutSettlementColumnNoFlagIsWritten",
@@ -149,9 +153,13 @@ protected:
             "COALESCE(p.bAccounts,0),p.s_Layer,p.SonCount FROM T_Accounts_Project p "
             "LEFT JOIN T_Accounts_Project q ON CAST(q.ProjectID AS TEXT)=p.s_ParentID WHERE p.ProjectID<>0"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("ProjectCode"))] = {
-                r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("ProjectName")), r.text(i, QStringLiteral("parent")),
-                r.value(i, 4).toInt(), r.value(i, 5).toInt(), r.value(i, 6).toInt()};
+            out[r.text(i, QStringLiteral("ProjectCode"))] =
+                {r.value(i, 0).toLongLong(),
+                 r.text(i, QStringLiteral("ProjectName")),
+                 r.text(i, QStringLiteral("parent")),
+                 r.value(i, 4).toInt(),
+                 r.value(i, 5).toInt(),
+                 r.value(i, 6).toInt()};
         return out;
     }
 
@@ -172,7 +180,8 @@ TEST_F(ProjectImportTest, EachRowGetsItsVerdictAndTheProjectsTheirCategoriesAndF
 {
     sheet::DataTable data = deptfiles::table(
         {
-            {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"), QStringLiteral("是")}, // category later
+            {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"),
+             QStringLiteral("是")}, // category later
             {QStringLiteral("01"), QStringLiteral("工程"), QString(), QStringLiteral("是")},
             {QStringLiteral("010101"), QStringLiteral("一标段"), QStringLiteral("0101"), QStringLiteral("true")},
             {QStringLiteral("02"), QStringLiteral("O'Brien 研发"), QString(), QStringLiteral("否")},
@@ -182,8 +191,8 @@ TEST_F(ProjectImportTest, EachRowGetsItsVerdictAndTheProjectsTheirCategoriesAndF
         },
         kAllHeaders);
     EXPECT_EQ(importProjects(data, false), 4);
-    const QStringList want = {QStringLiteral("成功"),        QStringLiteral("成功"),
-                              QStringLiteral("成功"),        QStringLiteral("成功"),
+    const QStringList want = {QStringLiteral("成功"),           QStringLiteral("成功"),
+                              QStringLiteral("成功"),           QStringLiteral("成功"),
                               QStringLiteral("编码[01]已存在"), QStringLiteral("大类[03]不存在"),
                               QStringLiteral("未导入")};
     for (int r = 0; r < data.rowCount(); ++r)
@@ -235,10 +244,10 @@ TEST_F(ProjectImportTest, WithoutClearAnExistingCodeIsRefusedAndAnExistingCatego
     connect()->exec(QStringLiteral(
         "INSERT INTO T_Accounts_Project(ProjectID,s_Syb,s_ParentID,s_Layer,ProjectCode,ProjectName,bAccounts) "
         "VALUES(6,1,'00000',1,'01','旧工程',0)"));
-    sheet::DataTable data = deptfiles::table(
-        {{QStringLiteral("01"), QStringLiteral("新工程"), QString(), QString()},
-         {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"), QStringLiteral("是")}},
-        kAllHeaders);
+    sheet::DataTable data =
+        deptfiles::table({{QStringLiteral("01"), QStringLiteral("新工程"), QString(), QString()},
+                          {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"), QStringLiteral("是")}},
+                         kAllHeaders);
     EXPECT_EQ(importProjects(data, false), 1);
     EXPECT_EQ(data.result(0), QStringLiteral("编码[01]已存在"));
     const auto all = projects();
@@ -280,10 +289,11 @@ TEST(ProjectImportVerb, ImportsTheProjectsAndNamesTheRefusedOnes)
          {QStringLiteral("0101"), QStringLiteral("一期"), QStringLiteral("01"), QStringLiteral("是")},
          {QStringLiteral("0301"), QStringLiteral("无大类"), QStringLiteral("03"), QString()}},
         kAllHeaders));
-    const ProgramRun r = runProgram(program,
-                                    {QStringLiteral("import"), QStringLiteral("project"), file, QStringLiteral("--account"),
-                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
-                                    fx.home().path());
+    const ProgramRun r =
+        runProgram(program,
+                   {QStringLiteral("import"), QStringLiteral("project"), file, QStringLiteral("--account"),
+                    EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
+                   fx.home().path());
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;
@@ -295,7 +305,8 @@ TEST(ProjectImportVerb, ImportsTheProjectsAndNamesTheRefusedOnes)
         if (found >= 0)
             at = found + line.size();
     }
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT bAccounts FROM T_Accounts_Project WHERE ProjectCode='0101'")).toInt(), -1);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT bAccounts FROM T_Accounts_Project WHERE ProjectCode='0101'")).toInt(),
+              -1);
 }
 
 } // namespace

@@ -48,10 +48,8 @@ RunResult importOnce(const imports::ImportKind& kind, sheet::DataTable grid, boo
 const imports::ImportKind& dept() { return imports::importKind(imports::KindId::Dept); }
 
 const std::vector<QStringList> kGoodAndBad = {
-    {"61", "市场部", ""},
-    {"6101", "市场一部", "61"},
-    {"6102", "市场二部", "69"}, // no such parent
-    {"61", "又一个市场部", ""},  // the code again
+    {"61", "市场部", ""},       {"6101", "市场一部", "61"}, {"6102", "市场二部", "69"}, // no such parent
+    {"61", "又一个市场部", ""},                                                         // the code again
     {"62", "客服部", ""},
 };
 
@@ -63,8 +61,7 @@ TEST(Rehearsal, ShowsTheVerdictsOfTheImportThatFollowsAndLeavesEveryFileAsItWas)
     const auto before = folderDigest(fx.vexaFolder());
     const RunResult rehearsal = importOnce(dept(), deptfiles::table(kGoodAndBad), true);
     EXPECT_TRUE(rehearsal.outcome.rehearsed);
-    EXPECT_EQ(rehearsal.verdicts,
-              (QStringList{"成功", "成功", "上级编码[69]不存在", "编码[61]已存在", "成功"}));
+    EXPECT_EQ(rehearsal.verdicts, (QStringList{"成功", "成功", "上级编码[69]不存在", "编码[61]已存在", "成功"}));
     EXPECT_EQ(rehearsal.outcome.summary, QStringLiteral("试导入：导入完成(总计：5行;成功导入：3行;失败：2行)"));
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
 
@@ -72,7 +69,8 @@ TEST(Rehearsal, ShowsTheVerdictsOfTheImportThatFollowsAndLeavesEveryFileAsItWas)
     EXPECT_FALSE(real.outcome.rehearsed);
     EXPECT_EQ(real.verdicts, rehearsal.verdicts);
     EXPECT_EQ(imports::kRehearsalPrefix + real.outcome.summary, rehearsal.outcome.summary);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('61','6101','62')")).toInt(), 3);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('61','6101','62')")).toInt(),
+              3);
     EXPECT_NE(folderDigest(fx.vexaFolder()), before);
 }
 
@@ -81,7 +79,8 @@ TEST(Rehearsal, UndoesTheClearFirstAndTheIdCountersItTook)
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
     importOnce(dept(), deptfiles::table({{"01", "总经办", ""}, {"02", "财务部", ""}}), false);
     const QVariant counter = fx.scalar(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='DEPARTMENT'"));
-    const QVariant key = fx.scalar(QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='T_ExcelInPutTemTable'"));
+    const QVariant key = fx.scalar(
+        QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='T_ExcelInPutTemTable'"));
     const auto before = folderDigest(fx.vexaFolder());
 
     const RunResult rehearsal = importOnce(dept(), deptfiles::table({{"03", "行政部", ""}}), true, /*clear=*/true);
@@ -129,7 +128,8 @@ TEST(Rehearsal, EveryKindRehearsesAsItImports)
         const auto before = folderDigest(fx.vexaFolder());
         const RunResult rehearsal = importOnce(*kind, sheet, true);
         EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
-        EXPECT_TRUE(rehearsal.outcome.summary.startsWith(QStringLiteral("试导入：导入完成"))) << rehearsal.outcome.summary.toStdString();
+        EXPECT_TRUE(rehearsal.outcome.summary.startsWith(QStringLiteral("试导入：导入完成")))
+            << rehearsal.outcome.summary.toStdString();
         const RunResult real = importOnce(*kind, sheet, false);
         EXPECT_EQ(real.verdicts, rehearsal.verdicts);
         EXPECT_EQ(imports::kRehearsalPrefix + real.outcome.summary, rehearsal.outcome.summary);
@@ -146,8 +146,8 @@ TEST(Rehearsal, VouchersWithAT3AccountSetLinkedReserveTheirIdsInsideTheRehearsal
     for (const char* file : {"07-科目.xlsx", "10-凭证.xlsx"}) {
         SCOPED_TRACE(file);
         const sheet::DataTable sheet = sheet::readFirstSheet(examples.filePath(QString::fromUtf8(file)));
-        const imports::ImportKind& kind = imports::importKind(qstrcmp(file, "07-科目.xlsx") == 0 ? imports::KindId::Account
-                                                                                                 : imports::KindId::Voucher);
+        const imports::ImportKind& kind = imports::importKind(
+            qstrcmp(file, "07-科目.xlsx") == 0 ? imports::KindId::Account : imports::KindId::Voucher);
         const auto before = folderDigest(fx.vexaFolder());
         const RunResult rehearsal = importOnce(kind, sheet, true);
         EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
@@ -165,7 +165,8 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
     {
         imports::Rehearsal rehearsal;
         const auto step = engine::openAccountSet();
-        step->exec(QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(901,'91','甲','00000')"));
+        step->exec(
+            QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(901,'91','甲','00000')"));
         try {
             step->exec(QStringLiteral("ROLLBACK"));
             ADD_FAILURE() << "the step that ended the transaction is not refused";
@@ -174,7 +175,8 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
         }
         const auto later = engine::openAccountSet();
         try {
-            later->exec(QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(902,'92','乙','00000')"));
+            later->exec(
+                QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(902,'92','乙','00000')"));
             ADD_FAILURE() << "a later step ran outside the rehearsal";
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), imports::kRehearsalLost);
@@ -183,7 +185,8 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
     }
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
     // Outside the rehearsal, steps open connections of their own again.
-    EXPECT_EQ(engine::openAccountSet()->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('91','92')"))
+    EXPECT_EQ(engine::openAccountSet()
+                  ->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('91','92')"))
                   .value(0, 0)
                   .toInt(),
               0);

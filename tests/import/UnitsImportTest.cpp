@@ -23,11 +23,11 @@
 
 namespace {
 
-const QStringList kAllHeaders = {QStringLiteral("编码"),     QStringLiteral("名称"),     QStringLiteral("别名"),
-                                 QStringLiteral("上级编码"), QStringLiteral("往来类别"), QStringLiteral("单位税号"),
-                                 QStringLiteral("开户行及账号"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
-                                 QStringLiteral("移动电话"), QStringLiteral("联系地址"), QStringLiteral("传真"),
-                                 QStringLiteral("Email邮箱"), QStringLiteral("邮政编码")};
+const QStringList kAllHeaders = {QStringLiteral("编码"),         QStringLiteral("名称"),     QStringLiteral("别名"),
+                                 QStringLiteral("上级编码"),     QStringLiteral("往来类别"), QStringLiteral("单位税号"),
+                                 QStringLiteral("开户行及账号"), QStringLiteral("联系人"),   QStringLiteral("联系电话"),
+                                 QStringLiteral("移动电话"),     QStringLiteral("联系地址"), QStringLiteral("传真"),
+                                 QStringLiteral("Email邮箱"),    QStringLiteral("邮政编码")};
 const QStringList kRequiredHeaders = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("上级编码"),
                                       QStringLiteral("往来类别")};
 
@@ -107,9 +107,14 @@ TEST(UnitsText, TheClassesTheServerReads)
         QString text;
         std::optional<int> code;
     } cases[] = {
-        {QStringLiteral("客户"), 1},         {QStringLiteral("供应商"), 2}, {QStringLiteral("客户及供应商"), 3},
-        {QStringLiteral(" 2 "), 2},          {QStringLiteral("3"), 3},      {QStringLiteral("0"), std::nullopt},
-        {QStringLiteral("批发商"), std::nullopt}, {QString(), std::nullopt},
+        {QStringLiteral("客户"), 1},
+        {QStringLiteral("供应商"), 2},
+        {QStringLiteral("客户及供应商"), 3},
+        {QStringLiteral(" 2 "), 2},
+        {QStringLiteral("3"), 3},
+        {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("批发商"), std::nullopt},
+        {QString(), std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(embedded::unitClassCode(c.text), c.code) << c.text.toStdString();
@@ -135,10 +140,16 @@ protected:
             "COALESCE(u.u_Alias,'') AS alias,COALESCE(u.UnitClass,0),u.s_Layer,u.SonCount,u.s_Syb "
             "FROM Units u LEFT JOIN Units p ON CAST(p.s_ID AS TEXT)=u.s_ParentID WHERE u.s_ID>0 OR u.s_Syb<>0"));
         for (int i = 0; i < r.rowCount(); ++i)
-            out[r.text(i, QStringLiteral("u_Code"))] = {
-                r.value(i, 0).toLongLong(), r.text(i, QStringLiteral("u_Name")), r.text(i, QStringLiteral("parent")),
-                r.text(i, QStringLiteral("tax")), r.text(i, QStringLiteral("alias")), r.value(i, 6).toInt(),
-                r.value(i, 7).toInt(), r.value(i, 8).toInt(), r.value(i, 9).toInt()};
+            out[r.text(i, QStringLiteral("u_Code"))] =
+                {r.value(i, 0).toLongLong(),
+                 r.text(i, QStringLiteral("u_Name")),
+                 r.text(i, QStringLiteral("parent")),
+                 r.text(i, QStringLiteral("tax")),
+                 r.text(i, QStringLiteral("alias")),
+                 r.value(i, 6).toInt(),
+                 r.value(i, 7).toInt(),
+                 r.value(i, 8).toInt(),
+                 r.value(i, 9).toInt()};
         return out;
     }
 
@@ -157,21 +168,24 @@ protected:
 
 TEST_F(UnitsImportTest, EachRowGetsItsVerdictAndTheUnitsTheirParentsAndClasses)
 {
-    const QStringList headers = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("别名"),
+    const QStringList headers = {QStringLiteral("编码"),     QStringLiteral("名称"),     QStringLiteral("别名"),
                                  QStringLiteral("上级编码"), QStringLiteral("往来类别"), QStringLiteral("单位税号")};
     sheet::DataTable data = deptfiles::table(
         {
-            {QStringLiteral("C0101"), QStringLiteral("华东商贸"), QString(), QStringLiteral("C01"), QStringLiteral("客户"),
-             QStringLiteral("0012345678")}, // parent later
+            {QStringLiteral("C0101"), QStringLiteral("华东商贸"), QString(), QStringLiteral("C01"),
+             QStringLiteral("客户"), QStringLiteral("0012345678")}, // parent later
             {QStringLiteral("C01"), QStringLiteral("客户组"), QString(), QString(), QStringLiteral("客户"), QString()},
             {QStringLiteral("S01"), QStringLiteral("供应商组"), QString(), QString(), QStringLiteral("2"), QString()},
             {QStringLiteral("S0101"), QStringLiteral("O'Brien 公司"), QStringLiteral("奥"), QStringLiteral(" S01 "),
              QStringLiteral("客户及供应商"), QString()},
             {QStringLiteral("C01"), QStringLiteral("重复"), QString(), QString(), QStringLiteral("客户"), QString()},
-            {QStringLiteral("X01"), QStringLiteral("无上级"), QString(), QStringLiteral("X"), QStringLiteral("客户"), QString()},
-            {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QString(), QStringLiteral("批发商"), QString()},
+            {QStringLiteral("X01"), QStringLiteral("无上级"), QString(), QStringLiteral("X"), QStringLiteral("客户"),
+             QString()},
+            {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QString(), QStringLiteral("批发商"),
+             QString()},
             {QStringLiteral("B02"), QStringLiteral("空类别"), QString(), QString(), QString(), QString()},
-            {QStringLiteral(" "), QStringLiteral("第一列为空"), QString(), QString(), QStringLiteral("客户"), QString()},
+            {QStringLiteral(" "), QStringLiteral("第一列为空"), QString(), QString(), QStringLiteral("客户"),
+             QString()},
         },
         headers);
     EXPECT_EQ(importUnits(data, false), 4);
@@ -237,8 +251,8 @@ TEST_F(UnitsImportTest, ClearFirstReplacesTheUnitsAndKeepsTheSystemRows)
 
 TEST_F(UnitsImportTest, WithoutClearAnExistingCodeIsRefusedAndAnExistingParentFound)
 {
-    connect()->exec(QStringLiteral(
-        "INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer,UnitClass) VALUES(6,1,'C01','旧客户','00000',1,1)"));
+    connect()->exec(QStringLiteral("INSERT INTO Units(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer,UnitClass) "
+                                   "VALUES(6,1,'C01','旧客户','00000',1,1)"));
     sheet::DataTable data = deptfiles::table(
         {{QStringLiteral("C01"), QStringLiteral("新客户"), QString(), QStringLiteral("客户")},
          {QStringLiteral("C0101"), QStringLiteral("子客户"), QStringLiteral("C01"), QStringLiteral("客户")}},
@@ -257,8 +271,8 @@ TEST_F(UnitsImportTest, AMissingRequiredColumnStopsBeforeAnythingIsSent)
     for (const QString& missing : kRequiredHeaders) {
         QStringList headers = kRequiredHeaders;
         headers.removeOne(missing);
-        sheet::DataTable data = deptfiles::table({{QStringLiteral("C01"), QStringLiteral("甲"), QStringLiteral("客户")}},
-                                                 headers);
+        sheet::DataTable data =
+            deptfiles::table({{QStringLiteral("C01"), QStringLiteral("甲"), QStringLiteral("客户")}}, headers);
         log.events.clear();
         try {
             importUnits(data, true);
@@ -279,22 +293,23 @@ TEST(UnitsImportVerb, ImportsTheUnitsAndNamesTheRefusedOnes)
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     EmbeddedFixture fx = EmbeddedFixture::vexa();
     const QString file = fx.home().file(QStringLiteral("往来单位.xlsx"));
-    ASSERT_TRUE(deptfiles::writeXlsx(file,
-                                     {{QStringLiteral("C01"), QStringLiteral("客户组"), QString(), QStringLiteral("客户")},
-                                      {QStringLiteral("C0101"), QStringLiteral("华东"), QStringLiteral("C01"),
-                                       QStringLiteral("客户")},
-                                      {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QStringLiteral("批发商")}},
-                                     kRequiredHeaders));
-    const ProgramRun r = runProgram(program,
-                                    {QStringLiteral("import"), QStringLiteral("units"), file, QStringLiteral("--account"),
-                                     EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
-                                    fx.home().path());
+    ASSERT_TRUE(deptfiles::writeXlsx(
+        file,
+        {{QStringLiteral("C01"), QStringLiteral("客户组"), QString(), QStringLiteral("客户")},
+         {QStringLiteral("C0101"), QStringLiteral("华东"), QStringLiteral("C01"), QStringLiteral("客户")},
+         {QStringLiteral("B01"), QStringLiteral("错类别"), QString(), QStringLiteral("批发商")}},
+        kRequiredHeaders));
+    const ProgramRun r =
+        runProgram(program,
+                   {QStringLiteral("import"), QStringLiteral("units"), file, QStringLiteral("--account"),
+                    EmbeddedFixture::kAccountSetName, QStringLiteral("--clear")},
+                   fx.home().path());
     const QString out = r.out + r.err;
     EXPECT_EQ(r.exitCode, 1) << out.toStdString();
     qsizetype at = 0;
-    for (const QString& line :
-         {QStringLiteral("2\tC01\t成功"), QStringLiteral("3\tC0101\t成功"),
-          QStringLiteral("4\tB01\t编码[B01]的往来类别[批发商]不存在"), QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
+    for (const QString& line : {QStringLiteral("2\tC01\t成功"), QStringLiteral("3\tC0101\t成功"),
+                                QStringLiteral("4\tB01\t编码[B01]的往来类别[批发商]不存在"),
+                                QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)")}) {
         const qsizetype found = out.indexOf(line, at);
         EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << out.toStdString();
         if (found >= 0)

@@ -54,7 +54,8 @@ TEST(ImportEngineLayer, NoEngineSourceIncludesAnImportKind)
     ASSERT_TRUE(QDir(engine).exists()) << engine.toStdString();
     int files = 0;
     QStringList faults;
-    QDirIterator it(engine, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(engine, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);

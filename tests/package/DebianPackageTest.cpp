@@ -43,13 +43,14 @@ class DebianPackage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty() ||
-            !QFileInfo::exists(QStringLiteral(VEXA_CPACK_COMMAND)))
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty()
+            || !QFileInfo::exists(QStringLiteral(VEXA_CPACK_COMMAND)))
             return;
         dir = std::make_unique<QTemporaryDir>();
         const Finished made = run(QStringLiteral(VEXA_CPACK_COMMAND),
-                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                              QStringLiteral(VEXA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), dir->path()});
+                                  {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                   QStringLiteral(VEXA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                   dir->path()});
         ASSERT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
         const QStringList debs = QDir(dir->path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
         ASSERT_EQ(debs.size(), 1) << made.out.toStdString();
@@ -77,14 +78,13 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
     QStringList files;
     for (const QString& line : listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         files << line.section(QLatin1Char(' '), -1); // the path ends the line
-    for (const char* wanted : {"./opt/vexa-excel-import/vexa-excel-import", "./opt/vexa-excel-import/vexa-import",
-                               "./opt/vexa-excel-import/T3SQL/T3科目验证.sql",
-                               "./opt/vexa-excel-import/T3SQL/embedded/T3科目验证.sql",
-                               "./opt/vexa-excel-import/Backup/DBdemo.sys", "./opt/vexa-excel-import/help/index.html",
-                               "./usr/bin/vexa-import", "./usr/bin/vexa-excel-import",
-                               "./usr/share/applications/vexa-excel-import.desktop",
-                               "./usr/share/icons/hicolor/scalable/apps/vexa-excel-import.svg",
-                               "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png"})
+    for (const char* wanted :
+         {"./opt/vexa-excel-import/vexa-excel-import", "./opt/vexa-excel-import/vexa-import",
+          "./opt/vexa-excel-import/T3SQL/T3科目验证.sql", "./opt/vexa-excel-import/T3SQL/embedded/T3科目验证.sql",
+          "./opt/vexa-excel-import/Backup/DBdemo.sys", "./opt/vexa-excel-import/help/index.html",
+          "./usr/bin/vexa-import", "./usr/bin/vexa-excel-import", "./usr/share/applications/vexa-excel-import.desktop",
+          "./usr/share/icons/hicolor/scalable/apps/vexa-excel-import.svg",
+          "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png"})
         EXPECT_TRUE(files.contains(QString::fromUtf8(wanted))) << wanted << "\n" << listed.out.toStdString();
     // Every script of the source tree, in both dialects.
     const QDir scripts(QStringLiteral(VEXA_BUILD_DIR "/T3SQL"));
@@ -107,7 +107,8 @@ TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral(VEXA_VERSION "\n"));
     // The program itself, started without its launcher, answers as well.
-    EXPECT_EQ(run(root.filePath(QStringLiteral("opt/vexa-excel-import/vexa-import")), {QStringLiteral("--version")}).out,
+    EXPECT_EQ(run(root.filePath(QStringLiteral("opt/vexa-excel-import/vexa-import")), {QStringLiteral("--version")})
+                  .out,
               QStringLiteral(VEXA_VERSION "\n"));
 
     // The user's program folder links the installed scripts, template and help.
@@ -116,7 +117,8 @@ TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
         const QFileInfo link(folder.filePath(QString::fromLatin1(item)));
         EXPECT_TRUE(link.isSymLink()) << item;
         EXPECT_EQ(link.canonicalFilePath(),
-                  QFileInfo(root.filePath(QStringLiteral("opt/vexa-excel-import/") + QString::fromLatin1(item))).canonicalFilePath());
+                  QFileInfo(root.filePath(QStringLiteral("opt/vexa-excel-import/") + QString::fromLatin1(item)))
+                      .canonicalFilePath());
     }
 
     // The demo, a new account set from the installed template and the installed T3 scripts.
@@ -125,7 +127,9 @@ TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
     EXPECT_TRUE(r.out.contains(QStringLiteral("（已存在，保留原文件）"))) << r.out.toStdString();
     r = run(cli, {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}, home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = run(cli, {QStringLiteral("create-account"), QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("001_2014")},
+    r = run(cli,
+            {QStringLiteral("create-account"), QStringLiteral("新账套"), QStringLiteral("--t3"),
+             QStringLiteral("001_2014")},
             home.path());
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("已创建账套“新账套”"))) << r.out.toStdString();
@@ -134,7 +138,8 @@ TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
 
     // The window starts from its launcher too.
     const QString png = home.filePath(QStringLiteral("窗口.png"));
-    r = run(root.filePath(QStringLiteral("usr/bin/vexa-excel-import")), {QStringLiteral("--screenshot"), png}, home.path());
+    r = run(root.filePath(QStringLiteral("usr/bin/vexa-excel-import")), {QStringLiteral("--screenshot"), png},
+            home.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(png).size() > 0);
 }
@@ -153,13 +158,15 @@ TEST_F(DebianPackage, TheDesktopEntryStartsTheWindowWithTheInstalledIcon)
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("usr/bin/vexa-excel-import"))).isExecutable());
     // Each PNG is of the size its folder names (read from the PNG's header chunk).
     for (const char* size : {"48x48", "64x64", "128x128", "256x256"}) {
-        QFile icon(root.filePath(QStringLiteral("usr/share/icons/hicolor/%1/apps/vexa-excel-import.png").arg(QString::fromLatin1(size))));
+        QFile icon(root.filePath(
+            QStringLiteral("usr/share/icons/hicolor/%1/apps/vexa-excel-import.png").arg(QString::fromLatin1(size))));
         ASSERT_TRUE(icon.open(QIODevice::ReadOnly)) << size;
         const QByteArray head = icon.read(24);
         ASSERT_EQ(head.size(), 24);
         EXPECT_TRUE(head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR") << size;
         auto be32 = [&](int at) {
-            return (uchar(head[at]) << 24) | (uchar(head[at + 1]) << 16) | (uchar(head[at + 2]) << 8) | uchar(head[at + 3]);
+            return (uchar(head[at]) << 24) | (uchar(head[at + 1]) << 16) | (uchar(head[at + 2]) << 8)
+                   | uchar(head[at + 3]);
         };
         EXPECT_EQ(QStringLiteral("%1x%2").arg(be32(16)).arg(be32(20)), QString::fromLatin1(size));
     }

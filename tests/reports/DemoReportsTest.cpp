@@ -29,9 +29,10 @@ TEST(DemoReports, EachStatementLoadsWhole)
         QStringList asked;
         ASSERT_TRUE(reports::T3UFOXMLOpen(paths[k], sheet, state, prompter, [&](const QString& code) {
             asked << code;
-            return code.startsWith(QLatin1Char('1')) || code.startsWith(QLatin1Char('5')) || code.startsWith(QLatin1Char('6'))
-                ? QStringLiteral("D")
-                : QStringLiteral("C");
+            return code.startsWith(QLatin1Char('1')) || code.startsWith(QLatin1Char('5'))
+                           || code.startsWith(QLatin1Char('6'))
+                       ? QStringLiteral("D")
+                       : QStringLiteral("C");
         })) << prompter.lastText().toStdString();
         EXPECT_EQ(state.sReportName, names[k]);
         EXPECT_EQ(sheet.GetCellString(1, 1, 0), names[k]);
@@ -67,7 +68,8 @@ TEST(DemoReports, FormulasOfEveryKindAreThere)
             }
         }
     }
-    for (const char* k : {"ptotal", "PTOT", "ABS", "MAX", "MIN", "QC全年", "QC月", "QM", "FS", "LFS", "SFS", "SLFS", "XJLL"})
+    for (const char* k :
+         {"ptotal", "PTOT", "ABS", "MAX", "MIN", "QC全年", "QC月", "QM", "FS", "LFS", "SFS", "SLFS", "XJLL"})
         EXPECT_TRUE(kinds.count(QString::fromUtf8(k))) << k;
     EXPECT_TRUE(questionMark);
     EXPECT_TRUE(cashFlowTags);

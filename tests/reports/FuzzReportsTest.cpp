@@ -13,14 +13,16 @@
 TEST(FuzzReports, EveryReportFileIsBuiltOrRefused)
 {
     int files = 0;
-    for (const QString& folder : {QStringLiteral(VEXA_TEST_DATA "/../fuzz/corpus/ufo"), QStringLiteral(VEXA_TEST_DATA "/fuzz/ufo")}) {
+    for (const QString& folder :
+         {QStringLiteral(VEXA_TEST_DATA "/../fuzz/corpus/ufo"), QStringLiteral(VEXA_TEST_DATA "/fuzz/ufo")}) {
         for (const QFileInfo& file : QDir(QDir::cleanPath(folder)).entryInfoList(QDir::Files)) {
             SCOPED_TRACE(file.filePath().toStdString());
             reports::ReportSheet sheet;
             core::TMainState state;
             core::RecordingPrompter prompter;
-            const bool built = reports::T3UFOXMLOpen(file.filePath(), sheet, state, prompter,
-                                                     [](const QString&) { return QStringLiteral("D"); });
+            const bool built = reports::T3UFOXMLOpen(file.filePath(), sheet, state, prompter, [](const QString&) {
+                return QStringLiteral("D");
+            });
             ASSERT_EQ(prompter.entries().size(), 1u);
             EXPECT_EQ(built, prompter.lastText() == QStringLiteral("完成！"));
             ++files;

@@ -52,8 +52,9 @@ struct Load {
     {
         home.write(name, bytes);
         prompter.clear();
-        return reports::T3UFOXMLOpen(home.file(name), sheet, state, prompter,
-                                     [](const QString&) { return QStringLiteral("D"); });
+        return reports::T3UFOXMLOpen(home.file(name), sheet, state, prompter, [](const QString&) {
+            return QStringLiteral("D");
+        });
     }
     QString reason() const { return prompter.lastText().section(QLatin1Char('\n'), 1); }
 };
@@ -86,7 +87,8 @@ TEST(HostileUfo, BeyondTheBoundsIsRefusedWithTheBoundAndTheFile)
         {"attributes.xml", withAttributes(2000),
          QStringLiteral("报表文件“attributes.xml”超出读取上限：XML元素的属性超过256个，不是T3 UFO报表文件")},
         // 200,000 attributes make one tag of almost 2 MB.
-        {"tag.xml", withAttributes(200000), QStringLiteral("报表文件“tag.xml”超出读取上限：XML标记超过1 MB，不是T3 UFO报表文件")},
+        {"tag.xml", withAttributes(200000),
+         QStringLiteral("报表文件“tag.xml”超出读取上限：XML标记超过1 MB，不是T3 UFO报表文件")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +111,10 @@ TEST(HostileUfo, ManyBlocksAreReadWithoutLookingThroughAllTheOthers)
     } cases[] = {
         // Two-cell blocks on their own rows.
         {"merges.xml",
-         blocks(most, [](int i) { return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2) + "</end_row></c>"; }),
+         blocks(most,
+                [](int i) {
+                    return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2) + "</end_row></c>";
+                }),
          size_t(most) + 1},
         // One block a million rows tall beside short ones.
         {"tall.xml",
@@ -117,8 +122,8 @@ TEST(HostileUfo, ManyBlocksAreReadWithoutLookingThroughAllTheOthers)
                 [](int i) {
                     return i == 0 ? QByteArray("<c><start_col>1</start_col><end_col>1</end_col><start_row>2</start_row>"
                                                "<end_row>1000000</end_row></c>")
-                                  : "<c><start_col>2</start_col><end_col>3</end_col><start_row>" + n(i + 1) +
-                                        "</start_row><end_row>" + n(i + 1) + "</end_row></c>";
+                                  : "<c><start_col>2</start_col><end_col>3</end_col><start_row>" + n(i + 1)
+                                        + "</start_row><end_row>" + n(i + 1) + "</end_row></c>";
                 }),
          size_t(most) + 1},
         // 16,000 blocks side by side in one band of rows, then more over them.
@@ -126,15 +131,17 @@ TEST(HostileUfo, ManyBlocksAreReadWithoutLookingThroughAllTheOthers)
          blocks(most,
                 [](int i) {
                     const int col = i % 16000 + 1;
-                    return "<c><start_row>3</start_row><end_row>4</end_row><start_col>" + n(col) +
-                           "</start_col><end_col>" + n(col) + "</end_col></c>";
+                    return "<c><start_row>3</start_row><end_row>4</end_row><start_col>" + n(col)
+                           + "</start_col><end_col>" + n(col) + "</end_col></c>";
                 }),
          16001},
         // Each block with a font of its own.
-        {"fonts.xml", blocks(most, [](int i) {
-             return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2) +
-                    "</end_row><font_name_index>F" + n(i) + "_1</font_name_index></c>";
-         }),
+        {"fonts.xml",
+         blocks(most,
+                [](int i) {
+                    return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2)
+                           + "</end_row><font_name_index>F" + n(i) + "_1</font_name_index></c>";
+                }),
          size_t(most) + 1},
     };
     for (const auto& c : cases) {
@@ -147,12 +154,15 @@ TEST(HostileUfo, ManyBlocksAreReadWithoutLookingThroughAllTheOthers)
 
     // One block more than a report holds: refused before anything is built.
     Load load;
-    EXPECT_FALSE(load.run(blocks(40000, [](int i) {
-                              return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2) + "</end_row></c>";
-                          }),
-                          QStringLiteral("many.xml")));
-    EXPECT_EQ(load.prompter.lastText(), QStringLiteral("当前单元格个数：0---出错行数：0\n"
-                                                       "报表文件“many.xml”超出读取上限：单元格超过20000个，不是T3 UFO报表文件"));
+    EXPECT_FALSE(
+        load.run(blocks(40000,
+                        [](int i) {
+                            return "<c><start_row>" + n(i + 2) + "</start_row><end_row>" + n(i + 2) + "</end_row></c>";
+                        }),
+                 QStringLiteral("many.xml")));
+    EXPECT_EQ(load.prompter.lastText(),
+              QStringLiteral("当前单元格个数：0---出错行数：0\n"
+                             "报表文件“many.xml”超出读取上限：单元格超过20000个，不是T3 UFO报表文件"));
     EXPECT_EQ(load.sheet, ReportSheet());
 }
 
@@ -164,15 +174,17 @@ TEST(HostileUfo, AnAccountNamedInManyTermsIsLookedUpOnce)
     for (int i = 0; i < 50000; ++i)
         formula += (i ? "+" : "") + QByteArray("QM(\"1001\",月,,,年,,)");
     TestHome home;
-    home.write(QStringLiteral("terms.xml"), report(kFirst + "<c><start_row>2</start_row><end_row>2</end_row><formula>" + formula + "</formula></c>"));
+    home.write(QStringLiteral("terms.xml"), report(kFirst + "<c><start_row>2</start_row><end_row>2</end_row><formula>"
+                                                   + formula + "</formula></c>"));
     ReportSheet sheet;
     core::TMainState state;
     core::RecordingPrompter prompter;
     int lookups = 0;
-    ASSERT_TRUE(reports::T3UFOXMLOpen(home.file(QStringLiteral("terms.xml")), sheet, state, prompter, [&](const QString&) {
-        ++lookups;
-        return QStringLiteral("D");
-    }));
+    ASSERT_TRUE(
+        reports::T3UFOXMLOpen(home.file(QStringLiteral("terms.xml")), sheet, state, prompter, [&](const QString&) {
+            ++lookups;
+            return QStringLiteral("D");
+        }));
     EXPECT_EQ(lookups, 1);
     EXPECT_TRUE(sheet.GetFormula(1, 2, 0).startsWith(QStringLiteral("QM(\"\",\"\",\"\",\"\",\"1001\",\"D\"")));
 }

@@ -68,9 +68,9 @@ TEST(ReportSheet, TextsThatAreNotDocumentsLeaveTheWorkbookAlone)
     const QStringList bad{
         QString(),
         QStringLiteral("不是Base64"),
-        QStringLiteral("AAAA"),                                   // not zlib
+        QStringLiteral("AAAA"),                                  // not zlib
         QString::fromLatin1(QByteArray("{\"a\":1}").toBase64()), // not compressed
-        good.left(good.size() / 2),                               // cut short
+        good.left(good.size() / 2),                              // cut short
     };
     for (const QString& text : bad) {
         ReportSheet target = wb;
@@ -161,7 +161,9 @@ TEST(ReportSheet, MergesFoundByPlaceAreTheSameAsByLookingThroughAll)
         for (int probe = 0; probe < 5; ++probe) {
             const int pc = 1 + next(700), pr = 1 + next(9000);
             const reports::CellRange* found = wb.page(0).mergeAt(pc, pr);
-            const auto it = std::find_if(all.begin(), all.end(), [&](const reports::CellRange& m) { return m.contains(pc, pr); });
+            const auto it = std::find_if(all.begin(), all.end(), [&](const reports::CellRange& m) {
+                return m.contains(pc, pr);
+            });
             ASSERT_EQ(found != nullptr, it != all.end()) << round;
             if (found) {
                 ASSERT_EQ(*found, *it) << round;

@@ -65,7 +65,8 @@ TEST(AccountDirections, EachAccountTermLooksUpItsAccount)
     // A code is a text literal, never a piece of the statement.
     EXPECT_EQ(chart(QStringLiteral("1001' OR '1'='1")), QString());
 
-    EXPECT_EQ(reports::T3Formula(QStringLiteral("QM(\"1001\",月,,,年,,)-QM(\"2202\",月,,,年,,)+QC(\"9999\",全年,,,年,,)"),
+    EXPECT_EQ(reports::T3Formula(QStringLiteral("QM(\"1001\",月,,,年,,)-QM(\"2202\",月,,,年,,)+QC(\"9999\",全年,,,年,,"
+                                                ")"),
                                  reports::chosenAccountSetDirections()),
               eleven(QStringLiteral("QM"), QStringLiteral("1001"), QStringLiteral("D")) + QLatin1Char('-')
                   + eleven(QStringLiteral("QM"), QStringLiteral("2202"), QStringLiteral("C")) + QLatin1Char('+')
@@ -80,8 +81,9 @@ TEST(AccountDirections, WithoutAChosenAccountSetTheLoadStopsAtTheFirstAccountTer
 {
     TestHome home;
     home.write(QStringLiteral("r.xml"),
-               ufotest::ufoGb2312(QStringLiteral("r"), {block(2, 1, QStringLiteral("货币资金")),
-                                                       block(2, 3, QString(), {{"formula", "QM(\"1001\",月,,,年,,)"}})}));
+               ufotest::ufoGb2312(QStringLiteral("r"),
+                                  {block(2, 1, QStringLiteral("货币资金")),
+                                   block(2, 3, QString(), {{"formula", "QM(\"1001\",月,,,年,,)"}})}));
     reports::ReportSheet sheet;
     core::TMainState state;
     core::RecordingPrompter prompter;
@@ -125,8 +127,8 @@ TEST(ReportTemplateStore, StoresTheWorkbookOnceUnderItsKindAndName)
 
     // The report stays loaded; a second store finds the template just written.
     EXPECT_EQ(s.store(), reports::StoreResult::Exists);
-    EXPECT_EQ(s.prompter.texts(),
-              QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 的财务报表模板，请先修改账套财务模板名称！")});
+    EXPECT_EQ(s.prompter.texts(), QStringList{QStringLiteral("当前Vexa通用财务账套已存在名为 资产负债表 "
+                                                             "的财务报表模板，请先修改账套财务模板名称！")});
     EXPECT_EQ(s.events, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
     EXPECT_EQ(s.moulds().rowCount(), 1);
 

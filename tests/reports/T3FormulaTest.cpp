@@ -80,7 +80,8 @@ TEST(T3Formula, TranslatesEveryKindOfTerm)
         {"", missing, none},
         // whole formulas: split at every + and -, operators kept
         {"QM(\"1001\",月,,,年,,)-QM(\"2202\",月,,,年,,)",
-         eleven("QM", "1001", "D") + "-" + eleven("QM", "2202", "C"), {"1001", "2202"}},
+         eleven("QM", "1001", "D") + "-" + eleven("QM", "2202", "C"),
+         {"1001", "2202"}},
         {"C5+C6-C7", QStringLiteral("C5+C6-C7"), none},
         {"-C5", missing + "-C5", none},
         {"C5+", QStringLiteral("C5+") + missing, none},

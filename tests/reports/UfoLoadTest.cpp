@@ -49,11 +49,11 @@ TEST(UfoLoad, TheLastChildIsNotABlock)
 {
     Load load;
     // Three children: two blocks are read, the third is the closing element's place.
-    ASSERT_TRUE(load.run(ufotest::ufoGb2312(QStringLiteral("利润表"),
-                                            {block(2, 1, QStringLiteral("营业收入")),
-                                             block(3, 1, QStringLiteral("营业成本")),
-                                             block(4, 1, QStringLiteral("不会读入"))},
-                                            false)));
+    ASSERT_TRUE(load.run(
+        ufotest::ufoGb2312(QStringLiteral("利润表"),
+                           {block(2, 1, QStringLiteral("营业收入")), block(3, 1, QStringLiteral("营业成本")),
+                            block(4, 1, QStringLiteral("不会读入"))},
+                           false)));
     EXPECT_EQ(load.prompter.texts(), QStringList{QStringLiteral("完成！")});
     EXPECT_EQ(load.state.sReportName, QStringLiteral("利润表"));
     EXPECT_EQ(load.sheet.GetCellString(1, 2, 0), QStringLiteral("营业收入"));
@@ -77,11 +77,16 @@ TEST(UfoLoad, TheLastChildIsNotABlock)
 TEST(UfoLoad, BuildsTheCellsOfEachBlock)
 {
     Load load;
-    ASSERT_TRUE(load.run({block(1, 1, QStringLiteral("资产负债表"),
-                                {{"end_col", "8"}, {"Height", "30"}, {"width", "200"}, {"font_size", "16"},
-                                 {"font_style", "BOLD"}, {"horizontal_alignment", "center"},
-                                 {"font_name_index", "黑体_134"}}),
-                          block(3, 2, QStringLiteral("  其中：应收票据"), {{"end_row", "4"}})}));
+    ASSERT_TRUE(load.run(
+        {block(1, 1, QStringLiteral("资产负债表"),
+               {{"end_col", "8"},
+                {"Height", "30"},
+                {"width", "200"},
+                {"font_size", "16"},
+                {"font_style", "BOLD"},
+                {"horizontal_alignment", "center"},
+                {"font_name_index", "黑体_134"}}),
+         block(3, 2, QStringLiteral("  其中：应收票据"), {{"end_row", "4"}})}));
     const ReportSheet& s = load.sheet;
     EXPECT_EQ(s.GetCellString(1, 1, 0), QStringLiteral("资产负债表"));
     EXPECT_EQ(s.GetCellFontSize(1, 1, 0), 16.0f);
@@ -91,21 +96,25 @@ TEST(UfoLoad, BuildsTheCellsOfEachBlock)
     EXPECT_EQ(s.GetColWidth(1, 1, 0), 200);
     EXPECT_EQ(s.GetRowHeight(1, 1, 0), 35); // height + 5
     EXPECT_EQ(s.page(0).merges.list(), (std::vector<reports::CellRange>{{1, 1, 8, 1}, {2, 3, 2, 4}}));
-    EXPECT_EQ(s.GetCellString(2, 3, 0), QStringLiteral("  其中：应收票据")); // indentation kept
-    EXPECT_EQ(s.GetFontName(s.GetCellFont(2, 3, 0)), QStringLiteral("宋体"));  // 宋体_134
+    EXPECT_EQ(s.GetCellString(2, 3, 0), QStringLiteral("  其中：应收票据"));  // indentation kept
+    EXPECT_EQ(s.GetFontName(s.GetCellFont(2, 3, 0)), QStringLiteral("宋体")); // 宋体_134
     EXPECT_EQ(s.page(0).gridLines[0].range, (reports::CellRange{1, 1, 8, 3}));
 }
 
 TEST(UfoLoad, MissingElementsKeepThePreviousBlocksValuesButNotItsFormula)
 {
     Load load;
-    const Block second{{"start_row", "6"}, {"start_col", "3"}, {"end_row", "6"}, {"end_col", "3"},
-                       {"cell_value", "x"}};
-    ASSERT_TRUE(load.run({block(5, 3, QString(),
-                                {{"formula", "C4+C3"}, {"font_size", "12"}, {"width", "91"}, {"Height", "17"},
-                                 {"font_style", "ITALIC"}, {"horizontal_alignment", "right"},
-                                 {"vertical_alignment", "bottom"}}),
-                          second}));
+    const Block second{{"start_row", "6"}, {"start_col", "3"}, {"end_row", "6"}, {"end_col", "3"}, {"cell_value", "x"}};
+    ASSERT_TRUE(load.run(
+        {block(5, 3, QString(),
+               {{"formula", "C4+C3"},
+                {"font_size", "12"},
+                {"width", "91"},
+                {"Height", "17"},
+                {"font_style", "ITALIC"},
+                {"horizontal_alignment", "right"},
+                {"vertical_alignment", "bottom"}}),
+         second}));
     const ReportSheet& s = load.sheet;
     EXPECT_EQ(s.GetFormula(3, 5, 0), QStringLiteral("C4+C3"));
     EXPECT_EQ(s.GetFormula(3, 6, 0), QString());
@@ -157,7 +166,10 @@ TEST(UfoLoad, ABlockCutShortKeepsTheSettingsMadeBeforeItsFault)
     };
     for (const Case& c : cases) {
         Load load;
-        Block extra{{"end_col", "3"}, {"width", "77"}, {"formula", "C5"}, {"font_style", "BOLD"},
+        Block extra{{"end_col", "3"},
+                    {"width", "77"},
+                    {"formula", "C5"},
+                    {"font_style", "BOLD"},
                     {"font_name_index", "黑体_134"}};
         if (*c.element)
             extra.emplace_back(QString::fromLatin1(c.element), QString::fromUtf8(c.value));
@@ -197,21 +209,22 @@ TEST(UfoLoad, FontStylesAndAlignments)
         {"BOLD_ITALIC", "center", "middle", 6, 36},
         {"BOLD_ITALIC_UNDERLINE", "left", "bottom", 14, 17},
         {"NORMAL", "right", "middle", 0, 34},
-        {"STRIKEOUT", "4", "16", 16, 20},              // codes as numbers
-        {"18", "left", "middle", 18, 33},                // a style number
+        {"STRIKEOUT", "4", "16", 16, 20},                             // codes as numbers
+        {"18", "left", "middle", 18, 33},                             // a style number
         {"BOLD_ITALIC_UNDERLINE_STRIKEOUT", "left", "middle", 6, 33}, // fourth word stays on the third
-        {"BOLD_bold", "left", "middle", 2, 33},          // an unknown word among several counts 0
-        {"bold", "left", "middle", -1, 0},               // a single unknown word must be a number
-        {"BOLD", "Center", "middle", -1, 0},             // names are exact
+        {"BOLD_bold", "left", "middle", 2, 33},                       // an unknown word among several counts 0
+        {"bold", "left", "middle", -1, 0},                            // a single unknown word must be a number
+        {"BOLD", "Center", "middle", -1, 0},                          // names are exact
         {"BOLD", "left", "top", -1, 0},
     };
     for (const Case& c : cases) {
         Load load;
-        const bool ok = load.run({block(2, 1, QStringLiteral("a")),
-                                  block(3, 2, QStringLiteral("b"),
-                                        {{"font_style", c.style},
-                                         {"horizontal_alignment", c.horizontal},
-                                         {"vertical_alignment", c.vertical}})});
+        const bool ok = load.run(
+            {block(2, 1, QStringLiteral("a")),
+             block(3, 2, QStringLiteral("b"),
+                   {{"font_style", c.style},
+                    {"horizontal_alignment", c.horizontal},
+                    {"vertical_alignment", c.vertical}})});
         if (c.expectedStyle < 0) {
             EXPECT_FALSE(ok) << c.style << " " << c.horizontal << " " << c.vertical;
             EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：3---出错行数：1")) << c.style;
@@ -229,18 +242,17 @@ TEST(UfoLoad, FontStylesAndAlignments)
 TEST(UfoLoad, FormulasAreConvertedOrMarkedMissing)
 {
     Load load;
-    ASSERT_TRUE(load.run({block(5, 3, QStringLiteral("12.00"), {{"formula", "QM(\"1001\",月,,,年,,)"}, {"font_size", "12"}}),
-                          block(6, 3, QString(), {{"formula", "?C5+?C6"}}),
-                          block(7, 3, QString(), {{"formula", "XJLL(,,\"流入\",\"01\",,,,)"}, {"font_size", "14"}}),
-                          block(8, 3, QString(), {{"formula", "-C5"}}),
-                          block(9, 3, QString())}));
+    ASSERT_TRUE(load.run(
+        {block(5, 3, QStringLiteral("12.00"), {{"formula", "QM(\"1001\",月,,,年,,)"}, {"font_size", "12"}}),
+         block(6, 3, QString(), {{"formula", "?C5+?C6"}}),
+         block(7, 3, QString(), {{"formula", "XJLL(,,\"流入\",\"01\",,,,)"}, {"font_size", "14"}}),
+         block(8, 3, QString(), {{"formula", "-C5"}}), block(9, 3, QString())}));
     const ReportSheet& s = load.sheet;
     EXPECT_EQ(s.GetShowExpr(0), QString());
     EXPECT_EQ(s.GetShowExpr(1), QStringLiteral("\"单元格公式\""));
     EXPECT_EQ(s.GetShowExpr(2), QStringLiteral("\"公式不存在\""));
 
-    EXPECT_EQ(s.GetFormula(3, 5, 0),
-              QStringLiteral("QM(\"\",\"\",\"\",\"\",\"1001\",\"D\",\"\",\"\",\"\",\"\",\"\")"));
+    EXPECT_EQ(s.GetFormula(3, 5, 0), QStringLiteral("QM(\"\",\"\",\"\",\"\",\"1001\",\"D\",\"\",\"\",\"\",\"\",\"\")"));
     EXPECT_EQ(s.GetCellShowExpr(3, 5, 0), 1);
     EXPECT_EQ(s.GetCellFontSize(3, 5, 0), 9.0f); // formula cells in 9 pt
     EXPECT_EQ(s.GetCellString(3, 5, 0), QStringLiteral("12.00"));
@@ -267,14 +279,13 @@ TEST(UfoLoad, BadFilesEndWithTheCountAndIndexMessage)
     std::vector<Case> cases{
         {"malformed", QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><report repname=\"a\"><cell>"), nameOnly,
          QStringLiteral("：文件在此处意外结束，内容不完整）")},
-        {"not xml", QByteArray("PK\x03\x04 this is a workbook"), nameOnly,
-         QStringLiteral("：格式不正确）")},
+        {"not xml", QByteArray("PK\x03\x04 this is a workbook"), nameOnly, QStringLiteral("：格式不正确）")},
         {"empty", QByteArray(), nameOnly},
         {"bad gb2312 bytes", QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><report repname=\"\xff\xff\"/>"),
          nameOnly},
         {"non-numeric row",
          ufotest::ufoGb2312(QStringLiteral("r"), {block(2, 1, QStringLiteral("a")), block(3, 1, QStringLiteral("b")),
-                                                 block(4, 1, QStringLiteral("c"), {{"start_row", "四"}})}),
+                                                  block(4, 1, QStringLiteral("c"), {{"start_row", "四"}})}),
          QStringLiteral("当前单元格个数：4---出错行数：2")},
         {"missing number in the first block",
          ufotest::ufoGb2312(QStringLiteral("r"), {{{"start_row", "2"}, {"start_col", "1"}}}),
@@ -294,8 +305,8 @@ TEST(UfoLoad, BadFilesEndWithTheCountAndIndexMessage)
     for (const Case& c : cases) {
         Load load;
         // A report already loaded stays when the new file cannot even be read.
-        ASSERT_TRUE(load.run({block(2, 1, QStringLiteral("旧")), block(3, 1, QStringLiteral("旧"))},
-                             QStringLiteral("旧报表")));
+        ASSERT_TRUE(
+            load.run({block(2, 1, QStringLiteral("旧")), block(3, 1, QStringLiteral("旧"))}, QStringLiteral("旧报表")));
         const ReportSheet before = load.sheet;
         EXPECT_FALSE(load.run(c.bytes)) << c.what;
         ASSERT_EQ(load.prompter.entries().size(), 1u) << c.what;
@@ -333,8 +344,9 @@ TEST(UfoLoad, AFileThatCannotBeOpenedIsNamedWithItsReasonInChinese)
     };
     for (const auto& c : cases) {
         load.prompter.clear();
-        EXPECT_FALSE(reports::T3UFOXMLOpen(c.path, load.sheet, load.state, load.prompter,
-                                           [](const QString&) { return QString(); }));
+        EXPECT_FALSE(reports::T3UFOXMLOpen(c.path, load.sheet, load.state, load.prompter, [](const QString&) {
+            return QString();
+        }));
         EXPECT_EQ(load.firstLine(), QStringLiteral("当前单元格个数：0---出错行数：0"));
         EXPECT_EQ(load.prompter.lastText().section(QLatin1Char('\n'), 1), c.reason);
         EXPECT_EQ(load.sheet, before);
@@ -345,8 +357,9 @@ TEST(UfoLoad, ALookupFailureEndsTheLoadAtItsBlock)
 {
     TestHome home;
     home.write(QStringLiteral("r.xml"),
-               ufotest::ufoGb2312(QStringLiteral("r"), {block(2, 1, QStringLiteral("a")),
-                                                       block(3, 3, QString(), {{"formula", "QM(\"1001\",月,,,年,,)"}})}));
+               ufotest::ufoGb2312(QStringLiteral("r"),
+                                  {block(2, 1, QStringLiteral("a")),
+                                   block(3, 3, QString(), {{"formula", "QM(\"1001\",月,,,年,,)"}})}));
     ReportSheet sheet;
     core::TMainState state;
     core::RecordingPrompter prompter;
@@ -377,7 +390,8 @@ TEST(UfoLoad, EncodingsAndDocumentShapes)
         {"no declaration, GB18030 bytes", reports::encodeText(noDeclaration, "GB18030")},
         {"comment and instruction before the report element",
          reports::encodeText(ufotest::ufoText(QStringLiteral("资产负债表"), blocks)
-                                 .replace(QStringLiteral("<report "), QStringLiteral("<!-- UFO -->\n<?ufo x?>\n<report ")),
+                                 .replace(QStringLiteral("<report "), QStringLiteral("<!-- UFO -->\n<?ufo "
+                                                                                     "x?>\n<report ")),
                              "GB2312")},
     };
     for (const Case& c : cases) {
@@ -391,9 +405,18 @@ TEST(UfoLoad, EncodingsAndDocumentShapes)
 TEST(UfoLoad, ElementNamesIgnoreLetterCase)
 {
     Load load;
-    const Block upper{{"START_ROW", "2"}, {"Start_Col", "1"}, {"END_ROW", "2"}, {"END_COL", "1"}, {"HEIGHT", "20"},
-                      {"WIDTH", "80"}, {"CELL_VALUE", "大写"}, {"FONT_NAME_INDEX", "宋体"}, {"FONT_STYLE", "NORMAL"},
-                      {"FONT_SIZE", "10"}, {"HORIZONTAL_ALIGNMENT", "left"}, {"VERTICAL_ALIGNMENT", "middle"},
+    const Block upper{{"START_ROW", "2"},
+                      {"Start_Col", "1"},
+                      {"END_ROW", "2"},
+                      {"END_COL", "1"},
+                      {"HEIGHT", "20"},
+                      {"WIDTH", "80"},
+                      {"CELL_VALUE", "大写"},
+                      {"FONT_NAME_INDEX", "宋体"},
+                      {"FONT_STYLE", "NORMAL"},
+                      {"FONT_SIZE", "10"},
+                      {"HORIZONTAL_ALIGNMENT", "left"},
+                      {"VERTICAL_ALIGNMENT", "middle"},
                       {"remark", "ignored"}};
     ASSERT_TRUE(load.run({upper})) << load.prompter.lastText().toStdString();
     EXPECT_EQ(load.sheet.GetCellString(1, 2, 0), QStringLiteral("大写"));

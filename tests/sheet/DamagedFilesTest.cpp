@@ -76,13 +76,15 @@ TEST(DamagedFiles, CutShortOrOverwrittenWorkbooksAreReadOrRefused)
         {"small.xls", sampleXls(true)},
         {"cut95.xls", sampleXls(false, true)},
         {"small95.xls", sampleXls(true, true)},
-        {"cut.ods", odsPackage("<table:table table:name=\"数据\"><table:table-row>"
-                               "<table:table-cell office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
-                               "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"
-                               "</table:table-row><table:table-row table:number-rows-repeated=\"3\">"
-                               "<table:table-cell office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>"
-                               "<table:table-cell office:value-type=\"string\"><text:p>部门</text:p></table:table-cell>"
-                               "</table:table-row></table:table>")},
+        {"cut.ods",
+         odsPackage(
+             "<table:table table:name=\"数据\"><table:table-row>"
+             "<table:table-cell office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
+             "<table:table-cell office:value-type=\"string\"><text:p>名称</text:p></table:table-cell>"
+             "</table:table-row><table:table-row table:number-rows-repeated=\"3\">"
+             "<table:table-cell office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>"
+             "<table:table-cell office:value-type=\"string\"><text:p>部门</text:p></table:table-cell>"
+             "</table:table-row></table:table>")},
         {"cut.csv", QStringLiteral("编码,名称\n0101,\"财务,部\"\n0102,销售部\n").toUtf8()},
     };
     for (const auto& sample : samples) {

@@ -20,29 +20,32 @@ namespace {
 
 QByteArray n(qint64 v) { return QByteArray::number(v); }
 
-const QByteArray kSheetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const QByteArray kSheetHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 const QByteArray kSheetTail = "</sheetData></worksheet>";
 
 // An .xlsx whose first sheet is added by the caller (under xl/worksheets/sheet1.xml), with a
 // shared string table when one is given.
-QByteArray xlsxWith(const std::function<void(ZipWriter&)>& addSheet, const std::function<void(ZipWriter&)>& addStrings = {})
+QByteArray xlsxWith(const std::function<void(ZipWriter&)>& addSheet,
+                    const std::function<void(ZipWriter&)>& addStrings = {})
 {
     ZipWriter z;
     z.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    z.add("_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-          "Target=\"xl/workbook.xml\"/></Relationships>");
-    z.add("xl/workbook.xml",
-          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-          "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    z.add("_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rId1\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                         "Target=\"xl/workbook.xml\"/></Relationships>");
+    z.add("xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     z.add("xl/_rels/workbook.xml.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
           "Target=\"worksheets/sheet1.xml\"/>"
-          "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+          "<Relationship Id=\"rId2\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
           "Target=\"sharedStrings.xml\"/></Relationships>");
     if (addStrings)
         addStrings(z);
@@ -125,7 +128,8 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
     // A shared string table claiming a billion strings and 4 GB.
     const QByteArray strings = xlsxWith(
         [](ZipWriter& z) {
-            z.addDeflated("xl/worksheets/sheet1.xml", kSheetHead + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + kSheetTail);
+            z.addDeflated("xl/worksheets/sheet1.xml",
+                          kSheetHead + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + kSheetTail);
         },
         [](ZipWriter& z) {
             uint32_t crc = 0;
@@ -146,9 +150,10 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
     } cases[] = {
         {"claims.xlsx", claims, QStringLiteral("文件“claims.xlsx”") + broken},
         {"strings.xlsx", strings, QStringLiteral("文件“strings.xlsx”") + broken},
-        {"claims.ods", odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>编码</text:p>"
-                               "</table:table-cell></table:table-row>",
-                               {}, 0, {}, 0xFFFFFFF0u),
+        {"claims.ods",
+         odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>编码</text:p>"
+                 "</table:table-cell></table:table-row>",
+                 {}, 0, {}, 0xFFFFFFF0u),
          QStringLiteral("文件“claims.ods”") + broken},
         {"row-2^31.xlsx", xlsxRows(kHeaderRow + "<row r=\"2147483647\"><c t=\"inlineStr\"><is><t>x</t></is></c></row>"),
          limitMessage("row-2^31.xlsx", rows)},
@@ -159,7 +164,8 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
         {"column.xlsx", xlsxRows(kHeaderRow + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"),
          limitMessage("column.xlsx", columns)},
         // Cells without places: the 16,385th of a row lies beyond the last column.
-        {"wide.xlsx", xlsxRepeated("<row r=\"1\">", "<c><v>1</v></c>", 16385, "</row>"), limitMessage("wide.xlsx", columns)},
+        {"wide.xlsx", xlsxRepeated("<row r=\"1\">", "<c><v>1</v></c>", 16385, "</row>"),
+         limitMessage("wide.xlsx", columns)},
         {"wide.ods",
          odsWith("<table:table-row><table:table-cell table:number-columns-repeated=\"16385\" "
                  "office:value-type=\"float\" office:value=\"1\"/></table:table-row>",
@@ -167,7 +173,8 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
          limitMessage("wide.ods", columns)},
         {"rows.ods",
          odsWith("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell/></table:table-row>"
-                 "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>末行</text:p></table:table-cell>"
+                 "<table:table-row><table:table-cell "
+                 "office:value-type=\"string\"><text:p>末行</text:p></table:table-cell>"
                  "</table:table-row>",
                  {}, 0, {}),
          limitMessage("rows.ods", rows)},
@@ -192,7 +199,8 @@ TEST_F(Hostile, TheLastRowsOfASheetAreReadAndItsEmptyRestIsNotMade)
     // writes a sheet formatted to its end.
     QByteArray styled = kHeaderRow + "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
     for (int r = 3; r <= 1000000; ++r)
-        styled += "<row r=\"" + n(r) + "\" spans=\"1:2\"><c r=\"A" + n(r) + "\" s=\"1\"/><c r=\"B" + n(r) + "\" s=\"1\" t=\"s\"/></row>";
+        styled += "<row r=\"" + n(r) + "\" spans=\"1:2\"><c r=\"A" + n(r) + "\" s=\"1\"/><c r=\"B" + n(r)
+                  + "\" s=\"1\" t=\"s\"/></row>";
     writeFile(path("styled.xlsx"), xlsxRows(styled));
     EXPECT_EQ(dump(sheet::readFirstSheet(path("styled.xlsx"))), (QStringList{"编码", "1"}));
 
@@ -201,7 +209,8 @@ TEST_F(Hostile, TheLastRowsOfASheetAreReadAndItsEmptyRestIsNotMade)
               odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>编码</text:p>"
                       "</table:table-cell><table:table-cell table:number-columns-repeated=\"16383\"/></table:table-row>"
                       "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell office:value-type=\"float\" "
-                      "office:value=\"5\"/><table:table-cell table:number-columns-repeated=\"16383\"/></table:table-row>"
+                      "office:value=\"5\"/><table:table-cell "
+                      "table:number-columns-repeated=\"16383\"/></table:table-row>"
                       "<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
                       "table:number-columns-repeated=\"16384\"/></table:table-row>",
                       {}, 0, {}));
@@ -224,11 +233,13 @@ TEST_F(Hostile, BombsAreRefusedBeforeTheyGoOff)
         QString message;
     } cases[] = {
         // 256 MB of cell text in 256 KB.
-        {"text.xlsx", xlsxRepeated(kHeaderRow + "<row r=\"2\"><c t=\"inlineStr\"><is><t>", mb, 256, "</t></is></c></row>"),
+        {"text.xlsx",
+         xlsxRepeated(kHeaderRow + "<row r=\"2\"><c t=\"inlineStr\"><is><t>", mb, 256, "</t></is></c></row>"),
          limitMessage("text.xlsx", ratio)},
         // Many cells of text instead of one.
-        {"cells.xlsx", xlsxRepeated(kHeaderRow, "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'A') + "</t></is></c></row>",
-                                    50000, {}),
+        {"cells.xlsx",
+         xlsxRepeated(kHeaderRow, "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'A') + "</t></is></c></row>",
+                      50000, {}),
          limitMessage("cells.xlsx", ratio)},
         // Blanks between the rows, and a comment that is never closed.
         {"blanks.xlsx", xlsxRepeated(kHeaderRow, blanks, 64, {}), limitMessage("blanks.xlsx", ratio)},
@@ -237,7 +248,8 @@ TEST_F(Hostile, BombsAreRefusedBeforeTheyGoOff)
         // A row repeated to the end of the sheet with 1,024 repeated cells of content: a
         // thousand million cells from a few hundred bytes.
         {"repeat.ods",
-         odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
+         odsWith("<table:table-row><table:table-cell "
+                 "office:value-type=\"string\"><text:p>编码</text:p></table:table-cell>"
                  "</table:table-row><table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell "
                  "table:number-columns-repeated=\"1024\" office:value-type=\"string\"><text:p>部门</text:p>"
                  "</table:table-cell></table:table-row>",
@@ -249,15 +261,15 @@ TEST_F(Hostile, BombsAreRefusedBeforeTheyGoOff)
              [](ZipWriter& z) {
                  uint32_t crc = 0;
                  uint64_t size = 0;
-                 const QByteArray packed =
-                     deflateRepeated(kSheetHead + "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", "<row><c t=\"s\"><v>0</v></c></row>",
-                                     9000, kSheetTail, &crc, &size);
+                 const QByteArray packed = deflateRepeated(kSheetHead + "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>",
+                                                           "<row><c t=\"s\"><v>0</v></c></row>", 9000, kSheetTail, &crc,
+                                                           &size);
                  z.addRaw("xl/worksheets/sheet1.xml", packed, 8, crc, size);
              },
              [](ZipWriter& z) {
                  z.addDeflated("xl/sharedStrings.xml",
-                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" +
-                                   QByteArray(30000, 'A') + "</t></si></sst>");
+                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>"
+                                   + QByteArray(30000, 'A') + "</t></si></sst>");
              }),
          limitMessage("shared.xlsx", text)},
     };
@@ -287,20 +299,24 @@ TEST_F(Hostile, MarkupWithoutEndIsRefused)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"deep.xlsx", xlsxRepeated(kHeaderRow, "<x>", 60000, {}), limitMessage("deep.xlsx", QStringLiteral("XML元素嵌套超过256层"))},
-        {"deep.ods", odsWith({}, "<text:span>", 60000, {}), limitMessage("deep.ods", QStringLiteral("XML元素嵌套超过256层"))},
+        {"deep.xlsx", xlsxRepeated(kHeaderRow, "<x>", 60000, {}),
+         limitMessage("deep.xlsx", QStringLiteral("XML元素嵌套超过256层"))},
+        {"deep.ods", odsWith({}, "<text:span>", 60000, {}),
+         limitMessage("deep.ods", QStringLiteral("XML元素嵌套超过256层"))},
         {"attributes.xlsx", xlsxRows(kHeaderRow + manyAttributes),
          limitMessage("attributes.xlsx", QStringLiteral("XML元素的属性超过1,000个"))},
         {"tag.xlsx", xlsxRepeated(kHeaderRow + "<row r=\"2\" x=\"", "y", 2 << 20, "\"/>"),
          limitMessage("tag.xlsx", QStringLiteral("XML标记超过1 MB"))},
-        {"cell.xlsx", xlsxRepeated(kHeaderRow + "<row r=\"2\"><c t=\"inlineStr\"><is><t>", "账", 1000001, "</t></is></c></row>"),
+        {"cell.xlsx",
+         xlsxRepeated(kHeaderRow + "<row r=\"2\"><c t=\"inlineStr\"><is><t>", "账", 1000001, "</t></is></c></row>"),
          limitMessage("cell.xlsx", QStringLiteral("单元格的文字超过1,000,000个字符"))},
         {"cell.ods",
          odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>", "账", 1000001,
                  "</text:p></table:table-cell></table:table-row>"),
          limitMessage("cell.ods", QStringLiteral("单元格的文字超过1,000,000个字符"))},
         {"spaces.ods",
-         odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p><text:s text:c=\"2000000000\"/><text:s text:c=\"2000000000\"/>"
+         odsWith("<table:table-row><table:table-cell office:value-type=\"string\"><text:p><text:s "
+                 "text:c=\"2000000000\"/><text:s text:c=\"2000000000\"/>"
                  "</text:p></table:table-cell></table:table-row>",
                  {}, 0, {}),
          limitMessage("spaces.ods", QStringLiteral("单元格的文字超过1,000,000个字符"))},
@@ -318,15 +334,18 @@ TEST_F(Hostile, ThousandsOfFormatsAreFoundByTheirIds)
     const int count = 60000;
     QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>";
     for (int i = 0; i < count; ++i)
-        styles += "<numFmt numFmtId=\"" + n(200 + i) + "\" formatCode=\"" + (i == count - 1 ? "yyyy-mm-dd" : "0.00") + "\"/>";
+        styles += "<numFmt numFmtId=\"" + n(200 + i) + "\" formatCode=\"" + (i == count - 1 ? "yyyy-mm-dd" : "0.00")
+                  + "\"/>";
     styles += "</numFmts><cellXfs>";
     for (int i = 0; i < count; ++i)
         styles += "<xf numFmtId=\"" + n(200 + i) + "\"/>";
     styles += "</cellXfs></styleSheet>";
     writeFile(path("formats.xlsx"), xlsxWith([&](ZipWriter& z) {
                   z.addDeflated("xl/worksheets/sheet1.xml",
-                                kSheetHead + kHeaderRow + "<row r=\"2\"><c r=\"A2\" s=\"" + n(count - 1) + "\"><v>45000</v></c>"
-                                    "<c r=\"B2\" s=\"" + n(count - 2) + "\"><v>45000</v></c></row>" + kSheetTail);
+                                kSheetHead + kHeaderRow + "<row r=\"2\"><c r=\"A2\" s=\"" + n(count - 1)
+                                    + "\"><v>45000</v></c>"
+                                      "<c r=\"B2\" s=\""
+                                    + n(count - 2) + "\"><v>45000</v></c></row>" + kSheetTail);
                   z.addDeflated("xl/styles.xml", styles);
               }));
     // The package names its styles part by the usual name beside the workbook.
@@ -358,7 +377,8 @@ TEST_F(Hostile, TextTablesAreHeldToTheSameBounds)
     } cases[] = {
         {"long.csv", lines, limitMessage("long.csv", QStringLiteral("工作表的行数超过1,048,576行"))},
         {"wide.csv", headers + ",x\n", limitMessage("wide.csv", QStringLiteral("工作表的列数超过16,384列"))},
-        {"quote.csv", "编码\n\"" + QByteArray(1100000, 'a'), limitMessage("quote.csv", QStringLiteral("单元格的文字超过1,000,000个字符"))},
+        {"quote.csv", "编码\n\"" + QByteArray(1100000, 'a'),
+         limitMessage("quote.csv", QStringLiteral("单元格的文字超过1,000,000个字符"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,9 +421,11 @@ TEST_F(Hostile, OutOfMemoryIsToldWithTheFileName)
         const rlimit bound{100u << 20, 100u << 20};
         setrlimit(RLIMIT_AS, &bound);
     });
-    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), {QStringLiteral("show"), path("big.csv"), QStringLiteral("--rows"), QStringLiteral("1")});
+    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"),
+            {QStringLiteral("show"), path("big.csv"), QStringLiteral("--rows"), QStringLiteral("1")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(), QStringLiteral("错误信息: 内存不足，无法载入文件“big.csv”。"));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(),
+              QStringLiteral("错误信息: 内存不足，无法载入文件“big.csv”。"));
 }

@@ -104,8 +104,7 @@ TEST_F(Readers, SeventeenDigitsStoredInTheFileComeThroughWhole)
                                  "<row r=\"3\"><c r=\"A3\"><v>1.0E-7</v></c></row>"
                                  "<row r=\"4\"><c r=\"A4\"><v>12345.6</v></c></row>"},
                                 "<si><t>金额</t></si>"));
-    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
-              (QStringList{"金额", "0.30000000000000004", "0.0000001", "12345.6"}));
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)), (QStringList{"金额", "0.30000000000000004", "0.0000001", "12345.6"}));
 }
 
 TEST_F(Readers, OnlyTheFirstSheetLoads)
@@ -134,8 +133,7 @@ TEST_F(Readers, HeaderNamesAreMadeUniqueAndBlankOnesNamedByPosition)
         w.row(ws, 1, {nullptr, "名称", nullptr, "名称", "importresult", "名称1", " "});
         w.row(ws, 2, {nullptr, "a", "b", "c", "d", "e", "f"});
     }
-    EXPECT_EQ(dump(sheet::readFirstSheet(file)),
-              (QStringList{"名称|F2|名称1|importresult1|名称11|F6", "a|b|c|d|e|f"}));
+    EXPECT_EQ(dump(sheet::readFirstSheet(file)), (QStringList{"名称|F2|名称1|importresult1|名称11|F6", "a|b|c|d|e|f"}));
 }
 
 TEST_F(Readers, HeaderOnlyGivesNoRowsAndALongCellLoadsWhole)
@@ -170,31 +168,36 @@ TEST_F(Readers, HeaderOnlyGivesNoRowsAndALongCellLoadsWhole)
 TEST_F(Readers, OdsCellsFollowTheSameRules)
 {
     const QString file = path("dept.ods");
-    writeFile(file, odsPackage(
-                        "<table:table table:name=\"部门\">"
-                        "<table:table-row>"
-                        "<table:table-cell office:value-type=\"string\"><text:p>部门编码</text:p></table:table-cell>"
-                        "<table:table-cell office:value-type=\"string\"><text:p>金额</text:p></table:table-cell>"
-                        "<table:table-cell office:value-type=\"string\"><text:p>日期</text:p></table:table-cell>"
-                        "</table:table-row>"
-                        "<table:table-row>"
-                        "<table:table-cell office:value-type=\"string\"><text:p>0101</text:p></table:table-cell>"
-                        "<table:table-cell office:value-type=\"float\" office:value=\"12345.6\"><text:p>12,345.60</text:p></table:table-cell>"
-                        "<table:table-cell office:value-type=\"date\" office:date-value=\"2023-01-15\"><text:p>2023/1/15</text:p></table:table-cell>"
-                        "</table:table-row>"
-                        "<table:table-row table:number-rows-repeated=\"2\">"
-                        "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" office:value=\"1001\"><text:p>1001</text:p></table:table-cell>"
-                        "</table:table-row>"
-                        "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>"
-                        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>末行</text:p></table:table-cell></table:table-row>"
-                        "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell/></table:table-row>"
-                        "</table:table>"
-                        "<table:table table:name=\"其他\"><table:table-row>"
-                        "<table:table-cell office:value-type=\"string\"><text:p>别的表</text:p></table:table-cell>"
-                        "</table:table-row></table:table>"));
+    writeFile(file,
+              odsPackage(
+                  "<table:table table:name=\"部门\">"
+                  "<table:table-row>"
+                  "<table:table-cell office:value-type=\"string\"><text:p>部门编码</text:p></table:table-cell>"
+                  "<table:table-cell office:value-type=\"string\"><text:p>金额</text:p></table:table-cell>"
+                  "<table:table-cell office:value-type=\"string\"><text:p>日期</text:p></table:table-cell>"
+                  "</table:table-row>"
+                  "<table:table-row>"
+                  "<table:table-cell office:value-type=\"string\"><text:p>0101</text:p></table:table-cell>"
+                  "<table:table-cell office:value-type=\"float\" "
+                  "office:value=\"12345.6\"><text:p>12,345.60</text:p></table:table-cell>"
+                  "<table:table-cell office:value-type=\"date\" "
+                  "office:date-value=\"2023-01-15\"><text:p>2023/1/15</text:p></table:table-cell>"
+                  "</table:table-row>"
+                  "<table:table-row table:number-rows-repeated=\"2\">"
+                  "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" "
+                  "office:value=\"1001\"><text:p>1001</text:p></table:table-cell>"
+                  "</table:table-row>"
+                  "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>"
+                  "<table:table-row><table:table-cell "
+                  "office:value-type=\"string\"><text:p>末行</text:p></table:table-cell></table:table-row>"
+                  "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell/></table:table-row>"
+                  "</table:table>"
+                  "<table:table table:name=\"其他\"><table:table-row>"
+                  "<table:table-cell office:value-type=\"string\"><text:p>别的表</text:p></table:table-cell>"
+                  "</table:table-row></table:table>"));
     EXPECT_EQ(dump(sheet::readFirstSheet(file)),
-              (QStringList{"部门编码|金额|日期", "0101|12345.6|2023-01-15", "1001|1001|∅", "1001|1001|∅",
-                           "∅|∅|∅", "∅|∅|∅", "∅|∅|∅", "末行|∅|∅"}));
+              (QStringList{"部门编码|金额|日期", "0101|12345.6|2023-01-15", "1001|1001|∅", "1001|1001|∅", "∅|∅|∅",
+                           "∅|∅|∅", "∅|∅|∅", "末行|∅|∅"}));
 }
 
 TEST_F(Readers, CsvEncodingAndSeparatorAreDetected)
@@ -221,8 +224,7 @@ TEST_F(Readers, CsvEncodingAndSeparatorAreDetected)
     }
 
     writeFile(path("quotes.csv"), "编码,备注\n01,\"两行\n\"\"引号\"\"\"\n02,\n");
-    EXPECT_EQ(dump(sheet::readFirstSheet(path("quotes.csv"))),
-              (QStringList{"编码|备注", "01|两行\n\"引号\"", "02|∅"}));
+    EXPECT_EQ(dump(sheet::readFirstSheet(path("quotes.csv"))), (QStringList{"编码|备注", "01|两行\n\"引号\"", "02|∅"}));
 }
 
 TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
@@ -255,17 +257,22 @@ TEST_F(Readers, BadFilesAreRefusedWithTheirReason)
         QByteArray bytes;
         QString reason;
     } cases[] = {
-        {"text.xlsx", "部门编码,部门名称\n01,总经办\n", QStringLiteral("文件“text.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
-        {"truncated.xlsx", goodBytes.left(goodBytes.size() / 2), QStringLiteral("文件“truncated.xlsx”已损坏，无法读取（压缩包结构不完整）。")},
+        {"text.xlsx", "部门编码,部门名称\n01,总经办\n",
+         QStringLiteral("文件“text.xlsx”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
+        {"truncated.xlsx", goodBytes.left(goodBytes.size() / 2),
+         QStringLiteral("文件“truncated.xlsx”已损坏，无法读取（压缩包结构不完整）。")},
         {"locked.xlsx", compoundFile({"EncryptionInfo", "EncryptedPackage"}),
          QStringLiteral("文件“locked.xlsx”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。")},
         {"locked-large.xlsx", lockedLarge,
          QStringLiteral("文件“locked-large.xlsx”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。")},
         {"nosheets.xlsx", xlsxPackage({}), QStringLiteral("文件“nosheets.xlsx”中没有工作表。")},
-        {"page.xls", "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>编码</td></tr></table></body></html>",
-         QStringLiteral("文件“page.xls”是网页（HTML/XML）文件，不是Excel工作簿。请在Excel中另存为.xlsx或.xls格式后再导入。")},
+        {"page.xls",
+         "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>编码</td></tr></table></body></html>",
+         QStringLiteral("文件“page.xls”是网页（HTML/"
+                        "XML）文件，不是Excel工作簿。请在Excel中另存为.xlsx或.xls格式后再导入。")},
         {"empty.xls", QByteArray(), QStringLiteral("文件“empty.xls”是空文件，不是Excel工作簿。")},
-        {"nobook.xls", compoundFile({"Summary"}), QStringLiteral("文件“nobook.xls”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
+        {"nobook.xls", compoundFile({"Summary"}),
+         QStringLiteral("文件“nobook.xls”不是Excel工作簿（可导入.xls、.xlsx、.ods或.csv文件）。")},
         {"garbled.xlsx", xlsxPackage({"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row"}),
          QStringLiteral("文件“garbled.xlsx”已损坏，无法读取（工作表内容无法解析）。")},
     };
@@ -346,31 +353,35 @@ TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
 {
     ZipWriter z;
     z.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    z.add("_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-          "Target=\"/xl/workbook.xml\"/></Relationships>");
-    z.add("xl/workbook.xml",
-          "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-          "<x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"甲\" sheetId=\"1\" rel:id=\"rId7\"/></x:sheets></x:workbook>");
+    z.add("_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rId1\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                         "Target=\"/xl/workbook.xml\"/></Relationships>");
+    z.add("xl/workbook.xml", "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"甲\" sheetId=\"1\" "
+                             "rel:id=\"rId7\"/></x:sheets></x:workbook>");
     z.add("xl/_rels/workbook.xml.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "<Relationship Id=\"rId7\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
           "Target=\"/xl/worksheets/data.xml\"/>"
-          "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+          "<Relationship Id=\"rId8\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
           "Target=\"strings.xml\"/>"
-          "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+          "<Relationship Id=\"rId9\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
           "Target=\"styles.xml\"/></Relationships>");
-    z.add("xl/strings.xml",
-          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-          "<si><t>编码</t></si><si><t>日期</t></si><si><r><t>两</t></r><r><t>行_x000D_</t></r><rPh><t>リャン</t></rPh></si>"
-          "<si><t>A&amp;B</t></si></sst>");
+    z.add("xl/strings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                            "<si><t>编码</t></si><si><t>日期</t></si><si><r><t>两</t></r><r><t>行_x000D_</t></"
+                            "r><rPh><t>リャン</t></rPh></si>"
+                            "<si><t>A&amp;B</t></si></sst>");
     z.add("xl/styles.xml",
           "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
           "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts>"
           "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
-          "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\"/></cellXfs>"
+          "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\" applyNumberFormat=\"1\"/><xf "
+          "numFmtId=\"14\"/></cellXfs>"
           "</styleSheet>");
     z.add("xl/worksheets/data.xml",
           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
@@ -520,7 +531,8 @@ TEST_F(Readers, Excel95BooksReadAsTheSameBookOfExcel97)
         sheet::readFirstSheet(path("locked95.xls"));
         ADD_FAILURE() << "read";
     } catch (const core::VexaError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("文件“locked95.xls”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("文件“locked95.xls”设有打开密码（已加密），无法读取。请在Excel中取消密码后再导入。"));
     }
 }
 

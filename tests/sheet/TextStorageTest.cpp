@@ -22,11 +22,12 @@ struct SharedCase {
 std::vector<SharedCase> sharedCases()
 {
     return {
-        {"empty strings first, between and last", {QString(), QString(), QStringLiteral("甲"), QString(), QStringLiteral("乙丙"), QString()}},
+        {"empty strings first, between and last",
+         {QString(), QString(), QStringLiteral("甲"), QString(), QStringLiteral("乙丙"), QString()}},
         {"only empty strings", {QString(), QString(), QString()}},
         {"a string that fills a new block, then more",
-         {QStringLiteral("0101"), repeated(QChar(u'字'), 20000), QString(), QStringLiteral("1001"), repeated(QChar(u'x'), 40000),
-          QStringLiteral("末")}},
+         {QStringLiteral("0101"), repeated(QChar(u'字'), 20000), QString(), QStringLiteral("1001"),
+          repeated(QChar(u'x'), 40000), QStringLiteral("末")}},
         {"an empty string at the end of a full block",
          {repeated(QChar(u'a'), 16384), QString(), repeated(QChar(u'b'), 10), QString()}},
         {"a cell of 32,000 characters", {repeated(QChar(u'长'), 32000), QStringLiteral("短")}},
@@ -86,7 +87,8 @@ TEST(DataTableText, CellsKeepTheirOwnTextThroughRepeatsChangesCopiesAndClearing)
         {QStringLiteral("2024-01-31"), QStringLiteral("0101"), wide, QStringLiteral("0")},
         {QStringLiteral("2024-01-31"), longer, QStringLiteral("12345.6"), QStringLiteral("0")},
     };
-    sheet::DataTable table(QStringList{QStringLiteral("日期"), QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("金额")});
+    sheet::DataTable table(
+        QStringList{QStringLiteral("日期"), QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("金额")});
     for (const QStringList& r : rows)
         table.appendRow(r);
 
@@ -141,12 +143,8 @@ TEST(DataTableText, APartOfASharedStringIsCopiedNotTakenForTheWhole)
         long row, col;
         QStringView view;
     } cells[] = {
-        {1, 0, texts.at(0)},
-        {1, 1, texts.at(0).mid(3, 2)},
-        {2, 0, texts.at(0).left(2)},
-        {2, 1, texts.at(1).mid(1)},
-        {3, 0, texts.at(2).mid(1)},
-        {3, 1, texts.at(3)},
+        {1, 0, texts.at(0)},        {1, 1, texts.at(0).mid(3, 2)}, {2, 0, texts.at(0).left(2)},
+        {2, 1, texts.at(1).mid(1)}, {3, 0, texts.at(2).mid(1)},    {3, 1, texts.at(3)},
     };
     for (const auto& c : cells)
         builder.setCellShared(c.row, c.col, c.view);

@@ -88,11 +88,26 @@ Grid awkwardTexts()
         {QStringLiteral("0101"), QStringLiteral("财务部"), QStringLiteral("第一行"), QStringLiteral("001.50"), {}},
         {QStringLiteral("00000000000000000001"), QStringLiteral("销售一部（华东）"), {}, QStringLiteral("1e5"), {}},
         {{}, QStringLiteral("无编码"), QStringLiteral("TRUE"), QStringLiteral("=1+2"), {}},
-        {QStringLiteral(" 空格 "), QStringLiteral("两行\n文本"), QStringLiteral("回车\r\n换行"), QStringLiteral("2014-01-31"), {}},
-        {QStringLiteral("café"), QStringLiteral("Ångström ÿ"), QStringLiteral("表情😀符号"), QStringLiteral("tab\there"), {}},
-        {QStringLiteral("L1"), repeated(QStringLiteral("长"), 9000), repeated(QStringLiteral("x"), 9000),
-         QStringLiteral("O'Brien \"quoted\""), {}},
-        {QStringLiteral("L2"), repeated(QStringLiteral("字a"), 16383) + QStringLiteral("b"), QStringLiteral("0101"), {}, {}},
+        {QStringLiteral(" 空格 "),
+         QStringLiteral("两行\n文本"),
+         QStringLiteral("回车\r\n换行"),
+         QStringLiteral("2014-01-31"),
+         {}},
+        {QStringLiteral("café"),
+         QStringLiteral("Ångström ÿ"),
+         QStringLiteral("表情😀符号"),
+         QStringLiteral("tab\there"),
+         {}},
+        {QStringLiteral("L1"),
+         repeated(QStringLiteral("长"), 9000),
+         repeated(QStringLiteral("x"), 9000),
+         QStringLiteral("O'Brien \"quoted\""),
+         {}},
+        {QStringLiteral("L2"),
+         repeated(QStringLiteral("字a"), 16383) + QStringLiteral("b"),
+         QStringLiteral("0101"),
+         {},
+         {}},
         {}, // a blank row inside the data
         {QStringLiteral("0101"), QStringLiteral("财务部"), QStringLiteral("重复的文本"), {}, {}},
     };
@@ -121,8 +136,11 @@ TEST_P(WriterRoundTrip, EveryTextComesBackExactly)
 TEST_P(WriterRoundTrip, ControlCharactersAndEscapeLookalikes)
 {
     const Grid g{{QStringLiteral("文本")},
-                 {{QStringLiteral("a\x01b\x1F")}, {QStringLiteral("_x0041_")}, {QStringLiteral("_x000D_")},
-                  {QStringLiteral("x\ry")}, {QStringLiteral("<&>\"'")}}};
+                 {{QStringLiteral("a\x01b\x1F")},
+                  {QStringLiteral("_x0041_")},
+                  {QStringLiteral("_x000D_")},
+                  {QStringLiteral("x\ry")},
+                  {QStringLiteral("<&>\"'")}}};
     const QString file = path(QStringLiteral("control"));
     write(file, GetParam(), g);
     expectSame(sheet::readFirstSheet(file), g);
@@ -166,8 +184,9 @@ TEST_P(WriterRoundTrip, ALongTextIsRefusedWithItsPlace)
 
 TEST_P(WriterRoundTrip, AFailedWriteNamesTheFileAndLeavesNothing)
 {
-    const QString missingFolder = QDir(m_dir.path()).filePath(QStringLiteral("没有的文件夹/导出") +
-                                                               (GetParam() == WorkbookType::Xls ? ".xls" : ".xlsx"));
+    const QString missingFolder = QDir(m_dir.path())
+                                      .filePath(QStringLiteral("没有的文件夹/导出")
+                                                + (GetParam() == WorkbookType::Xls ? ".xls" : ".xlsx"));
     const QString message = errorOf([&] { write(missingFolder, GetParam(), awkwardTexts()); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("无法写入文件“导出."))) << message.toStdString();
 
@@ -246,7 +265,7 @@ std::vector<QStringList> manyRows(int rows, int columns)
     for (int r = 0; r < rows; ++r) {
         QStringList row;
         for (int c = 0; c < columns; ++c)
-            row << (c % 3 == 0 ? QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'))
+            row << (c % 3 == 0   ? QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'))
                     : c % 3 == 1 ? QStringLiteral("部门%1").arg(r % 97)
                                  : QStringLiteral("摘要%1-%2").arg(r).arg(c));
         out.push_back(row);
@@ -280,7 +299,8 @@ TEST_F(XlsLayout, OneRowMoreIsRefused)
         for (int r = 0; r < sheet::maxRows(WorkbookType::Xls); ++r)
             w.writeRow({QStringLiteral("%1").arg(r)});
         const QString message = errorOf([&] { w.writeRow({QStringLiteral("多一行")}); });
-        EXPECT_EQ(message, QStringLiteral("数据超过Excel 97-2003工作簿（.xls）最多65536行（含标题行）的限制，未写入文件“凭证.xls”。"
+        EXPECT_EQ(message, QStringLiteral("数据超过Excel "
+                                          "97-2003工作簿（.xls）最多65536行（含标题行）的限制，未写入文件“凭证.xls”。"
                                           "请另存为.xlsx格式。"));
         EXPECT_EQ(errorOf([&] { w.finish(); }).left(6), QStringLiteral("无法写入文件"));
     }
@@ -289,8 +309,9 @@ TEST_F(XlsLayout, OneRowMoreIsRefused)
     for (int r = 0; r < sheet::maxRows(WorkbookType::Xls); ++r)
         t.appendRow({QString::number(r)});
     EXPECT_EQ(errorOf([&] { sheet::writeTable(t, file); }),
-              QStringLiteral("数据共65537行（含标题行），超过Excel 97-2003工作簿（.xls）最多65536行的限制，未写入文件“凭证.xls”。"
-                             "请另存为.xlsx格式。"));
+              QStringLiteral(
+                  "数据共65537行（含标题行），超过Excel 97-2003工作簿（.xls）最多65536行的限制，未写入文件“凭证.xls”。"
+                  "请另存为.xlsx格式。"));
     expectSame(sheet::readFirstSheet(file), Grid{{old}, {}});
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
@@ -310,7 +331,8 @@ TEST_F(XlsLayout, ColumnsPastTheFormatAreRefused)
     const QString file = path(QStringLiteral("宽.xls"));
     sheet::WorkbookWriter w(file, WorkbookType::Xls);
     EXPECT_EQ(errorOf([&] { w.writeRow(wide); }),
-              QStringLiteral("数据共257列，超过Excel 97-2003工作簿（.xls）最多256列的限制，未写入文件“宽.xls”。请另存为.xlsx格式。"));
+              QStringLiteral("数据共257列，超过Excel "
+                             "97-2003工作簿（.xls）最多256列的限制，未写入文件“宽.xls”。请另存为.xlsx格式。"));
     // Empty cells past the last column do not count.
     sheet::WorkbookWriter fits(file, WorkbookType::Xls);
     QStringList row = wide.mid(0, 256);
@@ -332,7 +354,8 @@ TEST(HeaderWorkbook, TheHeaderTextsComeBack)
     sheet::writeHeaderWorkbook(file, {{QStringLiteral("编码"), true, QStringLiteral("必填")},
                                       {QStringLiteral("_x0041_"), false, {}},
                                       {QStringLiteral("0101"), false, QStringLiteral("<&>")}});
-    expectSame(sheet::readFirstSheet(file), Grid{{QStringLiteral("编码"), QStringLiteral("_x0041_"), QStringLiteral("0101")}, {}});
+    expectSame(sheet::readFirstSheet(file),
+               Grid{{QStringLiteral("编码"), QStringLiteral("_x0041_"), QStringLiteral("0101")}, {}});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("表头.xlsx")});
 }
 
@@ -367,10 +390,10 @@ protected:
         const QString out = path(QStringLiteral("csv"));
         QDir().mkpath(out);
         QProcess p;
-        p.start(m_office, {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
-                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"),
-                           out, file});
+        p.start(m_office,
+                {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
+                 QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"), out, file});
         if (!p.waitForFinished(240000) || p.exitCode() != 0) {
             p.kill();
             ADD_FAILURE() << "soffice: " << p.readAllStandardError().toStdString();

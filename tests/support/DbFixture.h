@@ -33,7 +33,8 @@ protected:
             c->exec(QStringLiteral(
                 "CREATE TABLE Department (s_ID INTEGER PRIMARY KEY, s_Code varchar(50), s_Name varchar(100));"
                 "CREATE TABLE BuildID (Class_Name varchar(100) PRIMARY KEY, ClassCurID int);"
-                "CREATE TABLE T_ExcelInPutTemTable (KeyID int, iRecordID int, InserSQL text, rferValueSQL text, Result text);"
+                "CREATE TABLE T_ExcelInPutTemTable (KeyID int, iRecordID int, InserSQL text, rferValueSQL text, Result "
+                "text);"
                 "INSERT INTO Department VALUES (1,'01','财务部'),(2,'02','销售部');"));
         }
         {

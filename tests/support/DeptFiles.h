@@ -12,7 +12,8 @@
 
 namespace deptfiles {
 
-inline const QStringList kHeaders = {QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("上级编码")};
+inline const QStringList kHeaders = {QStringLiteral("部门编码"), QStringLiteral("部门名称"),
+                                     QStringLiteral("上级编码")};
 
 inline sheet::DataTable table(const std::vector<QStringList>& rows, const QStringList& headers = kHeaders)
 {
@@ -23,8 +24,7 @@ inline sheet::DataTable table(const std::vector<QStringList>& rows, const QStrin
 }
 
 // Every cell as a text cell, an empty text as no cell at all.
-inline bool writeXlsx(const QString& path, const std::vector<QStringList>& rows,
-                      const QStringList& headers = kHeaders)
+inline bool writeXlsx(const QString& path, const std::vector<QStringList>& rows, const QStringList& headers = kHeaders)
 {
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
     if (!book)
@@ -35,8 +35,7 @@ inline bool writeXlsx(const QString& path, const std::vector<QStringList>& rows,
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             if (!rows[r][c].isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
     return workbook_close(book) == LXW_NO_ERROR;
 }
 

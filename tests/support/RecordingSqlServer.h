@@ -46,7 +46,9 @@ private:
         }
         int callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args) override
         {
-            return query(db::sqlserver::returnValueCall(procedure, names, args)).value(0, QStringLiteral("ReturnValue")).toInt();
+            return query(db::sqlserver::returnValueCall(procedure, names, args))
+                .value(0, QStringLiteral("ReturnValue"))
+                .toInt();
         }
         QVariant callOutput(const QString& procedure, const QVariantList& args, const QString& outputName) override
         {

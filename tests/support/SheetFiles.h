@@ -165,24 +165,46 @@ public:
             const auto offset = uint32_t(out.size());
             const auto size = uint32_t(std::min<uint64_t>(e.size, 0xFFFFFFFFu));
             u32(out, 0x04034b50);
-            u16(out, 20); u16(out, 0); u16(out, e.method); u16(out, 0); u16(out, 0x21);
-            u32(out, e.crc); u32(out, uint32_t(e.data.size())); u32(out, size);
-            u16(out, uint16_t(e.name.size())); u16(out, 0);
+            u16(out, 20);
+            u16(out, 0);
+            u16(out, e.method);
+            u16(out, 0);
+            u16(out, 0x21);
+            u32(out, e.crc);
+            u32(out, uint32_t(e.data.size()));
+            u32(out, size);
+            u16(out, uint16_t(e.name.size()));
+            u16(out, 0);
             out.append(e.name.data(), qsizetype(e.name.size()));
             out.append(e.data);
             u32(central, 0x02014b50);
-            u16(central, 20); u16(central, 20); u16(central, 0); u16(central, e.method); u16(central, 0); u16(central, 0x21);
-            u32(central, e.crc); u32(central, uint32_t(e.data.size())); u32(central, size);
-            u16(central, uint16_t(e.name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
-            u32(central, 0); u32(central, offset);
+            u16(central, 20);
+            u16(central, 20);
+            u16(central, 0);
+            u16(central, e.method);
+            u16(central, 0);
+            u16(central, 0x21);
+            u32(central, e.crc);
+            u32(central, uint32_t(e.data.size()));
+            u32(central, size);
+            u16(central, uint16_t(e.name.size()));
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0);
+            u16(central, 0);
+            u32(central, 0);
+            u32(central, offset);
             central.append(e.name.data(), qsizetype(e.name.size()));
         }
         const auto centralOffset = uint32_t(out.size());
         out.append(central);
         u32(out, 0x06054b50);
-        u16(out, 0); u16(out, 0);
-        u16(out, uint16_t(m_entries.size())); u16(out, uint16_t(m_entries.size()));
-        u32(out, uint32_t(central.size())); u32(out, centralOffset);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, uint16_t(m_entries.size()));
+        u16(out, uint16_t(m_entries.size()));
+        u32(out, uint32_t(central.size()));
+        u32(out, centralOffset);
         u16(out, 0);
         return out;
     }
@@ -205,8 +227,10 @@ inline QByteArray odsPackage(const QByteArray& tablesXml)
     z.add("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
     z.add("META-INF/manifest.xml",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-          "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+          "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+          "manifest:version=\"1.2\">"
+          "<manifest:file-entry manifest:full-path=\"/\" "
+          "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
           "</manifest:manifest>");
     z.add("content.xml",
@@ -215,8 +239,8 @@ inline QByteArray odsPackage(const QByteArray& tablesXml)
           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
           "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
-          "<office:body><office:spreadsheet>" + tablesXml +
-          "</office:spreadsheet></office:body></office:document-content>");
+          "<office:body><office:spreadsheet>"
+              + tablesXml + "</office:spreadsheet></office:body></office:document-content>");
     return z.bytes();
 }
 
@@ -269,12 +293,13 @@ inline QByteArray xlsxPackage(const std::vector<QByteArray>& sheetsRowsXml, cons
     QByteArray sheets, rels;
     for (size_t i = 0; i < sheetsRowsXml.size(); ++i) {
         const QByteArray n = QByteArray::number(qulonglong(i + 1));
-        types += "<Override PartName=\"/xl/worksheets/sheet" + n +
-                 ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n
+                 + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
         sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n +
-                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                "Target=\"worksheets/sheet" + n + ".xml\"/>";
+        rels += "<Relationship Id=\"rId" + n
+                + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                  "Target=\"worksheets/sheet"
+                + n + ".xml\"/>";
     }
     if (!sharedStringsXml.isEmpty()) {
         types += "<Override PartName=\"/xl/sharedStrings.xml\" "
@@ -282,9 +307,9 @@ inline QByteArray xlsxPackage(const std::vector<QByteArray>& sheetsRowsXml, cons
         rels += "<Relationship Id=\"rIdS\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
                 "Target=\"sharedStrings.xml\"/>";
-        z.add("xl/sharedStrings.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStringsXml + "</sst>");
+        z.add("xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                          + sharedStringsXml + "</sst>");
     }
     types += "</Types>";
     z.add("[Content_Types].xml", types);
@@ -294,20 +319,19 @@ inline QByteArray xlsxPackage(const std::vector<QByteArray>& sheetsRowsXml, cons
           "<Relationship Id=\"rId1\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
           "Target=\"xl/workbook.xml\"/></Relationships>");
-    z.add("xl/workbook.xml",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
-              sheets + "</sheets></workbook>");
+    z.add("xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                                 + sheets + "</sheets></workbook>");
     z.add("xl/_rels/workbook.xml.rels",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
-              "</Relationships>");
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              + rels + "</Relationships>");
     for (size_t i = 0; i < sheetsRowsXml.size(); ++i)
         z.add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-                  sheetsRowsXml[i] + "</sheetData></worksheet>");
+              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                  + sheetsRowsXml[i] + "</sheetData></worksheet>");
     return z.bytes();
 }
 
@@ -335,7 +359,7 @@ inline QByteArray compoundFile(const std::vector<std::string>& streamNames)
     put32(out, 0x38, 4096);   // mini stream cut-off
     put32(out, 0x3C, 0xFFFFFFFE);
     put32(out, 0x44, 0xFFFFFFFE);
-    put32(out, 0x4C, 0);      // the FAT is sector 0
+    put32(out, 0x4C, 0); // the FAT is sector 0
     for (int i = 1; i < 109; ++i)
         put32(out, 0x4C + 4 * i, 0xFFFFFFFF);
     QByteArray fat(512, '\xFF');

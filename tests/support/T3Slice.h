@@ -20,19 +20,19 @@
 namespace t3slice {
 
 struct Account {
-    QString id;              // cAcc_Id
-    QString name;            // cAcc_Name
-    QString unit;            // cUnitName
-    QString tradeKind;       // cTradeKind, the accounting standard
-    int startYear = 2023;    // UA_Account.iYear
-    int startMonth = 1;      // UA_Account.iMonth; the ledger starts on the first of that month
-    QList<int> years;        // fiscal years with periods and a UFDATA database; none: no periods
+    QString id;           // cAcc_Id
+    QString name;         // cAcc_Name
+    QString unit;         // cUnitName
+    QString tradeKind;    // cTradeKind, the accounting standard
+    int startYear = 2023; // UA_Account.iYear
+    int startMonth = 1;   // UA_Account.iMonth; the ledger starts on the first of that month
+    QList<int> years;     // fiscal years with periods and a UFDATA database; none: no periods
     QString gradeLevel = QStringLiteral("4,2,2,2");
     // ccode, cclass of the chart
     std::vector<std::pair<QString, QString>> chart = {
-        {QStringLiteral("1001"), QStringLiteral("资产")},   {QStringLiteral("100201"), QStringLiteral("资产")},
-        {QStringLiteral("2001"), QStringLiteral("负债")},   {QStringLiteral("4001"), QStringLiteral("权益")},
-        {QStringLiteral("5001"), QStringLiteral("成本")},   {QStringLiteral("6001"), QStringLiteral("损益")},
+        {QStringLiteral("1001"), QStringLiteral("资产")}, {QStringLiteral("100201"), QStringLiteral("资产")},
+        {QStringLiteral("2001"), QStringLiteral("负债")}, {QStringLiteral("4001"), QStringLiteral("权益")},
+        {QStringLiteral("5001"), QStringLiteral("成本")}, {QStringLiteral("6001"), QStringLiteral("损益")},
         {QStringLiteral("3001"), QStringLiteral("共同")},
     };
 };

@@ -44,10 +44,7 @@ inline Block block(int row, int col, const QString& value, const Block& extra = 
     return b;
 }
 
-inline QString escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+inline QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 // The report's XML text; the blocks are followed by the closing element unless
 // withTrailer is false (then the last block is the last child).

@@ -79,8 +79,8 @@ TEST_F(T3DataVer, TheDemoAccountPassesEveryCheck)
     };
     // Each verdict is handed on as it is known, in the order asked for.
     QStringList seen;
-    const std::vector<t3::T3Verdict> verdicts =
-        t3::runT3Checks(t3::t3CheckKinds(), prompter, [&](const t3::T3Verdict& v) { seen << v.kind; });
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(t3::t3CheckKinds(), prompter,
+                                                                [&](const t3::T3Verdict& v) { seen << v.kind; });
     EXPECT_EQ(seen, t3::t3CheckKinds());
     ASSERT_EQ(verdicts.size(), std::size(cases));
     for (size_t i = 0; i < verdicts.size(); ++i) {
@@ -104,13 +104,17 @@ TEST(T3DataVerSpoiled, SpoiledDataIsFound)
     const Case cases[] = {
         // Accounts of one category that begin with two different digits.
         {"科目",
-         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) VALUES(90001,'损益','9901','其他',1,1,1);"
-         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) VALUES(90002,'资产','8801','其他',1,1,1)",
+         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) "
+         "VALUES(90001,'损益','9901','其他',1,1,1);"
+         "INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) "
+         "VALUES(90002,'资产','8801','其他',1,1,1)",
          false, "科目类别 资产,损益 编码第一位有多种定义，不符合导入规则，请调整后再导入！"},
-        {"存货级层", "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('0201010101','五级',5,1)",
-         true, "已符合。"},
-        {"存货级层", "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('020101010101','六级',6,1)",
-         false, "存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！"},
+        {"存货级层",
+         "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('0201010101','五级',5,1)", true,
+         "已符合。"},
+        {"存货级层",
+         "INSERT INTO InventoryClass(cInvCCode,cInvCName,iInvCGrade,bInvCEnd) VALUES('020101010101','六级',6,1)", false,
+         "存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！"},
         {"币种校验", "UPDATE AccInformation SET cValue='0' WHERE cSysID='GL' AND cName='bForeignCurrency'", true,
          "没有启用多币种管理。"},
         {"币种查询", "DELETE FROM foreigncurrency", true, "没有数据"},
@@ -146,7 +150,8 @@ TEST_F(T3DataVer, VoucherMakersMissingFromTheUserTableAreNamedInOrderAndInErrorT
     const t3::T3Verdict v = check(QStringLiteral("制单人"));
     const QString expected = QStringLiteral("凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！");
     expectVerdict(v, {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
-    EXPECT_EQ(t3::t3VerdictLine(v), QStringLiteral("凭证制单人员：") + expected + QStringLiteral("(已在当前目录下生成Error.txt文件。)"));
+    EXPECT_EQ(t3::t3VerdictLine(v),
+              QStringLiteral("凭证制单人员：") + expected + QStringLiteral("(已在当前目录下生成Error.txt文件。)"));
     EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("Error.txt"))).trimmed(), expected);
     EXPECT_EQ(fx.home().read(QStringLiteral("Error.txt")).count('\n'), 1);
 }
@@ -155,7 +160,8 @@ TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
 {
     const Verdict rowSums[] = {
         {"SELECT 65535 AS RowSum", true, "已符合。"},
-        {"SELECT 65536 AS RowSum", false, "当前账套凭证明细行数（65536），已超过Excel最大行数（65536），请使用 T3一键导入！"},
+        {"SELECT 65536 AS RowSum", false,
+         "当前账套凭证明细行数（65536），已超过Excel最大行数（65536），请使用 T3一键导入！"},
         {"SELECT NULL AS RowSum", true, "已符合。"},
         {"SELECT '' AS RowSum", true, "已符合。"},
         {"SELECT 1 AS RowSum WHERE 1=0", true, "已符合。"},
@@ -176,7 +182,8 @@ TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
     for (const Verdict& c : levels) {
         SCOPED_TRACE(c.kind);
         script(QStringLiteral("存货级层"), c.kind);
-        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QStringLiteral("往来单位"), QStringLiteral("存货级层")}, prompter);
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QStringLiteral("往来单位"), QStringLiteral("存货级层")},
+                                                             prompter);
         ASSERT_EQ(v.size(), 2u);
         expectVerdict(v[1], {"存货级层", c.passes, c.message});
     }
@@ -186,18 +193,12 @@ TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
 TEST_F(T3DataVer, AMissingScriptIsToldAndTheLaterChecksStillRun)
 {
     const char* const messages[] = {
-        "T3部门查询配置脚本不存在，请联系相关人员！",
-        "T3职员查询配置脚本不存在，请联系相关人员！",
-        "T3往来单位查询配置脚本不存在，请联系相关人员！",
-        "T3存货级层验证配置脚本不存在，请联系相关人员！",
-        "T3项目查询配置脚本不存在，请联系相关人员！",
-        "T3币种查询配置脚本不存在，请联系相关人员！",
-        "T3币种验证配置脚本不存在，请联系相关人员！",
-        "T3科目验证配置脚本不存在，请联系相关人员！",
-        "T3凭证制单人验证配置脚本不存在，请联系相关人员！",
-        "T3会计凭证行数验证配置脚本不存在，请联系相关人员！",
-        "T3科目期初查询配置脚本不存在，请联系相关人员！",
-        "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！",
+        "T3部门查询配置脚本不存在，请联系相关人员！",       "T3职员查询配置脚本不存在，请联系相关人员！",
+        "T3往来单位查询配置脚本不存在，请联系相关人员！",   "T3存货级层验证配置脚本不存在，请联系相关人员！",
+        "T3项目查询配置脚本不存在，请联系相关人员！",       "T3币种查询配置脚本不存在，请联系相关人员！",
+        "T3币种验证配置脚本不存在，请联系相关人员！",       "T3科目验证配置脚本不存在，请联系相关人员！",
+        "T3凭证制单人验证配置脚本不存在，请联系相关人员！", "T3会计凭证行数验证配置脚本不存在，请联系相关人员！",
+        "T3科目期初查询配置脚本不存在，请联系相关人员！",   "T3科目期初辅助核算查询配置脚本不存在，请联系相关人员！",
     };
     // One kind in the middle keeps its script: it runs and passes between the others.
     for (const QString& kind : t3::t3CheckKinds())
@@ -246,7 +247,8 @@ TEST_F(T3DataVer, ScriptsAreReadAsGb18030WhenNotUtf8AndTheirLinesJoined)
     expectVerdict(check(QStringLiteral("制单人")),
                   {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
 
-    const QString path = fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(QStringLiteral("制单人")));
+    const QString path = fx.home().file(
+        QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(QStringLiteral("制单人")));
     EXPECT_EQ(t3::readT3Script(path), QStringLiteral("SELECT '赵出纳' AS UserName UNION ALL SELECT '钱会计' "));
 }
 
@@ -305,8 +307,9 @@ TEST_F(T3DataVer, TheCommandLineRunsOneKindOrAll)
     t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
     r = runProgram(program, {QStringLiteral("t3check"), QStringLiteral("制单人")}, home);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 凭证制单人员：凭证制单人 赵出纳 在当前用户表不存在，请在T3添加后再导入！"
-                                              "(已在当前目录下生成Error.txt文件。)")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        "【不通过】 凭证制单人员：凭证制单人 赵出纳 在当前用户表不存在，请在T3添加后再导入！"
+        "(已在当前目录下生成Error.txt文件。)")))
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("部门")));
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("Error.txt"))));
@@ -333,8 +336,11 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         const char* report;
     };
     // The demo's 2014 renamed department 05; the customer that came in 2014 is no change.
-    const Case unchanged[] = {{2, "职员_CheckT3Code.txt"}, {3, "往来单位_CheckT3Code.txt"},
-                              {4, "商品_CheckT3Code.txt"}, {5, "项目_CheckT3Code.txt"}, {6, "币种_CheckT3Code.txt"}};
+    const Case unchanged[] = {{2, "职员_CheckT3Code.txt"},
+                              {3, "往来单位_CheckT3Code.txt"},
+                              {4, "商品_CheckT3Code.txt"},
+                              {5, "项目_CheckT3Code.txt"},
+                              {6, "币种_CheckT3Code.txt"}};
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.flag);
         EXPECT_TRUE(t3::CheckBaseInfoValide(c.flag, before));
@@ -343,7 +349,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")), QStringLiteral("编码：05：部门；\n").toUtf8());
 
-    t3exec(QStringLiteral("UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
+    t3exec(QStringLiteral(
+        "UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
     t3exec(QStringLiteral("DELETE FROM Department WHERE cDepCode=(SELECT MIN(cDepCode) FROM Department)"));
     t3exec(QStringLiteral("INSERT INTO Department(cDepCode,cDepName,iDepGrade,bDepEnd) VALUES('99','新部门',1,1)"));
     t3exec(QStringLiteral("UPDATE Customer SET cCusName=cCusName||'（新）'"));
@@ -352,7 +359,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     const QString dept = code(QStringLiteral("SELECT MAX(cDepCode) AS c FROM Department"));
     const QStringList customers = [&] {
         QStringList all;
-        const db::QueryResult r = fx.t3Db(before)->query(QStringLiteral("SELECT cCusCode FROM Customer ORDER BY cCusCode"));
+        const db::QueryResult r = fx.t3Db(before)->query(
+            QStringLiteral("SELECT cCusCode FROM Customer ORDER BY cCusCode"));
         for (int i = 0; i < r.rowCount(); ++i)
             all << QStringLiteral("编码：") + r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("：往来单位；");
         return all;
@@ -363,7 +371,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
               (QStringLiteral("编码：") + dept + QStringLiteral("：部门；\n")).toUtf8());
     EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
-    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt"))), customers.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt"))),
+              customers.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
     EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));

@@ -58,7 +58,8 @@ protected:
     // The files of the program folder's top level (the written workbooks land there).
     QStringList workbooks() const
     {
-        return QDir(fx.home().path()).entryList({QStringLiteral("*.xls*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        return QDir(fx.home().path())
+            .entryList({QStringLiteral("*.xls*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     }
 
     EmbeddedFixture fx = EmbeddedFixture::demo();
@@ -127,7 +128,8 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
         imports::runImport(request, progress);
         ASSERT_GT(grid.rowCount(), 0);
         for (int r = 0; r < grid.rowCount(); ++r)
-            EXPECT_EQ(grid.result(r).toStdString(), "成功") << "row " << r << ": " << grid.row(r).join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(grid.result(r).toStdString(), "成功")
+                << "row " << r << ": " << grid.row(r).join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(dialogs, 10);
 }
@@ -182,18 +184,23 @@ TEST_F(T3Export, TheStopsBeforeTheFileTellTheirMessageAndWriteNothing)
         std::function<void()> arrange;
         const imports::ImportKind* kind;
         T3ExportEnd end;
-        QString box;   // "info" or "error"
-        QString text;   // empty: checked by prefix below
+        QString box;  // "info" or "error"
+        QString text; // empty: checked by prefix below
     };
     const QString script = file(QStringLiteral("T3SQL/embedded/T3部门查询.sql"));
     const std::vector<Case> cases = {
         {"no T3 link", [] { connections::varDBT3Name.clear(); }, dept, T3ExportEnd::NoT3Link, QStringLiteral("info"),
          QStringLiteral("请先链接T3账套！")},
-        {"the period page", [] {}, nullptr, T3ExportEnd::NotImplemented, QStringLiteral("info"), QStringLiteral("当前功能未实现！")},
+        {"the period page", [] {}, nullptr, T3ExportEnd::NotImplemented, QStringLiteral("info"),
+         QStringLiteral("当前功能未实现！")},
         {"missing script", [&] { ASSERT_TRUE(QFile::remove(script)); }, dept, T3ExportEnd::ScriptMissing,
          QStringLiteral("info"), QStringLiteral("T3导出部门配置脚本不存在，请联系相关人员！")},
-        {"failing script", [&] { fx.home().write(QStringLiteral("T3SQL/embedded/T3部门查询.sql"), "SELECT x FROM nowhere"); },
-         dept, T3ExportEnd::QueryFailed, QStringLiteral("error"), {}},
+        {"failing script",
+         [&] { fx.home().write(QStringLiteral("T3SQL/embedded/T3部门查询.sql"), "SELECT x FROM nowhere"); },
+         dept,
+         T3ExportEnd::QueryFailed,
+         QStringLiteral("error"),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,7 +281,8 @@ TEST_F(T3Export, AnExistingFileIsReplacedOnlyAfterYes)
     prompter.answer(true);
     const t3::T3ExportOutcome out = exportAs(kindOf(imports::KindId::Dept), existing);
     ASSERT_EQ(out.end, T3ExportEnd::Written);
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
     expectSameCells(sheet::readFirstSheet(existing), scriptResult(kindOf(imports::KindId::Dept)));
     EXPECT_EQ(workbooks(), QStringList{QStringLiteral("部门.xls")});
 }
@@ -297,9 +305,10 @@ TEST_F(T3Export, AFailedWriteLeavesNoFile)
 TEST_F(T3Export, AVoucherYearBeyondAnXlsIsRefusedWithTheCheckMessage)
 {
     auto t3db = fx.t3Db(connections::varDBT3Name);
-    t3db->exec(QStringLiteral("INSERT INTO GL_accvouch(iperiod,csign,isignseq,ino_id,inid,dbill_date,cbill,ccode,cdigest,md,mc) "
-                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<70000) "
-                              "SELECT 12,'转',3,900+i/1000,i%1000+1,'2014-12-31','张会计','1001','批量',1,0 FROM n"));
+    t3db->exec(QStringLiteral(
+        "INSERT INTO GL_accvouch(iperiod,csign,isignseq,ino_id,inid,dbill_date,cbill,ccode,cdigest,md,mc) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<70000) "
+        "SELECT 12,'转',3,900+i/1000,i%1000+1,'2014-12-31','张会计','1001','批量',1,0 FROM n"));
     const int lines = t3db->query(QStringLiteral("SELECT COUNT(*) FROM GL_accvouch")).value(0, 0).toInt();
     ASSERT_GT(lines, 70000);
 
@@ -307,7 +316,8 @@ TEST_F(T3Export, AVoucherYearBeyondAnXlsIsRefusedWithTheCheckMessage)
         prompter.clear();
         const t3::T3ExportOutcome out = exportAs(kindOf(imports::KindId::Voucher), file(name));
         EXPECT_EQ(out.end, T3ExportEnd::CheckRefused);
-        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("当前账套凭证明细行数（%1），已超过Excel最大行数（65536），请使用 T3一键导入！")
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("当前账套凭证明细行数（%"
+                                                               "1），已超过Excel最大行数（65536），请使用 T3一键导入！")
                                                     .arg(lines)});
     }
     EXPECT_EQ(dialogs, 0);
@@ -330,10 +340,14 @@ TEST(WorkbookFileName, KeepsAWorkbookEndingAndAddsTheOtherwise)
         WorkbookType otherwise;
         const char* name;
     } cases[] = {
-        {"a", WorkbookType::Xls, "a.xls"},      {"a", WorkbookType::Xlsx, "a.xlsx"},
-        {"a.xls", WorkbookType::Xlsx, "a.xls"}, {"a.XLSX", WorkbookType::Xls, "a.XLSX"},
-        {"a.xls.bak", WorkbookType::Xls, "a.xls.bak.xls"}, {"", WorkbookType::Xls, ""},
+        {"a", WorkbookType::Xls, "a.xls"},
+        {"a", WorkbookType::Xlsx, "a.xlsx"},
+        {"a.xls", WorkbookType::Xlsx, "a.xls"},
+        {"a.XLSX", WorkbookType::Xls, "a.XLSX"},
+        {"a.xls.bak", WorkbookType::Xls, "a.xls.bak.xls"},
+        {"", WorkbookType::Xls, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(exporting::workbookFileName(QString::fromUtf8(c.chosen), c.otherwise), QString::fromUtf8(c.name)) << c.chosen;
+        EXPECT_EQ(exporting::workbookFileName(QString::fromUtf8(c.chosen), c.otherwise), QString::fromUtf8(c.name))
+            << c.chosen;
 }

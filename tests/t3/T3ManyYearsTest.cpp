@@ -36,7 +36,8 @@ TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
     // 1001 renamed and given a sub-account, 1122 no longer kept per customer, 1405 without
     // its unit, 1604 with another project class.
     t3exec(QStringLiteral("UPDATE code SET ccode_name='现金',bend=0 WHERE ccode='1001'"));
-    t3exec(QStringLiteral("INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) VALUES(9001,'资产','100101','人民币现金',2,1,1)"));
+    t3exec(QStringLiteral("INSERT INTO code(i_id,cclass,ccode,ccode_name,igrade,bproperty,bend) "
+                          "VALUES(9001,'资产','100101','人民币现金',2,1,1)"));
     t3exec(QStringLiteral("UPDATE code SET bcus=0 WHERE ccode='1122'"));
     t3exec(QStringLiteral("UPDATE code SET cmeasure=NULL WHERE ccode='1405'"));
     t3exec(QStringLiteral("UPDATE code SET cass_item=' 01 ' WHERE ccode='1604'"));
@@ -58,19 +59,27 @@ TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
 // The comparison on its own: every attribute in its order and with its way of comparing.
 TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
 {
-    const QStringList columns = {QStringLiteral("ccode"),    QStringLiteral("ccode_name"), QStringLiteral("bproperty"),
-                                 QStringLiteral("bcus"),     QStringLiteral("bsup"),       QStringLiteral("bdept"),
-                                 QStringLiteral("bperson"),  QStringLiteral("cass_item"),  QStringLiteral("cmeasure"),
-                                 QStringLiteral("bend"),     QStringLiteral("sonCount")};
-    const QVariantList base = {QStringLiteral("1002"), QStringLiteral("银行存款"), 1, 0, 0, 0, 0, QString(), QString(), 1, 0};
+    const QStringList columns = {QStringLiteral("ccode"),   QStringLiteral("ccode_name"), QStringLiteral("bproperty"),
+                                 QStringLiteral("bcus"),    QStringLiteral("bsup"),       QStringLiteral("bdept"),
+                                 QStringLiteral("bperson"), QStringLiteral("cass_item"),  QStringLiteral("cmeasure"),
+                                 QStringLiteral("bend"),    QStringLiteral("sonCount")};
+    const QVariantList base =
+        {QStringLiteral("1002"), QStringLiteral("银行存款"), 1, 0, 0, 0, 0, QString(), QString(), 1, 0};
     const struct {
         int column;
         QVariant value;
         const char* label;
     } cases[] = {
-        {1, QStringLiteral("银行"), "科目名称"}, {2, 0, "余额方向"}, {3, 1, "客户"},   {4, 1, "供应商"},
-        {5, 1, "部门"},   {6, 1, "职员"},   {7, QStringLiteral("00"), "项目"}, {8, QStringLiteral("个"), "计量单位"},
-        {9, 0, "科目级次"}, {10, 1, "是否父级"},
+        {1, QStringLiteral("银行"), "科目名称"},
+        {2, 0, "余额方向"},
+        {3, 1, "客户"},
+        {4, 1, "供应商"},
+        {5, 1, "部门"},
+        {6, 1, "职员"},
+        {7, QStringLiteral("00"), "项目"},
+        {8, QStringLiteral("个"), "计量单位"},
+        {9, 0, "科目级次"},
+        {10, 1, "是否父级"},
     };
     db::QueryResult previous, current;
     previous.columns = current.columns = columns;
@@ -104,12 +113,15 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
 TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
 {
     auto vexa = fx.vexaDb();
-    vexa->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name,u_symbol,bStandard) VALUES(5,1,'USD','美元','$',0)"));
-    vexa->exec(QStringLiteral("INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,RateDate,CurrencyRate) "
-                              "VALUES(5,1,2013,1,'',9.99)"));
+    vexa->exec(QStringLiteral(
+        "INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name,u_symbol,bStandard) VALUES(5,1,'USD','美元','$',0)"));
+    vexa->exec(QStringLiteral(
+        "INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,RateDate,CurrencyRate) "
+        "VALUES(5,1,2013,1,'',9.99)"));
     // A rate of a currency the account set does not have, and a daily rate with no valid date.
     t3exec(QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat) VALUES('欧元',2,1,'',8.1)"));
-    t3exec(QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat) VALUES('美元',1,2,'2014.02.30',6.2)"));
+    t3exec(
+        QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat) VALUES('美元',1,2,'2014.02.30',6.2)"));
     t3exec(QStringLiteral("UPDATE AccInformation SET cValue='3' WHERE cSysID='GL' AND cID='03'"));
 
     t3::T3ImportRateList();
@@ -118,16 +130,35 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
                             .value(0, 0)
                             .toInt();
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE CurrencyID<>5 OR RateYearNO<>2014")).toInt(), 0);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 AND RateDate=''")).toInt(), 12);
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT RateDate FROM T_CN_CurrencyTypeRateList WHERE iRateType=0 AND RateMonthNO=3")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE CurrencyID<>5 OR "
+                                       "RateYearNO<>2014"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 AND "
+                                       "RateDate=''"))
+                  .toInt(),
+              12);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT RateDate FROM T_CN_CurrencyTypeRateList WHERE iRateType=0 AND "
+                                       "RateMonthNO=3"))
+                  .toString(),
               QStringLiteral("2014-03-15"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT RateDate FROM T_CN_CurrencyTypeRateList WHERE iRateType=0 AND RateMonthNO=2")).toString(),
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT RateDate FROM T_CN_CurrencyTypeRateList WHERE iRateType=0 AND "
+                                       "RateMonthNO=2"))
+                  .toString(),
               QString());
-    EXPECT_DOUBLE_EQ(fx.scalar(QStringLiteral("SELECT CurrencyRate FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 AND RateMonthNO=2")).toDouble(),
-                     fx.t3Db(connections::varDBT3Name)->query(QStringLiteral("SELECT nflat FROM exch WHERE itype=2 AND iperiod=2")).value(0, 0).toDouble());
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0000600001'")).toString(), QStringLiteral("3"));
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0000600002'")).toString(), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(fx.scalar(QStringLiteral("SELECT CurrencyRate FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 "
+                                              "AND RateMonthNO=2"))
+                         .toDouble(),
+                     fx.t3Db(connections::varDBT3Name)
+                         ->query(QStringLiteral("SELECT nflat FROM exch WHERE itype=2 AND iperiod=2"))
+                         .value(0, 0)
+                         .toDouble());
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0000600001'"))
+                  .toString(),
+              QStringLiteral("3"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0000600002'"))
+                  .toString(),
+              QStringLiteral("4"));
 
     // A second copy replaces the list.
     t3::T3ImportRateList();
@@ -139,21 +170,24 @@ TEST(T3RateListStatements, TheBatchTexts)
 {
     db::QueryResult rates;
     rates.columns = {QStringLiteral("cexch_name"), QStringLiteral("iType"), QStringLiteral("Year"),
-                     QStringLiteral("iperiod"), QStringLiteral("cdate"), QStringLiteral("nflat")};
+                     QStringLiteral("iperiod"),    QStringLiteral("cdate"), QStringLiteral("nflat")};
     rates.rows = {{QStringLiteral("美元"), 1, QStringLiteral("2014"), 3, QStringLiteral(""), 6.124},
                   {QStringLiteral("港'币"), 0, QStringLiteral("2014"), 3, QStringLiteral("2014.03.15"), 0.79}};
     const db::Batch b = t3::t3RateListBatch(rates, QStringLiteral("2"), QVariant());
     QStringList texts;
     for (const auto& s : b.steps())
         texts << s.text;
-    EXPECT_EQ(texts, (QStringList{
-                         QStringLiteral("TRUNCATE TABLE T_CN_CurrencyTypeRateList "),
-                         QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
-                                        "RateDate,CurrencyRate)SELECT s_ID,1,2014,3,'',6.124 FROM T_CN_CurrencyType WHERE u_Name='美元'"),
-                         QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
-                                        "RateDate,CurrencyRate)SELECT s_ID,0,2014,3,'2014-03-15',0.79 FROM T_CN_CurrencyType WHERE u_Name='港''币'"),
-                         QStringLiteral(" UPDATE SetSystemInformation SET IfAllow='2' WHERE s_FullID='0000600001' "),
-                     }));
+    EXPECT_EQ(texts,
+              (QStringList{
+                  QStringLiteral("TRUNCATE TABLE T_CN_CurrencyTypeRateList "),
+                  QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
+                                 "RateDate,CurrencyRate)SELECT s_ID,1,2014,3,'',6.124 FROM T_CN_CurrencyType WHERE "
+                                 "u_Name='美元'"),
+                  QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
+                                 "RateDate,CurrencyRate)SELECT s_ID,0,2014,3,'2014-03-15',0.79 FROM T_CN_CurrencyType "
+                                 "WHERE u_Name='港''币'"),
+                  QStringLiteral(" UPDATE SetSystemInformation SET IfAllow='2' WHERE s_FullID='0000600001' "),
+              }));
     EXPECT_TRUE(b.atomic());
     rates.rows = {{QStringLiteral("美元"), 1, QStringLiteral("20x4"), 3, QString(), 6.1}};
     EXPECT_THROW(t3::t3RateListBatch(rates, QVariant(), QVariant()), core::VexaError);
@@ -217,6 +251,7 @@ TEST(T3ZTListStatement, TheSqlServerText)
                   "+ISNULL(CONVERT(NVARCHAR(4000),a.cAcc_Id),'')+ISNULL(CONVERT(NVARCHAR(4000),'_'),'')"
                   "+ISNULL(CONVERT(NVARCHAR(4000),p.iYear),'')) END AS DBName,"
                   "a.cUnitName AS ZTRemark,a.cAcc_Id,p.iYear,a.iYear AS StartYear,a.iMonth AS StartMonth,a.cCurCode,"
-                  "a.cCurName,a.cTradeKind FROM UFSystem.dbo.ua_account a LEFT JOIN (SELECT cAcc_Id,MAX(iYear) AS iYear "
+                  "a.cCurName,a.cTradeKind FROM UFSystem.dbo.ua_account a LEFT JOIN (SELECT cAcc_Id,MAX(iYear) AS "
+                  "iYear "
                   "FROM UFSystem.dbo.UA_Period GROUP BY cAcc_Id) p ON p.cAcc_Id=a.cAcc_Id ORDER BY a.cAcc_Id,p.iYear"));
 }

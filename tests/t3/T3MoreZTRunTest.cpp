@@ -30,13 +30,13 @@ TEST(T3MoreZTNames, InitialsOfTheFirstLevelAndEverythingElseAsItIs)
         const char* initials;
     } cases[] = {
         {"测试账套", "CSZT"},
-        {"测琪试", "CS"},        // 琪 is of the second level: no initial
-        {"亍", ""},              // the first character of the second level
-        {"啊阿座匝", "AAZZ"},     // the edges of A and of Z
-        {"，测", "C"},            // a full-width sign has no initial either
-        {"Ab_1 测", "Ab_1 C"},    // letters, digits and blanks stay
-        {"堃测", "堃C"},          // outside GB2312 (GBK only): left as it is
-        {"😀测", "😀C"},          // outside GBK
+        {"测琪试", "CS"},      // 琪 is of the second level: no initial
+        {"亍", ""},            // the first character of the second level
+        {"啊阿座匝", "AAZZ"},  // the edges of A and of Z
+        {"，测", "C"},         // a full-width sign has no initial either
+        {"Ab_1 测", "Ab_1 C"}, // letters, digits and blanks stay
+        {"堃测", "堃C"},       // outside GB2312 (GBK only): left as it is
+        {"😀测", "😀C"},         // outside GBK
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -94,7 +94,8 @@ std::vector<int> barOfARun(int years)
             send(1, step);
         send(2, bar.iEveryCount * y + checkWeight);
     }
-    EXPECT_EQ(bar.GetWM_CreateZT_MYMessage(100, 0), (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
+    EXPECT_EQ(bar.GetWM_CreateZT_MYMessage(100, 0),
+              (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
     EXPECT_EQ(bar.position, bar.maximum);
     return out;
 }
@@ -133,15 +134,17 @@ TEST(T3MoreZTProgress, ChecksThenTwelveStepsPerAccountSetThenItsShare)
 
 TEST(T3MoreZTStatements, TheYearsOfAnAccountOnSqlServer)
 {
-    EXPECT_EQ(t3::subAccountSetsSql(db::sqlServerDialect(), QStringLiteral("0'1"), true),
-              QStringLiteral("SELECT (ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')) AS ID,"
-                             "(ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')+ISNULL(CONVERT(NVARCHAR(4000),'_'),'')"
-                             "+ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Name),'')) AS ZTName,"
-                             "ub.iYear,(ISNULL(CONVERT(NVARCHAR(4000),'UFDATA_'),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')"
-                             "+ISNULL(CONVERT(NVARCHAR(4000),'_'),'')+ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')) AS DBName,"
-                             "ua.cUnitName,ua.cTradeKind FROM UFSystem.dbo.ua_account ua INNER JOIN (SELECT DISTINCT cAcc_Id,iYear "
-                             "FROM UFSystem.dbo.UA_Period) ub ON ub.cAcc_Id=ua.cAcc_Id WHERE ua.cAcc_Id='0''1' "
-                             "ORDER BY ub.cAcc_id,ub.iYear desc"));
+    EXPECT_EQ(
+        t3::subAccountSetsSql(db::sqlServerDialect(), QStringLiteral("0'1"), true),
+        QStringLiteral(
+            "SELECT (ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')) AS ID,"
+            "(ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')+ISNULL(CONVERT(NVARCHAR(4000),'_'),'')"
+            "+ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Name),'')) AS ZTName,"
+            "ub.iYear,(ISNULL(CONVERT(NVARCHAR(4000),'UFDATA_'),'')+ISNULL(CONVERT(NVARCHAR(4000),ua.cAcc_Id),'')"
+            "+ISNULL(CONVERT(NVARCHAR(4000),'_'),'')+ISNULL(CONVERT(NVARCHAR(4000),ub.iYear),'')) AS DBName,"
+            "ua.cUnitName,ua.cTradeKind FROM UFSystem.dbo.ua_account ua INNER JOIN (SELECT DISTINCT cAcc_Id,iYear "
+            "FROM UFSystem.dbo.UA_Period) ub ON ub.cAcc_Id=ua.cAcc_Id WHERE ua.cAcc_Id='0''1' "
+            "ORDER BY ub.cAcc_id,ub.iYear desc"));
 }
 
 // ---- on the demo servers -------------------------------------------------------------------------
@@ -179,7 +182,8 @@ protected:
         EmbeddedFixture::linkT3(QStringLiteral("002"), 2014);
     }
 
-    t3::TMoreZTStart start(const QString& name = QStringLiteral("测试账套"), const QString& lookup = QStringLiteral("001_华泰贸易"))
+    t3::TMoreZTStart start(const QString& name = QStringLiteral("测试账套"),
+                           const QString& lookup = QStringLiteral("001_华泰贸易"))
     {
         return t3::inputmoreZT(lookup, name, t3::vexaDBNameOf(name));
     }
@@ -225,27 +229,31 @@ TEST_F(T3MoreZT, TheStartRefusesInItsOrder)
     ASSERT_TRUE(QFile::rename(tpl, tpl + QStringLiteral(".away")));
     fx.home().write(connections::kT3SettingsFile, "[SYS]\nSQLIP=embedded:demo/T3\nSQLSa=\n");
     fx.home().write(connections::kVexaSettingsFile, "[SYS]\nSQLIP=\nSQLSa=sa\n");
-    const t3::TMoreZTStart none = refused(QString(), QStringLiteral("001"),
-                                          QStringLiteral("路径：") + tpl
-                                              + QStringLiteral("模版文件不存,请确认1、导入工具是否放在服务器目录下，2、确认模版文件是否存在"));
+    const t3::TMoreZTStart none =
+        refused(QString(), QStringLiteral("001"),
+                QStringLiteral("路径：") + tpl
+                    + QStringLiteral("模版文件不存,请确认1、导入工具是否放在服务器目录下，2、确认模版文件是否存在"));
     EXPECT_FALSE(none.t3 || none.img1 || none.t3List) << "nothing is read before the template is there";
 
     ASSERT_TRUE(QFile::rename(tpl + QStringLiteral(".away"), tpl));
-    const t3::TMoreZTStart t3Row = refused(QString(), QStringLiteral("001"), QStringLiteral("1、T3数据库配置错误：SQL用户不能为空！"));
+    const t3::TMoreZTStart t3Row = refused(QString(), QStringLiteral("001"),
+                                           QStringLiteral("1、T3数据库配置错误：SQL用户不能为空！"));
     ASSERT_TRUE(t3Row.t3 && t3Row.vexa);
     EXPECT_EQ(t3Row.t3->SQLIP, QStringLiteral("embedded:demo/T3")) << "the rows take the saved settings";
     EXPECT_EQ(t3Row.vexa->SQLSa, QStringLiteral("sa"));
     EXPECT_EQ(t3Row.img1, false);
 
     fx.home().write(connections::kT3SettingsFile, t3Settings.toUtf8());
-    const t3::TMoreZTStart vexaRow = refused(QString(), QStringLiteral("001"), QStringLiteral("2、Vexa数据库配置错误：SQL地址不能为空！"));
+    const t3::TMoreZTStart vexaRow = refused(QString(), QStringLiteral("001"),
+                                             QStringLiteral("2、Vexa数据库配置错误：SQL地址不能为空！"));
     EXPECT_EQ(vexaRow.img1, true);
     EXPECT_EQ(vexaRow.img2, false);
     ASSERT_TRUE(vexaRow.t3List);
     EXPECT_EQ(vexaRow.t3List->size(), 2u) << "the T3 list is read again once its server answers";
 
     fx.home().write(connections::kVexaSettingsFile, vexaSettings.toUtf8());
-    const t3::TMoreZTStart mainRow = refused(QString(), QStringLiteral("001"), QStringLiteral("3、T3主账套选择错误：请选择正确的账套"));
+    const t3::TMoreZTStart mainRow = refused(QString(), QStringLiteral("001"),
+                                             QStringLiteral("3、T3主账套选择错误：请选择正确的账套"));
     EXPECT_EQ(mainRow.img2, true);
     EXPECT_EQ(mainRow.img3, false);
 
@@ -253,7 +261,8 @@ TEST_F(T3MoreZT, TheStartRefusesInItsOrder)
     EXPECT_EQ(refused(QString(), lookup, QStringLiteral("4、Vexa账套名称错误：请填写账套名称")).img3, true);
     EXPECT_EQ(t3::inputmoreZT(lookup, QStringLiteral("测试"), QString()).message,
               QStringLiteral("4、Vexa账套名称错误：数据库名称不能为空"));
-    refused(QStringLiteral("测试 1"), lookup, QStringLiteral("4、Vexa账套名称错误：【数据库名称】只能由数字、字母和下划线组成!"));
+    refused(QStringLiteral("测试 1"), lookup,
+            QStringLiteral("4、Vexa账套名称错误：【数据库名称】只能由数字、字母和下划线组成!"));
     EXPECT_EQ(t3::inputmoreZT(lookup, QStringLiteral("测试"), QStringLiteral("1VexaC")).message,
               QStringLiteral("4、Vexa账套名称错误：【数据库名称】不能以数字开头!"));
     refused(QStringLiteral("演示账套"), lookup, QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!"));
@@ -290,13 +299,16 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
     SCOPED_TRACE(vexaDb.toStdString());
     const auto vexa = [&](const char* sql) { return vexaScalar(vexaDb, QString::fromUtf8(sql)); };
     const auto t3 = [&](const char* sql) { return t3Scalar(t3Db, QString::fromUtf8(sql)); };
-    EXPECT_EQ(vexa("SELECT COUNT(*) FROM Department WHERE s_ID<>0").toInt(), t3("SELECT COUNT(*) FROM Department").toInt());
+    EXPECT_EQ(vexa("SELECT COUNT(*) FROM Department WHERE s_ID<>0").toInt(),
+              t3("SELECT COUNT(*) FROM Department").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM Employee WHERE s_ID<>0").toInt(), t3("SELECT COUNT(*) FROM Person").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM Units WHERE s_ID<>0").toInt(),
               t3("SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM T_Accounts_Use").toInt(), t3("SELECT COUNT(*) FROM code").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM T_Voucher_TallyVoucher").toInt(),
-              t3("SELECT COUNT(*) FROM (SELECT DISTINCT iperiod,csign,ino_id FROM GL_accvouch WHERE IFNULL(iflag,0)<>1)").toInt());
+              t3("SELECT COUNT(*) FROM (SELECT DISTINCT iperiod,csign,ino_id FROM GL_accvouch WHERE "
+                 "IFNULL(iflag,0)<>1)")
+                  .toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail").toInt(),
               t3("SELECT COUNT(*) FROM GL_accvouch WHERE IFNULL(iflag,0)<>1").toInt());
     EXPECT_EQ(vexa("SELECT ROUND(SUM(debit),2) FROM T_Voucher_TallyVoucherDetail").toDouble(),
@@ -316,13 +328,15 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
         expected[opening.cell(r, opening.columnIndex(QStringLiteral("科目编码")))] =
             opening.cell(r, opening.columnIndex(QStringLiteral("年初金额"))).toDouble();
     ASSERT_FALSE(expected.empty());
-    const db::QueryResult got = db::Connection::open(connections::VexaConStr(vexaDb))
-                                    ->query(QStringLiteral("SELECT u.AccountCode,t.YearTTL00,t.BalanceTTL00,t.DebitTTL00,t.CreditTTL00 "
-                                                           "FROM T_Accounts_Total t JOIN T_Accounts_Use u ON u.AccountID=t.AccountID"));
+    const db::QueryResult got =
+        db::Connection::open(connections::VexaConStr(vexaDb))
+            ->query(QStringLiteral("SELECT u.AccountCode,t.YearTTL00,t.BalanceTTL00,t.DebitTTL00,t.CreditTTL00 "
+                                   "FROM T_Accounts_Total t JOIN T_Accounts_Use u ON u.AccountID=t.AccountID"));
     std::map<QString, double> imported;
     for (int r = 0; r < got.rowCount(); ++r) {
         imported[got.text(r, QStringLiteral("AccountCode"))] = got.value(r, QStringLiteral("YearTTL00")).toDouble();
-        EXPECT_EQ(got.value(r, QStringLiteral("BalanceTTL00")).toDouble(), got.value(r, QStringLiteral("YearTTL00")).toDouble());
+        EXPECT_EQ(got.value(r, QStringLiteral("BalanceTTL00")).toDouble(),
+                  got.value(r, QStringLiteral("YearTTL00")).toDouble());
         EXPECT_EQ(got.value(r, QStringLiteral("DebitTTL00")).toDouble(), 0.0);
         EXPECT_EQ(got.value(r, QStringLiteral("CreditTTL00")).toDouble(), 0.0);
     }
@@ -337,8 +351,8 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
 TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
 {
     const t3::TMoreZTOutcome outcome = run();
-    ASSERT_EQ(outcome.end, t3::MoreZTEnd::Finished) << observer.lines.join('\n').toStdString()
-                                                     << prompter.texts().join('\n').toStdString();
+    ASSERT_EQ(outcome.end, t3::MoreZTEnd::Finished)
+        << observer.lines.join('\n').toStdString() << prompter.texts().join('\n').toStdString();
     EXPECT_EQ(outcome.years, 2);
     EXPECT_EQ(outcome.finished, (QStringList{QStringLiteral("VexaCCSZT"), QStringLiteral("VexaCCSZT_2013")}));
     EXPECT_EQ(outcome.IedtCodeRule, QStringLiteral("4222"));
@@ -350,26 +364,29 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
     const QString stars(55, QLatin1Char('*'));
     const QString slashes(68, QLatin1Char('/'));
     ASSERT_GE(log.size(), 2 * 11 + 2 * 14 + 2);
-    EXPECT_EQ(log.mid(0, 11), (QStringList{stars, QStringLiteral("开始检测T3账套[001_2014华泰贸易]基本信息"),
-                                           QStringLiteral("部门基本信息：已符合。"), QStringLiteral("职员基本信息：已符合。"),
-                                           QStringLiteral("往来单位信息：已符合。"), QStringLiteral("存货基本信息：已符合。"),
-                                           QStringLiteral("项目基本信息：已符合。"), QStringLiteral("币种基本信息：已符合。"),
-                                           QStringLiteral("会计科目信息：已符合。"), QStringLiteral("凭证制单人员：已符合。"),
-                                           QStringLiteral("T3账套[001_2014华泰贸易]基本信息检测完成。")}));
+    EXPECT_EQ(log.mid(0, 11),
+              (QStringList{stars, QStringLiteral("开始检测T3账套[001_2014华泰贸易]基本信息"),
+                           QStringLiteral("部门基本信息：已符合。"), QStringLiteral("职员基本信息：已符合。"),
+                           QStringLiteral("往来单位信息：已符合。"), QStringLiteral("存货基本信息：已符合。"),
+                           QStringLiteral("项目基本信息：已符合。"), QStringLiteral("币种基本信息：已符合。"),
+                           QStringLiteral("会计科目信息：已符合。"), QStringLiteral("凭证制单人员：已符合。"),
+                           QStringLiteral("T3账套[001_2014华泰贸易]基本信息检测完成。")}));
     EXPECT_EQ(log[12], QStringLiteral("开始检测T3账套[001_2013华泰贸易]基本信息"));
-    const QStringList steps{QStringLiteral("部门基本信息导入：完成"),   QStringLiteral("职员基本信息导入：完成"),
-                            QStringLiteral("往来单位信息导入：完成"),   QStringLiteral("存货基本信息导入：完成"),
-                            QStringLiteral("项目基本信息导入：完成"),   QStringLiteral("币种基本信息导入：完成"),
-                            QStringLiteral("会计科目信息导入：完成"),   QStringLiteral("科目期初信息导入：完成"),
+    const QStringList steps{QStringLiteral("部门基本信息导入：完成"),       QStringLiteral("职员基本信息导入：完成"),
+                            QStringLiteral("往来单位信息导入：完成"),       QStringLiteral("存货基本信息导入：完成"),
+                            QStringLiteral("项目基本信息导入：完成"),       QStringLiteral("币种基本信息导入：完成"),
+                            QStringLiteral("会计科目信息导入：完成"),       QStringLiteral("科目期初信息导入：完成"),
                             QStringLiteral("科目期初辅助项明细导入：完成"), QStringLiteral("会计凭证信息导入：完成")};
-    EXPECT_EQ(log.mid(22, 14), QStringList({slashes, QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT"),
-                                            QStringLiteral("账套：测试账套数据库：VexaCCSZT:创建完成"),
-                                            QStringLiteral("开始将T3账套数据库：UFDATA_001_2014导入到Vexa数据库：VexaCCSZT")})
-                                   + steps);
-    EXPECT_EQ(log.mid(36, 14), QStringList({slashes, QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013"),
-                                            QStringLiteral("账套：测试账套数据库：VexaCCSZT_2013:创建完成"),
-                                            QStringLiteral("开始将T3账套数据库：UFDATA_001_2013导入到Vexa数据库：VexaCCSZT_2013")})
-                                   + steps);
+    EXPECT_EQ(log.mid(22, 14),
+              QStringList({slashes, QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT"),
+                           QStringLiteral("账套：测试账套数据库：VexaCCSZT:创建完成"),
+                           QStringLiteral("开始将T3账套数据库：UFDATA_001_2014导入到Vexa数据库：VexaCCSZT")})
+                  + steps);
+    EXPECT_EQ(log.mid(36, 14),
+              QStringList({slashes, QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013"),
+                           QStringLiteral("账套：测试账套数据库：VexaCCSZT_2013:创建完成"),
+                           QStringLiteral("开始将T3账套数据库：UFDATA_001_2013导入到Vexa数据库：VexaCCSZT_2013")})
+                  + steps);
     EXPECT_EQ(log.mid(50), (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
 
     // The bar went up to full, never down.
@@ -380,10 +397,12 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
 
     // Only the main one is listed on the server; its register lists both years.
     EXPECT_EQ(databases(), (QStringList{QStringLiteral("VexaCCSZT"), QStringLiteral("VexaCCSZT_2013")}));
-    EXPECT_EQ(vexaScalar(QStringLiteral("master"), QStringLiteral("SELECT group_concat(DBName) FROM Sub_List WHERE ZTName='测试账套'")),
+    EXPECT_EQ(vexaScalar(QStringLiteral("master"),
+                         QStringLiteral("SELECT group_concat(DBName) FROM Sub_List WHERE ZTName='测试账套'")),
               QStringLiteral("VexaCCSZT"));
     const db::QueryResult reg = db::Connection::open(connections::VexaConStr(QStringLiteral("VexaCCSZT")))
-                                    ->query(QStringLiteral("SELECT YearNO,ZTName,DBName,ZTRemark,bMainDB FROM T3_ZTListInfo ORDER BY ListId"));
+                                    ->query(QStringLiteral("SELECT YearNO,ZTName,DBName,ZTRemark,bMainDB FROM "
+                                                           "T3_ZTListInfo ORDER BY ListId"));
     ASSERT_EQ(reg.rowCount(), 2);
     const QString rows[2] = {QStringLiteral("2014|测试账套|VexaCCSZT|北京华泰贸易有限公司|1"),
                              QStringLiteral("2013|测试账套|VexaCCSZT_2013|北京华泰贸易有限公司|0")};
@@ -393,7 +412,8 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
             values << reg.value(r, c).toString();
         EXPECT_EQ(values.join('|'), rows[r]);
     }
-    EXPECT_EQ(vexaScalar(QStringLiteral("VexaCCSZT_2013"), QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'")),
+    EXPECT_EQ(vexaScalar(QStringLiteral("VexaCCSZT_2013"),
+                         QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'")),
               QStringLiteral("2013"));
 
     // The window's choices are as they were.
@@ -418,7 +438,10 @@ TEST_F(T3MoreZT, AMissingCheckScriptFailsEveryYearAndCreatesNothing)
     EXPECT_EQ(outcome.end, t3::MoreZTEnd::ChecksFailed);
     EXPECT_TRUE(outcome.finished.isEmpty());
     EXPECT_TRUE(databases().isEmpty());
-    EXPECT_EQ(vexaScalar(QStringLiteral("master"), QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE ZTName='测试账套'")).toInt(), 0);
+    EXPECT_EQ(vexaScalar(QStringLiteral("master"),
+                         QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE ZTName='测试账套'"))
+                  .toInt(),
+              0);
 
     // Both years were checked and both tell the missing script.
     EXPECT_EQ(observer.lines.filter(QStringLiteral("基本信息检测完成。")).size(), 2);
@@ -427,7 +450,8 @@ TEST_F(T3MoreZT, AMissingCheckScriptFailsEveryYearAndCreatesNothing)
     EXPECT_NE(inventory[0], QStringLiteral("存货基本信息：已符合。"));
     EXPECT_EQ(observer.lines.mid(observer.lines.size() - 3),
               (QStringList{QString(55, QLatin1Char('*')),
-                           QStringLiteral("所有即将导入的T3账套检测完毕：因有账套的基本数据不符合，请修改T3账套数据。待全部账套检测通过后将一键导入所有账套。"),
+                           QStringLiteral("所有即将导入的T3账套检测完毕：因有账套的基本数据不符合，请修改T3账套数据。待"
+                                          "全部账套检测通过后将一键导入所有账套。"),
                            QString(55, QLatin1Char('*'))}));
     ASSERT_FALSE(prompter.entries().empty());
     EXPECT_EQ(prompter.lastText(), t3::kMoreZTChecksFailed);
@@ -474,7 +498,10 @@ TEST_F(T3MoreZT, AStopBetweenStepsTakesTheHalfMadeOneAway)
     EXPECT_EQ(first.end, t3::MoreZTEnd::Stopped);
     EXPECT_EQ(observer.lines.last(), QStringLiteral("没有已完成的账套。"));
     EXPECT_EQ(databases(), QStringList{QStringLiteral("VexaCCSZT")});
-    EXPECT_EQ(vexaScalar(QStringLiteral("master"), QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE ZTName='测试账套二'")).toInt(), 0);
+    EXPECT_EQ(vexaScalar(QStringLiteral("master"),
+                         QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE ZTName='测试账套二'"))
+                  .toInt(),
+              0);
 }
 
 // A database error part-way ends the run as a failed step does, then reaches the caller.
@@ -493,7 +520,8 @@ TEST_F(T3MoreZT, ADatabaseErrorTakesTheHalfMadeOneAwayAndIsRaised)
 TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
 {
     const auto createAccounts = [&](const QStringList& args) {
-        return runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("create-accounts")} + args, fx.home().path());
+        return runProgram(builtProgram("vexa-import"), QStringList{QStringLiteral("create-accounts")} + args,
+                          fx.home().path());
     };
     const ProgramRun r = createAccounts({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
@@ -505,21 +533,26 @@ TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
     EXPECT_GT(progress, first) << "the progress line comes as the run goes";
     EXPECT_GT(out.indexOf(QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013")), progress);
     // The second set's end fills the bar; the end of the run adds its two lines.
-    EXPECT_EQ(out.mid(out.size() - 3), (QStringList{QStringLiteral("进度：400/400（100%）"), QStringLiteral("数据导入完成"),
-                                                    QString(48, QLatin1Char('/'))}));
+    EXPECT_EQ(out.mid(out.size() - 3), (QStringList{QStringLiteral("进度：400/400（100%）"),
+                                                    QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
     EXPECT_EQ(databases(), (QStringList{QStringLiteral("VexaCCSZT"), QStringLiteral("VexaCCSZT_2013")}));
 
     // The list name is taken too; a refused start and a run that ends early exit with 1.
-    const ProgramRun again = createAccounts({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001_华泰贸易")});
+    const ProgramRun again = createAccounts(
+        {QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001_华泰贸易")});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!"))) << again.out.toStdString();
-    const ProgramRun unknown = createAccounts({QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("009")});
+    EXPECT_TRUE(again.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!")))
+        << again.out.toStdString();
+    const ProgramRun unknown = createAccounts(
+        {QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("009")});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_TRUE(unknown.out.contains(QStringLiteral("3、T3主账套选择错误：请选择正确的账套"))) << unknown.out.toStdString();
+    EXPECT_TRUE(unknown.out.contains(QStringLiteral("3、T3主账套选择错误：请选择正确的账套")))
+        << unknown.out.toStdString();
     fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("DROP TABLE GL_accsum"));
     const ProgramRun failed = createAccounts({QStringLiteral("另一个"), QStringLiteral("--t3"), QStringLiteral("001")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.out.endsWith(QStringLiteral("已删除未完成的账套：另一个数据库：VexaCLYG_2013\n已完成的账套：VexaCLYG\n")))
+    EXPECT_TRUE(failed.out.endsWith(
+        QStringLiteral("已删除未完成的账套：另一个数据库：VexaCLYG_2013\n已完成的账套：VexaCLYG\n")))
         << failed.out.toStdString();
 }
 

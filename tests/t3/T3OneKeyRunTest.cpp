@@ -58,7 +58,8 @@ protected:
     // A migration of several years goes into an account set that starts in the first of them.
     void startVexaIn(int year) const
     {
-        fx.vexaDb()->exec(QStringLiteral("UPDATE SetSystemInformation SET IfAllow='%1' WHERE s_FullID='0005000003'").arg(year));
+        fx.vexaDb()->exec(
+            QStringLiteral("UPDATE SetSystemInformation SET IfAllow='%1' WHERE s_FullID='0005000003'").arg(year));
     }
     double vexa(const QString& sql) const { return fx.scalar(sql).toDouble(); }
     double t3(const QString& sql) const { return fx.t3Db(connections::varDBT3Name)->query(sql).value(0, 0).toDouble(); }
@@ -72,11 +73,12 @@ protected:
             {"SELECT COUNT(*) FROM Units WHERE s_ID>0",
              "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
             {"SELECT COUNT(*) FROM T_Accounts_Use", "SELECT COUNT(*) FROM code"},
-            {"SELECT COUNT(*) FROM T_Voucher_TallyVoucher",
-             "SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch GROUP BY dbill_date,csign,ino_id) v"},
+            {"SELECT COUNT(*) FROM T_Voucher_TallyVoucher", "SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM "
+                                                            "GL_accvouch GROUP BY dbill_date,csign,ino_id) v"},
             {"SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail", "SELECT COUNT(*) FROM GL_accvouch"},
             {"SELECT ROUND(SUM(DebitTotal),2) FROM T_Voucher_TallyVoucher", "SELECT ROUND(SUM(md),2) FROM GL_accvouch"},
-            {"SELECT ROUND(SUM(CreditTotal),2) FROM T_Voucher_TallyVoucher", "SELECT ROUND(SUM(mc),2) FROM GL_accvouch"},
+            {"SELECT ROUND(SUM(CreditTotal),2) FROM T_Voucher_TallyVoucher",
+             "SELECT ROUND(SUM(mc),2) FROM GL_accvouch"},
             {"SELECT COUNT(*) FROM T_CN_CurrencyType WHERE s_Syb<>0", "SELECT COUNT(*) FROM foreigncurrency"},
         };
         for (const auto& [v, t] : same)
@@ -165,8 +167,9 @@ TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAn
     EXPECT_EQ(second.labels.at(9), t3::t3OneKeyStepPrefix(10) + t3::kOneKeyStepDone);
     EXPECT_DOUBLE_EQ(vexa(QStringLiteral("SELECT SUM(YearTTL00) FROM T_Accounts_Total")), opening2013);
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")),
-              vouchers2013 + t3(QStringLiteral("SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch "
-                                               "GROUP BY dbill_date,csign,ino_id) v")));
+              vouchers2013
+                  + t3(QStringLiteral("SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM GL_accvouch "
+                                      "GROUP BY dbill_date,csign,ino_id) v")));
     EXPECT_GE(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")), departments2013);
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")), 24);
     EXPECT_EQ(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
@@ -178,7 +181,8 @@ TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
     link(QStringLiteral("001"), 2013);
     prompter.answer(true);
     ASSERT_EQ(run(true).end, t3::OneKeyEnd::Finished);
-    fx.t3Db(QStringLiteral("UFDATA_001_2014"))->exec(QStringLiteral("UPDATE code SET ccode_name='现金及等价物' WHERE ccode='1001'"));
+    fx.t3Db(QStringLiteral("UFDATA_001_2014"))
+        ->exec(QStringLiteral("UPDATE code SET ccode_name='现金及等价物' WHERE ccode='1001'"));
     link(QStringLiteral("001"), 2014);
     prompter.clear();
     const double vouchers = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
@@ -211,7 +215,8 @@ TEST_F(T3OneKeyRun, AnAccountWithoutBusinessUnitsSaysSoAndGoesOn)
     // The restaurant books by a standard Vexa does not know; here they are kept by the
     // company standard so that the run gets past its refusals.
     fx.t3Db(QStringLiteral("UFDATA_002_2014"))
-        ->exec(QStringLiteral("UPDATE UFSystem.UA_Account SET cTradeKind='%1' WHERE cAcc_Id='002'").arg(demo::kDemoT3Standard));
+        ->exec(QStringLiteral("UPDATE UFSystem.UA_Account SET cTradeKind='%1' WHERE cAcc_Id='002'")
+                   .arg(demo::kDemoT3Standard));
     link(QStringLiteral("002"), 2014);
     const t3::OneKeyOutcome outcome = run();
     ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join('\n').toStdString();
@@ -260,31 +265,36 @@ TEST_F(T3OneKeyRun, TheCommandLineRunsOneYearOrSeveral)
 {
     const QString home = fx.home().path();
     startVexaIn(2013);
-    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet}, home)
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"),
+                         {QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet}, home)
                   .exitCode,
               0);
-    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2013")}, home)
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"),
+                         {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2013")}, home)
                   .exitCode,
               0);
     // A question nobody answers is answered No.
-    const ProgramRun no = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey"), QStringLiteral("--years"),
-                                                                   QStringLiteral("2014,2013")},
+    const ProgramRun no = runProgram(builtProgram("vexa-import"),
+                                     {QStringLiteral("onekey"), QStringLiteral("--years"), QStringLiteral("2014,2013")},
                                      home);
     EXPECT_EQ(no.exitCode, 1);
     EXPECT_TRUE(no.out.contains(t3::kOneKeyYearsWarning)) << no.out.toStdString();
 
-    const ProgramRun yes = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey"), QStringLiteral("--years"),
-                                                                    QStringLiteral("2013,2014"), QStringLiteral("--yes")},
+    const ProgramRun yes = runProgram(builtProgram("vexa-import"),
+                                      {QStringLiteral("onekey"), QStringLiteral("--years"), QStringLiteral("2013,2014"),
+                                       QStringLiteral("--yes")},
                                       home);
     // The later year does not run the opening-balance steps; every step that ran is done.
     EXPECT_EQ(yes.exitCode, 0) << yes.out.toStdString() << yes.err.toStdString();
     const QStringList lines = yes.out.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.filter(QStringLiteral("会计凭证信息导入：完成。")).size(), 2) << yes.out.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("科目期初信息导入：完成。")).size(), 1);
-    EXPECT_TRUE(yes.out.indexOf(QStringLiteral("UFDATA_001_2013")) < yes.out.indexOf(QStringLiteral("UFDATA_001_2014")));
+    EXPECT_TRUE(yes.out.indexOf(QStringLiteral("UFDATA_001_2013"))
+                < yes.out.indexOf(QStringLiteral("UFDATA_001_2014")));
 
     startVexaIn(2014);
-    ASSERT_EQ(runProgram(builtProgram("vexa-import"), {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}, home)
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"),
+                         {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}, home)
                   .exitCode,
               0);
     const ProgramRun one = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey")}, home);

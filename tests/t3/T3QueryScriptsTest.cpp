@@ -136,8 +136,9 @@ TEST_F(T3QueryScripts, ScriptsHoldOneStatementWithoutCommentsOrBatchSeparators)
             SCOPED_TRACE((folder + QLatin1Char('/') + name).toStdString());
             const QString text = scriptText(fx.home().file(folder + QLatin1Char('/') + name));
             EXPECT_FALSE(text.contains(QStringLiteral("--")));
-            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("^\\s*GO\\s*$"),
-                                                          QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption)));
+            EXPECT_FALSE(text.contains(
+                QRegularExpression(QStringLiteral("^\\s*GO\\s*$"),
+                                   QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption)));
             EXPECT_FALSE(text.contains(QLatin1Char(';')));
         }
     }
@@ -179,8 +180,10 @@ TEST_F(T3QueryScripts, ValuesAreOnesTheImportsTake)
     only(column(data(5), QStringLiteral("是否结算")), yesNo);
 
     const sheet::DataTable currencies = data(6);
-    EXPECT_EQ(currencies.row(0).mid(1, 3), (QStringList{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")}));
-    only(column(currencies, QStringLiteral("折算方式")), {QStringLiteral("外币*汇率=本位币"), QStringLiteral("外币/汇率=本位币")});
+    EXPECT_EQ(currencies.row(0).mid(1, 3),
+              (QStringList{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")}));
+    only(column(currencies, QStringLiteral("折算方式")),
+         {QStringLiteral("外币*汇率=本位币"), QStringLiteral("外币/汇率=本位币")});
     only(column(currencies, QStringLiteral("汇率设置方式")), {QStringLiteral("月汇率"), QStringLiteral("日汇率")});
 
     const sheet::DataTable chart = data(7);
@@ -209,7 +212,8 @@ TEST_F(T3QueryScripts, ValuesAreOnesTheImportsTake)
     const sheet::DataTable assist = data(9);
     for (const char* dimension : {"客户编码", "供应商编码", "部门编码", "职员编码", "项目编码"}) {
         const QStringList values = column(assist, QString::fromUtf8(dimension));
-        EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](const QString& v) { return !v.isEmpty(); })) << dimension;
+        EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](const QString& v) { return !v.isEmpty(); }))
+            << dimension;
     }
 
     const sheet::DataTable vouchers = data(10);
@@ -230,7 +234,8 @@ TEST_F(T3QueryScripts, ALedgerStartingLaterCarriesTheMovementsBeforeItsFirstPeri
 {
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
     auto t3 = fx.t3Db(connections::varDBT3Name);
-    t3->exec(QStringLiteral("UPDATE AccInformation SET cValue='2014-03-01' WHERE cSysID='GL' AND cName='dGLStartDate'"));
+    t3->exec(
+        QStringLiteral("UPDATE AccInformation SET cValue='2014-03-01' WHERE cSysID='GL' AND cName='dGLStartDate'"));
     const auto t3Number = [&](const QString& sql) { return t3->query(sql).value(0, 0).toDouble(); };
     for (const int step : {8, 9}) {
         SCOPED_TRACE(step);
@@ -248,8 +253,11 @@ TEST_F(T3QueryScripts, ALedgerStartingLaterCarriesTheMovementsBeforeItsFirstPeri
             if (step == 8 && code == QLatin1String("100201")) {
                 bank = true;
                 EXPECT_NEAR(cell(r, QStringLiteral("借方金额")),
-                            t3Number(QStringLiteral("SELECT SUM(md) FROM GL_accsum WHERE ccode='100201' AND iperiod<3")), 0.005);
-                EXPECT_NEAR(cell(r, balance), t3Number(QStringLiteral("SELECT mb FROM GL_accsum WHERE ccode='100201' AND iperiod=3")),
+                            t3Number(QStringLiteral("SELECT SUM(md) FROM GL_accsum WHERE ccode='100201' AND "
+                                                    "iperiod<3")),
+                            0.005);
+                EXPECT_NEAR(cell(r, balance),
+                            t3Number(QStringLiteral("SELECT mb FROM GL_accsum WHERE ccode='100201' AND iperiod=3")),
                             0.005);
                 EXPECT_GT(cell(r, QStringLiteral("借方金额")), 0);
             }
@@ -297,7 +305,10 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
     auto vexa = fx.vexaDb();
     // The voucher makers, auditor and bookkeeper are users of the demo account set.
-    ASSERT_EQ(vexa->query(QStringLiteral("SELECT COUNT(*) FROM Users WHERE u_Name IN ('张会计','李晓梅','王建国')")).value(0, 0).toInt(), 3);
+    ASSERT_EQ(vexa->query(QStringLiteral("SELECT COUNT(*) FROM Users WHERE u_Name IN ('张会计','李晓梅','王建国')"))
+                  .value(0, 0)
+                  .toInt(),
+              3);
     EventLog progress;
     for (int step = 1; step <= 10; ++step) {
         SCOPED_TRACE(QStringLiteral("第%1步").arg(step).toStdString());
@@ -319,7 +330,8 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
         }
         ASSERT_GT(grid.rowCount(), 0);
         for (int r = 0; r < grid.rowCount(); ++r)
-            EXPECT_EQ(grid.result(r).toStdString(), "成功") << "row " << r << ": " << grid.row(r).join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(grid.result(r).toStdString(), "成功")
+                << "row " << r << ": " << grid.row(r).join(QLatin1Char('|')).toStdString();
     }
 
     auto t3 = fx.t3Db(connections::varDBT3Name);
@@ -328,8 +340,10 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
     const std::pair<const char*, const char*> counts[] = {
         {"SELECT COUNT(*) FROM Department WHERE s_ID>0", "SELECT COUNT(*) FROM Department"},
         {"SELECT COUNT(*) FROM Employee WHERE s_ID>0", "SELECT COUNT(*) FROM Person"},
-        {"SELECT COUNT(*) FROM Units WHERE s_ID>0", "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
-        {"SELECT COUNT(*) FROM Product WHERE s_ID>0", "SELECT (SELECT COUNT(*) FROM Inventory)+(SELECT COUNT(*) FROM InventoryClass)"},
+        {"SELECT COUNT(*) FROM Units WHERE s_ID>0",
+         "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
+        {"SELECT COUNT(*) FROM Product WHERE s_ID>0",
+         "SELECT (SELECT COUNT(*) FROM Inventory)+(SELECT COUNT(*) FROM InventoryClass)"},
         {"SELECT COUNT(*) FROM T_Accounts_Project WHERE ProjectID>0",
          "SELECT (SELECT COUNT(*) FROM fitemss00)+(SELECT COUNT(*) FROM fitemss00class)"},
         {"SELECT COUNT(*) FROM T_CN_CurrencyType WHERE s_Syb<>0", "SELECT COUNT(*) FROM foreigncurrency"},
@@ -343,11 +357,15 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
         EXPECT_DOUBLE_EQ(number(*vexa, QString::fromUtf8(vexaSql)), number(*t3, QString::fromUtf8(t3Sql))) << vexaSql;
     // The opening balances, in each account's direction, are T3's year-start balances; the
     // customers' add up to the account's.
-    EXPECT_NEAR(number(*vexa, QStringLiteral("SELECT SUM(t.YearTTL00*CASE WHEN a.AccountDirection=0 THEN 1 ELSE -1 END) "
-                                             "FROM T_Accounts_Total t JOIN T_Accounts_Use a ON a.AccountID=t.AccountID")),
+    EXPECT_NEAR(number(*vexa,
+                       QStringLiteral("SELECT SUM(t.YearTTL00*CASE WHEN a.AccountDirection=0 THEN 1 ELSE -1 END) "
+                                      "FROM T_Accounts_Total t JOIN T_Accounts_Use a ON a.AccountID=t.AccountID")),
                 0.0, 0.005);
-    EXPECT_NEAR(number(*vexa, QStringLiteral("SELECT SUM(t.YearTTL00) FROM T_Accounts_AssinTotal t JOIN T_Accounts_Use a "
-                                             "ON a.AccountID=t.AccountID WHERE a.AccountCode='1122'")),
+    EXPECT_NEAR(number(*vexa,
+                       QStringLiteral("SELECT SUM(t.YearTTL00) FROM T_Accounts_AssinTotal t JOIN T_Accounts_Use a "
+                                      "ON a.AccountID=t.AccountID WHERE a.AccountCode='1122'")),
                 number(*t3, QStringLiteral("SELECT mb FROM GL_accsum WHERE ccode='1122' AND iperiod=1")), 0.005);
-    EXPECT_EQ(number(*vexa, QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType WHERE u_Name='美元' AND u_symbol='$'")), 1);
+    EXPECT_EQ(number(*vexa,
+                     QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyType WHERE u_Name='美元' AND u_symbol='$'")),
+              1);
 }

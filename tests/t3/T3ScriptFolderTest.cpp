@@ -15,7 +15,8 @@ class T3ScriptFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo::exists(builtProgram("vexa-import")) || !QFileInfo(QStringLiteral(VEXA_BUILD_DIR "/T3SQL")).isDir())
+        if (!QFileInfo::exists(builtProgram("vexa-import"))
+            || !QFileInfo(QStringLiteral(VEXA_BUILD_DIR "/T3SQL")).isDir())
             GTEST_SKIP() << "the command line and its T3SQL folder are not built";
         ASSERT_FALSE(QFileInfo::exists(fx.home().file(QStringLiteral("T3SQL"))));
     }
@@ -23,7 +24,8 @@ protected:
     ProgramRun t3check() const
     {
         const QString program = builtProgram("vexa-import");
-        const ProgramRun use = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")},
+        const ProgramRun use = runProgram(program,
+                                          {QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")},
                                           fx.home().path());
         EXPECT_EQ(use.exitCode, 0) << use.err.toStdString();
         return runProgram(program, {QStringLiteral("t3check")}, fx.home().path());
@@ -56,6 +58,7 @@ TEST_F(T3ScriptFolder, AProgramFolderWithItsOwnScriptsKeepsThemWhole)
                                + QStringLiteral("凭证制单人 赵出纳 在当前用户表不存在")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("T3部门查询配置脚本不存在"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("【不通过】 ") + t3::t3VerdictCaption(QStringLiteral("部门")) + t3::kNotChecked))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("【不通过】 ") + t3::t3VerdictCaption(QStringLiteral("部门")) + t3::kNotChecked))
         << r.out.toStdString();
 }

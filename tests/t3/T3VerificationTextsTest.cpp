@@ -24,8 +24,8 @@ t3::T3Verdict missing(const char* kind)
 }
 t3::T3Verdict multiCurrency(bool on)
 {
-    return {QStringLiteral("币种校验"), true, true, on ? QStringLiteral("已启用多币种管理。") : QStringLiteral("没有启用多币种管理。"),
-            on};
+    return {QStringLiteral("币种校验"), true, true,
+            on ? QStringLiteral("已启用多币种管理。") : QStringLiteral("没有启用多币种管理。"), on};
 }
 
 QStringList texts(const std::vector<t3::T3ReportLine>& lines)
@@ -40,21 +40,22 @@ QStringList texts(const std::vector<t3::T3ReportLine>& lines)
 
 TEST(T3VerificationLines, AreBuiltFromTheVerdictsKnownSoFar)
 {
-    const QStringList before{"部门基本信息：未校验", "职员基本信息：未校验", "往来单位信息：未校验", "存货基本信息：未校验",
-                             "项目基本信息：未校验", "币种基本信息：未校验", "会计科目信息：未校验", "科目期初信息：未校验",
-                             "凭证制单人员：未校验", "凭证明细行数：未校验"};
+    const QStringList before{"部门基本信息：未校验", "职员基本信息：未校验", "往来单位信息：未校验",
+                             "存货基本信息：未校验", "项目基本信息：未校验", "币种基本信息：未校验",
+                             "会计科目信息：未校验", "科目期初信息：未校验", "凭证制单人员：未校验",
+                             "凭证明细行数：未校验"};
     EXPECT_EQ(texts(t3::t3VerificationLines({})), before);
     for (const auto& l : t3::t3VerificationLines({}))
         EXPECT_FALSE(l.passes);
 
     // A run that reached the currencies: the lines after them still read as before a run.
-    const std::vector<t3::T3Verdict> half{passed("部门"), missing("职员"), passed("往来单位", "没有数据。"),
-                                          passed("存货级层"), passed("项目"), passed("币种查询")};
+    const std::vector<t3::T3Verdict> half{passed("部门"),     missing("职员"), passed("往来单位", "没有数据。"),
+                                          passed("存货级层"), passed("项目"),  passed("币种查询")};
     const std::vector<t3::T3ReportLine> lines = t3::t3VerificationLines(half);
     const std::vector<t3::T3ReportLine> expected{
-        {"部门基本信息：已符合。", true},   {"职员基本信息：未校验", false}, {"往来单位信息：没有数据。", true},
-        {"存货基本信息：已符合。", true},   {"项目基本信息：已符合。", true}, {"币种基本信息：已符合。", true},
-        {"会计科目信息：未校验", false},    {"科目期初信息：未校验", false}, {"凭证制单人员：未校验", false},
+        {"部门基本信息：已符合。", true}, {"职员基本信息：未校验", false},  {"往来单位信息：没有数据。", true},
+        {"存货基本信息：已符合。", true}, {"项目基本信息：已符合。", true}, {"币种基本信息：已符合。", true},
+        {"会计科目信息：未校验", false},  {"科目期初信息：未校验", false},  {"凭证制单人员：未校验", false},
         {"凭证明细行数：未校验", false},
     };
     EXPECT_EQ(lines, expected);
@@ -70,20 +71,41 @@ TEST(T3VerificationLines, CombineAndNoteAsThePageShowsThem)
         bool passes;
     };
     const Case cases[] = {
-        {"multi-currency in use", {passed("币种查询"), multiCurrency(true)}, 5, "币种基本信息：已符合。（已启用多币种管理。）", true},
-        {"no multi-currency", {passed("币种查询", "没有数据"), multiCurrency(false)}, 5,
-         "币种基本信息：没有数据（没有启用多币种管理。）", true},
-        {"multi-currency script missing", {passed("币种查询"), missing("币种校验")}, 5, "币种基本信息：已符合。", false},
-        {"currencies script missing", {missing("币种查询"), multiCurrency(true)}, 5, "币种基本信息：未校验（已启用多币种管理。）",
+        {"multi-currency in use",
+         {passed("币种查询"), multiCurrency(true)},
+         5,
+         "币种基本信息：已符合。（已启用多币种管理。）",
+         true},
+        {"no multi-currency",
+         {passed("币种查询", "没有数据"), multiCurrency(false)},
+         5,
+         "币种基本信息：没有数据（没有启用多币种管理。）",
+         true},
+        {"multi-currency script missing",
+         {passed("币种查询"), missing("币种校验")},
+         5,
+         "币种基本信息：已符合。",
          false},
-        {"chart line", {failed("科目", "科目类别 资产 编码第一位有多种定义")}, 6, "会计科目信息：科目类别 资产 编码第一位有多种定义",
+        {"currencies script missing",
+         {missing("币种查询"), multiCurrency(true)},
+         5,
+         "币种基本信息：未校验（已启用多币种管理。）",
          false},
-        {"opening line carries the chart's verdict", {failed("科目", "科目类别 资产 编码第一位有多种定义")}, 7,
-         "科目期初信息：科目类别 资产 编码第一位有多种定义", false},
+        {"chart line",
+         {failed("科目", "科目类别 资产 编码第一位有多种定义")},
+         6,
+         "会计科目信息：科目类别 资产 编码第一位有多种定义",
+         false},
+        {"opening line carries the chart's verdict",
+         {failed("科目", "科目类别 资产 编码第一位有多种定义")},
+         7,
+         "科目期初信息：科目类别 资产 编码第一位有多种定义",
+         false},
         {"makers missing",
          {failed("制单人", "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！")},
          8,
-         "凭证制单人员：凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！(已在当前目录下生成Error.txt文件。)",
+         "凭证制单人员：凭证制单人 赵出纳,钱会计 "
+         "在当前用户表不存在，请在T3添加后再导入！(已在当前目录下生成Error.txt文件。)",
          false},
         {"makers script missing", {missing("制单人")}, 8, "凭证制单人员：未校验", false},
         {"too many voucher rows", {failed("凭证行数", "已超过")}, 9, "凭证明细行数：已超过", false},
@@ -132,7 +154,8 @@ TEST(T3Comparison, StandardsAndFirstPeriodsAreWordedForTheirLines)
         {"2007年新会计准则", "2007年新会计准则", false, false,
          "T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。"},
         {"2007新会计准则", "小企业会计制度", true, false,
-         "T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：小企业会计制度；Vexa通用财务系统会计准则：2007新会计准则）"},
+         "T3系统会计准则：和Vexa通用财务系统会计准则不一致。（T3系统会计准则：小企业会计制度；Vexa通用财务系统会计准则"
+         "：2007新会计准则）"},
     };
     for (const auto& c : standards) {
         core::TMainState state;
@@ -149,8 +172,12 @@ TEST(T3Comparison, StandardsAndFirstPeriodsAreWordedForTheirLines)
         const char* text;
         const char* t3PeriodAfter;
     } periods[] = {
-        {"3", "T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年3期；Vexa通用财务系统期间：2014年1期）", "3"},
-        {" ", "T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年【未取到期间】期；Vexa通用财务系统期间：2014年1期）",
+        {"3",
+         "T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年3期；Vexa通用财务系统期间：2014年1期）",
+         "3"},
+        {" ",
+         "T3系统会计期间：和Vexa通用财务系统会计期间不一致。（T3系统期间：2013年【未取到期间】期；Vexa通用财务系统期间"
+         "：2014年1期）",
          "【未取到期间】"},
     };
     for (const auto& c : periods) {

@@ -78,7 +78,8 @@ DBServerDialog::DBServerDialog(connections::ZTServer server, Texts texts, const 
     form->addWidget(m_lblSystem, 4, 0, 1, 2);
 
     m_listModel = new QStandardItemModel(0, 3, this);
-    m_listModel->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("数据库名称"), QStringLiteral("ID")});
+    m_listModel->setHorizontalHeaderLabels(
+        {QStringLiteral("账套名称"), QStringLiteral("数据库名称"), QStringLiteral("ID")});
     m_cxlZTList = new QComboBox(this);
     m_cxlZTList->setObjectName(QStringLiteral("cxlZTList"));
     m_cxlZTList->setEditable(false); // only list entries can be chosen
@@ -158,7 +159,8 @@ bool DBServerDialog::FormShow()
         m_edtPass->clear();
     }
     const bool ok = settingsOk
-        && (m_server == connections::ZTServer::Vexa ? connections::TestConDBfig() : connections::TestConDBT3fig());
+                    && (m_server == connections::ZTServer::Vexa ? connections::TestConDBfig()
+                                                                : connections::TestConDBT3fig());
     // A list that cannot be read (a server without the account-set tables) is told and leaves
     // the list empty; the dialog opens all the same, so the address can be corrected.
     const bool listOk = !ok || IniZTList();
@@ -167,10 +169,7 @@ bool DBServerDialog::FormShow()
     return settingsOk && listOk;
 }
 
-void DBServerDialog::edtServerChange()
-{
-    setStatus(false);
-}
+void DBServerDialog::edtServerChange() { setStatus(false); }
 
 void DBServerDialog::Button1Click()
 {
@@ -207,11 +206,12 @@ void DBServerDialog::linkServer()
     const bool vexa = m_server == connections::ZTServer::Vexa;
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
     QString why;
-    const bool saved = connections::SaveConfigValues(
-        file, QStringLiteral("SYS"),
-        {{QStringLiteral("SQLIP"), ip}, {QStringLiteral("SQLSa"), sa},
-         {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
-        &why);
+    const bool saved =
+        connections::SaveConfigValues(file, QStringLiteral("SYS"),
+                                      {{QStringLiteral("SQLIP"), ip},
+                                       {QStringLiteral("SQLSa"), sa},
+                                       {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
+                                      &why);
     if (!saved) {
         // The list and every later step read the server from this file; unstored, they would
         // reach the server linked before, so the link is not reported as made.
@@ -286,10 +286,7 @@ bool DBServerDialog::runConfirmed()
     }
 }
 
-void DBServerDialog::btnCancelConClick()
-{
-    reject();
-}
+void DBServerDialog::btnCancelConClick() { reject(); }
 
 void DBServerDialog::reject()
 {

@@ -13,7 +13,7 @@ bool ShowDBT3Config(QWidget* parent, const TDBDialogHost& host);
 // without showing it, as a person would in it: the stored settings, the list, the choice,
 // "确定". False with the reason when the name is not listed or confirming refused it (its
 // message has then gone through the host's prompter).
-bool confirmAccountSet(connections::ZTServer server, const TDBDialogHost& host, const QString& name,
-                       QString& error, QWidget* parent = nullptr);
+bool confirmAccountSet(connections::ZTServer server, const TDBDialogHost& host, const QString& name, QString& error,
+                       QWidget* parent = nullptr);
 
 } // namespace app

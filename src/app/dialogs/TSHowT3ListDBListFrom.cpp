@@ -19,8 +19,9 @@ TSHowT3ListDBListFrom::TSHowT3ListDBListFrom(core::Prompter& prompter, QWidget* 
     auto* v = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 6, this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("账套标识"), QStringLiteral("账套名称"), QStringLiteral("年度"),
-                                       QStringLiteral("数据库名称"), QStringLiteral("主账套标识"), QStringLiteral("备注")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("账套标识"), QStringLiteral("账套名称"), QStringLiteral("年度"), QStringLiteral("数据库名称"),
+         QStringLiteral("主账套标识"), QStringLiteral("备注")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();

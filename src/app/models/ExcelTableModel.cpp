@@ -52,18 +52,17 @@ QVariant ExcelTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return m_table.cell(index.row(), index.column());
+    case Qt::EditRole: return m_table.cell(index.row(), index.column());
     case Qt::FontRole:
         return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error ? QVariant(errorFont()) : QVariant();
     case Qt::ForegroundRole:
-        return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error ? QVariant(QBrush(QColor(Qt::red)))
-                                                                            : QVariant();
+        return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error
+                   ? QVariant(QBrush(QColor(Qt::red)))
+                   : QVariant();
     case Qt::ToolTipRole:
         // The result column is narrow; a long reason is read in full from the tip.
         return index.column() == 0 && isErrorRow(index.row()) ? QVariant(m_table.result(index.row())) : QVariant();
-    default:
-        return {};
+    default: return {};
     }
 }
 

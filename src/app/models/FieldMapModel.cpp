@@ -44,16 +44,16 @@ QVariant FieldMapModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return m_map.cell(index.row(), index.column());
+    case Qt::EditRole: return m_map.cell(index.row(), index.column());
     case Qt::FontRole:
-        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required ? QVariant(requiredFont())
-                                                                                 : QVariant();
+        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required
+                   ? QVariant(requiredFont())
+                   : QVariant();
     case Qt::ForegroundRole:
-        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required ? QVariant(QBrush(requiredColor()))
-                                                                                 : QVariant();
-    default:
-        return {};
+        return grdProjectStylesGetContentStyle(index.row()) == CellStyle::Required
+                   ? QVariant(QBrush(requiredColor()))
+                   : QVariant();
+    default: return {};
     }
 }
 

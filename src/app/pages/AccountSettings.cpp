@@ -12,11 +12,14 @@ const std::vector<AccountSettings::TStandard>& AccountSettings::standards()
 {
     static const std::vector<TStandard> all = {
         {QStringLiteral("自定义"), QStringLiteral("42222"), QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
-        {QStringLiteral("2013小企业会计准则"), QStringLiteral("42222"), QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
+        {QStringLiteral("2013小企业会计准则"), QStringLiteral("42222"),
+         QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
         {QStringLiteral("2007新会计准则"), QStringLiteral("42222"),
          QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;")},
-        {QStringLiteral("小企业会计制度"), QStringLiteral("42222"), QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
-        {QStringLiteral("新会计制度科目"), QStringLiteral("42222"), QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
+        {QStringLiteral("小企业会计制度"), QStringLiteral("42222"),
+         QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
+        {QStringLiteral("新会计制度科目"), QStringLiteral("42222"),
+         QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")},
         {QStringLiteral("建设单位"), QStringLiteral("322"), QStringLiteral("占用=0;来源=1;")},
         {QStringLiteral("新会计准则（含明细）"), QStringLiteral("422"),
          QStringLiteral("资产=0;负债=1;共同=0;权益=1;成本=0;损益=1;")},
@@ -103,8 +106,7 @@ void AccountSettings::cmbZhunZeClick()
     }
 }
 
-void AccountSettings::presetFromAccountSet(const QString& accountKind, const QString& accounts,
-                                           const QString& codeRule)
+void AccountSettings::presetFromAccountSet(const QString& accountKind, const QString& accounts, const QString& codeRule)
 {
     m_edtAccounts->setText(accounts);
     m_edtCodeRule->setText(codeRule);

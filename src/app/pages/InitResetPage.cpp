@@ -86,7 +86,8 @@ InitResetPage::InitResetPage(core::Prompter& prompter, QWidget* parent) : QWidge
     auto* periodColumn = new QStyledItemDelegate(m_grdPeriods);
     periodColumn->setObjectName(QStringLiteral("grdPeriodsColumn1"));
     m_grdPeriods->setItemDelegateForColumn(ColPeriod, periodColumn);
-    m_grdPeriods->setItemDelegateForColumn(ColBegin, new DateColumnDelegate(QStringLiteral("colBeginDate"), m_grdPeriods));
+    m_grdPeriods->setItemDelegateForColumn(ColBegin,
+                                           new DateColumnDelegate(QStringLiteral("colBeginDate"), m_grdPeriods));
     m_grdPeriods->setItemDelegateForColumn(ColEnd, new DateColumnDelegate(QStringLiteral("ColEndDate"), m_grdPeriods));
 
     m_button1 = new QPushButton(QStringLiteral("重置期间"), this);

@@ -16,7 +16,9 @@ using reports::ReportSheet;
 // row r is sheet row r + 1.
 class ReportSheetModel : public QAbstractTableModel {
 public:
-    explicit ReportSheetModel(const ReportSheet& sheet, QObject* parent) : QAbstractTableModel(parent), m_sheet(sheet) {}
+    explicit ReportSheetModel(const ReportSheet& sheet, QObject* parent) : QAbstractTableModel(parent), m_sheet(sheet)
+    {
+    }
 
     void setSheet(int sheet)
     {
@@ -47,10 +49,8 @@ public:
         const int row = index.row() + 1;
         const reports::ReportCell* cell = m_sheet.page(m_index).cell(col, row);
         switch (role) {
-        case Qt::DisplayRole:
-            return cell ? ReportSheetView::shownText(m_sheet, m_index, col, row) : QString();
-        case Qt::ToolTipRole:
-            return cell && !cell->formula.isEmpty() ? cell->formula : QVariant();
+        case Qt::DisplayRole: return cell ? ReportSheetView::shownText(m_sheet, m_index, col, row) : QString();
+        case Qt::ToolTipRole: return cell && !cell->formula.isEmpty() ? cell->formula : QVariant();
         case Qt::FontRole: {
             QFont f;
             if (!cell)
@@ -84,8 +84,7 @@ public:
             if (cell && cell->showExpr > 0)
                 return cell->formula.isEmpty() ? QColor(0xB0, 0x20, 0x20) : QColor(0x10, 0x40, 0xA0);
             return QVariant();
-        default:
-            return QVariant();
+        default: return QVariant();
         }
     }
 

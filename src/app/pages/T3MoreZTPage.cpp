@@ -262,7 +262,8 @@ void T3MoreZTPage::btinTestcon(QObject* sender)
     bool saved = save(file, section, QStringLiteral("ConetOk"), QStringLiteral("1"));
     saved = save(file, section, QStringLiteral("SQLIP"), ip->text()) && saved;
     saved = save(file, section, QStringLiteral("SQLSa"), sa->text()) && saved;
-    saved = save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass->text()))) && saved;
+    saved = save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass->text())))
+            && saved;
     if (!saved) {
         // The run reads the servers from this file only: an unstored row is no valid row.
         mark->hide();
@@ -397,7 +398,8 @@ public:
     explicit RunObserver(T3MoreZTPage& page) : m_page(page) {}
     void log(const QString& line) override
     {
-        QMetaObject::invokeMethod(m_page.m_bridge, [p = &m_page, line] { p->appendLog(line); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_page.m_bridge, [p = &m_page, line] { p->appendLog(line); }, Qt::QueuedConnection);
     }
     void progressChanged(const t3::TMoreZTProgress& bar) override
     {
@@ -430,7 +432,8 @@ void T3MoreZTPage::CreateTreadDoWork(const t3::TMoreZTRequest& request)
     });
     m_thread->setObjectName(QStringLiteral("CreateTreadDoWork"));
     // Queued: the run's last log lines and progress come first.
-    connect(m_thread, &QThread::finished, m_bridge, [this] { onRunFinished(); }, Qt::QueuedConnection);
+    connect(
+        m_thread, &QThread::finished, m_bridge, [this] { onRunFinished(); }, Qt::QueuedConnection);
     m_thread->start();
     Q_EMIT runStarted();
 }
@@ -448,8 +451,8 @@ void T3MoreZTPage::GetWM_CreateZT_MYMessage(const t3::TMoreZTProgress& bar)
 void T3MoreZTPage::setLocked(bool locked)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_letT3SQLIP, m_letT3SQLSa, m_letT3SQLPass, m_btnT3testCon,
-                                                       m_letVexaSQLIP, m_letVexaSQLSa, m_letVexaSQLPass, m_btnVexatestCon,
-                                                       m_btnSerchT3List, m_btnImport})
+                                                      m_letVexaSQLIP, m_letVexaSQLSa, m_letVexaSQLPass,
+                                                      m_btnVexatestCon, m_btnSerchT3List, m_btnImport})
         w->setEnabled(!locked);
     m_cxLookupComboBox1->setEnabled(!locked && !m_img1->isHidden());
     m_edtVexaZTName->setEnabled(!locked && !m_img2->isHidden());

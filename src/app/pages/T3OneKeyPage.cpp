@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 
-const char* const kStepLabels[] = {"ilblDept",    "ilblEmp",      "ilblUnits",     "ilblProduct",    "ilblProject",
+const char* const kStepLabels[] = {"ilblDept",     "ilblEmp",     "ilblUnits",     "ilblProduct",    "ilblProject",
                                    "ilblCurrency", "ilblAccount", "ilblAccountQC", "ilblAssinTotal", "ilblVoucher"};
 
 // The picture of a running import: a stack of database discs with an arrow into it.
@@ -34,8 +34,8 @@ QPixmap oneKeyPicture()
     }
     p.setBrush(QColor(70, 160, 70));
     p.setPen(QPen(QColor(40, 110, 40), 2));
-    const QPolygon arrow({QPoint(5, 50), QPoint(40, 50), QPoint(40, 35), QPoint(65, 65), QPoint(40, 95), QPoint(40, 80),
-                          QPoint(5, 80)});
+    const QPolygon arrow(
+        {QPoint(5, 50), QPoint(40, 50), QPoint(40, 35), QPoint(65, 65), QPoint(40, 95), QPoint(40, 80), QPoint(5, 80)});
     p.drawPolygon(arrow);
     return pm;
 }

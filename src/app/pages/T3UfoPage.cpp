@@ -9,8 +9,7 @@
 #include "app/Guard.h"
 #include "app/pages/ReportSheetView.h"
 
-T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock,
-                     QWidget* parent)
+T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock, QWidget* parent)
     : QWidget(parent), m_prompter(prompter), m_state(state), m_lock(std::move(lock))
 {
     setObjectName(QStringLiteral("T3UfoPage"));

@@ -16,7 +16,7 @@ namespace app {
 namespace {
 
 // The check labels top to bottom, in the order of t3::t3VerificationLines.
-const char* const kCheckLabels[] = {"vlblDept",    "vlblEmp",       "vlblUnits",    "vlblProduct", "vlblProject",
+const char* const kCheckLabels[] = {"vlblDept",     "vlblEmp",     "vlblUnits",     "vlblProduct",  "vlblProject",
                                     "vlblCurrency", "vlblAccount", "vlblAccountQC", "vlblUserName", "vlblRowSum"};
 
 } // namespace
@@ -52,7 +52,8 @@ T3VerificationPage::T3VerificationPage(core::Prompter& prompter, core::TMainStat
     l->addLayout(buttons);
     l->addStretch(1);
 
-    connect(m_button, &QPushButton::clicked, this, [this] { guarded(m_prompter, [this] { btnT3VerificationClick(); }); });
+    connect(m_button, &QPushButton::clicked, this,
+            [this] { guarded(m_prompter, [this] { btnT3VerificationClick(); }); });
 }
 
 void T3VerificationPage::showVerdicts()

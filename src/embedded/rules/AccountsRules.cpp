@@ -172,7 +172,8 @@ TableRules accountsRules()
     rules.resolvers.insert(QStringLiteral("accountinggoods"), flag(QStringLiteral("存货核算")));
     rules.resolvers.insert(QStringLiteral("projectid"),
                            reference(QStringLiteral("项目编码"), QStringLiteral("项目"),
-                                     QStringLiteral("SELECT ProjectID,ProjectCode FROM T_Accounts_Project WHERE ProjectID>0")));
+                                     QStringLiteral("SELECT ProjectID,ProjectCode FROM T_Accounts_Project WHERE "
+                                                    "ProjectID>0")));
     rules.resolvers.insert(QStringLiteral("proddwid"),
                            reference(QStringLiteral("计量单位"), QStringLiteral("计量单位"),
                                      QStringLiteral("SELECT s_ID,u_Name FROM T_ProductUnit ORDER BY s_ID")));
@@ -273,7 +274,8 @@ QString ensureStandard(QSqlDatabase& db, const QString& name, const QString& rul
     if (q.next())
         return q.value(0).toString();
     const QString levels = rule.isEmpty() ? QStringLiteral("42222") : rule;
-    const QString types = configuration.isEmpty() ? QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;") : configuration;
+    const QString types = configuration.isEmpty() ? QStringLiteral("资产=0;负债=1;权益=1;成本=0;损益=1;")
+                                                  : configuration;
     QString begins;
     int place = 0;
     for (const Category& c : categoriesOf(types).value_or(std::vector<Category>{}))
@@ -336,8 +338,8 @@ void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Catego
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral(
-                "SELECT AccountID,AccountCode,AccountName,AccountType,AccountDirection FROM T_Accounts_Use")))
+        if (!q.exec(QStringLiteral("SELECT AccountID,AccountCode,AccountName,AccountType,AccountDirection FROM "
+                                   "T_Accounts_Use")))
             fail(QStringLiteral("读取科目失败"), q.lastError());
         while (q.next())
             accounts.push_back({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString(),
@@ -395,7 +397,8 @@ void deriveChart(QSqlDatabase& db, const QString& rule, const std::vector<Catego
             a.fullName = a.name;
         }
         const int place = a.code.at(0).digitValue();
-        const Category* category = place >= 1 && place <= int(categories.size()) ? &categories[size_t(place - 1)] : nullptr;
+        const Category* category = place >= 1 && place <= int(categories.size()) ? &categories[size_t(place - 1)]
+                                                                                 : nullptr;
         if (a.type.isEmpty() && category)
             a.type = category->name;
         if (a.direction.isNull())
@@ -450,9 +453,12 @@ db::QueryResult updateSetSystem(ProcedureContext& ctx, const QVariantList& args)
             {fastCode, fastCode});
     }
     if (!configuration.isEmpty())
-        run(db, QStringLiteral("UPDATE SetSystemInformation SET IfZero=? WHERE s_FullID='0005000002'"), {configuration});
+        run(db, QStringLiteral("UPDATE SetSystemInformation SET IfZero=? WHERE s_FullID='0005000002'"),
+            {configuration});
     if (!rule.isEmpty())
-        run(db, QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?,s_IFAllow=?,s_IFZero=? WHERE s_FullID='0005000004'"),
+        run(db,
+            QStringLiteral("UPDATE SetSystemInformation SET IfAllow=?,s_IFAllow=?,s_IFZero=? WHERE "
+                           "s_FullID='0005000004'"),
             {rule, rule, rule});
 
     const QString effectiveRule = setting(db, QStringLiteral("0005000004"), QStringLiteral("IfAllow"));

@@ -19,9 +19,9 @@ struct Dimension {
     QString codeCaption; // 客户编码 …
     QString flagCaption; // 客户核算 …
     bool BalanceAccount::*flag;
-    const char* query;   // id, code, and for business units the class
-    int unitClass;       // business units: 1 customers, 2 suppliers (3 is both); 0 otherwise
-    QString notOfClass;  // the reason when a business unit is of the other class
+    const char* query;  // id, code, and for business units the class
+    int unitClass;      // business units: 1 customers, 2 suppliers (3 is both); 0 otherwise
+    QString notOfClass; // the reason when a business unit is of the other class
 };
 
 const std::vector<Dimension>& dimensions()
@@ -31,14 +31,34 @@ const std::vector<Dimension>& dimensions()
          "SELECT s_ID,u_Code,UnitClass FROM Units WHERE s_ID>0", 1, QStringLiteral("往来单位[%1]不是客户")},
         {"S_ID", QStringLiteral("供应商编码"), QStringLiteral("供应商核算"), &BalanceAccount::suppliers,
          "SELECT s_ID,u_Code,UnitClass FROM Units WHERE s_ID>0", 2, QStringLiteral("往来单位[%1]不是供应商")},
-        {"E_ID", QStringLiteral("职员编码"), QStringLiteral("职员核算"), &BalanceAccount::employees,
-         "SELECT s_ID,u_Code FROM Employee WHERE s_ID>0", 0, {}},
-        {"D_ID", QStringLiteral("部门编码"), QStringLiteral("部门核算"), &BalanceAccount::departments,
-         "SELECT s_ID,u_Code FROM Department WHERE s_ID>0", 0, {}},
-        {"Goods_ID", QStringLiteral("商品编码"), QStringLiteral("存货核算"), &BalanceAccount::goods,
-         "SELECT s_ID,u_Code FROM Product WHERE s_ID>0", 0, {}},
-        {"Pr_ID", QStringLiteral("项目编码"), QStringLiteral("项目核算"), &BalanceAccount::projects,
-         "SELECT ProjectID,ProjectCode FROM T_Accounts_Project WHERE ProjectID>0", 0, {}},
+        {"E_ID",
+         QStringLiteral("职员编码"),
+         QStringLiteral("职员核算"),
+         &BalanceAccount::employees,
+         "SELECT s_ID,u_Code FROM Employee WHERE s_ID>0",
+         0,
+         {}},
+        {"D_ID",
+         QStringLiteral("部门编码"),
+         QStringLiteral("部门核算"),
+         &BalanceAccount::departments,
+         "SELECT s_ID,u_Code FROM Department WHERE s_ID>0",
+         0,
+         {}},
+        {"Goods_ID",
+         QStringLiteral("商品编码"),
+         QStringLiteral("存货核算"),
+         &BalanceAccount::goods,
+         "SELECT s_ID,u_Code FROM Product WHERE s_ID>0",
+         0,
+         {}},
+        {"Pr_ID",
+         QStringLiteral("项目编码"),
+         QStringLiteral("项目核算"),
+         &BalanceAccount::projects,
+         "SELECT ProjectID,ProjectCode FROM T_Accounts_Project WHERE ProjectID>0",
+         0,
+         {}},
     };
     return all;
 }
@@ -119,10 +139,10 @@ Resolution resolveCurrency(ApplyRun& run, ApplyRow&, const QString& raw)
 
 const QStringList& keyColumns()
 {
-    static const QStringList columns = {QStringLiteral("YearNO"), QStringLiteral("AccountID"), QStringLiteral("C_ID"),
-                                        QStringLiteral("S_ID"), QStringLiteral("E_ID"), QStringLiteral("D_ID"),
-                                        QStringLiteral("Goods_ID"), QStringLiteral("Pr_ID"),
-                                        QStringLiteral("CurrencyTypeID")};
+    static const QStringList columns =
+        {QStringLiteral("YearNO"),   QStringLiteral("AccountID"), QStringLiteral("C_ID"),
+         QStringLiteral("S_ID"),     QStringLiteral("E_ID"),      QStringLiteral("D_ID"),
+         QStringLiteral("Goods_ID"), QStringLiteral("Pr_ID"),     QStringLiteral("CurrencyTypeID")};
     return columns;
 }
 
@@ -147,7 +167,8 @@ QSet<QString>& assistKeys(ApplyRun& run)
     if (!k.loaded) {
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ") + keyColumns().join(QLatin1Char(',')) + QStringLiteral(" FROM T_Accounts_AssinTotal")))
+        if (!q.exec(QStringLiteral("SELECT ") + keyColumns().join(QLatin1Char(','))
+                    + QStringLiteral(" FROM T_Accounts_AssinTotal")))
             throw core::VexaError(QStringLiteral("读取科目期初辅助核算失败：") + q.lastError().text());
         while (q.next()) {
             QStringList parts;
@@ -187,7 +208,8 @@ TableRules assistBalanceRules()
             for (const Dimension& d : dimensions()) {
                 const QVariant id = row.value(QString::fromLatin1(d.column));
                 if (!id.isNull() && id.toLongLong() != 0 && !((*account).*d.flag))
-                    return Resolution::reject(QStringLiteral("科目[%1]未设%2，不能录入%3").arg(code, d.flagCaption, d.codeCaption));
+                    return Resolution::reject(
+                        QStringLiteral("科目[%1]未设%2，不能录入%3").arg(code, d.flagCaption, d.codeCaption));
             }
         if (assistKeys(run).contains(keyOf(row)))
             return Resolution::reject(QStringLiteral("科目[%1]相同辅助核算的期初余额已存在").arg(code));

@@ -137,12 +137,14 @@ TableRules balanceRules()
             amounts.kind != Resolution::Kind::Value)
             return amounts;
         // A second balance of the same account and year would add to the first.
-        if (balanceKeys(run).keys.contains(keyOf(row.value(QStringLiteral("YearNO")), row.value(QStringLiteral("AccountID")))))
+        if (balanceKeys(run).keys.contains(keyOf(row.value(QStringLiteral("YearNO")), row.value(QStringLiteral("Account"
+                                                                                                               "ID")))))
             return Resolution::reject(QStringLiteral("科目[%1]的期初余额已存在").arg(accountOf(row)));
         return Resolution::of({});
     };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
-        balanceKeys(run).keys.insert(keyOf(row.value(QStringLiteral("YearNO")), row.value(QStringLiteral("AccountID"))));
+        balanceKeys(run).keys.insert(
+            keyOf(row.value(QStringLiteral("YearNO")), row.value(QStringLiteral("AccountID"))));
     };
     return rules;
 }

@@ -15,8 +15,7 @@ TableRules balanceRules();
 struct BalanceAccount {
     qlonglong id = 0;
     int sons = 0;
-    bool customers = false, suppliers = false, employees = false, departments = false, goods = false,
-         projects = false;
+    bool customers = false, suppliers = false, employees = false, departments = false, goods = false, projects = false;
 };
 
 // The accounts of the account set by code, read once per call of the procedure.

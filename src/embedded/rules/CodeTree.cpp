@@ -88,8 +88,7 @@ TableRules codeTreeRules(const CodeTree& tree)
             return Resolution::of(QStringLiteral("00000"));
         const std::optional<Entry> parent = lookUp(run, tree, code);
         if (!parent)
-            return Resolution::wait(waitKey(tree, code),
-                                    QStringLiteral("%1[%2]不存在").arg(tree.parentLabel, code));
+            return Resolution::wait(waitKey(tree, code), QStringLiteral("%1[%2]不存在").arg(tree.parentLabel, code));
         row.layer = parent->layer + 1;
         row.parentId = parent->id;
         return Resolution::of(QString::number(parent->id));
@@ -116,7 +115,8 @@ TableRules codeTreeRules(const CodeTree& tree)
         if (sons.isEmpty())
             return;
         QSqlQuery q(run.database());
-        if (!q.prepare(QStringLiteral("UPDATE [%1] SET SonCount=COALESCE(SonCount,0)+? WHERE [%2]=?").arg(tree.table, tree.idColumn)))
+        if (!q.prepare(QStringLiteral("UPDATE [%1] SET SonCount=COALESCE(SonCount,0)+? WHERE [%2]=?")
+                           .arg(tree.table, tree.idColumn)))
             fail(QStringLiteral("更新下级数失败"), q.lastError());
         for (auto it = sons.cbegin(); it != sons.cend(); ++it) {
             q.bindValue(0, it.value());

@@ -10,9 +10,9 @@
 namespace embedded {
 
 struct CodeTree {
-    QString table;       // as the statements spell it, e.g. Employee
-    QString parentLabel; // names the parent code in a reason: 上级编码, 大类
-    QString codeLabel;   // names the record's code in a reason: 职员编码, 编码
+    QString table;                                 // as the statements spell it, e.g. Employee
+    QString parentLabel;                           // names the parent code in a reason: 上级编码, 大类
+    QString codeLabel;                             // names the record's code in a reason: 职员编码, 编码
     QString idColumn = QStringLiteral("s_ID");     // the record id
     QString codeColumn = QStringLiteral("u_Code"); // the code the tree is kept by
 };

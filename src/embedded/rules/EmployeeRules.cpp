@@ -101,7 +101,8 @@ TableRules usersRules()
         // A user made here has the empty password, so one who could log in at once could be
         // used by anyone who knows the employee's code: it starts stopped, and an
         // administrator gives it a password and starts it.
-        if (row.columnIndex(QStringLiteral("bStop")) < 0 && run.hasColumn(QStringLiteral("Users"), QStringLiteral("bStop")))
+        if (row.columnIndex(QStringLiteral("bStop")) < 0
+            && run.hasColumn(QStringLiteral("Users"), QStringLiteral("bStop")))
             row.set(QStringLiteral("bStop"), 1);
         return Resolution::of({});
     };

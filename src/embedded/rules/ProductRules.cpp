@@ -180,7 +180,8 @@ TableRules productPriceRules()
             bool ok = false;
             const double value = text.toDouble(&ok);
             if (!ok || !(value > 0))
-                return Resolution::reject(QStringLiteral("编码[%1]的换算率[%2]不是大于0的数字").arg(product->code, text));
+                return Resolution::reject(
+                    QStringLiteral("编码[%1]的换算率[%2]不是大于0的数字").arg(product->code, text));
             row.set(QStringLiteral("ACourseOfEexchange"), value);
         }
         if (row.value(QStringLiteral("Prod_DW")).isNull())

@@ -101,10 +101,16 @@ struct CodeTable {
 std::optional<qlonglong> idByCode(ApplyRun& run, const CodeTable& t, const QString& text)
 {
     const QString condition = t.where.isEmpty() ? QString() : QStringLiteral(" AND ") + t.where;
-    if (const auto r = lookUp(run, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 DESC LIMIT 1").arg(t.id, t.table, t.code, condition), text))
+    if (const auto r = lookUp(run,
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 DESC LIMIT 1")
+                                  .arg(t.id, t.table, t.code, condition),
+                              text))
         return r->value(0).toLongLong();
     if (!t.name.isEmpty())
-        if (const auto r = lookUp(run, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 LIMIT 1").arg(t.id, t.table, t.name, condition), text))
+        if (const auto r = lookUp(run,
+                                  QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 LIMIT 1")
+                                      .arg(t.id, t.table, t.name, condition),
+                                  text))
             return r->value(0).toLongLong();
     return std::nullopt;
 }
@@ -131,7 +137,8 @@ void fillNowExpressions(ApplyRun& run, ApplyRow& row)
 {
     if (std::find(row.isExpression.begin(), row.isExpression.end(), true) == row.isExpression.end())
         return;
-    static const QRegularExpression now(QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*GETDATE\\s*\\(\\s*\\)\\s*,\\s*25\\s*\\)$"),
+    static const QRegularExpression now(QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)\\s*,\\s*"
+                                                       "GETDATE\\s*\\(\\s*\\)\\s*,\\s*25\\s*\\)$"),
                                         QRegularExpression::CaseInsensitiveOption);
     // The moment of the call, the same for all its rows.
     QString& text = run.cache<QString>(QStringLiteral("voucher.now"));
@@ -205,8 +212,9 @@ std::optional<std::pair<int, int>> periodOf(ApplyRun& run, const QDate& date)
                                    "ORDER BY YearNO,PeriodNO")))
             throw core::VexaError(QStringLiteral("读取会计期间失败：") + q.lastError().text());
         while (q.next())
-            p.all.push_back({q.value(0).toInt(), q.value(1).toInt(), QDate::fromString(q.value(2).toString(), Qt::ISODate),
-                             QDate::fromString(q.value(3).toString(), Qt::ISODate)});
+            p.all.push_back(
+                {q.value(0).toInt(), q.value(1).toInt(), QDate::fromString(q.value(2).toString(), Qt::ISODate),
+                 QDate::fromString(q.value(3).toString(), Qt::ISODate)});
         p.loaded = true;
     }
     for (const Period& period : p.all)
@@ -237,8 +245,9 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     if (!same) {
         same = std::make_unique<QSqlQuery>(run.database());
         same->setForwardOnly(true);
-        same->prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
-                                     "AND TRIM(VoucherNo)=? LIMIT 1"));
+        same->prepare(QStringLiteral(
+            "SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
+            "AND TRIM(VoucherNo)=? LIMIT 1"));
     }
     same->bindValue(0, year);
     same->bindValue(1, period);
@@ -266,17 +275,17 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
 const std::vector<std::pair<QString, QString>>& lineAmounts()
 {
     static const std::vector<std::pair<QString, QString>> all = {
-        {QStringLiteral("debit"), QStringLiteral("借方")},        {QStringLiteral("credit"), QStringLiteral("贷方")},
-        {QStringLiteral("BaseProNum"), QStringLiteral("数量")},   {QStringLiteral("BaseProPrice"), QStringLiteral("单价")},
-        {QStringLiteral("ForeignCurMoney"), QStringLiteral("外币")}, {QStringLiteral("ForeignCurRate"), QStringLiteral("汇率")},
+        {QStringLiteral("debit"), QStringLiteral("借方")},
+        {QStringLiteral("credit"), QStringLiteral("贷方")},
+        {QStringLiteral("BaseProNum"), QStringLiteral("数量")},
+        {QStringLiteral("BaseProPrice"), QStringLiteral("单价")},
+        {QStringLiteral("ForeignCurMoney"), QStringLiteral("外币")},
+        {QStringLiteral("ForeignCurRate"), QStringLiteral("汇率")},
     };
     return all;
 }
 
-QSet<qlonglong>& writtenIds(ApplyRun& run)
-{
-    return run.cache<QSet<qlonglong>>(QStringLiteral("voucher.writtenIds"));
-}
+QSet<qlonglong>& writtenIds(ApplyRun& run) { return run.cache<QSet<qlonglong>>(QStringLiteral("voucher.writtenIds")); }
 
 // ---- a voucher whole or not at all ------------------------------------------------------
 //
@@ -291,7 +300,8 @@ const QString kWithdrawnEnd = QStringLiteral("凭证未保存");
 
 QString withdrawnHeader(const QString& name, bool hadLines)
 {
-    return name + (hadLines ? QStringLiteral("有分录未能导入，凭证未保存") : QStringLiteral("的分录均未能导入，凭证未保存"));
+    return name
+           + (hadLines ? QStringLiteral("有分录未能导入，凭证未保存") : QStringLiteral("的分录均未能导入，凭证未保存"));
 }
 
 QString withdrawnLine(const QString& name) { return name + QStringLiteral("有其他分录未能导入，凭证未保存"); }
@@ -342,11 +352,13 @@ GroupVoucher& voucherOfGroup(ApplyRun& run, qlonglong group, const ApplyRow* row
             v.id = q.value(1).toLongLong();
             if (v.name.isEmpty()) {
                 QSqlQuery name(run.database());
-                name.prepare(QStringLiteral("SELECT COALESCE(t.TypeWord,''),COALESCE(v.VoucherNo,'') FROM T_Voucher_TallyVoucher v "
-                                            "LEFT JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID WHERE v.VoucherID=?"));
+                name.prepare(QStringLiteral(
+                    "SELECT COALESCE(t.TypeWord,''),COALESCE(v.VoucherNo,'') FROM T_Voucher_TallyVoucher v "
+                    "LEFT JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID WHERE v.VoucherID=?"));
                 name.addBindValue(v.id);
                 if (name.exec() && name.next())
-                    v.name = QStringLiteral("凭证[%1-%2]").arg(name.value(0).toString(), name.value(1).toString().trimmed());
+                    v.name =
+                        QStringLiteral("凭证[%1-%2]").arg(name.value(0).toString(), name.value(1).toString().trimmed());
             }
         } else {
             v.failed = result.isEmpty() ? QStringLiteral("%1未能导入，其分录不能导入").arg(v.name) : result;
@@ -365,7 +377,8 @@ void setVerdicts(ApplyRun& run, qlonglong group, const QString& table, const QSt
 {
     const bool applied = keepsAppliedVerdicts(run);
     sqlite::Statement& q = run.statement(
-        QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1") + (applied ? QStringLiteral(",AppliedResult=?1") : QString())
+        QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1")
+        + (applied ? QStringLiteral(",AppliedResult=?1") : QString())
         + QStringLiteral(" WHERE KeyID=?2 AND V_id=?3 AND VouchTable=?4 COLLATE NOCASE")
         + (onlySuccesses ? QStringLiteral(" AND Result=?5") : QString()));
     q.bind(1, verdict);
@@ -395,8 +408,9 @@ struct VoucherLines {
 
 VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
 {
-    sqlite::Statement& q = run.statement(QStringLiteral(
-        "SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"));
+    sqlite::Statement& q = run.statement(
+        QStringLiteral("SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM "
+                       "T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"));
     q.bind(1, voucher);
     VoucherLines lines;
     if (q.step())
@@ -407,7 +421,9 @@ VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
 // A voucher's totals from its lines; one whose totals are both negative is a red one.
 void totalVoucher(ApplyRun& run, qlonglong voucher, const VoucherLines& lines)
 {
-    execBound(run, QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?1,CreditTotal=?2,RedFlag=?3 WHERE VoucherID=?4"),
+    execBound(run,
+              QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?1,CreditTotal=?2,RedFlag=?3 WHERE "
+                             "VoucherID=?4"),
               {lines.debit, lines.credit, lines.debit < 0 && lines.credit < 0 ? 1 : 0, voucher});
 }
 
@@ -530,10 +546,11 @@ Resolution resolveLineAccount(ApplyRun& run, ApplyRow& row, const QString& raw)
     const QString code = raw.trimmed();
     if (code.isEmpty())
         return Resolution::reject(QStringLiteral("%1的科目编码不能为空").arg(voucherName(row)));
-    const auto account = lookUp(run,
-                                QStringLiteral("SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode=?1 "
-                                               "ORDER BY AccountID DESC LIMIT 1"),
-                                code);
+    const auto account =
+        lookUp(run,
+               QStringLiteral("SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode=?1 "
+                              "ORDER BY AccountID DESC LIMIT 1"),
+               code);
     if (!account)
         return Resolution::reject(QStringLiteral("%1的科目编码[%2]不存在").arg(voucherName(row), code));
     if (account->value(1).toInt() > 0)
@@ -541,14 +558,16 @@ Resolution resolveLineAccount(ApplyRun& run, ApplyRow& row, const QString& raw)
     return Resolution::of(account->value(0).toLongLong());
 }
 
-const CodeTable kUsers{QStringLiteral("Users"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), QStringLiteral("u_Name"), {}};
+const CodeTable
+    kUsers{QStringLiteral("Users"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), QStringLiteral("u_Name"), {}};
 
 TableRules headerRules()
 {
     TableRules rules;
-    rules.resolvers.insert(QStringLiteral("vouchertypeid"),
-                           byCode({QStringLiteral("T_voucher_Type"), QStringLiteral("s_ID"), QStringLiteral("TypeWord"), {}, {}},
-                                  QStringLiteral("凭证类别"), QVariant()));
+    rules.resolvers
+        .insert(QStringLiteral("vouchertypeid"),
+                byCode({QStringLiteral("T_voucher_Type"), QStringLiteral("s_ID"), QStringLiteral("TypeWord"), {}, {}},
+                       QStringLiteral("凭证类别"), QVariant()));
     rules.resolvers.insert(QStringLiteral("oper_id"), byCode(kUsers, QStringLiteral("制单人"), qlonglong(1)));
     rules.resolvers.insert(QStringLiteral("audit_id"), byCode(kUsers, QStringLiteral("审核人"), QVariant()));
     rules.resolvers.insert(QStringLiteral("tally_id"), byCode(kUsers, QStringLiteral("记账人"), QVariant()));
@@ -566,7 +585,8 @@ TableRules headerRules()
         return r;
     };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
-        const QString key = voucherKey(ref(row, "VoucherTypeID"), row.value(QStringLiteral("VoucherNo")).toString().trimmed(),
+        const QString key = voucherKey(ref(row, "VoucherTypeID"),
+                                       row.value(QStringLiteral("VoucherNo")).toString().trimmed(),
                                        ref(row, "VoucherDate"));
         const qlonglong id = row.newId ? row.newId : row.value(QStringLiteral("VoucherID")).toLongLong();
         writtenVouchers(run).insert(key, id);
@@ -600,26 +620,44 @@ TableRules lineRules()
     rules.resolvers.insert(QStringLiteral("voucher_id"), resolveVoucherOfLine);
     rules.resolvers.insert(QStringLiteral("cwaccountid"), resolveLineAccount);
     rules.resolvers.insert(QStringLiteral("currencytypeid"),
-                           byCode({QStringLiteral("T_CN_CurrencyType"), QStringLiteral("s_ID"), QStringLiteral("u_Code"),
-                                   QStringLiteral("u_Name"), QStringLiteral("COALESCE(iTypeStyle,0)=0")},
+                           byCode({QStringLiteral("T_CN_CurrencyType"), QStringLiteral("s_ID"),
+                                   QStringLiteral("u_Code"), QStringLiteral("u_Name"),
+                                   QStringLiteral("COALESCE(iTypeStyle,0)=0")},
                                   QStringLiteral("币种"), QVariant()));
-    const CodeTable units{QStringLiteral("Units"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
-    const CodeTable employees{QStringLiteral("Employee"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
-    rules.resolvers.insert(QStringLiteral("accountingclientid"), byCode(units, QStringLiteral("客户编码"), qlonglong(0)));
-    rules.resolvers.insert(QStringLiteral("accountingsupplierid"), byCode(units, QStringLiteral("供应商编码"), qlonglong(0)));
+    const CodeTable
+        units{QStringLiteral("Units"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
+    const CodeTable employees{
+        QStringLiteral("Employee"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")};
+    rules.resolvers.insert(QStringLiteral("accountingclientid"),
+                           byCode(units, QStringLiteral("客户编码"), qlonglong(0)));
+    rules.resolvers.insert(QStringLiteral("accountingsupplierid"),
+                           byCode(units, QStringLiteral("供应商编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingdepartmentid"),
-                           byCode({QStringLiteral("Department"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")},
+                           byCode({QStringLiteral("Department"),
+                                   QStringLiteral("s_ID"),
+                                   QStringLiteral("u_Code"),
+                                   {},
+                                   QStringLiteral("s_ID>0")},
                                   QStringLiteral("部门编码"), qlonglong(0)));
-    rules.resolvers.insert(QStringLiteral("accountingemployeeid"), byCode(employees, QStringLiteral("职员编码"), qlonglong(0)));
+    rules.resolvers.insert(QStringLiteral("accountingemployeeid"),
+                           byCode(employees, QStringLiteral("职员编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("salesmanid"), byCode(employees, QStringLiteral("业务员"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountinggoodsid"),
-                           byCode({QStringLiteral("Product"), QStringLiteral("s_ID"), QStringLiteral("u_Code"), {}, QStringLiteral("s_ID>0")},
+                           byCode({QStringLiteral("Product"),
+                                   QStringLiteral("s_ID"),
+                                   QStringLiteral("u_Code"),
+                                   {},
+                                   QStringLiteral("s_ID>0")},
                                   QStringLiteral("存货编码"), qlonglong(0)));
     rules.resolvers.insert(QStringLiteral("accountingprojectid"),
-                           byCode({QStringLiteral("T_Accounts_Project"), QStringLiteral("ProjectID"), QStringLiteral("ProjectCode"), {},
+                           byCode({QStringLiteral("T_Accounts_Project"),
+                                   QStringLiteral("ProjectID"),
+                                   QStringLiteral("ProjectCode"),
+                                   {},
                                    QStringLiteral("ProjectID>0")},
                                   QStringLiteral("项目编码"), qlonglong(0)));
-    rules.referenceNames = {QStringLiteral("VoucherDate"), QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherNo")};
+    rules.referenceNames = {QStringLiteral("VoucherDate"), QStringLiteral("VoucherTypeID"),
+                            QStringLiteral("VoucherNo")};
     rules.check = checkLine;
     rules.refused = [](ApplyRun& run, std::optional<qlonglong> group, const QString&) {
         if (!group)
@@ -644,15 +682,19 @@ db::QueryResult voucherRed(ProcedureContext& ctx, const QVariantList&)
     ensureImportIndexes(sqlite::handleOf(ctx.database()));
     const QString mine = QStringLiteral("VoucherID IN (SELECT NewID FROM T_ExcelInPutTemTable WHERE NewID IS NOT NULL "
                                         "AND VouchTable='T_Voucher_TallyVoucher' COLLATE NOCASE)");
-    if (!q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('T_ExcelInPutTemTable') WHERE name='NewID'")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('T_ExcelInPutTemTable') WHERE name='NewID'"))
+        || !q.next())
         return {}; // no import of this server has staged a voucher here
-    for (const QString& sql : {
-             QStringLiteral("UPDATE T_Voucher_TallyVoucher SET "
-                            "DebitTotal=COALESCE((SELECT SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0),"
-                            "CreditTotal=COALESCE((SELECT SUM(credit) FROM T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0) WHERE ")
-                 + mine,
-             QStringLiteral("UPDATE T_Voucher_TallyVoucher SET RedFlag=CASE WHEN DebitTotal<0 AND CreditTotal<0 THEN 1 ELSE 0 END WHERE ")
-                 + mine})
+    for (const QString& sql :
+         {QStringLiteral("UPDATE T_Voucher_TallyVoucher SET "
+                         "DebitTotal=COALESCE((SELECT SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE "
+                         "d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0),"
+                         "CreditTotal=COALESCE((SELECT SUM(credit) FROM T_Voucher_TallyVoucherDetail d WHERE "
+                         "d.Voucher_ID=T_Voucher_TallyVoucher.VoucherID),0) WHERE ")
+              + mine,
+          QStringLiteral("UPDATE T_Voucher_TallyVoucher SET RedFlag=CASE WHEN DebitTotal<0 AND CreditTotal<0 THEN 1 "
+                         "ELSE 0 END WHERE ")
+              + mine})
         if (!q.exec(sql))
             throw core::VexaError(QStringLiteral("P_T3_voucherRed：") + q.lastError().text());
     return {};

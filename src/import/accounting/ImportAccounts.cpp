@@ -15,7 +15,8 @@ const QString kUnitTable = QStringLiteral("T_ProductUnit");
 // The placeholder under the field's own name, its value in the reference list.
 engine::FieldRule lookedUp()
 {
-    return [](engine::RowStatement& row, const engine::FieldValue& v) { row.addPlaceholder(v.field, v.field, v.value); };
+    return
+        [](engine::RowStatement& row, const engine::FieldValue& v) { row.addPlaceholder(v.field, v.field, v.value); };
 }
 
 // 项目名称: an account with a project name keeps projects.
@@ -75,17 +76,17 @@ QString unitStatement(const QString& name, int n, const db::Dialect& dialect)
     const QString number = QString::number(n);
     const QString quotedName = db::quoted(name);
     return QStringLiteral(" INSERT INTO T_ProductUnit(s_ID,s_Syb,s_Layer,s_ParentID,u_Code,u_Name)")
-        + QStringLiteral("SELECT ClassCurID+") + number + QStringLiteral(",1,1,'00000',")
-        + dialect.concat({QStringLiteral("'s_'"), db::quoted(number)}) + QLatin1Char(',') + quotedName
-        + QStringLiteral(" FROM dbo.BuildID WHERE Class_Name=UPPER('T_ProductUnit')")
-        + QStringLiteral(" AND NOT EXISTS(SELECT * FROM T_ProductUnit WHERE u_Name=") + quotedName
-        + QStringLiteral(") ");
+           + QStringLiteral("SELECT ClassCurID+") + number + QStringLiteral(",1,1,'00000',")
+           + dialect.concat({QStringLiteral("'s_'"), db::quoted(number)}) + QLatin1Char(',') + quotedName
+           + QStringLiteral(" FROM dbo.BuildID WHERE Class_Name=UPPER('T_ProductUnit')")
+           + QStringLiteral(" AND NOT EXISTS(SELECT * FROM T_ProductUnit WHERE u_Name=") + quotedName
+           + QStringLiteral(") ");
 }
 
 QString unitCounterStatement(int count)
 {
     return QStringLiteral(" UPDATE BuildID SET ClassCurID=ClassCurID+") + QString::number(count)
-        + QStringLiteral(" WHERE Class_Name=UPPER('T_ProductUnit')");
+           + QStringLiteral(" WHERE Class_Name=UPPER('T_ProductUnit')");
 }
 
 db::Batch unitBatch(const QStringList& names, const db::Dialect& dialect)

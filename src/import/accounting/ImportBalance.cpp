@@ -55,9 +55,7 @@ engine::Pass balancePass(const QSet<QString>& leafCodes)
              QStringLiteral("ForeignDebitTTL00"), QStringLiteral("ForeignCreditTTL00"),
              QStringLiteral("ForeignBalanceTTL00")},
             rules::amount());
-    pass.accepts = [leafCodes](const sheet::DataTable& data, int row) {
-        return leafCodes.contains(data.cell(row, 1));
-    };
+    pass.accepts = [leafCodes](const sheet::DataTable& data, int row) { return leafCodes.contains(data.cell(row, 1)); };
     pass.clearFirst = truncateFirst(kBalanceTable);
     // The staging rows stay under their key: they record what was sent for the balances.
     pass.finishStatement = [](int) { return QString(); };

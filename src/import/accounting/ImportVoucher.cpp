@@ -17,10 +17,7 @@ namespace accounting {
 
 namespace {
 
-bool is(const QString& field, const char* name)
-{
-    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
+bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 // An amount: every "," removed, "0" when empty, as a quoted literal.
 QString amountSql(const QString& value)
@@ -34,7 +31,10 @@ QString amountSql(const QString& value)
 
 engine::StagingRow VoucherStatement::staging(int key) const
 {
-    return engine::StagingRow{key, number, statement, references,
+    return engine::StagingRow{key,
+                              number,
+                              statement,
+                              references,
                               withResult ? std::optional<QString>(result) : std::nullopt,
                               engine::VoucherColumns{voucher, line, table}};
 }
@@ -43,8 +43,9 @@ QString voucherStagingInsert(int key, const VoucherStatement& s) { return engine
 
 QString widenSettleNoStatement(bool sqlServer)
 {
-    return sqlServer ? QStringLiteral(" ALTER TABLE dbo.T_Voucher_TallyVoucherDetail ALTER COLUMN SettleNo NVARCHAR(30)")
-                     : QString();
+    return sqlServer
+               ? QStringLiteral(" ALTER TABLE dbo.T_Voucher_TallyVoucherDetail ALTER COLUMN SettleNo NVARCHAR(30)")
+               : QString();
 }
 
 std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, QString>>& types, bool sqlServer,
@@ -54,24 +55,31 @@ std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, 
     if (sqlServer) {
         QString text = QStringLiteral("EXEC P_GetSysID 'T_voucher_Type', 0 ");
         for (size_t w = 0; w < types.size(); ++w)
-            text += QStringLiteral(" IF NOT EXISTS(SELECT * FROM dbo.T_voucher_Type WHERE TypeWord=") + db::quoted(types[w].first)
-                + QStringLiteral(")BEGIN INSERT INTO T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver)")
-                + QStringLiteral("SELECT ClassCurID+") + QString::number(w) + QLatin1Char(',') + db::quoted(types[w].first)
-                + QLatin1Char(',') + db::quoted(types[w].second)
-                + QStringLiteral(",1,0,0,1,CONVERT(NVARCHAR(10),GETDATE(),23),0 FROM dbo.BuildID WHERE Class_Name=UPPER('T_voucher_Type') END");
+            text += QStringLiteral(" IF NOT EXISTS(SELECT * FROM dbo.T_voucher_Type WHERE TypeWord=")
+                    + db::quoted(types[w].first)
+                    + QStringLiteral(
+                        ")BEGIN INSERT INTO "
+                        "T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver)")
+                    + QStringLiteral("SELECT ClassCurID+") + QString::number(w) + QLatin1Char(',')
+                    + db::quoted(types[w].first) + QLatin1Char(',') + db::quoted(types[w].second)
+                    + QStringLiteral(",1,0,0,1,CONVERT(NVARCHAR(10),GETDATE(),23),0 FROM dbo.BuildID WHERE "
+                                     "Class_Name=UPPER('T_voucher_Type') END");
         text += QStringLiteral(" UPDATE BuildID SET ClassCurID=ClassCurID+") + count
-            + QStringLiteral(" WHERE Class_Name=UPPER('T_voucher_Type')");
+                + QStringLiteral(" WHERE Class_Name=UPPER('T_voucher_Type')");
         return {text};
     }
     // The procedure call is made by the caller (the embedded server takes calls as calls).
     std::vector<QString> steps;
     for (size_t w = 0; w < types.size(); ++w)
-        steps.push_back(QStringLiteral("INSERT INTO T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver) "
-                                       "SELECT ClassCurID+") + QString::number(w) + QLatin1Char(',') + db::quoted(types[w].first)
-                        + QLatin1Char(',') + db::quoted(types[w].second) + QStringLiteral(",1,0,0,1,") + db::quoted(today)
-                        + QStringLiteral(",0 FROM BuildID WHERE Class_Name=UPPER('T_voucher_Type') "
-                                         "AND NOT EXISTS(SELECT * FROM T_voucher_Type WHERE TypeWord=")
-                        + db::quoted(types[w].first) + QLatin1Char(')'));
+        steps.push_back(
+            QStringLiteral(
+                "INSERT INTO T_voucher_Type(s_ID,TypeWord,TypeName,TypeOrder,isDefault,isSys,Oper_ID,Oper_Date,Ver) "
+                "SELECT ClassCurID+")
+            + QString::number(w) + QLatin1Char(',') + db::quoted(types[w].first) + QLatin1Char(',')
+            + db::quoted(types[w].second) + QStringLiteral(",1,0,0,1,") + db::quoted(today)
+            + QStringLiteral(",0 FROM BuildID WHERE Class_Name=UPPER('T_voucher_Type') "
+                             "AND NOT EXISTS(SELECT * FROM T_voucher_Type WHERE TypeWord=")
+            + db::quoted(types[w].first) + QLatin1Char(')'));
     steps.push_back(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+") + count
                     + QStringLiteral(" WHERE Class_Name=UPPER('T_voucher_Type')"));
     return steps;
@@ -80,15 +88,17 @@ std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, 
 QString reserveIdsStatement(const QString& table, int count)
 {
     const QString n = QString::number(count);
-    const QString select = table == QLatin1String("T_VOUCHER_TALLYVOUCHER")
-                               ? QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1'  ").arg(table)
-                               : QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1' ").arg(table);
+    const QString select =
+        table == QLatin1String("T_VOUCHER_TALLYVOUCHER")
+            ? QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1'  ").arg(table)
+            : QStringLiteral("       Select ClassCurID From BuildID WHERE Class_Name='%1' ").arg(table);
     const QString update = QStringLiteral("UPDATE dbo.BuildID SET ClassCurID=ClassCurID+ ") + n
-        + QStringLiteral("         WHERE Class_Name='") + table + QStringLiteral("' ");
-    return QStringLiteral(" IF (SELECT 1 FROM dbo.BuildID WHERE Class_Name='") + table + QStringLiteral("')>0   BEGIN                ")
-        + update + select + QStringLiteral(" END                 ") + QStringLiteral(" ELSE                ")
-        + QStringLiteral(" BEGIN               ") + QStringLiteral("   EXEC P_GetSysID '") + table + QStringLiteral("', 0  ")
-        + QStringLiteral("       ") + update + select + QStringLiteral(" END");
+                           + QStringLiteral("         WHERE Class_Name='") + table + QStringLiteral("' ");
+    return QStringLiteral(" IF (SELECT 1 FROM dbo.BuildID WHERE Class_Name='") + table
+           + QStringLiteral("')>0   BEGIN                ") + update + select + QStringLiteral(" END                 ")
+           + QStringLiteral(" ELSE                ") + QStringLiteral(" BEGIN               ")
+           + QStringLiteral("   EXEC P_GetSysID '") + table + QStringLiteral("', 0  ") + QStringLiteral("       ")
+           + update + select + QStringLiteral(" END");
 }
 
 // ---- the statements of the rows -------------------------------------------------------
@@ -178,8 +188,9 @@ QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sh
         const Totals& t = it.value();
         if (!t.numbers || qAbs(t.debit - t.credit) < 0.005)
             continue;
-        refused.insert(it.key(), QStringLiteral("凭证[%1-%2]借贷不平衡（借方%3，贷方%4）")
-                                     .arg(t.type, t.number, QString::number(t.debit, 'f', 2), QString::number(t.credit, 'f', 2)));
+        refused.insert(it.key(),
+                       QStringLiteral("凭证[%1-%2]借贷不平衡（借方%3，贷方%4）")
+                           .arg(t.type, t.number, QString::number(t.debit, 'f', 2), QString::number(t.credit, 'f', 2)));
     }
     return refused;
 }
@@ -254,20 +265,11 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         QString& value = m_values[f];
         value = engine::trimmed(m_data.cell(row, m_fields[f].column));
         switch (m_fields[f].kind) {
-        case Field::VoucherTypeID:
-            type = value;
-            break;
-        case Field::VoucherDate:
-            date = value;
-            break;
-        case Field::VoucherNo:
-            number = value;
-            break;
-        case Field::LineNumber:
-            lineNo = value;
-            break;
-        default:
-            break;
+        case Field::VoucherTypeID: type = value; break;
+        case Field::VoucherDate: date = value; break;
+        case Field::VoucherNo: number = value; break;
+        case Field::LineNumber: lineNo = value; break;
+        default: break;
         }
     }
     const QString key = keyText(type, number, date);
@@ -277,7 +279,8 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         RowStatement header;
         header.add(QStringLiteral("YearNO"), QStringLiteral("@YearNO@"));
         header.add(QStringLiteral("PeriodNO"), QStringLiteral("@PeriodNO@"));
-        header.add(QStringLiteral("VoucherID"), m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
+        header.add(QStringLiteral("VoucherID"),
+                   m_reserved ? QString::number(m_voucher) : QStringLiteral("@T_Voucher_TallyVoucher@"));
         for (size_t f = 0; f < m_fields.size(); ++f) {
             const QString& value = m_values[f];
             switch (m_fields[f].kind) {
@@ -295,24 +298,21 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
                 break;
             case Field::AuditId:
             case Field::TallyId: {
-                const QString name = m_fields[f].kind == Field::AuditId ? QStringLiteral("Audit") : QStringLiteral("Tally");
+                const QString name = m_fields[f].kind == Field::AuditId ? QStringLiteral("Audit")
+                                                                        : QStringLiteral("Tally");
                 header.add(name + QStringLiteral("_ID"), QLatin1Char('@') + name + QStringLiteral("_ID@"));
                 header.add(name + QStringLiteral("_Date"), QStringLiteral("CONVERT(NVARCHAR(10),GetDate(),25)"));
                 header.addReference(name + QStringLiteral("_ID"), value);
                 break;
             }
             case Field::ErrorMark:
-                header.add(QStringLiteral("ErrorMark"), value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
+                header.add(QStringLiteral("ErrorMark"),
+                           value == QLatin1String("2") ? QStringLiteral("1") : QStringLiteral("0"));
                 break;
-            case Field::MakeVoucherflag:
-                header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1"));
-                break;
+            case Field::MakeVoucherflag: header.add(QStringLiteral("MakeVoucherflag"), QStringLiteral("-1")); break;
             case Field::VoucherNo:
-            case Field::AttachBillCount:
-                header.addText(m_fields[f].field, value);
-                break;
-            default:
-                break;
+            case Field::AttachBillCount: header.addText(m_fields[f].field, value); break;
+            default: break;
             }
         }
         started = m_keys.insert(key, m_voucher);
@@ -349,18 +349,12 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         switch (m_fields[f].kind) {
         case Field::VoucherDate:
         case Field::VoucherTypeID:
-        case Field::VoucherNo:
-            line.addReference(field, value);
-            break;
-        case Field::LineNumber:
-            line.addText(QStringLiteral("InsRow"), lineNo);
-            break;
+        case Field::VoucherNo: line.addReference(field, value); break;
+        case Field::LineNumber: line.addText(QStringLiteral("InsRow"), lineNo); break;
         case Field::Account:
             line.addPlaceholder(QStringLiteral("CWAccountID"), QStringLiteral("CWAccountID"), value);
             break;
-        case Field::Amount:
-            line.add(field, amountSql(value));
-            break;
+        case Field::Amount: line.add(field, amountSql(value)); break;
         case Field::ForeignAmount: {
             // An exchange-gain transfer in a foreign currency moves home money only.
             const bool noForeign = m_summary == kExchangeTransfer && m_currency != m_home;
@@ -371,18 +365,13 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
             line.addPlaceholder(QStringLiteral("CurrencyTypeID"), QStringLiteral("CurrencyTypeID"), value);
             m_currency = value;
             break;
-        case Field::Dimension:
-            line.addPlaceholder(field, field, value);
-            break;
+        case Field::Dimension: line.addPlaceholder(field, field, value); break;
         case Field::Summary:
             line.addText(field, value);
             m_summary = value;
             break;
-        case Field::Text:
-            line.addText(field, value);
-            break;
-        default:
-            break;
+        case Field::Text: line.addText(field, value); break;
+        default: break;
         }
     }
     VoucherStatement l;
@@ -402,14 +391,12 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 // ---- one run --------------------------------------------------------------------------
 
 int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress,
-                   const std::function<std::unique_ptr<db::Connection>()>& connect)
+                   core::ImportProgress& progress, const std::function<std::unique_ptr<db::Connection>()>& connect)
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
     // What the sheet itself tells is told before anything is sent.
     const QHash<QString, QString> unbalanced = unbalancedVouchers(map, agrdData);
-    const std::unique_ptr<db::Connection> connection =
-        connect ? connect() : engine::openAccountSet();
+    const std::unique_ptr<db::Connection> connection = connect ? connect() : engine::openAccountSet();
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
 
     progress.buildStarted();
@@ -420,21 +407,25 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     std::vector<QString> typeStatements;
     int firstVoucher = 0, firstLine = 0;
     if (reserved) {
-        const std::unique_ptr<db::Connection> t3 = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+        const std::unique_ptr<db::Connection> t3 = db::Connection::open(
+            connections::T3ConStr(connections::varDBT3Name));
         const db::QueryResult signs = t3->query(QStringLiteral("SELECT * FROM Dsign"));
         std::vector<std::pair<QString, QString>> types;
         const int word = signs.columnIndex(QStringLiteral("csign"));
         const int text = signs.columnIndex(QStringLiteral("ctext"));
         for (int r = 0; r < signs.rowCount(); ++r)
             types.emplace_back(signs.value(r, word).toString(), signs.value(r, text).toString());
-        typeStatements = voucherTypeStatements(types, sqlServer, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        typeStatements = voucherTypeStatements(types, sqlServer,
+                                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         const db::QueryResult counted = t3->query(kT3VoucherCount);
         const int vouchers = counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0;
         const int lines = agrdData.rowCount();
         auto reserve = [&](const QString& table, int n) {
             if (!sqlServer) {
                 connection->call(QStringLiteral("P_GetSysID"), {table, 0});
-                connection->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+%1 WHERE Class_Name='%2'").arg(n).arg(table));
+                connection->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+%1 WHERE Class_Name='%2'")
+                                     .arg(n)
+                                     .arg(table));
             }
             const db::QueryResult r = connection->query(
                 sqlServer ? reserveIdsStatement(table, n)
@@ -449,7 +440,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
 
     QString home = QStringLiteral("人民币");
     {
-        const db::QueryResult r = connection->query(QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
+        const db::QueryResult r = connection->query(
+            QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
         if (r.rowCount() > 0 && !r.value(0, 0).isNull())
             home = r.value(0, 0).toString();
     }
@@ -473,7 +465,7 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     // their reason and give nothing either.
     const int count = agrdData.rowCount();
     int next = 0;
-    bool started = false; // the 主键 of row next is counted
+    bool started = false;  // the 主键 of row next is counted
     bool boundary = false; // a row walked since the batch began makes a new batch
     auto seek = [&] {
         while (next < count) {
@@ -489,7 +481,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                     builder.resetGroups();
                 }
             }
-            const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd() : unbalanced.constFind(builder.keyOf(next));
+            const auto refused = unbalanced.isEmpty() ? unbalanced.constEnd()
+                                                      : unbalanced.constFind(builder.keyOf(next));
             if (refused == unbalanced.constEnd())
                 return true;
             agrdData.setResult(next, refused.value());
@@ -593,7 +586,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         });
         const QString keyNumber = QString::number(key);
         if (sqlServer) {
-            connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
+            connection->exec(
+                QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
         } else {
             connection->call(QStringLiteral("P_T3_voucherRed"), {});
             connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);

@@ -31,12 +31,12 @@ inline constexpr int kVouchersPerBatch = 30;
 
 // One staged statement: a voucher header or a line.
 struct VoucherStatement {
-    int row = 0;       // the grid row that produced it
-    int number = 0;    // its place in the run's sequence (iRecordID)
-    int voucher = 0;   // the voucher it belongs to (V_id)
-    QString key;       // the voucher key (type@number@date, lower-cased)
-    QString line;      // the row's line number (vE_id), empty when 行号 is not mapped
-    QString table;     // VouchTable
+    int row = 0;     // the grid row that produced it
+    int number = 0;  // its place in the run's sequence (iRecordID)
+    int voucher = 0; // the voucher it belongs to (V_id)
+    QString key;     // the voucher key (type@number@date, lower-cased)
+    QString line;    // the row's line number (vE_id), empty when 行号 is not mapped
+    QString table;   // VouchTable
     QString statement;
     QString references;
     bool withResult = false; // whether Result is staged
@@ -72,8 +72,25 @@ public:
 private:
     // What a mapped field gives the header and the line.
     enum class Field {
-        VoucherDate, VoucherTypeID, VoucherNo, AttachBillCount, OperId, AuditId, TallyId, ErrorMark, MakeVoucherflag,
-        SourceVoucher, LineNumber, Account, Amount, ForeignAmount, Currency, Dimension, Summary, Text, Ignored
+        VoucherDate,
+        VoucherTypeID,
+        VoucherNo,
+        AttachBillCount,
+        OperId,
+        AuditId,
+        TallyId,
+        ErrorMark,
+        MakeVoucherflag,
+        SourceVoucher,
+        LineNumber,
+        Account,
+        Amount,
+        ForeignAmount,
+        Currency,
+        Dimension,
+        Summary,
+        Text,
+        Ignored
     };
     struct MappedField {
         Field kind;
@@ -118,7 +135,8 @@ std::vector<QString> voucherTypeStatements(const std::vector<std::pair<QString, 
 QString reserveIdsStatement(const QString& table, int count);
 // The T3 count of vouchers (by date, type and number).
 inline const QString kT3VoucherCount = QStringLiteral(
-    "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY dbill_date,csign,ino_id) a");
+    "SELECT COUNT(dbill_date) V_ID_Row FROM (      SELECT dbill_date,csign,ino_id FROM dbo.GL_accvouch   GROUP BY "
+    "dbill_date,csign,ino_id) a");
 
 // One run over the data grid. Raises the map errors and a v_ID that is no integer before
 // anything is sent, and a failing batch: the walk stops there, and the verdicts of what was

@@ -8,7 +8,8 @@ namespace {
 engine::FieldRule homeCurrencyFlag()
 {
     return [](engine::RowStatement& row, const engine::FieldValue& v) {
-        row.add(QStringLiteral("bStandard"), v.value == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("0"));
+        row.add(QStringLiteral("bStandard"),
+                v.value == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("0"));
     };
 }
 
@@ -17,8 +18,8 @@ engine::FieldRule rateKind()
 {
     return [](engine::RowStatement& row, const engine::FieldValue& v) {
         const QString number = v.value == QStringLiteral("月汇率")   ? QStringLiteral("1")
-                             : v.value == QStringLiteral("日汇率") ? QStringLiteral("0")
-                                                                    : QStringLiteral("-1");
+                               : v.value == QStringLiteral("日汇率") ? QStringLiteral("0")
+                                                                     : QStringLiteral("-1");
         row.add(QStringLiteral("iRateType"), number);
     };
 }
@@ -30,10 +31,10 @@ QString currencyFollowUp(int key)
     const QString home = QStringLiteral("(SELECT MIN(s_ID) FROM T_CN_CurrencyType WHERE bStandard=1)");
     const QString anyHome = QStringLiteral("EXISTS(SELECT 1 FROM T_CN_CurrencyType WHERE bStandard=1)");
     return QStringLiteral("UPDATE MoneyAccount SET CNCurrencyTypeID=") + home
-        + QStringLiteral(" WHERE CNCurrencyTypeID IS NOT NULL AND ") + anyHome
-        + QStringLiteral("; UPDATE T_CN_CashInventoryDetailBill SET TicketID=") + home
-        + QStringLiteral(" WHERE TicketID IS NOT NULL AND ") + anyHome
-        + QStringLiteral("; delete T_ExcelInPutTemTable where keyID=") + QString::number(key);
+           + QStringLiteral(" WHERE CNCurrencyTypeID IS NOT NULL AND ") + anyHome
+           + QStringLiteral("; UPDATE T_CN_CashInventoryDetailBill SET TicketID=") + home
+           + QStringLiteral(" WHERE TicketID IS NOT NULL AND ") + anyHome
+           + QStringLiteral("; delete T_ExcelInPutTemTable where keyID=") + QString::number(key);
 }
 
 engine::Pass currencyPass(bool bEnabled)
@@ -58,8 +59,8 @@ engine::Pass currencyPass(bool bEnabled)
     return pass;
 }
 
-bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                    bool bEnabled, core::ImportProgress& progress)
+bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled,
+                    core::ImportProgress& progress)
 {
     engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
     run.run({currencyPass(bEnabled)});

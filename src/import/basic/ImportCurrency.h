@@ -16,8 +16,8 @@ namespace basic {
 inline const QString kCurrencyClearFirst = QStringLiteral(" delete T_CN_CurrencyType WHERE s_ID>0 and s_Syb<>0 ");
 
 // Switches the account set's multi-currency setting on.
-inline const QString kMultiCurrencyOn =
-    QStringLiteral(" UPDATE SetSystemInformation SET IfAllow=1 WHERE s_FullID='0004800007' ");
+inline const QString kMultiCurrencyOn = QStringLiteral(
+    " UPDATE SetSystemInformation SET IfAllow=1 WHERE s_FullID='0004800007' ");
 
 // Sent after the verdicts are read: every cash account and every cash-count bill line that
 // has a currency is put on the home currency, then the batch's staging rows are deleted.
@@ -33,7 +33,7 @@ engine::Pass currencyPass(bool bEnabled);
 
 // One run over the data grid; the result carries nothing (callers read the grid and the
 // progress events). Raises the map errors before anything is sent, and database errors.
-bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                    bool bEnabled, core::ImportProgress& progress);
+bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled,
+                    core::ImportProgress& progress);
 
 } // namespace basic

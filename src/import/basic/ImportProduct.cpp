@@ -82,8 +82,7 @@ engine::Pass productPricePass()
     pass.fixedValues = {QStringLiteral("1")};
     // The statement names no product: the server ties each row to the product it wrote for
     // the same grid row (record) in the product pass.
-    pass.rules
-        .on(QStringLiteral("Prod_DW"), engine::rules::lookup(QStringLiteral("Prod_DW"), QStringLiteral("ProdDW")))
+    pass.rules.on(QStringLiteral("Prod_DW"), engine::rules::lookup(QStringLiteral("Prod_DW"), QStringLiteral("ProdDW")))
         .on(QStringLiteral("ACourseOfEexchange"), exchangeRate())
         // The other product fields are no columns of ProductPrice.
         .otherwise(engine::rules::skip());
@@ -95,8 +94,7 @@ bool ImportProduct(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                    core::ImportProgress& progress)
 {
     engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
-    run.run({productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))), productPass(),
-             productPricePass()});
+    run.run({productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))), productPass(), productPricePass()});
     return true;
 }
 

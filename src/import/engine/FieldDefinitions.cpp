@@ -217,10 +217,7 @@ private:
 
 } // namespace
 
-std::vector<FieldDefinitionEntry> parseFieldDefinition(const QString& text)
-{
-    return DefinitionReader(text).read();
-}
+std::vector<FieldDefinitionEntry> parseFieldDefinition(const QString& text) { return DefinitionReader(text).read(); }
 
 void fillFieldMapGrid(FieldMapTable& agrdMap, const QString& definition)
 {

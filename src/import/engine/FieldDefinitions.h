@@ -53,7 +53,6 @@ QString headerKey(const QString& header);
 // several columns that fit a row the leftmost one wins; so the outcome does not depend on
 // anything but the two lists. Rows without a match get an empty choice. A grid without
 // columns changes nothing.
-void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData,
-                     const HeaderSynonyms& synonyms = {});
+void loadMapGridData(FieldMapTable& agrdMap, const sheet::DataTable& agrdData, const HeaderSynonyms& synonyms = {});
 
 } // namespace engine

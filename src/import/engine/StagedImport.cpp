@@ -49,7 +49,10 @@ ImportCounts importCounts(const sheet::DataTable& data)
 
 QString importSummary(const ImportCounts& counts)
 {
-    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)").arg(counts.total).arg(counts.ok).arg(counts.failed);
+    return QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)")
+        .arg(counts.total)
+        .arg(counts.ok)
+        .arg(counts.failed);
 }
 
 QString importSummary(const sheet::DataTable& data) { return importSummary(importCounts(data)); }
@@ -71,10 +74,7 @@ void RowStatement::add(const QString& column, const QString& valueSql)
     m_values += QLatin1Char(',');
 }
 
-void RowStatement::addText(const QString& column, const QString& text)
-{
-    add(column, db::quoted(text));
-}
+void RowStatement::addText(const QString& column, const QString& text) { add(column, db::quoted(text)); }
 
 void RowStatement::addPlaceholder(const QString& column, const QString& name, const QString& raw)
 {
@@ -101,8 +101,8 @@ QString RowStatement::valueList() const { return withoutTrailingComma(m_values);
 
 QString RowStatement::statement(const QString& table) const
 {
-    return QStringLiteral(" Insert into ") + table + QLatin1Char('(') + columnList()
-        + QStringLiteral(")  Values(") + valueList() + QLatin1Char(')');
+    return QStringLiteral(" Insert into ") + table + QLatin1Char('(') + columnList() + QStringLiteral(")  Values(")
+           + valueList() + QLatin1Char(')');
 }
 
 // ---- field rules ----------------------------------------------------------------------
@@ -180,9 +180,7 @@ FieldRule parentCode(const QString& column)
 FieldRule lookup(const QString& column, const QString& placeholder)
 {
     const QString name = placeholder.isEmpty() ? column : placeholder;
-    return [column, name](RowStatement& row, const FieldValue& v) {
-        row.addPlaceholder(column, name, v.value);
-    };
+    return [column, name](RowStatement& row, const FieldValue& v) { row.addPlaceholder(column, name, v.value); };
 }
 
 FieldRule amount()
@@ -241,8 +239,7 @@ QString stagingInsert(const StagingRow& row)
     return s;
 }
 
-QString stagingInsert(int key, int record, const QString& statement, const QString& references,
-                      const QString& result)
+QString stagingInsert(int key, int record, const QString& statement, const QString& references, const QString& result)
 {
     return stagingInsert(StagingRow{key, record, statement, references,
                                     result.isEmpty() ? std::nullopt : std::optional<QString>(result), std::nullopt});
@@ -251,7 +248,7 @@ QString stagingInsert(int key, int record, const QString& statement, const QStri
 QString readBackStatement(int key)
 {
     return QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + QString::number(key)
-        + QStringLiteral(" order by iRecordID");
+           + QStringLiteral(" order by iRecordID");
 }
 
 QString boundStagingInsert(bool withResult, bool voucher)
@@ -287,8 +284,8 @@ void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText)
     batch.sql(withText ? stagingInsert(row) : QString(), bound, stagingValues(row));
 }
 
-void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
-                  const QString& statement)
+void readVerdicts(db::Connection& connection, int key,
+                  const std::function<void(qlonglong record, const QString& result)>& verdict, const QString& statement)
 {
     // The rows come one at a time: a long batch's verdicts are never held whole.
     int recordCol = -2, resultCol = -2;
@@ -315,14 +312,17 @@ void readVerdicts(db::Connection& connection, int key, const std::function<void(
 StagingRow StagedRows::staging(qsizetype i) const
 {
     const StagedRow& r = rows[size_t(i)];
-    return StagingRow{key, r.record, r.statement, r.references,
-                      r.result.isEmpty() ? std::nullopt : std::optional<QString>(r.result), std::nullopt};
+    return StagingRow{key,
+                      r.record,
+                      r.statement,
+                      r.references,
+                      r.result.isEmpty() ? std::nullopt : std::optional<QString>(r.result),
+                      std::nullopt};
 }
 
 QString StagedRows::insert(qsizetype i) const { return stagingInsert(staging(i)); }
 
-db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect,
-                    bool withText)
+db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const db::Dialect& dialect, bool withText)
 {
     db::Batch batch;
     if (rows.isEmpty())
@@ -358,14 +358,9 @@ StagedImport::StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdD
 {
 }
 
-StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
-                           core::ImportProgress& progress)
-    : nextKey(takeBatchKey)
-    , connect(connectChosenAccountSet)
-    , m_map(std::move(map))
-    , m_data(agrdData)
-    , m_clear(bQKAccount)
-    , m_progress(progress)
+StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
+    : nextKey(takeBatchKey), connect(connectChosenAccountSet), m_map(std::move(map)), m_data(agrdData),
+      m_clear(bQKAccount), m_progress(progress)
 {
 }
 
@@ -499,9 +494,8 @@ void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int 
         },
         pass.readBackStatement ? pass.readBackStatement(batchKey) : QString());
 
-    const QString finish = pass.finishStatement
-                               ? pass.finishStatement(batchKey)
-                               : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
+    const QString finish = pass.finishStatement ? pass.finishStatement(batchKey)
+                                                : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
     if (!finish.isEmpty())
         connection.exec(finish);
     if (pass.showVerdicts)

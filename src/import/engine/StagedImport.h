@@ -133,9 +133,9 @@ FieldRule amount();
 
 // One pass of an import: everything a kind states about it.
 struct Pass {
-    QString table;             // target of the row statements
-    QStringList fixedColumns;  // the leading columns of every row statement ...
-    QStringList fixedValues;   // ... and their values (SQL text)
+    QString table;            // target of the row statements
+    QStringList fixedColumns; // the leading columns of every row statement ...
+    QStringList fixedValues;  // ... and their values (SQL text)
     FieldRules rules;
     // A further condition for a row to be staged, beyond a non-blank first sheet column.
     std::function<bool(const sheet::DataTable& data, int row)> accepts;
@@ -180,19 +180,18 @@ struct VoucherColumns {
 // One staging row as the tool writes it.
 struct StagingRow {
     int key = 0;
-    int record = 0;         // iRecordID
-    QString statement;      // InserSQL
-    QString references;     // rferValueSQL
-    std::optional<QString> result;          // Result, when the row stages one (also an empty one)
-    std::optional<VoucherColumns> voucher;  // V_id, vE_id, VouchTable
+    int record = 0;                        // iRecordID
+    QString statement;                     // InserSQL
+    QString references;                    // rferValueSQL
+    std::optional<QString> result;         // Result, when the row stages one (also an empty one)
+    std::optional<VoucherColumns> voucher; // V_id, vE_id, VouchTable
 };
 
 // The staging insert of a row: "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,
 // rferValueSQL[,V_id,vE_id,VouchTable][,Result])  Values(…)".
 QString stagingInsert(const StagingRow& row);
 // The form of a grid row of a basic pass: with Result when the row's result cell holds text.
-QString stagingInsert(int key, int record, const QString& statement, const QString& references,
-                      const QString& result);
+QString stagingInsert(int key, int record, const QString& statement, const QString& references, const QString& result);
 
 // The same staging insert with its values as parameters ?1…?n, for a server that binds them;
 // its effect is that of the text.
@@ -206,7 +205,8 @@ void addStagingInsert(db::Batch& batch, const StagingRow& row, bool withText);
 // Reads the verdicts of a key back in iRecordID order (by the statement given, the plain
 // read-back when empty) and hands each to the caller: the record number (-1 when it is no
 // number) and the Result text (empty for none).
-void readVerdicts(db::Connection& connection, int key, const std::function<void(qlonglong record, const QString& result)>& verdict,
+void readVerdicts(db::Connection& connection, int key,
+                  const std::function<void(qlonglong record, const QString& result)>& verdict,
                   const QString& statement = {});
 
 // One staged grid row.
@@ -219,7 +219,7 @@ struct StagedRow {
 
 // The rows one pass stages.
 struct StagedRows {
-    int key = 0; // batch key; 0 while nothing is staged
+    int key = 0;                 // batch key; 0 while nothing is staged
     std::vector<StagedRow> rows; // in grid order
     bool isEmpty() const { return rows.empty(); }
     qsizetype size() const { return qsizetype(rows.size()); }
@@ -242,8 +242,7 @@ public:
     StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
                  core::ImportProgress& progress);
     // With a map already made.
-    StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
-                 core::ImportProgress& progress);
+    StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
     // The whole run: the start event, then each pass in order, then finish(). Returns the
     // success count.

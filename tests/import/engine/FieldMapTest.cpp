@@ -98,19 +98,34 @@ TEST_P(MapStep, BuildsTheMapOrRaisesTheExactText)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapStep,
     ::testing::Values(
-        MapCase{"SystemNamesAsHeaders", {"职员编码", "职员名称", "大类", "部门名称"}, {}, {},
+        MapCase{"SystemNamesAsHeaders",
+                {"职员编码", "职员名称", "大类", "部门名称"},
+                {},
+                {},
                 {"u_Code=1", "u_Name=2", "s_ParentID=3", "cDepName=4"}},
-        MapCase{"OptionalMissingIsLeftOut", {"职员编码", "职员名称", "大类"}, {}, {},
+        MapCase{"OptionalMissingIsLeftOut",
+                {"职员编码", "职员名称", "大类"},
+                {},
+                {},
                 {"u_Code=1", "u_Name=2", "s_ParentID=3"}},
-        MapCase{"ChosenColumnsInAnyOrder", {"备注", "名字", "编号", "类"}, {{0, "编号"}, {1, "名字"}, {2, "类"}}, {},
+        MapCase{"ChosenColumnsInAnyOrder",
+                {"备注", "名字", "编号", "类"},
+                {{0, "编号"}, {1, "名字"}, {2, "类"}},
+                {},
                 {"u_Code=3", "u_Name=2", "s_ParentID=4"}},
-        MapCase{"LetterCaseIgnored", {"emp_code", "职员名称", "大类"}, {{0, "EMP_CODE"}}, {},
+        MapCase{"LetterCaseIgnored",
+                {"emp_code", "职员名称", "大类"},
+                {{0, "EMP_CODE"}},
+                {},
                 {"u_Code=1", "u_Name=2", "s_ParentID=3"}},
         MapCase{"RequiredMissingNamesTheSystemName", {"职员名称", "大类"}, {}, "缺少必须的列——职员编码", {}},
         // A chosen name that is not a column is looked up under that name, not the system name.
-        MapCase{"ChosenButAbsentNamesTheChoice", {"职员编码", "职员名称", "大类"}, {{0, "工号"}},
-                "缺少必须的列——工号", {}},
-        MapCase{"ResultColumnCanBeChosen", {"职员编码", "职员名称", "大类"}, {{3, "importresult"}}, {},
+        MapCase{
+            "ChosenButAbsentNamesTheChoice", {"职员编码", "职员名称", "大类"}, {{0, "工号"}}, "缺少必须的列——工号", {}},
+        MapCase{"ResultColumnCanBeChosen",
+                {"职员编码", "职员名称", "大类"},
+                {{3, "importresult"}},
+                {},
                 {"u_Code=1", "u_Name=2", "s_ParentID=3", "cDepName=0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -148,8 +163,7 @@ TEST(MapStep, RefusesADataTypeOutsideTheEnumerationBeforeLookingForTheColumn)
         FieldMapTable map;
         map.appendRow({"编码", "", "u_Code", "false", "5", "50"});
         map.appendRow({"名称", "", "u_Name", "true", type, "50"});
-        EXPECT_EQ(errorOf([&] { buildFieldMap(map, sheet::DataTable({"编码"})); }),
-                  QStringLiteral("数据类型不正确。"))
+        EXPECT_EQ(errorOf([&] { buildFieldMap(map, sheet::DataTable({"编码"})); }), QStringLiteral("数据类型不正确。"))
             << type;
     }
 }
@@ -207,21 +221,21 @@ TEST(HeaderKey, ForgivesBlanksWidthsCaseAndTrailingNotes)
     } cases[] = {
         {" 部门编码 ", "部门编码"},
         {"部门\t编 码", "部门编码"},
-        {"\u3000部门编码\u3000", "部门编码"},            // ideographic spaces
-        {"部门编码\u00A0", "部门编码"},                  // no-break space from a web page
-        {"\uFEFF部门编码", "部门编码"},                  // a byte-order mark pasted along
-        {"Ｅｍａｉｌ邮箱", "email邮箱"},                  // full-width letters
-        {"辅助单位２", "辅助单位2"},                      // full-width digit
+        {"\u3000部门编码\u3000", "部门编码"}, // ideographic spaces
+        {"部门编码\u00A0", "部门编码"},       // no-break space from a web page
+        {"\uFEFF部门编码", "部门编码"},       // a byte-order mark pasted along
+        {"Ｅｍａｉｌ邮箱", "email邮箱"},      // full-width letters
+        {"辅助单位２", "辅助单位2"},          // full-width digit
         {"EMAIL邮箱", "email邮箱"},
         {"部门名称（必填）", "部门名称"},
         {"部门名称(必填)", "部门名称"},
         {"部门名称 （ 必填 ） ", "部门名称"},
-        {"部门名称（必填)", "部门名称"},                  // brackets of mixed widths
-        {"编码（必填）(唯一)", "编码"},                   // every trailing note
-        {"（必填）", "（必填）"},                         // only a note: nothing to strip it from
-        {"编码（必填(唯一)）", "编码（必填(唯一)）"},       // nested notes are left alone
+        {"部门名称（必填)", "部门名称"},              // brackets of mixed widths
+        {"编码（必填）(唯一)", "编码"},               // every trailing note
+        {"（必填）", "（必填）"},                     // only a note: nothing to strip it from
+        {"编码（必填(唯一)）", "编码（必填(唯一)）"}, // nested notes are left alone
         {"编码)", "编码)"},
-        {"（注）编码", "（注）编码"},                     // a leading note is part of the name
+        {"（注）编码", "（注）编码"}, // a leading note is part of the name
         {"Ｆ１", "f1"},
     };
     for (const auto& c : cases)

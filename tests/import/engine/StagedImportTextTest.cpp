@@ -43,8 +43,7 @@ struct OfflineImport {
     int connections = 0;
     std::unique_ptr<StagedImport> run;
 
-    explicit OfflineImport(const std::vector<QStringList>& rows, bool clear = false)
-        : data(deptSheet(rows))
+    explicit OfflineImport(const std::vector<QStringList>& rows, bool clear = false) : data(deptSheet(rows))
     {
         run = std::make_unique<StagedImport>(map, data, clear, log);
         run->nextKey = [this] {
@@ -64,9 +63,8 @@ TEST(StagedImportText, WorkedDepartmentRowByteForByte)
     const engine::Pass pass = basic::deptPass();
 
     const engine::RowStatement row = imp.run->buildRow(pass, 0);
-    EXPECT_EQ(row.statement(pass.table),
-              QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
-                             "Values(@Department@,1,'0101','销售一部',@s_ParentID@)"));
+    EXPECT_EQ(row.statement(pass.table), QStringLiteral(" Insert into Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID)  "
+                                                        "Values(@Department@,1,'0101','销售一部',@s_ParentID@)"));
     EXPECT_EQ(row.references(), QStringLiteral("@s_ParentID@=01|"));
 
     const engine::StagedRows staged = imp.run->build(pass);
@@ -102,24 +100,36 @@ TEST_P(DeptRowTexts, StatementAndReferences)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeptRowTexts,
     ::testing::Values(
-        DeptRowCase{"EmptyParentIsTopLevel", {QStringLiteral("01"), QStringLiteral("销售部"), QString()},
-                    QStringLiteral("@Department@,1,'01','销售部','00000'"), QString()},
-        DeptRowCase{"BlankParentIsTopLevel", {QStringLiteral("01"), QStringLiteral("销售部"), QStringLiteral("   ")},
-                    QStringLiteral("@Department@,1,'01','销售部','00000'"), QString()},
+        DeptRowCase{"EmptyParentIsTopLevel",
+                    {QStringLiteral("01"), QStringLiteral("销售部"), QString()},
+                    QStringLiteral("@Department@,1,'01','销售部','00000'"),
+                    QString()},
+        DeptRowCase{"BlankParentIsTopLevel",
+                    {QStringLiteral("01"), QStringLiteral("销售部"), QStringLiteral("   ")},
+                    QStringLiteral("@Department@,1,'01','销售部','00000'"),
+                    QString()},
         DeptRowCase{"ParentTrimmedBeforeTheList",
                     {QStringLiteral(" 0101\t"), QStringLiteral("销售一部 "), QStringLiteral("  01 ")},
                     QStringLiteral("@Department@,1,'0101','销售一部',@s_ParentID@"),
                     QStringLiteral("@s_ParentID@=01|")},
-        DeptRowCase{"ApostropheDoubled", {QStringLiteral("02"), QStringLiteral("O'Brien"), QString()},
-                    QStringLiteral("@Department@,1,'02','O''Brien','00000'"), QString()},
-        DeptRowCase{"ColonSentUnchanged", {QStringLiteral("03"), QStringLiteral("10:30"), QStringLiteral("a:b")},
-                    QStringLiteral("@Department@,1,'03','10:30',@s_ParentID@"), QStringLiteral("@s_ParentID@=a:b|")},
+        DeptRowCase{"ApostropheDoubled",
+                    {QStringLiteral("02"), QStringLiteral("O'Brien"), QString()},
+                    QStringLiteral("@Department@,1,'02','O''Brien','00000'"),
+                    QString()},
+        DeptRowCase{"ColonSentUnchanged",
+                    {QStringLiteral("03"), QStringLiteral("10:30"), QStringLiteral("a:b")},
+                    QStringLiteral("@Department@,1,'03','10:30',@s_ParentID@"),
+                    QStringLiteral("@s_ParentID@=a:b|")},
         // The reference list has no escaping: the raw value goes in as it stands.
-        DeptRowCase{"ReferenceValueRaw", {QStringLiteral("04"), QStringLiteral("x"), QStringLiteral("O'B|=1")},
-                    QStringLiteral("@Department@,1,'04','x',@s_ParentID@"), QStringLiteral("@s_ParentID@=O'B|=1|")},
+        DeptRowCase{"ReferenceValueRaw",
+                    {QStringLiteral("04"), QStringLiteral("x"), QStringLiteral("O'B|=1")},
+                    QStringLiteral("@Department@,1,'04','x',@s_ParentID@"),
+                    QStringLiteral("@s_ParentID@=O'B|=1|")},
         // Only characters up to the space are trimmed; the ideographic space is text.
-        DeptRowCase{"IdeographicSpaceKept", {QStringLiteral("05"), QStringLiteral("\u3000部\u3000"), QString()},
-                    QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"), QString()}),
+        DeptRowCase{"IdeographicSpaceKept",
+                    {QStringLiteral("05"), QStringLiteral("\u3000部\u3000"), QString()},
+                    QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"),
+                    QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The batch of a pass with the clear flag: the clear-first statement, the staging inserts in
@@ -208,11 +218,13 @@ TEST(StagedImportText, AChunkedPassSendsSqlServerTheWholeBatchAsOneText)
 {
     std::vector<QStringList> rows;
     for (int i = 0; i < 2 * engine::kStagingChunk + 7; ++i)
-        rows.push_back({QStringLiteral("D%1").arg(i), QStringLiteral("部门'%1").arg(i), i % 3 ? QStringLiteral("D0") : QString()});
+        rows.push_back(
+            {QStringLiteral("D%1").arg(i), QStringLiteral("部门'%1").arg(i), i % 3 ? QStringLiteral("D0") : QString()});
     OfflineImport imp(rows, /*clear=*/true);
     imp.data.setResult(5, QStringLiteral("旧的结果"));
     const engine::Pass pass = basic::deptPass();
-    const QString whole = db::sqlserver::batchText(engine::passBatch(pass, imp.run->build(pass), true, db::sqlServerDialect()));
+    const QString whole = db::sqlserver::batchText(
+        engine::passBatch(pass, imp.run->build(pass), true, db::sqlServerDialect()));
     imp.log.events.clear();
 
     RecordingSqlServer server;
@@ -228,7 +240,8 @@ TEST(StagedImportText, AChunkedPassSendsSqlServerTheWholeBatchAsOneText)
 
 TEST(StagedImportText, AllRowsBlankSendsNothing)
 {
-    OfflineImport imp({{QString(), QStringLiteral("甲"), QString()}, {QStringLiteral("   "), QStringLiteral("乙"), QString()}},
+    OfflineImport imp({{QString(), QStringLiteral("甲"), QString()},
+                       {QStringLiteral("   "), QStringLiteral("乙"), QString()}},
                       /*clear=*/true);
     EXPECT_EQ(imp.run->run({basic::deptPass()}), 0);
     EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
@@ -260,7 +273,9 @@ TEST(StagedImportText, RulesByNameWithoutCaseAndTheGenericRule)
     sheet::DataTable data({QStringLiteral("code"), QStringLiteral("parent"), QStringLiteral("note")});
     data.appendRow({QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("x'y")});
     engine::FieldMap map;
-    map.szMap = {{QStringLiteral("U_CODE"), 1}, {QStringLiteral("S_PARENTID"), 2}, {QStringLiteral("Remark"), 3},
+    map.szMap = {{QStringLiteral("U_CODE"), 1},
+                 {QStringLiteral("S_PARENTID"), 2},
+                 {QStringLiteral("Remark"), 3},
                  {QString(), 3}};
     EventLog log;
     StagedImport run(map, data, false, log);
@@ -300,7 +315,9 @@ TEST(StagedImportText, SummaryCountsEachRowByItsResult)
         QStringList afterMarking; // the results once the rows no pass took are marked
     } cases[] = {
         {"successes and failures",
-         {{QStringLiteral("成功"), {"01", "甲"}}, {QStringLiteral("编码[02]已存在"), {"02", "乙"}}, {QStringLiteral("成功"), {"03", "丙"}}},
+         {{QStringLiteral("成功"), {"01", "甲"}},
+          {QStringLiteral("编码[02]已存在"), {"02", "乙"}},
+          {QStringLiteral("成功"), {"03", "丙"}}},
          QStringLiteral("导入完成(总计：3行;成功导入：2行;失败：1行)"),
          {QStringLiteral("成功"), QStringLiteral("编码[02]已存在"), QStringLiteral("成功")}},
         {"a row with data that no pass took fails; a row without any data is only counted",
