@@ -1228,6 +1228,7 @@ void TfrmMain::importFromPage(bool rehearse)
     request.bISEnabled = m_state.bISEnabled;
     request.vexaPeriodNo = m_state.VexaPeriodNo;
     request.t3PeriodNo = m_state.T3PeriodNo;
+    request.fileName = m_ui.bedtLoadExcel->text().trimmed();
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     request.rememberMap = !m_state.T3oneKey;

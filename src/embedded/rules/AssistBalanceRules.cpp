@@ -1,4 +1,5 @@
 #include "embedded/rules/AssistBalanceRules.h"
+#include "embedded/Sqlite.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -80,7 +81,8 @@ const QHash<QString, CodeEntry>& codesOf(ApplyRun& run, const QString& cacheName
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
         if (!q.exec(QString::fromLatin1(sql)))
-            throw core::VexaError(QStringLiteral("读取辅助核算资料失败：") + q.lastError().text());
+            throw core::VexaError(QStringLiteral("读取辅助核算资料失败：")
+                                  + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         const bool withClass = q.record().count() > 2;
         while (q.next())
             codes.byCode.insert(q.value(1).toString(),
@@ -122,7 +124,8 @@ Resolution resolveCurrency(ApplyRun& run, ApplyRow&, const QString& raw)
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT s_ID,u_Code,u_Name FROM T_CN_CurrencyType WHERE COALESCE(iTypeStyle,0)=0")))
-            throw core::VexaError(QStringLiteral("读取币种失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取币种失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next()) {
             c.byCode.insert(q.value(1).toString(), q.value(0).toLongLong());
             if (!q.value(2).isNull())
@@ -169,7 +172,8 @@ QSet<QString>& assistKeys(ApplyRun& run)
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ") + keyColumns().join(QLatin1Char(','))
                     + QStringLiteral(" FROM T_Accounts_AssinTotal")))
-            throw core::VexaError(QStringLiteral("读取科目期初辅助核算失败：") + q.lastError().text());
+            throw core::VexaError(QStringLiteral("读取科目期初辅助核算失败：")
+                                  + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next()) {
             QStringList parts;
             for (int i = 0; i < keyColumns().size(); ++i)

@@ -1,4 +1,5 @@
 #include "embedded/rules/BalanceRules.h"
+#include "embedded/Sqlite.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -29,7 +30,8 @@ BalanceKeys& balanceKeys(ApplyRun& run)
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT YearNO,AccountID FROM T_Accounts_Total")))
-            throw core::VexaError(QStringLiteral("读取科目期初失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取科目期初失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next())
             keys.keys.insert(keyOf(q.value(0), q.value(1)));
         keys.loaded = true;
@@ -55,7 +57,8 @@ const QHash<QString, BalanceAccount>& balanceAccounts(ApplyRun& run)
                 "SELECT AccountID,AccountCode,COALESCE(SonCount,0),COALESCE(AccountingClients,0),"
                 "COALESCE(AccountingSuppliers,0),COALESCE(AccountingEmployees,0),COALESCE(AccountingDepartments,0),"
                 "COALESCE(AccountingGoods,0),COALESCE(AccountingProjects,0) FROM T_Accounts_Use")))
-            throw core::VexaError(QStringLiteral("读取会计科目失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取会计科目失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next()) {
             BalanceAccount a;
             a.id = q.value(0).toLongLong();

@@ -1,4 +1,5 @@
 #include "embedded/rules/CurrencyRules.h"
+#include "embedded/Sqlite.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -28,7 +29,8 @@ CurrencyKeys& currencyKeys(ApplyRun& run)
         QSqlQuery q(run.database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT u_Code,u_Name FROM T_CN_CurrencyType")))
-            throw core::VexaError(QStringLiteral("读取币种失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取币种失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next()) {
             keys.codes.insert(q.value(0).toString());
             if (!q.value(1).isNull())

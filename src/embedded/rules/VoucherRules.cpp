@@ -210,7 +210,8 @@ std::optional<std::pair<int, int>> periodOf(ApplyRun& run, const QDate& date)
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT YearNO,PeriodNO,date(BeginDate),date(EndDate) FROM T_Account_Period "
                                    "ORDER BY YearNO,PeriodNO")))
-            throw core::VexaError(QStringLiteral("读取会计期间失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取会计期间失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         while (q.next())
             p.all.push_back(
                 {q.value(0).toInt(), q.value(1).toInt(), QDate::fromString(q.value(2).toString(), Qt::ISODate),
@@ -254,7 +255,8 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     same->bindValue(2, row.value(QStringLiteral("VoucherTypeID")));
     same->bindValue(3, row.value(QStringLiteral("VoucherNo")).toString().trimmed());
     if (!same->exec())
-        throw core::VexaError(QStringLiteral("读取凭证失败：") + same->lastError().text());
+        throw core::VexaError(
+            QStringLiteral("读取凭证失败：") + embedded::sqlite::serverMessage(same->lastError().databaseText()));
     const bool taken = same->next();
     same->finish();
     if (taken)
@@ -344,7 +346,8 @@ GroupVoucher& voucherOfGroup(ApplyRun& run, qlonglong group, const ApplyRow* row
     q.addBindValue(group);
     q.addBindValue(kHeader);
     if (!q.exec())
-        throw core::VexaError(QStringLiteral("读取凭证失败：") + q.lastError().text());
+        throw core::VexaError(
+            QStringLiteral("读取凭证失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
     if (q.next()) {
         const QString result = q.value(0).toString();
         if (result == kSuccess && !q.value(1).isNull()) {
@@ -408,9 +411,9 @@ struct VoucherLines {
 
 VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
 {
-    sqlite::Statement& q = run.statement(
-        QStringLiteral("SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM "
-                       "T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"));
+    sqlite::Statement& q = run.statement(QStringLiteral(
+        "SELECT COUNT(*),COALESCE(SUM(debit),0),COALESCE(SUM(credit),0) FROM "
+        "T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"));
     q.bind(1, voucher);
     VoucherLines lines;
     if (q.step())
@@ -506,7 +509,8 @@ Resolution checkLine(ApplyRun& run, ApplyRow& row)
         q.prepare(QStringLiteral("SELECT 1 FROM T_Voucher_TallyVoucher WHERE VoucherID=?"));
         q.addBindValue(voucher.toLongLong());
         if (!q.exec())
-            throw core::VexaError(QStringLiteral("读取凭证失败：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("读取凭证失败：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
         if (!q.next())
             return Resolution::reject(QStringLiteral("%1未能导入，其分录不能导入").arg(voucherName(row)));
         writtenIds(run).insert(voucher.toLongLong());
@@ -696,7 +700,8 @@ db::QueryResult voucherRed(ProcedureContext& ctx, const QVariantList&)
                          "ELSE 0 END WHERE ")
               + mine})
         if (!q.exec(sql))
-            throw core::VexaError(QStringLiteral("P_T3_voucherRed：") + q.lastError().text());
+            throw core::VexaError(
+                QStringLiteral("P_T3_voucherRed：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
     return {};
 }
 
