@@ -34,15 +34,8 @@ int runLink(const cli::Args& args)
         return 1;
     }
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
-    // The three keys in one write: a file left with the new server and the old login would
-    // reach the wrong server.
     QString why;
-    const bool saved =
-        connections::SaveConfigValues(file, QStringLiteral("SYS"),
-                                      {{QStringLiteral("SQLIP"), ip},
-                                       {QStringLiteral("SQLSa"), sa},
-                                       {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
-                                      &why);
+    const bool saved = connections::SaveServerLogin(file, ip, sa, pass, &why);
     cli::out(QStringLiteral("数据库连接成功！"));
     if (!saved) {
         // Later verbs read the server from this file: without it they would reach another one.

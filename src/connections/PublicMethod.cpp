@@ -114,4 +114,15 @@ bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString
 QByteArray toAnsi(const QString& text) { return text.toLocal8Bit(); }
 QString fromAnsi(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
 
+bool SaveServerLogin(const QString& FileDir, const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
+                     QString* why, bool markTested)
+{
+    QList<QPair<QString, QString>> values{{QStringLiteral("SQLIP"), SQLIP},
+                                          {QStringLiteral("SQLSa"), SQLSa},
+                                          {QStringLiteral("SQLPass"), EncryptPWD(toAnsi(SQLPass))}};
+    if (markTested)
+        values.append({QStringLiteral("ConetOk"), QStringLiteral("1")});
+    return SaveConfigValues(FileDir, QStringLiteral("SYS"), values, why);
+}
+
 } // namespace connections

@@ -53,6 +53,11 @@ bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString
 // written, stays as it was (why, when given, then gets the reason in the user's words).
 bool SaveConfigValues(const QString& FileDir, const QString& FileNode, const QList<QPair<QString, QString>>& values,
                       QString* why = nullptr);
+// Stores a server login (address, user, enciphered password) in that settings file in one
+// write: a file left with the new server and the old login would reach the wrong server.
+// markTested also stores ConetOk=1 (the link was tested), which the multi-account page reads.
+bool SaveServerLogin(const QString& FileDir, const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
+                     QString* why = nullptr, bool markTested = false);
 
 // ---- database services (need the database layer) --------------------------------------
 // True when a login to master of that server succeeds; never raises.

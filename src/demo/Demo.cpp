@@ -1135,12 +1135,7 @@ void pointSettings(const QString& file, const QString& address, const QString& p
     QString why;
     // ConetOk: the servers are there and answer, so pages that start from a tested link take
     // them up.
-    if (!SaveConfigValues(file, QStringLiteral("SYS"),
-                          {{QStringLiteral("SQLIP"), address},
-                           {QStringLiteral("SQLSa"), QStringLiteral("sa")},
-                           {QStringLiteral("SQLPass"), EncryptPWD(toAnsi(password))},
-                           {QStringLiteral("ConetOk"), QStringLiteral("1")}},
-                          &why))
+    if (!SaveServerLogin(file, address, QStringLiteral("sa"), password, &why, true))
         throw core::VexaError(QStringLiteral("无法写入设置文件[%1]（%2），演示服务器未设为当前服务器。")
                                   .arg(QDir::toNativeSeparators(core::GetApplicationPath() + file), why));
 }

@@ -206,12 +206,7 @@ void DBServerDialog::linkServer()
     const bool vexa = m_server == connections::ZTServer::Vexa;
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
     QString why;
-    const bool saved =
-        connections::SaveConfigValues(file, QStringLiteral("SYS"),
-                                      {{QStringLiteral("SQLIP"), ip},
-                                       {QStringLiteral("SQLSa"), sa},
-                                       {QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass))}},
-                                      &why);
+    const bool saved = connections::SaveServerLogin(file, ip, sa, pass, &why);
     if (!saved) {
         // The list and every later step read the server from this file; unstored, they would
         // reach the server linked before, so the link is not reported as made.

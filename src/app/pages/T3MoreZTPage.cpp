@@ -257,13 +257,7 @@ void T3MoreZTPage::btinTestcon(QObject* sender)
         return;
     }
     const QString file = t3Row ? connections::kT3SettingsFile : connections::kVexaSettingsFile;
-    const auto save = t3Row ? &connections::SaveT3Config : &connections::SaveConfig;
-    const QString section = QStringLiteral("SYS");
-    bool saved = save(file, section, QStringLiteral("ConetOk"), QStringLiteral("1"));
-    saved = save(file, section, QStringLiteral("SQLIP"), ip->text()) && saved;
-    saved = save(file, section, QStringLiteral("SQLSa"), sa->text()) && saved;
-    saved = save(file, section, QStringLiteral("SQLPass"), connections::EncryptPWD(connections::toAnsi(pass->text())))
-            && saved;
+    const bool saved = connections::SaveServerLogin(file, ip->text(), sa->text(), pass->text(), nullptr, true);
     if (!saved) {
         // The run reads the servers from this file only: an unstored row is no valid row.
         mark->hide();
