@@ -1457,3 +1457,15 @@ void TfrmMain::btnCreateT3Click()
     m_ui.AccountSettings->edtT3CodeRules()->clear();
     m_ui.AccountSettings->edtT3CodePosition()->clear();
 }
+
+bool TfrmMain::confirmAccountSet(bool vexa, const QString& name, QString& error)
+{
+    const app::TDBDialogHost host{m_prompter, &m_state, vexa ? m_ui.lblVexaZTName : m_ui.lblT3, [this, vexa] {
+                                      if (vexa)
+                                          IniYearPeriod();
+                                      else
+                                          IniT3ZTInfo();
+                                  }};
+    return app::confirmAccountSet(vexa ? connections::ZTServer::Vexa : connections::ZTServer::T3, host, name, error,
+                                  this);
+}

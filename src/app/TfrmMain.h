@@ -223,6 +223,9 @@ public:
     // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
     // meanwhile, each step's rows in the data grid and its result on its label.
     void btnT3ImportClick();
+    // Chooses and confirms an account set of the configured server as its dialog does, unshown
+    // (the start options, tests). False with the reason when it cannot be chosen.
+    bool confirmAccountSet(bool vexa, const QString& name, QString& error);
     // "清空T3链接": forgets the linked T3 account set.
     void btnCreateT3Click();
     // "导出T3数据": the T3 data of the page shown written to a workbook the person chooses, then

@@ -45,15 +45,7 @@ const std::vector<ScreenshotOption>& screenshotOptions()
     // Choosing an account set goes through its server dialog, unshown, as confirming it there would.
     const auto chooseAccountSet = [](connections::ZTServer server) {
         return [server](TfrmMain& w, const QString& value, QString& error) {
-            const bool vexa = server == connections::ZTServer::Vexa;
-            const app::TDBDialogHost host{&w.prompter(), &w.state(), vexa ? w.ui().lblVexaZTName : w.ui().lblT3,
-                                          [&w, vexa] {
-                                              if (vexa)
-                                                  w.IniYearPeriod();
-                                              else
-                                                  w.IniT3ZTInfo();
-                                          }};
-            return app::confirmAccountSet(server, host, value, error, &w);
+            return w.confirmAccountSet(server == connections::ZTServer::Vexa, value, error);
         };
     };
     static const std::vector<ScreenshotOption> options{

@@ -34,17 +34,9 @@ protected:
     }
     void confirm(connections::ZTServer server, const QString& name)
     {
-        TfrmMain& w = *window;
-        const bool vexa = server == connections::ZTServer::Vexa;
-        const app::TDBDialogHost host{&w.prompter(), &w.state(), vexa ? w.ui().lblVexaZTName : w.ui().lblT3,
-                                      [&w, vexa] {
-                                          if (vexa)
-                                              w.IniYearPeriod();
-                                          else
-                                              w.IniT3ZTInfo();
-                                      }};
         QString error;
-        ASSERT_TRUE(app::confirmAccountSet(server, host, name, error, &w)) << error.toStdString();
+        ASSERT_TRUE(window->confirmAccountSet(server == connections::ZTServer::Vexa, name, error))
+            << error.toStdString();
     }
 };
 
