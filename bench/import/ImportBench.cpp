@@ -168,6 +168,168 @@ double floorSeconds(const QByteArray& inserts, const QString& before, const QStr
     return best;
 }
 
+// ---- the staging table's share ----------------------------------------------------------
+//
+// A staged import writes each row to the staging table, reads it back in the procedure,
+// writes its verdict there, reads the verdicts back and removes the rows: work the floor does
+// not count and no staged import can leave out. Measured here alone, on the same account
+// set, with the texts the import stages.
+
+// The staging rows an import of the grid makes, and where its batches end (one past the last
+// row of each).
+struct Staging {
+    std::vector<engine::StagingRow> rows;
+    std::vector<size_t> batchEnds;
+};
+
+class NoProgress : public core::ImportProgress {
+public:
+    int ok = -1;
+    void buildStarted() override {}
+    void rowBuilt() override {}
+    void applyStarted() override {}
+    void applyFinished(int n) override { ok = n; }
+};
+
+Staging stagedRows(bool vouchersKind, bool t3, const engine::FieldMapTable& map, sheet::DataTable& grid)
+{
+    for (int r = 0; r < grid.rowCount(); ++r)
+        grid.setResult(r, QString());
+    Staging out;
+    const int key = 1;
+    if (vouchersKind) {
+        accounting::VoucherBuilder builder(engine::buildFieldMap(map, grid), grid);
+        if (t3)
+            builder.useReservedIds(1, 1);
+        std::vector<accounting::VoucherStatement> statements;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (builder.startRow(r)) {
+                if (!out.rows.empty())
+                    out.batchEnds.push_back(out.rows.size());
+                builder.resetGroups();
+            }
+            statements.clear();
+            builder.buildRow(r, statements);
+            for (const accounting::VoucherStatement& st : statements)
+                out.rows.push_back(st.staging(key));
+        }
+    } else {
+        NoProgress progress;
+        engine::StagedImport run(map, grid, false, progress);
+        run.nextKey = [] { return key; };
+        const engine::StagedRows staged = run.build(basic::deptPass());
+        for (qsizetype i = 0; i < staged.size(); ++i)
+            out.rows.push_back(staged.staging(i));
+    }
+    out.batchEnds.push_back(out.rows.size());
+    for (int r = 0; r < grid.rowCount(); ++r)
+        grid.setResult(r, QString());
+    return out;
+}
+
+void bindValues(sqlite3_stmt* s, const QVariantList& values)
+{
+    for (int a = 0; a < values.size(); ++a) {
+        const QVariant& v = values[a];
+        if (!v.isValid() || v.isNull())
+            sqlite3_bind_null(s, a + 1);
+        else if (v.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            sqlite3_bind_text16(s, a + 1, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
+        } else
+            sqlite3_bind_int64(s, a + 1, v.toLongLong());
+    }
+}
+
+QString text16(sqlite3_stmt* s, int column)
+{
+    const void* text = sqlite3_column_text16(s, column);
+    return text ? QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(s, column) / 2)
+                : QString();
+}
+
+// The rows through the staging table: each batch staged, read back whole and given its
+// verdicts in one transaction; then the verdicts read back by key and the rows removed.
+double stagingSeconds(const Staging& staging, const QString& before, const QString& scratch, int rounds)
+{
+    double best = -1;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(scratch);
+        QFile::copy(before, scratch);
+        Db db(scratch);
+        embedded::ensureImportIndexes(db.handle);
+        auto prepare = [&](const QString& sql) {
+            sqlite3_stmt* s = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v3(db.handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                                   nullptr)
+                != SQLITE_OK)
+                throw core::VexaError(QStringLiteral("SQLite：") + QString::fromUtf8(sqlite3_errmsg(db.handle)));
+            return s;
+        };
+        sqlite3_stmt* inserts[4];
+        for (int f = 0; f < 4; ++f)
+            inserts[f] = prepare(engine::boundStagingInsert(f & 1, f & 2));
+        sqlite3_stmt* load = prepare(QStringLiteral("SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM "
+                                                    "T_ExcelInPutTemTable WHERE KeyID=1 AND rowid>?1 ORDER BY rowid"));
+        sqlite3_stmt* verdict = prepare(QStringLiteral("UPDATE T_ExcelInPutTemTable SET Result=?1,AppliedResult=?1,"
+                                                       "NewID=?3,bApplied=1 WHERE rowid=?2"));
+        sqlite3_stmt* readBack = prepare(engine::readBackStatement(1));
+        const QString success = engine::kSuccess;
+        QElapsedTimer clock;
+        clock.start();
+        size_t begin = 0;
+        qlonglong last = 0;
+        std::vector<qlonglong> rowids;
+        for (const size_t end : staging.batchEnds) {
+            sqliteExec(db.handle, "BEGIN IMMEDIATE");
+            for (size_t i = begin; i < end; ++i) {
+                const engine::StagingRow& row = staging.rows[i];
+                sqlite3_stmt* s = inserts[(row.result ? 1 : 0) + (row.voucher ? 2 : 0)];
+                bindValues(s, engine::stagingValues(row));
+                sqlite3_step(s);
+                sqlite3_reset(s);
+            }
+            rowids.clear();
+            sqlite3_bind_int64(load, 1, last);
+            while (sqlite3_step(load) == SQLITE_ROW) {
+                rowids.push_back(sqlite3_column_int64(load, 0));
+                const QString statement = text16(load, 1), references = text16(load, 2), result = text16(load, 3);
+                Q_UNUSED(statement);
+                Q_UNUSED(references);
+                Q_UNUSED(result);
+            }
+            sqlite3_reset(load);
+            for (const qlonglong rowid : rowids) {
+                sqlite3_bind_text16(verdict, 1, success.utf16(), int(success.size() * 2), SQLITE_STATIC);
+                sqlite3_bind_int64(verdict, 2, rowid);
+                sqlite3_bind_int64(verdict, 3, rowid);
+                sqlite3_step(verdict);
+                sqlite3_reset(verdict);
+            }
+            if (!rowids.empty())
+                last = rowids.back();
+            sqliteExec(db.handle, "COMMIT");
+            begin = end;
+        }
+        qlonglong told = 0;
+        while (sqlite3_step(readBack) == SQLITE_ROW)
+            told += text16(readBack, 4) == success; // Result, by the table's column order
+        sqlite3_reset(readBack);
+        sqliteExec(db.handle, "DELETE FROM T_ExcelInPutTemTable WHERE KeyID=1");
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        if (told != qlonglong(staging.rows.size()))
+            throw core::VexaError(QStringLiteral("暂存表的测量只读回%1行，应为%2行。").arg(told).arg(staging.rows.size()));
+        for (sqlite3_stmt* s : inserts)
+            sqlite3_finalize(s);
+        sqlite3_finalize(load);
+        sqlite3_finalize(verdict);
+        sqlite3_finalize(readBack);
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 // ---- workbooks ------------------------------------------------------------------------
 
 void writeWorkbook(const QString& path, const QStringList& headers, const std::vector<QStringList>& rows)
@@ -370,15 +532,6 @@ void addExistingVoucherLines(const QString& file, int n)
     sqliteExec(db.handle, "COMMIT");
 }
 
-class NoProgress : public core::ImportProgress {
-public:
-    int ok = -1;
-    void buildStarted() override {}
-    void rowBuilt() override {}
-    void applyStarted() override {}
-    void applyFinished(int n) override { ok = n; }
-};
-
 // ---- one measurement ------------------------------------------------------------------
 
 struct Result {
@@ -387,6 +540,7 @@ struct Result {
     double loadSeconds = 0;
     double importSeconds = 0;
     double floorSeconds = 0;
+    double stagingSeconds = 0; // the staging table's traffic alone
     double peakAboveSheetMiB = 0;
     double peakTotalMiB = 0; // the whole process at its peak during the import
     double sheetMiB = 0;     // resident memory the loaded sheet added
@@ -552,6 +706,10 @@ Result measure(const Options& o, int rows, int rounds)
     result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")),
                                        rounds);
 
+    result.stagingSeconds =
+        stagingSeconds(stagedRows(vouchersKind, o.t3, map, grid), beforeFile,
+                       QDir(home.path()).filePath(QStringLiteral("staging.db")), rounds);
+
     // sqlite3's own CSV import of the same rows into a plain table.
     for (int round = 0; round < rounds && !csv.isEmpty(); ++round) {
         const QString plain = QDir(home.path()).filePath(QStringLiteral("plain%1.db").arg(round));
@@ -601,6 +759,9 @@ int printOne(const Options& o)
                 r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB);
     std::printf("  floor (INSERT texts)    %8.3f s   import/floor   %6.2fx\n", r.floorSeconds,
                 r.importSeconds / r.floorSeconds);
+    std::printf("  staging table alone     %8.3f s   (floor+staging)/floor %5.2fx   import/(floor+staging) %5.2fx\n",
+                r.stagingSeconds, (r.floorSeconds + r.stagingSeconds) / r.floorSeconds,
+                r.importSeconds / (r.floorSeconds + r.stagingSeconds));
     if (r.cliSeconds > 0)
         std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds,
                     r.importSeconds / r.cliSeconds);
@@ -610,8 +771,8 @@ int printOne(const Options& o)
 int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
-    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %7s\n", "rows", "time s", "rows/s", "µs/row", "peak MiB",
-                "B/row", "all MiB", "floor s", "x floor", "failed");
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s\n", "rows", "time s", "rows/s", "µs/row",
+                "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s", "failed");
     int failed = 0;
     double first = 0, last = 0;
     for (const int rows : o.sizes) {
@@ -619,9 +780,11 @@ int printScale(const Options& o)
         const double perRow = r.importSeconds * 1e6 / r.rows;
         if (first == 0)
             first = perRow;
-        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %7d\n", r.rows, r.importSeconds,
-                    r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB, r.peakAboveSheetMiB * 1048576.0 / r.rows,
-                    r.peakTotalMiB, r.floorSeconds, r.importSeconds / r.floorSeconds, r.failed);
+        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %9.3f %7.2fx %7d\n", r.rows,
+                    r.importSeconds, r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB,
+                    r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB, r.floorSeconds,
+                    r.importSeconds / r.floorSeconds, r.stagingSeconds,
+                    r.importSeconds / (r.floorSeconds + r.stagingSeconds), r.failed);
         std::fflush(stdout);
         failed += r.failed;
         last = perRow;
