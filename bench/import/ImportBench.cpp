@@ -319,7 +319,8 @@ double stagingSeconds(const Staging& staging, const QString& before, const QStri
         sqliteExec(db.handle, "DELETE FROM T_ExcelInPutTemTable WHERE KeyID=1");
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (told != qlonglong(staging.rows.size()))
-            throw core::VexaError(QStringLiteral("暂存表的测量只读回%1行，应为%2行。").arg(told).arg(staging.rows.size()));
+            throw core::VexaError(
+                QStringLiteral("暂存表的测量只读回%1行，应为%2行。").arg(told).arg(staging.rows.size()));
         for (sqlite3_stmt* s : inserts)
             sqlite3_finalize(s);
         sqlite3_finalize(load);
@@ -706,9 +707,8 @@ Result measure(const Options& o, int rows, int rounds)
     result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")),
                                        rounds);
 
-    result.stagingSeconds =
-        stagingSeconds(stagedRows(vouchersKind, o.t3, map, grid), beforeFile,
-                       QDir(home.path()).filePath(QStringLiteral("staging.db")), rounds);
+    result.stagingSeconds = stagingSeconds(stagedRows(vouchersKind, o.t3, map, grid), beforeFile,
+                                           QDir(home.path()).filePath(QStringLiteral("staging.db")), rounds);
 
     // sqlite3's own CSV import of the same rows into a plain table.
     for (int round = 0; round < rounds && !csv.isEmpty(); ++round) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include "core/VexaError.h"
@@ -177,7 +178,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
         if (!m_db.isValid())
             throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
         m_db.setDatabaseName(file);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // URIs, so the server's own lists can be attached read-only (the main file is a plain path).
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
         if (!m_db.open())
             throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2")
                                       .arg(m_database, sqlite::serverMessage(m_db.lastError().databaseText())));
@@ -188,13 +190,22 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
             throw core::VexaError(QStringLiteral("无法取得内置服务器的数据库句柄。"));
 
         sqlite::registerTsqlFunctions(m_handle);
+        // The journal stays between transactions with its header cleared: a commit neither
+        // creates nor deletes a file, and so does not wait for the folder to be written too
+        // (an import of many batches commits once per batch). Its size is kept in bounds.
+        sqlite::run(m_handle, QStringLiteral("PRAGMA main.journal_mode=PERSIST"));
+        sqlite::run(m_handle, QStringLiteral("PRAGMA main.journal_size_limit=4194304"));
+        // The server's lists are read here and written only through a connection to them: read-only,
+        // they take no part in this connection's transactions, and a commit here stays a commit
+        // of one file (with them writable every transaction would be one of several files, and
+        // each commit pays for the journal that ties them together).
         if (!isMaster(m_database))
-            attach(QStringLiteral("master"), server.masterFile());
+            attach(QStringLiteral("master"), server.masterFile(), Attach::ReadOnly);
         const QString ufsystem = QStringLiteral("UFSystem");
         if (m_database.compare(ufsystem, Qt::CaseInsensitive) != 0) {
             const QString ufFile = server.databaseFile(ufsystem);
             if (!ufFile.isEmpty() && QFileInfo::exists(ufFile))
-                attach(ufsystem, ufFile);
+                attach(ufsystem, ufFile, Attach::ReadOnly);
         }
     } catch (...) {
         release();
@@ -234,9 +245,13 @@ EmbeddedConnection::~EmbeddedConnection() { release(); }
 
 const Dialect& EmbeddedConnection::dialect() const { return embedded::dialect(); }
 
-void EmbeddedConnection::attach(const QString& name, const QString& file)
+void EmbeddedConnection::attach(const QString& name, const QString& file, Attach mode)
 {
-    sqlite::run(m_handle, QStringLiteral("ATTACH DATABASE ?1 AS ") + sqliteName(name), {file});
+    const QString target = mode == Attach::ReadOnly
+                               ? QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                                     + QStringLiteral("?mode=ro")
+                               : file;
+    sqlite::run(m_handle, QStringLiteral("ATTACH DATABASE ?1 AS ") + sqliteName(name), {target});
     m_attached.insert(name.toLower());
 }
 

@@ -57,7 +57,8 @@ private:
     db::QueryResult run(const QString& rewrittenSql);
     db::QueryResult invoke(const QString& procedure, const QVariantList& args);
     void attachFor(const QStringList& databases);
-    void attach(const QString& name, const QString& file);
+    enum class Attach { ReadWrite, ReadOnly };
+    void attach(const QString& name, const QString& file, Attach mode = Attach::ReadWrite);
     template <typename F>
     void inTransaction(F&& body);
 

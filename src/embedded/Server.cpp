@@ -277,6 +277,9 @@ void Server::dropDatabase(const QString& name)
         run(master.get(), QStringLiteral("DELETE FROM SysDatabases WHERE name=?1"), {name});
     }
     QFile::remove(path);
+    // The journal the connections keep beside the file goes with it: a later database of the
+    // same name must not meet it.
+    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 void Server::addBackupDevice(const QString& name, const QString& physicalName)

@@ -95,6 +95,16 @@ TEST_F(EmbeddedConnection, MasterAndUFSystemStatementsReachTheAttachedCatalogues
     EXPECT_EQ(years[1].DBName, QStringLiteral("UFDATA_001_2014"));
 }
 
+TEST_F(EmbeddedConnection, ADroppedDatabaseLeavesNoJournalForTheNextOfItsName)
+{
+    embedded::Server server(folder);
+    const QString file = server.createDatabase(QStringLiteral("ZT_TEMP"));
+    open(QStringLiteral("ZT_TEMP"))->exec(QStringLiteral("CREATE TABLE t (x int); INSERT INTO t VALUES (1)"));
+    server.dropDatabase(QStringLiteral("ZT_TEMP"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+}
+
 TEST_F(EmbeddedConnection, AnotherDatabaseIsReachedByItsThreePartName)
 {
     embedded::Server(folder).createDatabase(QStringLiteral("UFDATA_001_2014"));

@@ -9,7 +9,10 @@
 #include <map>
 #include <string>
 
-// Relative path -> SHA-1 of the content, for every file (hidden ones too) under folder.
+// Relative path -> SHA-1 of the content, for every file (hidden ones too) under folder. A
+// database's journal that the server keeps between transactions holds nothing once its header
+// is cleared (SQLite reads no page of it then), so such a journal is left out: what it held
+// last is not part of the books.
 inline std::map<std::string, std::string> folderDigest(const QString& folder)
 {
     std::map<std::string, std::string> out;
@@ -22,8 +25,11 @@ inline std::map<std::string, std::string> folderDigest(const QString& folder)
             out[root.relativeFilePath(path).toStdString()] = "<unreadable>";
             continue;
         }
+        const QByteArray content = f.readAll();
+        if (path.endsWith(QLatin1String("-journal")) && content.left(8).count('\0') == content.left(8).size())
+            continue;
         out[root.relativeFilePath(path).toStdString()] =
-            QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex().toStdString();
+            QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().toStdString();
     }
     return out;
 }

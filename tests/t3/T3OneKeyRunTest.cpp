@@ -214,9 +214,8 @@ TEST_F(T3OneKeyRun, AnAccountWithoutBusinessUnitsSaysSoAndGoesOn)
 {
     // The restaurant books by a standard Vexa does not know; here they are kept by the
     // company standard so that the run gets past its refusals.
-    fx.t3Db(QStringLiteral("UFDATA_002_2014"))
-        ->exec(QStringLiteral("UPDATE UFSystem.UA_Account SET cTradeKind='%1' WHERE cAcc_Id='002'")
-                   .arg(demo::kDemoT3Standard));
+    fx.t3Db(QStringLiteral("UFSystem"))
+        ->exec(QStringLiteral("UPDATE UA_Account SET cTradeKind='%1' WHERE cAcc_Id='002'").arg(demo::kDemoT3Standard));
     link(QStringLiteral("002"), 2014);
     const t3::OneKeyOutcome outcome = run();
     ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join('\n').toStdString();
