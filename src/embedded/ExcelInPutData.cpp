@@ -715,7 +715,7 @@ void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
     const QString host = QSysInfo::machineHostName();
     const qint64 pid = QCoreApplication::applicationPid();
     run("CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit "
-        "DEFAULT 0)");
+        "DEFAULT 0, LastRowid int)");
     run("INSERT OR IGNORE INTO T_ExcelInPutRun(KeyID,Host,Pid,Finished) VALUES(?1,?2,?3,0)", {key, host, pid});
     if (sqlite3_changes(db) == 0)
         return; // a later call of the same run
@@ -788,6 +788,7 @@ public:
                 + (keepsVerdicts ? QStringLiteral("AppliedResult=?1,") : QString())
                 + (keepsIds ? QStringLiteral("NewID=?3,") : QString()) + QStringLiteral("bApplied=1 WHERE rowid=?2"));
             m_keepsIds = keepsIds;
+            startAfterMark();
 
             // The rows come a chunk at a time and their verdicts go back after each chunk: only
             // the chunk and the rows still waiting for a record are held.
@@ -815,6 +816,7 @@ public:
                 if (const TableRules* rules = findTableRules(table); rules && rules->finished)
                     rules->finished(m_run);
             m_run.storeIds();
+            leaveMark();
         } catch (...) {
             // Nothing half-run stays prepared.
             m_inserts.clear();
@@ -831,11 +833,59 @@ private:
     // Adds a column of the embedded server's own to a staging table made before it had it.
     bool ensureStagingColumn(const QString& column, const QString& type)
     {
-        if (m_run.hasColumn(QStringLiteral("T_ExcelInPutTemTable"), column))
+        return ensureColumn(QStringLiteral("T_ExcelInPutTemTable"), column, type);
+    }
+
+    bool ensureColumn(const QString& table, const QString& column, const QString& type)
+    {
+        if (m_run.hasColumn(table, column))
             return true;
-        const QByteArray sql =
-            QStringLiteral("ALTER TABLE T_ExcelInPutTemTable ADD COLUMN %1 %2").arg(column, type).toUtf8();
+        const QByteArray sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type).toUtf8();
         return sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // Where this call's rows start. Every row of the key up to the mark an earlier call left
+    // (T_ExcelInPutRun.LastRowid, written in the same transaction as those rows' verdicts)
+    // has been applied, and rows staged since stand after it: a new row's rowid is above
+    // every row there is, and the mark's own row is still there. So a call reads from the
+    // lowest iRecordID among the rows after the mark, not through all its key staged before
+    // (a T3 import calls once per 30 vouchers on one key).
+    void startAfterMark()
+    {
+        m_marks = ensureColumn(QStringLiteral("T_ExcelInPutRun"), QStringLiteral("LastRowid"), QStringLiteral("int"));
+        if (!m_marks)
+            return;
+        Prepared* mark = prepared(QStringLiteral(
+            "SELECT r.LastRowid FROM T_ExcelInPutRun r WHERE r.KeyID=?1 AND r.LastRowid IS NOT NULL AND EXISTS "
+            "(SELECT 1 FROM T_ExcelInPutTemTable t WHERE t.rowid=r.LastRowid AND t.KeyID=?1)"));
+        mark->bind(1, m_key);
+        if (sqlite3_step(mark->get()) == SQLITE_ROW)
+            m_mark = sqlite3_column_int64(mark->get(), 0);
+        sqlite3_reset(mark->get());
+        if (m_mark <= 0)
+            return; // the key read from its beginning
+        // By rowid only: the key's index would walk every row the key had before.
+        Prepared* first = prepared(
+            QStringLiteral("SELECT MIN(iRecordID) FROM T_ExcelInPutTemTable NOT INDEXED WHERE rowid>?1 AND KeyID=?2"));
+        first->bind(1, m_mark);
+        first->bind(2, m_key);
+        const bool any = sqlite3_step(first->get()) == SQLITE_ROW
+                         && sqlite3_column_type(first->get(), 0) != SQLITE_NULL;
+        m_lastRecord = any ? sqlite3_column_int64(first->get(), 0) : std::numeric_limits<qlonglong>::max();
+        m_lastRowid = any ? std::numeric_limits<qlonglong>::min() : std::numeric_limits<qlonglong>::max();
+        sqlite3_reset(first->get());
+    }
+
+    // The mark for the next call: every row of the key up to it has its verdict now.
+    void leaveMark()
+    {
+        const qlonglong last = std::max(m_mark, m_maxRowid);
+        if (!m_marks || last <= 0)
+            return;
+        Prepared* update = prepared(QStringLiteral("UPDATE T_ExcelInPutRun SET LastRowid=?1 WHERE KeyID=?2"));
+        update->bind(1, last);
+        update->bind(2, m_key);
+        update->runOrFail();
     }
 
     void exec(const char* sql)
@@ -870,7 +920,8 @@ private:
         if (!m_load)
             m_load = prepared(QStringLiteral(
                 "SELECT rowid,InserSQL,rferValueSQL,Result,iRecordID,V_id FROM T_ExcelInPutTemTable "
-                "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 AND (iRecordID>?2 OR (iRecordID=?2 AND rowid>?3)) "
+                "WHERE KeyID=?1 AND COALESCE(bApplied,0)=0 AND iRecordID>=?2 AND (iRecordID>?2 OR (iRecordID=?2 AND "
+                "rowid>?3)) "
                 "ORDER BY iRecordID,rowid LIMIT 2000"));
         sqlite3_stmt* q = m_load->get();
         m_load->bind(1, m_key);
@@ -895,6 +946,7 @@ private:
     {
         Staged s;
         s.rowid = sqlite3_column_int64(q, 0);
+        m_maxRowid = std::max(m_maxRowid, s.rowid);
         s.statement = columnText(q, 1);
         s.references = columnText(q, 2);
         s.verdict = columnText(q, 3);
@@ -1284,6 +1336,9 @@ private:
     size_t m_nextRow = 0;
     qlonglong m_lastRecord = std::numeric_limits<qlonglong>::min(); // where the next chunk starts
     qlonglong m_lastRowid = 0;
+    bool m_marks = false;     // T_ExcelInPutRun keeps the marks
+    qlonglong m_mark = 0;     // the mark this call started from (0: none)
+    qlonglong m_maxRowid = 0; // the highest rowid this call read
     Prepared* m_load = nullptr;
     std::vector<Done> m_done;
     // The rows waiting for a record, by the record's key, with the reason they get if it

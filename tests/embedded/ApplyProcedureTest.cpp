@@ -68,6 +68,39 @@ TEST_F(ApplyProcedureTest, ASecondCallForTheKeyAppliesOnlyTheRowsNotYetApplied)
     EXPECT_TRUE(verdicts(8).value(0).isEmpty());
 }
 
+// A call starts after the rows the key's earlier calls applied; whatever was staged since,
+// whatever its record number, is applied, also after the key's rows were removed and staged
+// anew or when a call was undone with its transaction.
+TEST_F(ApplyProcedureTest, ALaterCallFindsEveryRowStagedSinceItsKeysLastCall)
+{
+    stage(7, 5, dept(QStringLiteral("05")));
+    apply(7);
+    stage(7, 1, dept(QStringLiteral("01"))); // a lower record number than the applied row
+    stage(7, 6, dept(QStringLiteral("0101"), QStringLiteral("01")), parentRef(QStringLiteral("01")));
+    apply(7);
+    EXPECT_EQ(verdicts(7), (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功")}));
+
+    // Removed and staged anew: the new rows may take the numbers of the removed ones.
+    fx.vexaDb()->exec(QStringLiteral("DELETE FROM T_ExcelInPutTemTable WHERE KeyID=7"));
+    stage(7, 0, dept(QStringLiteral("02")));
+    apply(7);
+    EXPECT_EQ(verdicts(7), QStringList{QStringLiteral("成功")});
+    EXPECT_EQ(count(QStringLiteral("u_Code='02'")), 1);
+
+    // A call undone with its transaction leaves its rows to the next one.
+    stage(7, 1, dept(QStringLiteral("03")));
+    {
+        auto c = fx.vexaDb();
+        c->beginTransaction();
+        c->call(QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), 7, 1});
+        c->rollbackTransaction();
+    }
+    EXPECT_EQ(count(QStringLiteral("u_Code='03'")), 0);
+    apply(7);
+    EXPECT_EQ(verdicts(7), (QStringList{QStringLiteral("成功"), QStringLiteral("成功")}));
+    EXPECT_EQ(count(QStringLiteral("u_Code='03'")), 1);
+}
+
 TEST_F(ApplyProcedureTest, ARowThatFailedInAnEarlierPassKeepsItsVerdictAndIsNotApplied)
 {
     stage(7, 0, dept(QStringLiteral("01")), {}, QStringLiteral("成功"));
@@ -196,7 +229,7 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
     auto db = fx.vexaDb();
     const QStringList made = {QStringLiteral("IX_Department_Code"), QStringLiteral("IX_Voucher_Name"),
                               QStringLiteral("IX_VoucherDetail_Voucher"),
-                              QStringLiteral("IX_ExcelInPutTemTable_Pending")};
+                              QStringLiteral("IX_ExcelInPutTemTable_Key")};
     for (const QString& index : made)
         db->exec(QStringLiteral("DROP INDEX IF EXISTS ") + index);
     stage(5, 0, dept(QStringLiteral("01")));
@@ -223,10 +256,11 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
         {"SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode='1001' ORDER BY AccountID DESC "
          "LIMIT 1",
          "IX_Accounts_Code"},
-        {"SELECT rowid FROM T_ExcelInPutTemTable WHERE KeyID=5 AND COALESCE(bApplied,0)=0 AND (iRecordID>0 OR "
-         "(iRecordID=0 AND "
-         "rowid>0)) ORDER BY iRecordID,rowid LIMIT 2000",
-         "IX_ExcelInPutTemTable_Pending"},
+        {"SELECT rowid FROM T_ExcelInPutTemTable WHERE KeyID=5 AND COALESCE(bApplied,0)=0 AND iRecordID>=0 AND "
+         "(iRecordID>0 OR (iRecordID=0 AND rowid>0)) ORDER BY iRecordID,rowid LIMIT 2000",
+         "IX_ExcelInPutTemTable_Key (KeyID=? AND iRecordID>?)"},
+        {"SELECT MIN(iRecordID) FROM T_ExcelInPutTemTable NOT INDEXED WHERE rowid>7 AND KeyID=5",
+         "INTEGER PRIMARY KEY (rowid>?)"},
         {"SELECT Result,NewID FROM T_ExcelInPutTemTable WHERE KeyID=5 AND V_id=3 LIMIT 1",
          "IX_ExcelInPutTemTable_Voucher"},
     };

@@ -505,10 +505,11 @@ CREATE TABLE IF NOT EXISTS T_ExcelInPutTemTable (
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Key ON T_ExcelInPutTemTable (KeyID, iRecordID);
 -- Which program of which machine staged a key's rows, and whether its run ended in the normal
 -- way (its connection closed); the rows of a killed run are removed when the next run starts.
-CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0);
--- The rows of a key not applied yet, the voucher rows of a key by their voucher, and the rows
--- whose verdict was emptied after they were applied: each call of P_ExcelInPutData reads only
--- what is its own, however many rows its key already had.
-CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Pending ON T_ExcelInPutTemTable (KeyID, iRecordID) WHERE COALESCE(bApplied,0)=0;
+-- LastRowid: every row of the key up to it has been applied, so the next call of
+-- P_ExcelInPutData for the key reads only what was staged after it.
+CREATE TABLE IF NOT EXISTS T_ExcelInPutRun (KeyID int PRIMARY KEY, Host varchar(200), Pid int, Finished bit DEFAULT 0, LastRowid int);
+-- The voucher rows of a key by their voucher, and the rows whose verdict was emptied after they
+-- were applied: each call of P_ExcelInPutData reads only what is its own, however many rows its
+-- key already had.
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Voucher ON T_ExcelInPutTemTable (KeyID, V_id) WHERE V_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS IX_ExcelInPutTemTable_Emptied ON T_ExcelInPutTemTable (KeyID) WHERE COALESCE(bApplied,0)<>0 AND COALESCE(Result,'')='';
