@@ -400,6 +400,7 @@ void EmbeddedConnection::execute(const Batch& batch)
     // Bound statements are prepared once per distinct form and connection and run for each
     // step's values: many rows of one shape, in one batch or many, cost no parsing per row.
     std::map<QString, sqlite3_stmt*>& prepared = m_bound;
+    std::vector<QByteArray> utf8; // the texts bound to the statement being run
     auto runBound = [&](const Batch::Step& step) {
         auto it = prepared.find(step.bound);
         if (it == prepared.end()) {
@@ -414,14 +415,18 @@ void EmbeddedConnection::execute(const Batch& batch)
         sqlite3_stmt* stmt = it->second;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        // Texts go in as UTF-8, the files' own encoding: SQLite's own conversion of UTF-16 is
+        // slower than Qt's, and a staged row is mostly text.
+        utf8.resize(size_t(step.args.size()));
         for (int a = 0; a < step.args.size(); ++a) {
             const QVariant& v = step.args[a];
             int rc;
             if (!v.isValid() || v.isNull())
                 rc = sqlite3_bind_null(stmt, a + 1);
             else if (v.typeId() == QMetaType::QString) {
-                const QString& t = *static_cast<const QString*>(v.constData());
-                rc = sqlite3_bind_text16(stmt, a + 1, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
+                QByteArray& t = utf8[size_t(a)];
+                t = static_cast<const QString*>(v.constData())->toUtf8();
+                rc = sqlite3_bind_text(stmt, a + 1, t.constData(), int(t.size()), SQLITE_STATIC);
             } else if (v.typeId() == QMetaType::Double)
                 rc = sqlite3_bind_double(stmt, a + 1, v.toDouble());
             else

@@ -628,12 +628,13 @@ private:
 
 sqlite3* sqliteHandle(QSqlDatabase& db) { return embedded::sqlite::handleOf(db); }
 
+// Read as UTF-8, the files' own encoding (Qt's conversion is the faster one).
 QString columnText(sqlite3_stmt* stmt, int column)
 {
-    const void* text = sqlite3_column_text16(stmt, column);
+    const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text)
         return {};
-    return QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(stmt, column) / 2);
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column));
 }
 
 // How much text a column holds, from its declared type: varchar(n) and char(n) hold n bytes of

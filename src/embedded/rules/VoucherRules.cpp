@@ -242,23 +242,15 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     const auto [year, period] = *found;
     // A type and number are a voucher's name within its period: a second voucher under the same
     // name would double the books, for instance when a sheet is imported twice.
-    auto& same = run.cache<std::unique_ptr<QSqlQuery>>(QStringLiteral("voucher.sameName"));
-    if (!same) {
-        same = std::make_unique<QSqlQuery>(run.database());
-        same->setForwardOnly(true);
-        same->prepare(QStringLiteral(
-            "SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=? AND PeriodNO=? AND VoucherTypeID=? "
-            "AND TRIM(VoucherNo)=? LIMIT 1"));
-    }
-    same->bindValue(0, year);
-    same->bindValue(1, period);
-    same->bindValue(2, row.value(QStringLiteral("VoucherTypeID")));
-    same->bindValue(3, row.value(QStringLiteral("VoucherNo")).toString().trimmed());
-    if (!same->exec())
-        throw core::VexaError(
-            QStringLiteral("读取凭证失败：") + embedded::sqlite::serverMessage(same->lastError().databaseText()));
-    const bool taken = same->next();
-    same->finish();
+    sqlite::Statement& same = run.statement(QStringLiteral(
+        "SELECT 1 FROM T_Voucher_TallyVoucher WHERE YearNO=?1 AND PeriodNO=?2 AND VoucherTypeID=?3 "
+        "AND TRIM(VoucherNo)=?4 LIMIT 1"));
+    same.bind(1, year);
+    same.bind(2, period);
+    same.bind(3, row.value(QStringLiteral("VoucherTypeID")));
+    same.bind(4, row.value(QStringLiteral("VoucherNo")).toString().trimmed());
+    const bool taken = same.step();
+    same.reset();
     if (taken)
         return Resolution::reject(QStringLiteral("%1在%2年第%3期已存在").arg(name).arg(year).arg(period));
     row.set(QStringLiteral("YearNO"), year);

@@ -65,20 +65,60 @@ void markNotImported(sheet::DataTable& data)
 }
 
 // ---- RowStatement ---------------------------------------------------------------------
+//
+// A sheet of 100,000 lines makes as many statements: the pieces are appended in place, with
+// room made once, rather than put together from temporary strings. (The reference list is
+// kept by the staged row as it is, so it gets no room beyond its text.)
+
+namespace {
+
+void appendQuoted(QString& out, const QString& text)
+{
+    out += QLatin1Char('\'');
+    if (!text.contains(QLatin1Char('\''))) {
+        out += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\''))
+                out += QLatin1Char('\'');
+            out += c;
+        }
+    }
+    out += QLatin1Char('\'');
+}
+
+void startColumn(QString& columns, QString& values, const QString& column)
+{
+    if (columns.capacity() == 0) {
+        columns.reserve(256);
+        values.reserve(512);
+    }
+    columns += column;
+    columns += QLatin1Char(',');
+}
+
+} // namespace
 
 void RowStatement::add(const QString& column, const QString& valueSql)
 {
-    m_columns += column;
-    m_columns += QLatin1Char(',');
+    startColumn(m_columns, m_values, column);
     m_values += valueSql;
     m_values += QLatin1Char(',');
 }
 
-void RowStatement::addText(const QString& column, const QString& text) { add(column, db::quoted(text)); }
+void RowStatement::addText(const QString& column, const QString& text)
+{
+    startColumn(m_columns, m_values, column);
+    appendQuoted(m_values, text);
+    m_values += QLatin1Char(',');
+}
 
 void RowStatement::addPlaceholder(const QString& column, const QString& name, const QString& raw)
 {
-    add(column, QLatin1Char('@') + name + QLatin1Char('@'));
+    startColumn(m_columns, m_values, column);
+    m_values += QLatin1Char('@');
+    m_values += name;
+    m_values += QStringLiteral("@,");
     addReference(name, raw);
 }
 
@@ -91,18 +131,28 @@ void RowStatement::addReference(const QString& name, const QString& raw)
     m_references += QLatin1Char('|');
 }
 
-static QString withoutTrailingComma(const QString& list)
+static QStringView withoutTrailingComma(const QString& list)
 {
-    return list.endsWith(QLatin1Char(',')) ? list.left(list.size() - 1) : list;
+    return list.endsWith(QLatin1Char(',')) ? QStringView(list).chopped(1) : QStringView(list);
 }
 
-QString RowStatement::columnList() const { return withoutTrailingComma(m_columns); }
-QString RowStatement::valueList() const { return withoutTrailingComma(m_values); }
+QString RowStatement::columnList() const { return withoutTrailingComma(m_columns).toString(); }
+QString RowStatement::valueList() const { return withoutTrailingComma(m_values).toString(); }
 
 QString RowStatement::statement(const QString& table) const
 {
-    return QStringLiteral(" Insert into ") + table + QLatin1Char('(') + columnList() + QStringLiteral(")  Values(")
-           + valueList() + QLatin1Char(')');
+    const QStringView columns = withoutTrailingComma(m_columns);
+    const QStringView values = withoutTrailingComma(m_values);
+    QString s;
+    s.reserve(table.size() + columns.size() + values.size() + 32);
+    s += QStringLiteral(" Insert into ");
+    s += table;
+    s += QLatin1Char('(');
+    s += columns;
+    s += QStringLiteral(")  Values(");
+    s += values;
+    s += QLatin1Char(')');
+    return s;
 }
 
 // ---- field rules ----------------------------------------------------------------------
