@@ -22,6 +22,7 @@ struct Codes {
     bool shaped = false;
     bool hasLayer = false;
     QHash<QString, Entry> found;
+    sqlite::Statement* byCode = nullptr; // the look-up, kept with the connection
 };
 
 [[noreturn]] void fail(const QString& what, const QSqlError& error)
@@ -33,32 +34,40 @@ struct Codes {
 // large table's codes.
 constexpr qsizetype kRememberedCodes = 200000;
 
-Codes& codes(ApplyRun& run, const CodeTree& tree)
+// The name a table's codes are kept under for the call, made once per table.
+QString codesKey(const CodeTree& tree) { return tree.table + QStringLiteral(".codes"); }
+
+Codes& codes(ApplyRun& run, const CodeTree& tree, const QString& key)
 {
-    Codes& c = run.cache<Codes>(tree.table + QStringLiteral(".codes"));
+    Codes& c = run.cache<Codes>(key);
     if (!c.shaped) {
         c.shaped = true;
         c.hasLayer = run.hasColumn(tree.table, QStringLiteral("s_Layer"));
+        c.byCode = &run.statement(
+            (c.hasLayer ? QStringLiteral("SELECT [%2],s_Layer FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1")
+                        : QStringLiteral("SELECT [%2],1 FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1"))
+                .arg(tree.table, tree.idColumn, tree.codeColumn));
     }
     return c;
 }
 
 // The record of a code, as the table holds it now (rows written by this call included); of
 // two records with one code the later one.
-std::optional<Entry> lookUp(ApplyRun& run, const CodeTree& tree, const QString& code)
+std::optional<Entry> lookUp(ApplyRun& run, const CodeTree& tree, const QString& key, const QString& code)
 {
-    Codes& c = codes(run, tree);
+    Codes& c = codes(run, tree, key);
     const auto known = c.found.constFind(code);
     if (known != c.found.constEnd())
         return *known;
-    sqlite::Statement& q = run.statement(
-        (c.hasLayer ? QStringLiteral("SELECT [%2],s_Layer FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1")
-                    : QStringLiteral("SELECT [%2],1 FROM [%1] WHERE [%3]=?1 ORDER BY [%2] DESC LIMIT 1"))
-            .arg(tree.table, tree.idColumn, tree.codeColumn));
+    sqlite::Statement& q = *c.byCode;
+    q.reset();
     q.bind(1, code);
-    if (!q.step())
+    const bool there = q.step();
+    const Entry entry = there ? Entry{q.value(0).toLongLong(), c.hasLayer ? std::max(1, q.value(1).toInt()) : 1}
+                              : Entry{};
+    q.reset();
+    if (!there)
         return std::nullopt;
-    const Entry entry{q.value(0).toLongLong(), c.hasLayer ? std::max(1, q.value(1).toInt()) : 1};
     if (c.found.size() >= kRememberedCodes)
         c.found.clear();
     c.found.insert(code, entry);
@@ -71,7 +80,7 @@ QString waitKey(const CodeTree& tree, const QString& code) { return tree.table +
 
 bool findCode(ApplyRun& run, const CodeTree& tree, const QString& code, qlonglong* id)
 {
-    const std::optional<Entry> entry = lookUp(run, tree, code);
+    const std::optional<Entry> entry = lookUp(run, tree, codesKey(tree), code);
     if (!entry)
         return false;
     if (id)
@@ -82,36 +91,38 @@ bool findCode(ApplyRun& run, const CodeTree& tree, const QString& code, qlonglon
 TableRules codeTreeRules(const CodeTree& tree)
 {
     TableRules rules;
-    rules.resolvers.insert(QStringLiteral("s_parentid"), [tree](ApplyRun& run, ApplyRow& row, const QString& raw) {
+    const QString key = codesKey(tree);
+    rules.resolvers.insert(QStringLiteral("s_parentid"), [tree, key](ApplyRun& run, ApplyRow& row, const QString& raw) {
         const QString code = raw.trimmed();
         if (code.isEmpty())
             return Resolution::of(QStringLiteral("00000"));
-        const std::optional<Entry> parent = lookUp(run, tree, code);
+        const std::optional<Entry> parent = lookUp(run, tree, key, code);
         if (!parent)
             return Resolution::wait(waitKey(tree, code), QStringLiteral("%1[%2]不存在").arg(tree.parentLabel, code));
         row.layer = parent->layer + 1;
         row.parentId = parent->id;
         return Resolution::of(QString::number(parent->id));
     });
-    rules.check = [tree](ApplyRun& run, ApplyRow& row) {
+    rules.check = [tree, key](ApplyRun& run, ApplyRow& row) {
         const QString code = row.value(tree.codeColumn).toString();
         if (code.trimmed().isEmpty())
             return Resolution::reject(QStringLiteral("%1不能为空").arg(tree.codeLabel));
-        if (lookUp(run, tree, code))
+        if (lookUp(run, tree, key, code))
             return Resolution::reject(QStringLiteral("编码[%1]已存在").arg(code));
-        if (codes(run, tree).hasLayer)
+        if (codes(run, tree, key).hasLayer)
             row.set(QStringLiteral("s_Layer"), row.layer);
         return Resolution::of({});
     };
-    rules.written = [tree](ApplyRun& run, const ApplyRow& row) {
+    const QString sonsKey = tree.table + QStringLiteral(".sons");
+    rules.written = [tree, sonsKey](ApplyRun& run, const ApplyRow& row) {
         const QString code = row.value(tree.codeColumn).toString();
         if (row.parentId)
-            ++run.cache<QHash<qlonglong, int>>(tree.table + QStringLiteral(".sons"))[*row.parentId];
+            ++run.cache<QHash<qlonglong, int>>(sonsKey)[*row.parentId];
         run.provide(waitKey(tree, code));
     };
     // The parents' son counts, once per parent rather than once per child.
-    rules.finished = [tree](ApplyRun& run) {
-        auto& sons = run.cache<QHash<qlonglong, int>>(tree.table + QStringLiteral(".sons"));
+    rules.finished = [tree, sonsKey](ApplyRun& run) {
+        auto& sons = run.cache<QHash<qlonglong, int>>(sonsKey);
         if (sons.isEmpty())
             return;
         QSqlQuery q(run.database());

@@ -66,15 +66,22 @@ QHash<QString, qlonglong>& writtenVouchers(ApplyRun& run)
     return run.cache<QHash<QString, qlonglong>>(QStringLiteral("voucher.written"));
 }
 
+// A look-up's statement and the name its answers are remembered under, made once.
+struct LookUpQuery {
+    QString sql;
+    QString cacheKey;
+    explicit LookUpQuery(const QString& text) : sql(text), cacheKey(QStringLiteral("voucher.lookup.") + text) {}
+};
+
 // One look-up by one text, remembered per text for the call: a call looks up only the codes
 // its rows name, however many the account set holds.
-std::optional<QVariantList> lookUp(ApplyRun& run, const QString& sql, const QString& text)
+std::optional<QVariantList> lookUp(ApplyRun& run, const LookUpQuery& query, const QString& text)
 {
-    auto& found = run.cache<QHash<QString, std::optional<QVariantList>>>(QStringLiteral("voucher.lookup.") + sql);
+    auto& found = run.cache<QHash<QString, std::optional<QVariantList>>>(query.cacheKey);
     const auto known = found.constFind(text);
     if (known != found.constEnd())
         return *known;
-    sqlite::Statement& q = run.statement(sql);
+    sqlite::Statement& q = run.statement(query.sql);
     q.bind(1, text);
     std::optional<QVariantList> row;
     if (q.step()) {
@@ -98,19 +105,30 @@ struct CodeTable {
     QString where; // a further condition
 };
 
-std::optional<qlonglong> idByCode(ApplyRun& run, const CodeTable& t, const QString& text)
+// The look-ups of a table by code and, when it has one, by name.
+struct CodeQueries {
+    LookUpQuery byCode;
+    std::optional<LookUpQuery> byName;
+};
+
+CodeQueries codeQueries(const CodeTable& t)
 {
     const QString condition = t.where.isEmpty() ? QString() : QStringLiteral(" AND ") + t.where;
-    if (const auto r = lookUp(run,
-                              QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 DESC LIMIT 1")
-                                  .arg(t.id, t.table, t.code, condition),
-                              text))
-        return r->value(0).toLongLong();
+    CodeQueries q{LookUpQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 DESC LIMIT 1")
+                                  .arg(t.id, t.table, t.code, condition)),
+                  std::nullopt};
     if (!t.name.isEmpty())
-        if (const auto r = lookUp(run,
-                                  QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 LIMIT 1")
-                                      .arg(t.id, t.table, t.name, condition),
-                                  text))
+        q.byName.emplace(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1%4 ORDER BY %1 LIMIT 1")
+                             .arg(t.id, t.table, t.name, condition));
+    return q;
+}
+
+std::optional<qlonglong> idByCode(ApplyRun& run, const CodeQueries& queries, const QString& text)
+{
+    if (const auto r = lookUp(run, queries.byCode, text))
+        return r->value(0).toLongLong();
+    if (queries.byName)
+        if (const auto r = lookUp(run, *queries.byName, text))
             return r->value(0).toLongLong();
     return std::nullopt;
 }
@@ -118,11 +136,11 @@ std::optional<qlonglong> idByCode(ApplyRun& run, const CodeTable& t, const QStri
 // A look-up by code: empty gives the given value, an unknown code rejects the row.
 Resolver byCode(const CodeTable& table, const QString& caption, QVariant whenEmpty)
 {
-    return [table, caption, whenEmpty](ApplyRun& run, ApplyRow& row, const QString& raw) {
+    return [queries = codeQueries(table), caption, whenEmpty](ApplyRun& run, ApplyRow& row, const QString& raw) {
         const QString code = raw.trimmed();
         if (code.isEmpty())
             return Resolution::of(whenEmpty);
-        const std::optional<qlonglong> id = idByCode(run, table, code);
+        const std::optional<qlonglong> id = idByCode(run, queries, code);
         if (!id) {
             if (!row.notes.contains(kDeferred))
                 row.notes.insert(kDeferred, QStringLiteral("的%1[%2]不存在").arg(caption, code));
@@ -542,11 +560,9 @@ Resolution resolveLineAccount(ApplyRun& run, ApplyRow& row, const QString& raw)
     const QString code = raw.trimmed();
     if (code.isEmpty())
         return Resolution::reject(QStringLiteral("%1的科目编码不能为空").arg(voucherName(row)));
-    const auto account =
-        lookUp(run,
-               QStringLiteral("SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use WHERE AccountCode=?1 "
-                              "ORDER BY AccountID DESC LIMIT 1"),
-               code);
+    static const LookUpQuery byCode(QStringLiteral("SELECT AccountID,COALESCE(SonCount,0) FROM T_Accounts_Use "
+                                                   "WHERE AccountCode=?1 ORDER BY AccountID DESC LIMIT 1"));
+    const auto account = lookUp(run, byCode, code);
     if (!account)
         return Resolution::reject(QStringLiteral("%1的科目编码[%2]不存在").arg(voucherName(row), code));
     if (account->value(1).toInt() > 0)
