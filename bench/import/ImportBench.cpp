@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -148,24 +149,34 @@ struct Db {
     }
 };
 
+// The best of several rounds, each on a fresh copy of the account set as it was before; a
+// round returns the seconds it measured.
+double bestOnFreshCopies(const QString& before, const QString& scratch, int rounds,
+                         const std::function<double(Db&)>& round)
+{
+    double best = -1;
+    for (int r = 0; r < rounds; ++r) {
+        QFile::remove(scratch);
+        QFile::copy(before, scratch);
+        Db db(scratch);
+        const double seconds = round(db);
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 // The floor: the rows the import wrote, as INSERT texts, in one transaction on a copy of the
 // account set as it was before.
 double floorSeconds(const QByteArray& inserts, const QString& before, const QString& scratch, int rounds)
 {
-    double best = -1;
-    for (int round = 0; round < rounds; ++round) {
-        QFile::remove(scratch);
-        QFile::copy(before, scratch);
-        Db db(scratch);
+    return bestOnFreshCopies(before, scratch, rounds, [&](Db& db) {
         QElapsedTimer clock;
         clock.start();
         sqliteExec(db.handle, "BEGIN");
         sqliteExec(db.handle, inserts);
         sqliteExec(db.handle, "COMMIT");
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        best = best < 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
+        return clock.nsecsElapsed() / 1e9;
+    });
 }
 
 // ---- the staging table's share ----------------------------------------------------------
@@ -252,11 +263,7 @@ QString text16(sqlite3_stmt* s, int column)
 // verdicts in one transaction; then the verdicts read back by key and the rows removed.
 double stagingSeconds(const Staging& staging, const QString& before, const QString& scratch, int rounds)
 {
-    double best = -1;
-    for (int round = 0; round < rounds; ++round) {
-        QFile::remove(scratch);
-        QFile::copy(before, scratch);
-        Db db(scratch);
+    return bestOnFreshCopies(before, scratch, rounds, [&](Db& db) {
         embedded::ensureImportIndexes(db.handle);
         auto prepare = [&](const QString& sql) {
             sqlite3_stmt* s = nullptr;
@@ -326,9 +333,8 @@ double stagingSeconds(const Staging& staging, const QString& before, const QStri
         sqlite3_finalize(load);
         sqlite3_finalize(verdict);
         sqlite3_finalize(readBack);
-        best = best < 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
+        return seconds;
+    });
 }
 
 // ---- workbooks ------------------------------------------------------------------------
