@@ -321,7 +321,7 @@ namespace {
 
 // The reference list split by the given names; keys are the names lower-cased, given by the
 // caller so that rows of one shape do not lower-case them again.
-QHash<QString, QString> splitReferences(const QString& list, const QStringList& names, const QStringList& keys)
+References splitReferences(const QString& list, const QStringList& names, const QStringList& keys)
 {
     // Where an entry of a known name starts: at the beginning or right after a "|".
     struct Start {
@@ -350,7 +350,7 @@ QHash<QString, QString> splitReferences(const QString& list, const QStringList& 
         p = bar + 1;
     }
 
-    QHash<QString, QString> values;
+    References values;
     for (size_t i = 0; i < starts.size(); ++i) {
         qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : text.size();
         if (end > starts[i].body && text.at(end - 1) == QLatin1Char('|'))
@@ -369,7 +369,11 @@ QHash<QString, QString> parseReferences(const QString& list, const QStringList& 
     QStringList keys;
     for (const QString& n : names)
         keys << n.toLower();
-    return splitReferences(list, names, keys);
+    const References split = splitReferences(list, names, keys);
+    QHash<QString, QString> out;
+    for (const auto& [key, value] : split.entries())
+        out.insert(key, value);
+    return out;
 }
 
 // ---- rows and rules -------------------------------------------------------------------

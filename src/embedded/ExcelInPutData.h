@@ -48,13 +48,43 @@ QHash<QString, QString> parseReferences(const QString& list, const QStringList& 
 
 class ApplyRun;
 
+// A row's reference entries by key (the name lower-cased): a handful per row, kept in a row
+// and found by walking it rather than hashed.
+class References {
+public:
+    // The first entry of a key stays.
+    void insert(const QString& key, const QString& value)
+    {
+        if (!contains(key))
+            m_entries.emplace_back(key, value);
+    }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    QString value(const QString& key) const
+    {
+        const QString* v = find(key);
+        return v ? *v : QString();
+    }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    const std::vector<std::pair<QString, QString>>& entries() const { return m_entries; }
+
+private:
+    const QString* find(const QString& key) const
+    {
+        for (const auto& [k, v] : m_entries)
+            if (k == key)
+                return &v;
+        return nullptr;
+    }
+    std::vector<std::pair<QString, QString>> m_entries;
+};
+
 // One row on its way into its table: the values are bound, except expressions, which stay SQL.
 struct ApplyRow {
     QString table;
     QStringList columns;
     QVariantList values;            // bound values; for an expression its SQL text
     std::vector<bool> isExpression; // per value
-    QHash<QString, QString> references;
+    References references;
     qlonglong newId = 0;            // the id given for the table's own placeholder (or set by the
                                     // table's check for an id the statement gives), 0 if none
     qlonglong stagingRow = 0;       // rowid of the staging row the statement came from

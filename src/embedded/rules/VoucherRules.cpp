@@ -25,10 +25,12 @@ const QString kHeader = QStringLiteral("T_Voucher_TallyVoucher");
 const QString kLine = QStringLiteral("T_Voucher_TallyVoucherDetail");
 const QString kSuccess = QStringLiteral("成功");
 
-QString ref(const ApplyRow& row, const char* name)
-{
-    return row.references.value(QString::fromLatin1(name).toLower()).trimmed();
-}
+// The reference entries the rules read, by their keys (the names lower-cased).
+const QString kRefVoucherNo = QStringLiteral("voucherno");
+const QString kRefVoucherTypeID = QStringLiteral("vouchertypeid");
+const QString kRefVoucherDate = QStringLiteral("voucherdate");
+
+QString ref(const ApplyRow& row, const QString& key) { return row.references.value(key).trimmed(); }
 
 // A value already known while the row's placeholders are still being resolved.
 QVariant known(const ApplyRow& row, const QString& column)
@@ -40,10 +42,10 @@ QVariant known(const ApplyRow& row, const QString& column)
 // The voucher as the user knows it: type word and number.
 QString voucherName(const ApplyRow& row)
 {
-    QString number = ref(row, "VoucherNo");
+    QString number = ref(row, kRefVoucherNo);
     if (number.isEmpty())
         number = known(row, QStringLiteral("VoucherNo")).toString().trimmed();
-    return QStringLiteral("凭证[%1-%2]").arg(ref(row, "VoucherTypeID"), number);
+    return QStringLiteral("凭证[%1-%2]").arg(ref(row, kRefVoucherTypeID), number);
 }
 
 // A reason found while resolving, told once the whole row (and so the voucher's name) is known.
@@ -247,16 +249,16 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     if (const Resolution r = deferredReject(row); r.kind != Resolution::Kind::Value)
         return r;
     fillNowExpressions(run, row);
-    const QString name = voucherName(row);
+    const auto name = [&row] { return voucherName(row); }; // for the messages only
     if (row.value(QStringLiteral("VoucherNo")).toString().trimmed().isEmpty())
-        return Resolution::reject(QStringLiteral("%1的凭证号不能为空").arg(name));
+        return Resolution::reject(QStringLiteral("%1的凭证号不能为空").arg(name()));
     const QString dateText = row.value(QStringLiteral("VoucherDate")).toString();
     const std::optional<QDate> date = parseDate(dateText);
     if (!date)
-        return Resolution::reject(QStringLiteral("%1的日期[%2]不是有效日期").arg(name, dateText));
+        return Resolution::reject(QStringLiteral("%1的日期[%2]不是有效日期").arg(name(), dateText));
     const std::optional<std::pair<int, int>> found = periodOf(run, *date);
     if (!found)
-        return Resolution::reject(QStringLiteral("%1的日期[%2]不在任何会计期间内").arg(name, dateText));
+        return Resolution::reject(QStringLiteral("%1的日期[%2]不在任何会计期间内").arg(name(), dateText));
     const auto [year, period] = *found;
     // A type and number are a voucher's name within its period: a second voucher under the same
     // name would double the books, for instance when a sheet is imported twice.
@@ -270,7 +272,7 @@ Resolution checkHeader(ApplyRun& run, ApplyRow& row)
     const bool taken = same.step();
     same.reset();
     if (taken)
-        return Resolution::reject(QStringLiteral("%1在%2年第%3期已存在").arg(name).arg(year).arg(period));
+        return Resolution::reject(QStringLiteral("%1在%2年第%3期已存在").arg(name()).arg(year).arg(period));
     row.set(QStringLiteral("YearNO"), year);
     row.set(QStringLiteral("PeriodNO"), period);
     row.set(QStringLiteral("VoucherDate"), date->toString(QStringLiteral("yyyy-MM-dd")));
@@ -547,7 +549,7 @@ Resolution resolveVoucherOfLine(ApplyRun& run, ApplyRow& row, const QString&)
             return Resolution::reject(lineOfFailedVoucher(v));
         return Resolution::of(v.id);
     }
-    const QString key = voucherKey(ref(row, "VoucherTypeID"), ref(row, "VoucherNo"), ref(row, "VoucherDate"));
+    const QString key = voucherKey(ref(row, kRefVoucherTypeID), ref(row, kRefVoucherNo), ref(row, kRefVoucherDate));
     const auto& written = writtenVouchers(run);
     const auto it = written.constFind(key);
     if (it == written.constEnd())
@@ -597,9 +599,9 @@ TableRules headerRules()
         return r;
     };
     rules.written = [](ApplyRun& run, const ApplyRow& row) {
-        const QString key = voucherKey(ref(row, "VoucherTypeID"),
+        const QString key = voucherKey(ref(row, kRefVoucherTypeID),
                                        row.value(QStringLiteral("VoucherNo")).toString().trimmed(),
-                                       ref(row, "VoucherDate"));
+                                       ref(row, kRefVoucherDate));
         const qlonglong id = row.newId ? row.newId : row.value(QStringLiteral("VoucherID")).toLongLong();
         writtenVouchers(run).insert(key, id);
         writtenIds(run).insert(id);
