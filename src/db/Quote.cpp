@@ -2,19 +2,26 @@
 
 namespace db {
 
-QString quoted(const QString& text)
+void appendQuoted(QString& out, const QString& text)
 {
-    if (!text.contains(QLatin1Char('\'')))
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    QString out;
-    out.reserve(text.size() + 2);
     out += QLatin1Char('\'');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-        out += c;
+    if (!text.contains(QLatin1Char('\''))) {
+        out += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\''))
+                out += QLatin1Char('\'');
+            out += c;
+        }
     }
     out += QLatin1Char('\'');
+}
+
+QString quoted(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
     return out;
 }
 

@@ -19,18 +19,6 @@ namespace {
 
 bool is(const QString& field, const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
-// An amount's text: every "," removed, "0" when empty (written as a quoted literal).
-QString amountText(const QString& value)
-{
-    if (value.isEmpty())
-        return QStringLiteral("0");
-    if (!value.contains(QLatin1Char(',')))
-        return value;
-    QString text = value;
-    text.remove(QLatin1Char(','));
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
 } // namespace
 
 engine::StagingRow VoucherStatement::staging(int key) const
@@ -358,14 +346,14 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
         case Field::Account:
             line.addPlaceholder(QStringLiteral("CWAccountID"), QStringLiteral("CWAccountID"), value);
             break;
-        case Field::Amount: line.addText(field, amountText(value)); break;
+        case Field::Amount: line.addText(field, engine::rules::amountText(value)); break;
         case Field::ForeignAmount: {
             // An exchange-gain transfer in a foreign currency moves home money only.
             const bool noForeign = m_summary == kExchangeTransfer && m_currency != m_home;
             if (noForeign)
                 line.add(field, QStringLiteral("0"));
             else
-                line.addText(field, amountText(value));
+                line.addText(field, engine::rules::amountText(value));
             break;
         }
         case Field::Currency:

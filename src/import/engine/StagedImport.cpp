@@ -72,21 +72,6 @@ void markNotImported(sheet::DataTable& data)
 
 namespace {
 
-void appendQuoted(QString& out, const QString& text)
-{
-    out += QLatin1Char('\'');
-    if (!text.contains(QLatin1Char('\''))) {
-        out += text;
-    } else {
-        for (const QChar c : text) {
-            if (c == QLatin1Char('\''))
-                out += QLatin1Char('\'');
-            out += c;
-        }
-    }
-    out += QLatin1Char('\'');
-}
-
 void startColumn(QString& columns, QString& values, const QString& column)
 {
     if (columns.capacity() == 0) {
@@ -109,7 +94,7 @@ void RowStatement::add(const QString& column, const QString& valueSql)
 void RowStatement::addText(const QString& column, const QString& text)
 {
     startColumn(m_columns, m_values, column);
-    appendQuoted(m_values, text);
+    db::appendQuoted(m_values, text);
     m_values += QLatin1Char(',');
 }
 
@@ -233,13 +218,18 @@ FieldRule lookup(const QString& column, const QString& placeholder)
     return [column, name](RowStatement& row, const FieldValue& v) { row.addPlaceholder(column, name, v.value); };
 }
 
+QString amountText(const QString& value)
+{
+    if (!value.contains(QLatin1Char(',')))
+        return value.isEmpty() ? QStringLiteral("0") : value;
+    QString text = value;
+    text.remove(QLatin1Char(','));
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
 FieldRule amount()
 {
-    return [](RowStatement& row, const FieldValue& v) {
-        QString text = v.value;
-        text.remove(QLatin1Char(','));
-        row.addText(v.field, text.isEmpty() ? QStringLiteral("0") : text);
-    };
+    return [](RowStatement& row, const FieldValue& v) { row.addText(v.field, amountText(v.value)); };
 }
 
 } // namespace rules

@@ -129,6 +129,8 @@ FieldRule parentCode(const QString& column = QStringLiteral("s_ParentID"));
 FieldRule lookup(const QString& column, const QString& placeholder = {});
 // An amount: every "," removed, "0" when empty, as a quoted literal.
 FieldRule amount();
+// That amount's text (the cell itself when it has no ",").
+QString amountText(const QString& value);
 } // namespace rules
 
 // One pass of an import: everything a kind states about it.
