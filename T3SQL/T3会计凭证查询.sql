@@ -3,8 +3,8 @@ v.ccode AS 科目编码, ISNULL(c.ccode_name,'') AS 科目名称, ISNULL(v.cdige
 CASE WHEN ISNULL(v.nd_s,0)<>0 THEN v.nd_s ELSE ISNULL(v.nc_s,0) END AS 数量,
 CASE WHEN ISNULL(v.nd_s,0)<>0 THEN ROUND(v.md/v.nd_s,4) WHEN ISNULL(v.nc_s,0)<>0 THEN ROUND(v.mc/v.nc_s,4) ELSE 0 END AS 单价,
 ISNULL(v.cexch_name,'') AS 币种, CASE WHEN ISNULL(v.md_f,0)<>0 THEN v.md_f ELSE ISNULL(v.mc_f,0) END AS 外币, ISNULL(v.nfrat,0) AS 汇率,
-ISNULL(v.ccus_id,'') AS 客户编码, ISNULL(v.csup_id,'') AS 供应商编码, ISNULL(v.cdept_id,'') AS 部门编码, ISNULL(v.cperson_id,'') AS 职员编码,
-ISNULL(v.citem_id,'') AS 项目编码, ISNULL(v.csettle,'') AS 结算方式, ISNULL(CONVERT(varchar(10),v.dt_date,23),'') AS 结算日期, ISNULL(v.cn_id,'') AS 票号,
+CASE WHEN ISNULL(v.ccus_id,'')='' THEN '' WHEN UPPER(LEFT(v.ccus_id,1)) IN ('G','K','L','M') THEN 'K'+v.ccus_id ELSE v.ccus_id END AS 客户编码, CASE WHEN ISNULL(v.csup_id,'')='' THEN '' ELSE 'G'+v.csup_id END AS 供应商编码, ISNULL(v.cdept_id,'') AS 部门编码, ISNULL(v.cperson_id,'') AS 职员编码,
+CASE WHEN ISNULL(v.citem_id,'')='' THEN '' WHEN (CASE WHEN ISNULL(v.citem_class,'')<>'' THEN v.citem_class WHEN ISNULL(c.cass_item,'')<>'' THEN c.cass_item ELSE '00' END)<>'00' THEN 'P'+(CASE WHEN ISNULL(v.citem_class,'')<>'' THEN v.citem_class WHEN ISNULL(c.cass_item,'')<>'' THEN c.cass_item ELSE '00' END)+v.citem_id WHEN UPPER(LEFT(v.citem_id,1)) IN ('K','L','P') THEN 'K'+v.citem_id ELSE v.citem_id END AS 项目编码, ISNULL(v.csettle,'') AS 结算方式, ISNULL(CONVERT(varchar(10),v.dt_date,23),'') AS 结算日期, ISNULL(v.cn_id,'') AS 票号,
 ISNULL(v.ccheck,'') AS 审核人, CASE WHEN v.ibook=1 THEN ISNULL(v.cbook,'') ELSE '' END AS 记账人, ISNULL(CONVERT(varchar(4),v.iflag),'') AS 凭证标志,
 DENSE_RANK() OVER (ORDER BY v.iperiod, v.csign, v.ino_id) AS 主键, v.inid AS 行号
 FROM GL_accvouch v LEFT JOIN code c ON c.ccode=v.ccode

@@ -50,7 +50,7 @@ int runCreateAccounts(const cli::Args& args)
     request.dbName = dbName;
     PrintingObserver observer;
     const t3::TMoreZTOutcome outcome = t3::CreateTreadDoWork(request, prompter, observer);
-    return outcome.end == t3::MoreZTEnd::Finished ? 0 : 1;
+    return outcome.end == t3::MoreZTEnd::Finished && outcome.unequalYears == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -66,5 +66,6 @@ VEXA_CLI_VERB(
                      QStringLiteral("T3主账套：账套号（如 001）或列表中的账套名称（如 001_华泰贸易）"), true}},
         .run = runCreateAccounts, .details = [] {
             return QStringLiteral("先检测所有年度的T3基本数据，全部通过后从最新年度起逐年建立账套并导入；"
-                                  "运行中打印日志和进度。没有建完所有年度的账套时退出码为1。");
+                                  "运行中打印日志和进度；每个账套导入后与其T3年度核对，末行说明是否一致。没有建完所有年"
+                                  "度的账套或核对不一致时退出码为1。");
         });

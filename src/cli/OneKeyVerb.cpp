@@ -19,7 +19,23 @@ namespace {
 class PrintingObserver : public t3::OneKeyObserver {
 public:
     void stepsStarted(bool, const QString& note) override { cli::out(note); }
-    void stepEnded(int, const QString& label, bool) override { cli::out(label); }
+    void stepRefused(int, const std::vector<t3::RefusedRow>& rows) override { m_refused = rows; }
+    void stepEnded(int, const QString& label, bool) override
+    {
+        // The refused rows come under their step's label, counted beside it.
+        cli::out(t3::labelWithRefusals(label, int(m_refused.size())));
+        for (const t3::RefusedRow& r : m_refused)
+            cli::out(QStringLiteral("    第%1行 %2：%3").arg(r.row + 1).arg(r.code, r.reason));
+        m_refused.clear();
+    }
+    void reconciled(const QStringList& lines) override
+    {
+        for (const QString& line : lines)
+            cli::out(line);
+    }
+
+private:
+    std::vector<t3::RefusedRow> m_refused;
 };
 
 QList<int> yearsOf(const QString& text)
@@ -72,7 +88,7 @@ int runOneKeyVerb(const cli::Args& args)
         const t3::OneKeyOutcome outcome = t3::runOneKey({multiYear}, state, grid, prompter, observer);
         if (outcome.end != t3::OneKeyEnd::Finished)
             return 1;
-        allDone = allDone && outcome.allDone;
+        allDone = allDone && outcome.allDone && outcome.equal;
     }
     return allDone ? 0 : 1;
 }
@@ -89,5 +105,6 @@ VEXA_CLI_VERB(
              {QStringLiteral("--yes"), {}, QStringLiteral("对运行中的询问一律回答“是”（不给时回答“否”）")}},
             cli::accountSetOptions()),
         .run = runOneKeyVerb, .details = [] {
-            return QStringLiteral("每一步结束时打印该步的结果；有一步没有“完成。”或运行被拒绝时退出码为1。");
+            return QStringLiteral("每一步结束时打印该步的结果（未导入的行及原因列在其下）；最后核对T3账套与Vexa账套，末"
+                                  "行说明是否一致。有一步没有“完成。”、运行被拒绝或核对不一致时退出码为1。");
         });

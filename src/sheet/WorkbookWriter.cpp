@@ -130,6 +130,20 @@ void WorkbookWriter::writeRow(const QStringView* cells, int count)
     ++m_rows;
 }
 
+void WorkbookWriter::addSheet(const QString& sheetName)
+{
+    if (!m_target)
+        throw core::VexaError(writemessages::writeFailed(m_path));
+    if (!m_target->xlsx)
+        fail(writemessages::writeFailed(m_path));
+    try {
+        m_target->xlsx->addSheet(sheetName);
+    } catch (const core::VexaError& e) {
+        fail(e.message());
+    }
+    m_rows = 0;
+}
+
 void WorkbookWriter::writeRow(const QStringList& cells)
 {
     std::vector<QStringView> views(cells.begin(), cells.end());

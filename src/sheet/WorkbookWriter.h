@@ -46,6 +46,9 @@ public:
     // The next row; a null view (QStringView()) is an empty cell.
     void writeRow(const QStringView* cells, int count);
     void writeRow(const QStringList& cells);
+    // Starts a further sheet (.xlsx only; an .xls holds one sheet); the rows that follow go
+    // there, counted afresh.
+    void addSheet(const QString& sheetName);
     // Completes the workbook and puts it in place.
     void finish();
 

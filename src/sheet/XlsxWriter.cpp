@@ -114,6 +114,15 @@ void XlsxWriter::writeRow(const QStringView* cells, int count)
     }
 }
 
+void XlsxWriter::addSheet(const QString& sheetName)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(m_book, validSheetName(sheetName).toUtf8().constData());
+    if (!sheet)
+        throw core::VexaError(writemessages::writeFailed(m_path));
+    m_sheet = sheet;
+    m_row = 0;
+}
+
 void XlsxWriter::finish()
 {
     lxw_workbook* book = m_book;

@@ -30,6 +30,8 @@ public:
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 
     void writeRow(const QStringView* cells, int count);
+    // A further sheet; the rows that follow go there.
+    void addSheet(const QString& sheetName);
     void finish();
 
     // A workbook of one header row, in the library's normal mode (notes need it).

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include "core/IniFile.h"
 #include "connections/PublicMethod.h"
@@ -117,6 +118,37 @@ QString readT3Script(const QString& path)
     return lines.join(QLatin1Char(' '));
 }
 
+db::QueryResult runT3Script(db::Connection& t3, const QString& sql)
+{
+    static const QRegularExpression items(QStringLiteral("\\bfitemss00\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression classes(QStringLiteral("\\bfitemss00class\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(items) && !sql.contains(classes))
+        return t3.query(sql);
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
+    const db::QueryResult categories = t3.query(
+        QStringLiteral("SELECT citem_class,ctable,cclasstable FROM fitem ORDER BY citem_class"));
+    db::QueryResult all;
+    for (int i = 0; i < categories.rowCount(); ++i) {
+        const QString itemTable = categories.text(i, QStringLiteral("ctable")).trimmed();
+        const QString classTable = categories.text(i, QStringLiteral("cclasstable")).trimmed();
+        if (!plainName.match(itemTable).hasMatch() || !plainName.match(classTable).hasMatch())
+            throw core::VexaError(QStringLiteral("T3项目大类[%1]的表名[%2][%3]不合规，无法读取该大类的项目。")
+                                      .arg(categories.text(i, QStringLiteral("citem_class")), itemTable, classTable));
+        QString text = sql;
+        // The class table first: its name holds the item table's.
+        text.replace(classes, QStringLiteral("\x01"));
+        text.replace(items, itemTable);
+        text.replace(QStringLiteral("\x01"), classTable);
+        db::QueryResult part = t3.query(text);
+        if (all.columns.isEmpty())
+            all.columns = part.columns;
+        for (QVariantList& row : part.rows)
+            all.rows.push_back(std::move(row));
+    }
+    return all;
+}
+
 bool T3DataVer(const QString& kind, core::Prompter& prompter)
 {
     const CheckKind* k = findKind(kind);
@@ -132,7 +164,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     const QString sql = readT3Script(path);
     if (sql.trimmed().isEmpty())
         return true;
-    const db::QueryResult r = conn->query(sql);
+    const db::QueryResult r = runT3Script(*conn, sql);
 
     if (kind == QStringLiteral("科目")) {
         if (r.isEmpty()) {
@@ -212,9 +244,9 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
         QDir(t3ScriptFolder(current->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k.script)));
     if (sql.trimmed().isEmpty())
         return true;
-    const db::QueryResult now = current->query(sql);
+    const db::QueryResult now = runT3Script(*current, sql);
     current.reset();
-    const db::QueryResult before = db::Connection::open(connections::T3ConStr(previousDbName))->query(sql);
+    const db::QueryResult before = runT3Script(*db::Connection::open(connections::T3ConStr(previousDbName)), sql);
 
     QHash<QString, QList<int>> rowsOfCode;
     for (int i = 0; i < now.rowCount(); ++i)

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/Prompter.h"
+#include "db/Connection.h"
 
 // The checks a T3 account set passes before its data is moved. Each kind runs one script
 // of the folder T3SQL beside the program (T3SQL/embedded for the embedded T3 server) on
@@ -34,6 +35,14 @@ QString t3ScriptFolder(const QString& subfolder);
 
 // Reads a script as UTF-8 when valid, else GB18030, and joins its lines with single spaces.
 QString readT3Script(const QString& path);
+
+// Runs a joined script on a T3 account-set database. A script that reads the project tables
+// of category 00 (fitemss00, fitemss00class) is run once per project category that fitem
+// lists, with that category's tables in their place, and the rows come back in category
+// order, so every category arrives. A table name in fitem that is not a plain name is refused
+// before anything runs; no category gives no rows and no columns. Database errors raise
+// core::VexaError.
+db::QueryResult runT3Script(db::Connection& t3, const QString& sql);
 
 // Runs the check of that kind; true when the T3 account set passes. Front ends call
 // runT3Checks, which turns this into a verdict. A missing script is

@@ -15,6 +15,7 @@
 #include "t3/CreateVexaAccountSet.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
+#include "t3/T3Reconcile.h"
 #include "t3/T3Verification.h"
 
 namespace t3 {
@@ -452,9 +453,12 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
                     observer.log(stepPrefix(step) + r.result);
                     continue;
                 }
+                for (const RefusedRow& refused : r.refused)
+                    observer.log(
+                        QStringLiteral("    第%1行 %2：%3").arg(refused.row + 1).arg(refused.code, refused.reason));
                 if (step == 8 || step == 9)
                     CheckMoreYearPeriod(database);
-                observer.log(stepPrefix(step) + QStringLiteral("完成"));
+                observer.log(labelWithRefusals(stepPrefix(step) + QStringLiteral("完成"), int(r.refused.size())));
                 send(1, step + 2);
             }
             SetZTInfoTOMainDB(request.dbName, y.iYear, name, y.cUnitName, database);
@@ -467,11 +471,30 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
             throw;
         }
         outcome.finished << database;
+        // Each account set is proved against its T3 year before the next one is made.
+        try {
+            const ReconcileReport report = reconcileT3Year(y.DBName, database, y.iYear.toInt());
+            for (const QString& line : report.lines())
+                observer.log(line);
+            outcome.differences += int(report.differences.size());
+            if (!report.equal())
+                ++outcome.unequalYears;
+        } catch (const core::VexaError& e) {
+            observer.log(QStringLiteral("核对未能完成：") + e.message());
+            ++outcome.unequalYears;
+        }
         send(2, bar.iEveryCount * count + checkWeight);
         outcome.sT3PreviousDBName = y.DBName;
     }
     send(100, 0);
     outcome.end = MoreZTEnd::Finished;
+    outcome.reconciliationLine = outcome.unequalYears == 0
+                                     ? QStringLiteral("核对结果：%1个账套均与T3账套一致。").arg(outcome.finished.size())
+                                     : QStringLiteral("核对结果：%1个账套中有%2个与T3账套不一致，共%3处不一致。")
+                                           .arg(outcome.finished.size())
+                                           .arg(outcome.unequalYears)
+                                           .arg(outcome.differences);
+    observer.log(outcome.reconciliationLine);
     return outcome;
 }
 

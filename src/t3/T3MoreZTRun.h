@@ -129,6 +129,9 @@ struct TMoreZTOutcome {
     QString IedtCodeRule;      // the code rule of the last account set set up
     QString sT3PreviousDBName; // the T3 database of the last finished year
     TMoreZTProgress bar;
+    int unequalYears = 0;       // account sets whose reconciliation found differences (or failed)
+    int differences = 0;        // differences over all account sets
+    QString reconciliationLine; // the run's last log line: equal, or how many differences
 };
 
 // The run (CreateTreadDoWork). It switches the current account sets (connections::varDBName,

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
@@ -16,6 +17,7 @@
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Output.h"
 #include "t3/T3RateList.h"
+#include "t3/T3Reconcile.h"
 #include "t3/T3Verification.h"
 
 namespace t3 {
@@ -57,6 +59,46 @@ void PeriodAdd()
                               periods.text(i, QStringLiteral("sDays"))));
     db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(b);
 }
+
+// The Vexa table a base-data step writes, and the grid columns of its code and name.
+struct StepTable {
+    const char* table;
+    const char* code;
+    const char* name;
+    const char* gridCode;
+    const char* gridName;
+    bool renames; // a later year may rename a record (the chart may not: it is compared first)
+};
+
+const StepTable* stepTable(int step)
+{
+    static const StepTable tables[] = {
+        {"Department", "u_Code", "u_Name", "部门编码", "部门名称", true},
+        {"Employee", "u_Code", "u_Name", "职员编码", "职员名称", true},
+        {"Units", "u_Code", "u_Name", "编码", "名称", true},
+        {"Product", "u_Code", "u_Name", "编码", "名称", true},
+        {"T_Accounts_Project", "ProjectCode", "ProjectName", "项目编码", "项目名称", true},
+        {"T_CN_CurrencyType", "u_Code", "u_Name", "币种代码", "币种名称", true},
+        {"T_Accounts_Use", "AccountCode", "AccountName", "科目编码", "科目名称", false},
+    };
+    return step >= 1 && step <= 7 ? &tables[step - 1] : nullptr;
+}
+
+// What names a refused row to the person: its code, or for a voucher its date, type and number.
+QString rowCode(int step, const sheet::DataTable& grid, int row)
+{
+    auto cell = [&](const char* column) {
+        const int c = grid.columnIndex(QString::fromUtf8(column));
+        return c < 0 ? QString() : grid.cell(row, c).trimmed();
+    };
+    if (const StepTable* t = stepTable(step))
+        return cell(t->gridCode);
+    if (step == kSteps)
+        return cell("日期") + QLatin1Char(' ') + cell("类别") + QLatin1Char('-') + cell("凭证号");
+    return cell("科目编码");
+}
+
+const QString kRowSucceeded = QStringLiteral("成功");
 
 void OtherOperate()
 {
@@ -123,6 +165,87 @@ QString periodAddInsert(const QString& year, const QString& period, const QStrin
         .arg(year, period, db::quoted(begin), db::quoted(end), days);
 }
 
+QString labelWithRefusals(const QString& label, int refused)
+{
+    return refused > 0 ? label + QStringLiteral("（%1行未导入）").arg(refused) : label;
+}
+
+std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
+{
+    auto refusedRow = [&](int r) {
+        const QString result = grid.result(r).trimmed();
+        return !result.isEmpty() && result != kRowSucceeded;
+    };
+    const StepTable* t = stepTable(step);
+    if (appending && t) {
+        const int codeCol = grid.columnIndex(QString::fromUtf8(t->gridCode));
+        const int nameCol = grid.columnIndex(QString::fromUtf8(t->gridName));
+        bool anyRefused = false;
+        for (int r = 0; r < grid.rowCount() && !anyRefused; ++r)
+            anyRefused = refusedRow(r);
+        if (codeCol >= 0 && nameCol >= 0 && anyRefused) {
+            auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+            const db::QueryResult there = vexa->query(
+                QStringLiteral("SELECT %1,%2 FROM %3")
+                    .arg(QString::fromUtf8(t->code), QString::fromUtf8(t->name), QString::fromUtf8(t->table)));
+            QHash<QString, QString> nameOf;
+            for (int i = 0; i < there.rowCount(); ++i)
+                nameOf.insert(there.text(i, QString::fromUtf8(t->code)).trimmed(),
+                              there.text(i, QString::fromUtf8(t->name)));
+            db::Batch renames;
+            std::vector<std::pair<int, QString>> renamed;
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                if (!refusedRow(r))
+                    continue;
+                const QString code = grid.cell(r, codeCol).trimmed();
+                const auto it = nameOf.constFind(code);
+                if (code.isEmpty() || it == nameOf.constEnd())
+                    continue;
+                const QString name = grid.cell(r, nameCol).trimmed();
+                if (*it == name) {
+                    grid.setResult(r, QStringLiteral("已存在（与已导入的相同）"));
+                } else if (t->renames && !name.isEmpty()) {
+                    renames.sql(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5")
+                                    .arg(QString::fromUtf8(t->table), QString::fromUtf8(t->name), db::quoted(name),
+                                         QString::fromUtf8(t->code), db::quoted(code)));
+                    renamed.push_back({r, *it});
+                }
+            }
+            if (!renamed.empty()) {
+                vexa->execute(renames);
+                for (const auto& [r, old] : renamed)
+                    grid.setResult(r, QStringLiteral("已更新名称（原名称：%1）").arg(old));
+            }
+        }
+    }
+    std::vector<RefusedRow> refused;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (refusedRow(r))
+            refused.push_back({r, rowCode(step, grid, r), grid.result(r).trimmed()});
+    return refused;
+}
+
+void T3VoucherTypeOrder()
+{
+    const db::QueryResult types = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))
+                                      ->query(QStringLiteral("SELECT isignseq,csign,ctext FROM Dsign ORDER BY "
+                                                             "isignseq"));
+    db::Batch b;
+    for (int i = 0; i < types.rowCount(); ++i) {
+        bool ok = false;
+        const int order = types.text(i, QStringLiteral("isignseq")).trimmed().toInt(&ok);
+        const QString word = types.text(i, QStringLiteral("csign")).trimmed();
+        if (!ok || word.isEmpty())
+            continue;
+        const QString name = types.text(i, QStringLiteral("ctext")).trimmed();
+        b.sql(QStringLiteral("UPDATE T_voucher_Type SET TypeOrder=%1%2 WHERE TypeWord=%3")
+                  .arg(order)
+                  .arg(name.isEmpty() ? QString() : QStringLiteral(",TypeName=") + db::quoted(name), db::quoted(word)));
+    }
+    if (!b.steps().empty())
+        db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(b);
+}
+
 void OneKeyObserver::readAccountSets(core::TMainState& state, core::Prompter& prompter)
 {
     readComparedAccountSets(state, prompter);
@@ -138,8 +261,11 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
         throw core::VexaError(QStringLiteral("没有第%1步。").arg(step));
     state.T3oneKeyType = step;
     grid = T3OneKeyData(step, state, prompter);
-    if (!state.T3oneKeyMessage.isEmpty())
-        return {state.T3oneKeyMessage, false, true};
+    if (!state.T3oneKeyMessage.isEmpty()) {
+        // A script left blank skips its own step; every other reason means the data is missing.
+        const bool blank = state.T3oneKeyMessage == t3QueryScriptBlank(step);
+        return {state.T3oneKeyMessage, false, !blank};
+    }
     engine::FieldMapTable map;
     kind->fill(map);
     imports::preselectMap(*kind, map, grid);
@@ -162,7 +288,11 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     imports::runImport(request, observer.progress());
     if (step == 6)
         T3ImportRateList();
-    return {kOneKeyStepDone, true};
+    if (step == kSteps)
+        T3VoucherTypeOrder();
+    OneKeyStepResult done{kOneKeyStepDone, true};
+    done.refused = settleStepRows(step, !state.bT3Years, grid);
+    return done;
 }
 
 OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
@@ -233,12 +363,26 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
         if ((step == 8 || step == 9) && !openingBalances)
             continue;
         const OneKeyStepResult r = runOneKeyStep(step, state, grid, prompter, observer);
+        outcome.refused[size_t(step - 1)] = r.refused;
+        if (!r.refused.empty())
+            observer.stepRefused(step, r.refused);
         finish(step, r.result, r.done);
     }
     if (openingBalances)
         state.bT3QC = false;
     prompter.info(kOneKeyDone);
     state.sT3PreviousDBName = connections::varDBT3Name;
+    // The run proves itself: the T3 year against the account set it went into.
+    try {
+        const ReconcileReport report = reconcileChosen();
+        outcome.reconciled = true;
+        outcome.equal = report.equal();
+        outcome.reconciliationLine = report.verdictLine();
+        observer.reconciled(report.lines());
+    } catch (const core::VexaError& e) {
+        outcome.reconciliationLine = QStringLiteral("核对未能完成：") + e.message();
+        observer.reconciled({outcome.reconciliationLine});
+    }
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "core/ImportProgress.h"
 #include "core/MainState.h"
@@ -41,6 +42,17 @@ QString periodAddQuery(const QString& t3Code, const QString& t3Year);
 QString periodAddInsert(const QString& year, const QString& period, const QString& begin, const QString& end,
                         const QString& days);
 
+// A row of a step that the import refused, with its reason.
+struct RefusedRow {
+    int row = 0;  // in the step's grid
+    QString code; // the row's code (or voucher number), as the grid holds it
+    QString reason;
+};
+
+// A step's label with the count of its refused rows beside it ("（3行未导入）"); the label
+// itself when none was refused.
+QString labelWithRefusals(const QString& label, int refused);
+
 // What a front end shows of a run. Every member has a default that shows nothing.
 class OneKeyObserver {
 public:
@@ -56,6 +68,10 @@ public:
     virtual void stepLoaded(int step, sheet::DataTable& grid) { (void)step, (void)grid; }
     // A step ended: its label's whole text (prefix + "完成。" or the reason).
     virtual void stepEnded(int step, const QString& label, bool done) { (void)step, (void)label, (void)done; }
+    // The rows of a step that the import refused (called before stepEnded, only when some were).
+    virtual void stepRefused(int step, const std::vector<RefusedRow>& rows) { (void)step, (void)rows; }
+    // The reconciliation that closes a finished run: its lines, the verdict last.
+    virtual void reconciled(const QStringList& lines) { (void)lines; }
     // The run ended, whichever way (after stepsStarted or not): the window unlocks itself.
     virtual void runEnded() {}
     // The import progress of the steps' imports.
@@ -78,6 +94,10 @@ struct OneKeyOutcome {
     OneKeyEnd end = OneKeyEnd::Refused;
     QStringList labels;   // the ten labels as the run left them
     bool allDone = false; // every step that ran ended in "完成。"
+    std::vector<std::vector<RefusedRow>> refused = std::vector<std::vector<RefusedRow>>(10); // by step - 1
+    bool reconciled = false;    // the reconciliation ran at the end
+    bool equal = false;         // and found the books equal
+    QString reconciliationLine; // its verdict line
 };
 
 // How one step ended: "完成。" when its import ran, else why it was skipped (its data could
@@ -85,8 +105,19 @@ struct OneKeyOutcome {
 struct OneKeyStepResult {
     QString result;
     bool done = false;
-    bool noData = false; // the step's data could not be had (result says why)
+    bool noData = false;             // the step's data could not be had (result says why)
+    std::vector<RefusedRow> refused; // rows the import refused (done steps only)
 };
+
+// The rows a step's import refused, read from the grid's verdicts. In a run that adds a later
+// year to the rows already there (state.bT3Years false), a base-data row refused because its
+// code exists is settled first: the same name is no refusal (its verdict says it is there
+// already); a changed name is written to the Vexa record (the person agreed to the changed
+// year) and its verdict says so. Database errors raise core::VexaError.
+std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid);
+
+// After the voucher step: the Vexa voucher types take T3's order (Dsign.isignseq) and names.
+void T3VoucherTypeOrder();
 
 // One step (1 departments … 10 vouchers) on the linked T3 year and the chosen Vexa account
 // set: the step's T3 rows into the grid, its map filled and matched by name, its checks, and

@@ -85,6 +85,12 @@ QString t3ScriptFolderOfServer()
     return t3ScriptFolder(db::backendOfAddress(ip));
 }
 
+QString t3QueryScriptBlank(int step)
+{
+    const QueryScript* s = scriptOf(step);
+    return s ? QStringLiteral("脚本“%1”没有内容，已跳过本步骤。").arg(QString::fromUtf8(s->script)) : QString();
+}
+
 sheet::DataTable dataTableOf(const db::QueryResult& result)
 {
     sheet::DataTable table(result.columns);
@@ -118,8 +124,13 @@ sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter&
     }
     try {
         const QString sql = readT3Script(path);
+        // A script left empty on purpose skips its own step; the run goes on with the next.
+        if (sql.trimmed().isEmpty()) {
+            state.T3oneKeyMessage = t3QueryScriptBlank(step);
+            return {};
+        }
         auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
-        return dataTableOf(conn->query(sql));
+        return dataTableOf(runT3Script(*conn, sql));
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();
         return {};

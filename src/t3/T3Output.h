@@ -17,6 +17,9 @@ QString t3QueryScript(int step);
 // The message when that script is missing ("T3导出部门配置脚本不存在，请联系相关人员！").
 QString t3QueryScriptMissing(int step);
 
+// The message of a step whose script holds only blanks: the step is skipped, the run goes on.
+QString t3QueryScriptBlank(int step);
+
 inline const QString kNoT3LinkForExport = QStringLiteral("请先链接T3账套！");
 
 // The script folder of the T3 server the settings name (T3SQL/embedded for the embedded
@@ -32,7 +35,7 @@ sheet::DataTable dataTableOf(const db::QueryResult& result);
 // script on the linked T3 account set (connections::varDBT3Name) and returns its rows as the
 // step's data grid. When the data cannot be had, state.T3oneKeyMessage says why and the
 // table is empty: the step's missing-script message, the text of a failing script or
-// database, or "请先链接T3账套！" without a T3 link (also told through the prompter). A script
+// database, t3QueryScriptBlank for a script holding only blanks, or "请先链接T3账套！" without a T3 link (also told through the prompter). A script
 // that returns no rows gives its columns and no rows, with the message left empty. A step
 // outside 1-10 raises core::VexaError.
 sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter& prompter);

@@ -51,10 +51,17 @@ QString t3DecimalsSql()
                           "(SELECT cValue FROM accinformation WHERE cSysID='GL' AND cID='04') AS unitPrice");
 }
 
-db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice)
+db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice,
+                          const QString& year)
 {
     db::Batch batch;
-    batch.sql(QStringLiteral("TRUNCATE TABLE T_CN_CurrencyTypeRateList "));
+    // Only the year being written is replaced: a migration of several years into one account
+    // set keeps the rates of the years before.
+    bool yearOk = false;
+    year.trimmed().toInt(&yearOk);
+    if (!yearOk)
+        throw core::VexaError(QStringLiteral("T3汇率的年度[%1]不是整数。").arg(year));
+    batch.sql(QStringLiteral(" DELETE FROM T_CN_CurrencyTypeRateList WHERE RateYearNO=") + year.trimmed());
     for (int i = 0; i < rates.rowCount(); ++i) {
         const QString values = QStringList{numberText(rates.value(i, QStringLiteral("iType")), "汇率类型"),
                                            numberText(rates.value(i, QStringLiteral("Year")), "年度"),
@@ -87,7 +94,10 @@ void T3ImportRateList()
     }
     const QVariant quantity = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("Quantity"));
     const QVariant unitPrice = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("unitPrice"));
-    const db::Batch batch = t3RateListBatch(rates, quantity, unitPrice);
+    const QString year = rates.isEmpty() || rates.text(0, QStringLiteral("Year")).trimmed().isEmpty()
+                             ? connections::varZTT3iYear
+                             : rates.text(0, QStringLiteral("Year"));
+    const db::Batch batch = t3RateListBatch(rates, quantity, unitPrice, year);
     db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(batch);
 }
 

@@ -14,12 +14,14 @@ QString t3RatesSql();
 // The decimals of quantities (Quantity) and unit prices (unitPrice) of the T3 ledger.
 QString t3DecimalsSql();
 
-// The one batch on the Vexa account set: the rate list emptied, one insert per rate row (its
+// The one batch on the Vexa account set: the rates of `year` (the T3 year being written)
+// deleted, those of other years kept, one insert per rate row (its
 // currency looked up by name, so a rate of a currency the account set lacks inserts nothing;
 // the date when "." made "-" gives a valid date, else empty), then the two decimal
 // settings. A setting T3 does not hold (null) is left as the account set has it. A number
-// of the rates that is not a number raises core::VexaError before anything is sent.
-db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice);
+// of the rates or a year that is not a number raises core::VexaError before anything is sent.
+db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice,
+                          const QString& year);
 
 // Reads the linked T3 year (connections::varDBT3Name) and executes the batch on the chosen
 // Vexa account set (connections::varDBName). Database errors raise core::VexaError.

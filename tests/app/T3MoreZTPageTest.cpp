@@ -253,7 +253,8 @@ TEST_F(T3MoreZTPageTest, TheRunGoesOnWhileTheWindowStaysAliveAndLocked)
     const int second = int(log.indexOf(QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013")));
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first) << "the newest year first";
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
+    EXPECT_EQ(log.mid(log.size() - 3), (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/')),
+                                                    QStringLiteral("核对结果：2个账套均与T3账套一致。")}));
     EXPECT_EQ(window->state().sT3PreviousDBName, QStringLiteral("UFDATA_001_2013"));
     EXPECT_EQ(window->state().iEveryCount, 100);
     EXPECT_EQ(window->state().iOneStep, 5);

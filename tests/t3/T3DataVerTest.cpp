@@ -120,7 +120,9 @@ TEST(T3DataVerSpoiled, SpoiledDataIsFound)
         {"币种查询", "DELETE FROM foreigncurrency", true, "没有数据"},
         {"部门", "DELETE FROM Department", true, "没有数据。"},
         {"职员", "DELETE FROM Person", true, "没有数据。"},
-        {"往来单位", "DELETE FROM Customer; DELETE FROM Vendor", true, "没有数据。"},
+        // The classes are units of the query too (the parents of the customers and vendors).
+        {"往来单位", "DELETE FROM Customer; DELETE FROM Vendor; DELETE FROM CustomerClass; DELETE FROM VendorClass",
+         true, "没有数据。"},
         // The project groups are projects of the query too (the parents of the items).
         {"项目", "DELETE FROM fitemss00; DELETE FROM fitemss00class", true, "没有数据。"},
         {"期初查询", "DELETE FROM GL_accsum", true, "没有数据。"},

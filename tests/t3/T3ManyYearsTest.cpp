@@ -129,13 +129,19 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
                             ->query(QStringLiteral("SELECT COUNT(*) FROM exch WHERE cexch_name='美元'"))
                             .value(0, 0)
                             .toInt();
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates);
+    // The 2013 rate of the year before stays; 2014 holds exactly the T3 year's.
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE RateYearNO=2014")).toInt(),
+              t3Rates);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE CurrencyID<>5 OR "
-                                       "RateYearNO<>2014"))
+                                       "(RateYearNO<>2014 AND RateYearNO<>2013)"))
                   .toInt(),
               0);
+    EXPECT_DOUBLE_EQ(fx.scalar(QStringLiteral("SELECT CurrencyRate FROM T_CN_CurrencyTypeRateList WHERE "
+                                              "RateYearNO=2013"))
+                         .toDouble(),
+                     9.99);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 AND "
-                                       "RateDate=''"))
+                                       "RateDate='' AND RateYearNO=2014"))
                   .toInt(),
               12);
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT RateDate FROM T_CN_CurrencyTypeRateList WHERE iRateType=0 AND "
@@ -162,7 +168,7 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
 
     // A second copy replaces the list.
     t3::T3ImportRateList();
-    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates + 1);
 }
 
 // The statements the SQL Server receives, in order, for two rates.
@@ -173,13 +179,13 @@ TEST(T3RateListStatements, TheBatchTexts)
                      QStringLiteral("iperiod"),    QStringLiteral("cdate"), QStringLiteral("nflat")};
     rates.rows = {{QStringLiteral("美元"), 1, QStringLiteral("2014"), 3, QStringLiteral(""), 6.124},
                   {QStringLiteral("港'币"), 0, QStringLiteral("2014"), 3, QStringLiteral("2014.03.15"), 0.79}};
-    const db::Batch b = t3::t3RateListBatch(rates, QStringLiteral("2"), QVariant());
+    const db::Batch b = t3::t3RateListBatch(rates, QStringLiteral("2"), QVariant(), QStringLiteral("2014"));
     QStringList texts;
     for (const auto& s : b.steps())
         texts << s.text;
     EXPECT_EQ(texts,
               (QStringList{
-                  QStringLiteral("TRUNCATE TABLE T_CN_CurrencyTypeRateList "),
+                  QStringLiteral(" DELETE FROM T_CN_CurrencyTypeRateList WHERE RateYearNO=2014"),
                   QStringLiteral(" INSERT INTO T_CN_CurrencyTypeRateList(CurrencyID,iRateType,RateYearNO,RateMonthNO,"
                                  "RateDate,CurrencyRate)SELECT s_ID,1,2014,3,'',6.124 FROM T_CN_CurrencyType WHERE "
                                  "u_Name='美元'"),
@@ -190,7 +196,9 @@ TEST(T3RateListStatements, TheBatchTexts)
               }));
     EXPECT_TRUE(b.atomic());
     rates.rows = {{QStringLiteral("美元"), 1, QStringLiteral("20x4"), 3, QString(), 6.1}};
-    EXPECT_THROW(t3::t3RateListBatch(rates, QVariant(), QVariant()), core::VexaError);
+    EXPECT_THROW(t3::t3RateListBatch(rates, QVariant(), QVariant(), QStringLiteral("2014")), core::VexaError);
+    rates.rows.clear();
+    EXPECT_THROW(t3::t3RateListBatch(rates, QVariant(), QVariant(), QStringLiteral("2014'--")), core::VexaError);
 }
 
 // One row per T3 account with its latest year; an account without periods has no database.

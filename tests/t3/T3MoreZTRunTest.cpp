@@ -18,6 +18,7 @@
 #include "sheet/DataTable.h"
 #include "t3/CreateVexaAccountSet.h"
 #include "t3/T3MoreZTRun.h"
+#include "t3/T3Reconcile.h"
 #include "t3/T3Output.h"
 #include "t3/T3ZTList.h"
 
@@ -303,7 +304,9 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
               t3("SELECT COUNT(*) FROM Department").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM Employee WHERE s_ID<>0").toInt(), t3("SELECT COUNT(*) FROM Person").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM Units WHERE s_ID<>0").toInt(),
-              t3("SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)").toInt());
+              t3("SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)+(SELECT COUNT(*) FROM "
+                 "CustomerClass)+(SELECT COUNT(*) FROM VendorClass)")
+                  .toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM T_Accounts_Use").toInt(), t3("SELECT COUNT(*) FROM code").toInt());
     EXPECT_EQ(vexa("SELECT COUNT(*) FROM T_Voucher_TallyVoucher").toInt(),
               t3("SELECT COUNT(*) FROM (SELECT DISTINCT iperiod,csign,ino_id FROM GL_accvouch WHERE "
@@ -382,12 +385,25 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
                            QStringLiteral("账套：测试账套数据库：VexaCCSZT:创建完成"),
                            QStringLiteral("开始将T3账套数据库：UFDATA_001_2014导入到Vexa数据库：VexaCCSZT")})
                   + steps);
-    EXPECT_EQ(log.mid(36, 14),
+    // Each account set is reconciled with its T3 year as soon as it is filled: every kind, then
+    // the verdict.
+    const int reconciliation = int(t3::reconcileKinds().size()) + 2;
+    auto expectEqual = [&](int at, const QString& t3Db, const QString& vexaDb) {
+        EXPECT_EQ(log.value(at),
+                  QStringLiteral("核对：T3账套[%1] %2年 → Vexa账套[%3]").arg(t3Db, t3Db.right(4), vexaDb));
+        EXPECT_EQ(log.value(at + reconciliation - 1), QStringLiteral("核对结果：T3账套与Vexa账套一致。"));
+    };
+    expectEqual(36, QStringLiteral("UFDATA_001_2014"), QStringLiteral("VexaCCSZT"));
+    EXPECT_EQ(log.mid(36 + reconciliation, 14),
               QStringList({slashes, QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013"),
                            QStringLiteral("账套：测试账套数据库：VexaCCSZT_2013:创建完成"),
                            QStringLiteral("开始将T3账套数据库：UFDATA_001_2013导入到Vexa数据库：VexaCCSZT_2013")})
                   + steps);
-    EXPECT_EQ(log.mid(50), (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
+    expectEqual(50 + reconciliation, QStringLiteral("UFDATA_001_2013"), QStringLiteral("VexaCCSZT_2013"));
+    EXPECT_EQ(log.mid(50 + 2 * reconciliation),
+              (QStringList{QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/')),
+                           QStringLiteral("核对结果：2个账套均与T3账套一致。")}));
+    EXPECT_EQ(outcome.unequalYears, 0);
 
     // The bar went up to full, never down.
     ASSERT_FALSE(observer.positions.empty());
@@ -532,9 +548,11 @@ TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
     EXPECT_GT(first, 0);
     EXPECT_GT(progress, first) << "the progress line comes as the run goes";
     EXPECT_GT(out.indexOf(QStringLiteral("开始创建账套：测试账套数据库：VexaCCSZT_2013")), progress);
-    // The second set's end fills the bar; the end of the run adds its two lines.
-    EXPECT_EQ(out.mid(out.size() - 3), (QStringList{QStringLiteral("进度：400/400（100%）"),
-                                                    QStringLiteral("数据导入完成"), QString(48, QLatin1Char('/'))}));
+    // The second set's end fills the bar; the end of the run adds its two lines and the verdict
+    // of the reconciliations.
+    EXPECT_EQ(out.mid(out.size() - 4),
+              (QStringList{QStringLiteral("进度：400/400（100%）"), QStringLiteral("数据导入完成"),
+                           QString(48, QLatin1Char('/')), QStringLiteral("核对结果：2个账套均与T3账套一致。")}));
     EXPECT_EQ(databases(), (QStringList{QStringLiteral("VexaCCSZT"), QStringLiteral("VexaCCSZT_2013")}));
 
     // The list name is taken too; a refused start and a run that ends early exit with 1.

@@ -71,7 +71,8 @@ protected:
             {"SELECT COUNT(*) FROM Department WHERE s_ID>0", "SELECT COUNT(*) FROM Department"},
             {"SELECT COUNT(*) FROM Employee WHERE s_ID>0", "SELECT COUNT(*) FROM Person"},
             {"SELECT COUNT(*) FROM Units WHERE s_ID>0",
-             "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
+             "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)+(SELECT COUNT(*) FROM "
+             "CustomerClass)+(SELECT COUNT(*) FROM VendorClass)"},
             {"SELECT COUNT(*) FROM T_Accounts_Use", "SELECT COUNT(*) FROM code"},
             {"SELECT COUNT(*) FROM T_Voucher_TallyVoucher", "SELECT COUNT(*) FROM (SELECT dbill_date,csign,ino_id FROM "
                                                             "GL_accvouch GROUP BY dbill_date,csign,ino_id) v"},

@@ -163,12 +163,13 @@ TEST_F(T3QueryScripts, ValuesAreOnesTheImportsTake)
 
     only(column(data(3), QStringLiteral("往来类别")), {QStringLiteral("客户"), QStringLiteral("供应商")});
 
-    // Inventory classes are the parents of the goods, each with a unit of its goods.
+    // Inventory classes are the parents of the goods, each with a unit of its goods; a class
+    // code carries the class marker L, so it never meets an item's code.
     const sheet::DataTable goods = data(4);
     const QStringList codes = column(goods, QStringLiteral("编码"));
-    const int computers = int(codes.indexOf(QStringLiteral("0201")));
+    const int computers = int(codes.indexOf(QStringLiteral("L0201")));
     ASSERT_GE(computers, 0);
-    EXPECT_EQ(goods.cell(computers, goods.columnIndex(QStringLiteral("上级编码"))), QStringLiteral("02"));
+    EXPECT_EQ(goods.cell(computers, goods.columnIndex(QStringLiteral("上级编码"))), QStringLiteral("L02"));
     EXPECT_EQ(goods.cell(computers, goods.columnIndex(QStringLiteral("基本单位"))), QStringLiteral("台"));
     for (const QString& unit : column(goods, QStringLiteral("基本单位")))
         EXPECT_FALSE(unit.isEmpty());
@@ -341,7 +342,8 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
         {"SELECT COUNT(*) FROM Department WHERE s_ID>0", "SELECT COUNT(*) FROM Department"},
         {"SELECT COUNT(*) FROM Employee WHERE s_ID>0", "SELECT COUNT(*) FROM Person"},
         {"SELECT COUNT(*) FROM Units WHERE s_ID>0",
-         "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)"},
+         "SELECT (SELECT COUNT(*) FROM Customer)+(SELECT COUNT(*) FROM Vendor)+(SELECT COUNT(*) FROM "
+         "CustomerClass)+(SELECT COUNT(*) FROM VendorClass)"},
         {"SELECT COUNT(*) FROM Product WHERE s_ID>0",
          "SELECT (SELECT COUNT(*) FROM Inventory)+(SELECT COUNT(*) FROM InventoryClass)"},
         {"SELECT COUNT(*) FROM T_Accounts_Project WHERE ProjectID>0",
