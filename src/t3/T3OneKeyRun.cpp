@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
@@ -176,6 +177,7 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
         const QString result = grid.result(r).trimmed();
         return !result.isEmpty() && result != kRowSucceeded;
     };
+    QSet<int> settled;
     const StepTable* t = stepTable(step);
     if (appending && t) {
         const int codeCol = grid.columnIndex(QString::fromUtf8(t->gridCode));
@@ -204,6 +206,7 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
                 const QString name = grid.cell(r, nameCol).trimmed();
                 if (*it == name) {
                     grid.setResult(r, QStringLiteral("已存在（与已导入的相同）"));
+                    settled.insert(r);
                 } else if (t->renames && !name.isEmpty()) {
                     renames.sql(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5")
                                     .arg(QString::fromUtf8(t->table), QString::fromUtf8(t->name), db::quoted(name),
@@ -213,14 +216,16 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
             }
             if (!renamed.empty()) {
                 vexa->execute(renames);
-                for (const auto& [r, old] : renamed)
+                for (const auto& [r, old] : renamed) {
                     grid.setResult(r, QStringLiteral("已更新名称（原名称：%1）").arg(old));
+                    settled.insert(r);
+                }
             }
         }
     }
     std::vector<RefusedRow> refused;
     for (int r = 0; r < grid.rowCount(); ++r)
-        if (refusedRow(r))
+        if (refusedRow(r) && !settled.contains(r))
             refused.push_back({r, rowCode(step, grid, r), grid.result(r).trimmed()});
     return refused;
 }

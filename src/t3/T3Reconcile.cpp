@@ -381,9 +381,9 @@ private:
             m.foreignOpening += s * number(sums.value(i, 4));
             m.qtyOpening += s * number(sums.value(i, 5));
         }
-        const db::QueryResult ass = t3(
-            QStringLiteral("SELECT ccode,iperiod,cbegind_c,mb,ccus_id,csup_id,cdept_id,cperson_id,citem_id,citem_class "
-                           "FROM GL_accass"));
+        const db::QueryResult ass = t3(QStringLiteral(
+            "SELECT ccode,iperiod,cbegind_c,mb,ccus_id,csup_id,cdept_id,cperson_id,citem_id,citem_class "
+            "FROM GL_accass"));
         for (int i = 0; i < ass.rowCount(); ++i) {
             if (ass.value(i, 1).toInt() != m_first)
                 continue;

@@ -174,6 +174,29 @@ TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAn
     EXPECT_GE(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")), departments2013);
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Account_Period")), 24);
     EXPECT_EQ(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+
+    // Both years' rates stay: the second year replaced only its own.
+    for (int year : {2013, 2014}) {
+        const QString db = QStringLiteral("UFDATA_001_%1").arg(year);
+        EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList WHERE RateYearNO=%1").arg(year)),
+                  fx.t3Db(db)->query(QStringLiteral("SELECT COUNT(*) FROM exch")).value(0, 0).toDouble())
+            << year;
+    }
+    // The renamed department was updated, not refused; the rows already there are no refusals.
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='05'")).toString(),
+              fx.t3Db(QStringLiteral("UFDATA_001_2014"))
+                  ->query(QStringLiteral("SELECT cDepName FROM Department WHERE cDepCode='05'"))
+                  .text(0, QStringLiteral("cDepName")));
+    EXPECT_NE(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='05'")).toString(),
+              fx.t3Db(QStringLiteral("UFDATA_001_2013"))
+                  ->query(QStringLiteral("SELECT cDepName FROM Department WHERE cDepCode='05'"))
+                  .text(0, QStringLiteral("cDepName")));
+    EXPECT_TRUE(grid.rowCount() > 0);
+    EXPECT_TRUE(second.refused[0].empty());
+    EXPECT_TRUE(second.refused[6].empty()) << "the chart of the year before is there";
+    // Each year reconciles with the account set that now holds both.
+    EXPECT_TRUE(first.equal) << first.reconciliationLine.toStdString();
+    EXPECT_TRUE(second.equal) << second.reconciliationLine.toStdString();
 }
 
 TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
