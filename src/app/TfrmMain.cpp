@@ -52,6 +52,7 @@
 #include "core/IniFile.h"
 #include "connections/PublicMethod.h"
 #include "t3/T3OneKeySteps.h"
+#include "t3/T3Reconcile.h"
 #include "core/VexaError.h"
 #include "export/FailedRows.h"
 #include "export/Template.h"
@@ -571,6 +572,7 @@ void TfrmMain::connectHandlers()
         });
     }
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
+    on(m_ui.T3OneKeyPage->btnT3Reconcile(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
     on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
     on(m_ui.btnOutputFailed, &QPushButton::clicked, &TfrmMain::btnOutputFailedClick);
@@ -1400,6 +1402,11 @@ public:
         QCoreApplication::processEvents();
     }
     void stepLoaded(int, sheet::DataTable&) override { m_loaded(); }
+    void stepRefused(int step, const std::vector<t3::RefusedRow>& rows) override
+    {
+        m_page.setStepRefused(step, int(rows.size()));
+    }
+    void reconciled(const QStringList& lines) override { m_page.setReconciliation(lines); }
     void stepEnded(int step, const QString& label, bool) override
     {
         m_page.stepLabel(step)->setText(label);
@@ -1446,7 +1453,32 @@ void TfrmMain::btnT3ImportClick()
                 hideSGroupColumn();
         });
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
-    t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+    // The rows any step refused, with their reasons, take the grid after the run.
+    const sheet::DataTable refused = t3::refusedRowsTable(outcome);
+    if (refused.rowCount() > 0) {
+        m_excel = refused;
+        m_excelModel->reload();
+        refreshExcelGrid();
+    }
+}
+
+void TfrmMain::btnT3ReconcileClick()
+{
+    if (imports::importRunning() || m_state.T3Check)
+        return;
+    t3::ReconcileReport report;
+    try {
+        report = t3::reconcileChosen();
+    } catch (const core::VexaError& e) {
+        m_prompter->error(e.message());
+        return;
+    }
+    m_ui.T3OneKeyPage->setReconciliation(report.lines());
+    m_excel = t3::reconcileTable(report);
+    m_excelModel->reload();
+    refreshExcelGrid();
+    m_prompter->info(report.verdictLine());
 }
 
 void TfrmMain::btnCreateT3Click()

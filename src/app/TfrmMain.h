@@ -223,6 +223,9 @@ public:
     // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
     // meanwhile, each step's rows in the data grid and its result on its label.
     void btnT3ImportClick();
+    // "核对" on the one-key page: the linked T3 year against the chosen account set; the
+    // differences go into the data grid.
+    void btnT3ReconcileClick();
     // Chooses and confirms an account set of the configured server as its dialog does, unshown
     // (the start options, tests). False with the reason when it cannot be chosen.
     bool confirmAccountSet(bool vexa, const QString& name, QString& error);

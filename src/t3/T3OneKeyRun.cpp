@@ -230,6 +230,17 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
     return refused;
 }
 
+sheet::DataTable refusedRowsTable(const OneKeyOutcome& outcome)
+{
+    sheet::DataTable table({QStringLiteral("步骤"), QStringLiteral("行号"), QStringLiteral("编码")});
+    for (int step = 1; step <= int(outcome.refused.size()); ++step)
+        for (const RefusedRow& r : outcome.refused[size_t(step - 1)]) {
+            table.appendRow({t3OneKeyStepPrefix(step), QString::number(r.row + 1), r.code});
+            table.setResult(table.rowCount() - 1, r.reason);
+        }
+    return table;
+}
+
 void T3VoucherTypeOrder()
 {
     const db::QueryResult types = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))

@@ -100,6 +100,10 @@ struct OneKeyOutcome {
     QString reconciliationLine; // its verdict line
 };
 
+// The refused rows of a run as the data grid shows them: the reason in the verdict column,
+// then the step's label prefix, the row number in its step and the row's code.
+sheet::DataTable refusedRowsTable(const OneKeyOutcome& outcome);
+
 // How one step ended: "完成。" when its import ran, else why it was skipped (its data could
 // not be had, or its check did not pass).
 struct OneKeyStepResult {

@@ -698,6 +698,17 @@ ReconcileReport reconcileChosen()
     return reconcileT3Year(connections::varDBT3Name, connections::varDBName, year);
 }
 
+sheet::DataTable reconcileTable(const ReconcileReport& report)
+{
+    sheet::DataTable table({QStringLiteral("类别"), QStringLiteral("编码"), QStringLiteral("项目"),
+                            QStringLiteral("T3"), QStringLiteral("Vexa")});
+    for (const ReconcileDifference& d : report.differences) {
+        table.appendRow({d.kind, d.code, d.item, d.t3, d.vexa});
+        table.setResult(table.rowCount() - 1, QStringLiteral("不一致"));
+    }
+    return table;
+}
+
 void writeReconcileWorkbook(const ReconcileReport& report, const QString& path)
 {
     if (sheet::workbookTypeOf(path) != sheet::WorkbookType::Xlsx)

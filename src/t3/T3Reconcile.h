@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "sheet/DataTable.h"
+
 // The reconciliation ("核对") of a T3 fiscal year with the Vexa account set it was migrated
 // into: kind by kind, every record by its Vexa code (T3's codes turned by the rule of
 // T3CodeMap.h), a trial balance per account and period, the auxiliary balances per
@@ -65,6 +67,10 @@ ReconcileReport reconcileT3Year(const QString& t3Database, const QString& vexaDa
 // The linked T3 year (connections::varDBT3Name, varZTT3iYear) with the chosen Vexa account
 // set (connections::varDBName).
 ReconcileReport reconcileChosen();
+
+// The differences as the data grid shows them: the verdict column, then 类别, 编码, 项目, T3
+// and Vexa.
+sheet::DataTable reconcileTable(const ReconcileReport& report);
 
 // The report as an .xlsx: a summary sheet, one sheet per kind with its differences, and the
 // code map. A name that does not end in .xlsx is refused with a message.

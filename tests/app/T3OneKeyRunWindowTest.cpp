@@ -13,6 +13,8 @@
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/T3OneKeyPage.h"
+#include "connections/PublicMethod.h"
+#include "db/Connection.h"
 #include "demo/Demo.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
@@ -69,6 +71,30 @@ TEST_F(T3OneKeyRunWindow, OneKeyEndsWithEveryLabelDoneAndTheWindowUnlocked)
         ASSERT_EQ(grid.result(r), QStringLiteral("成功")) << r;
     EXPECT_FALSE(window->state().bT3Years);
     EXPECT_EQ(window->state().sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+    // The run ends with its reconciliation; no step refused a row.
+    EXPECT_EQ(page->ilblReconcile()->text(), QStringLiteral("核对结果：T3账套与Vexa账套一致。"));
+    for (int step = 1; step <= 10; ++step)
+        EXPECT_FALSE(page->refusedLabel(step)->isVisible()) << step;
+}
+
+// "核对" on demand: the verdict beside the steps and in a message, the differences in the grid.
+TEST_F(T3OneKeyRunWindow, TheReconcileButtonTellsAndListsTheDifferences)
+{
+    app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
+    ASSERT_EQ(page->btnT3Reconcile()->text(), QStringLiteral("核对"));
+    window->ui().btnT3Import->click();
+    prompter.clear();
+    auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    vexa->exec(QStringLiteral("DELETE FROM Department WHERE u_Code='0302'"));
+    page->btnT3Reconcile()->click();
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("核对结果：T3账套与Vexa账套有")))
+        << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(page->ilblReconcile()->text(), prompter.texts().last());
+    const sheet::DataTable& grid = window->excelTable();
+    ASSERT_GT(grid.rowCount(), 0);
+    EXPECT_EQ(grid.cell(0, grid.columnIndex(QStringLiteral("类别"))), QStringLiteral("部门"));
+    EXPECT_EQ(grid.cell(0, grid.columnIndex(QStringLiteral("编码"))), QStringLiteral("0302"));
 }
 
 TEST_F(T3OneKeyRunWindow, ClearingTheT3LinkMakesTheRunAskForOne)

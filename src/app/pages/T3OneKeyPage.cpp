@@ -62,12 +62,31 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_stepLabels.push_back(label);
-        l->addWidget(label);
+        auto* refused = new QLabel(this);
+        refused->setObjectName(QString::fromLatin1(kStepLabels[step - 1]) + QStringLiteral("Refused"));
+        QPalette red = refused->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        refused->setPalette(red);
+        refused->hide();
+        m_refusedLabels.push_back(refused);
+        auto* row = new QHBoxLayout;
+        row->addWidget(label, 1);
+        row->addWidget(refused);
+        l->addLayout(row);
     }
+    m_reconcile = new QLabel(this);
+    m_reconcile->setObjectName(QStringLiteral("ilblReconcile"));
+    m_reconcile->setWordWrap(true);
+    m_reconcile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(m_reconcile);
     auto* buttons = new QHBoxLayout;
     m_button = new QPushButton(QStringLiteral("一键导入"), this);
     m_button->setObjectName(QStringLiteral("btnT3Import"));
     buttons->addWidget(m_button);
+    m_reconcileButton = new QPushButton(QStringLiteral("核对"), this);
+    m_reconcileButton->setObjectName(QStringLiteral("btnT3Reconcile"));
+    m_reconcileButton->setToolTip(QStringLiteral("比较当前T3账套的会计年度与当前Vexa账套"));
+    buttons->addWidget(m_reconcileButton);
     buttons->addStretch(1);
     l->addLayout(buttons);
     l->addStretch(1);
@@ -96,10 +115,34 @@ QLabel* T3OneKeyPage::stepLabel(int step) const
     return step >= 1 && step <= int(m_stepLabels.size()) ? m_stepLabels[size_t(step - 1)] : nullptr;
 }
 
+QLabel* T3OneKeyPage::refusedLabel(int step) const
+{
+    return step >= 1 && step <= int(m_refusedLabels.size()) ? m_refusedLabels[size_t(step - 1)] : nullptr;
+}
+
 void T3OneKeyPage::resetStepLabels()
 {
-    for (int step = 1; step <= kSteps; ++step)
+    for (int step = 1; step <= kSteps; ++step) {
         m_stepLabels[size_t(step - 1)]->setText(t3::t3OneKeyStepNotDone(step));
+        setStepRefused(step, 0);
+    }
+    m_reconcile->clear();
+    m_reconcile->setToolTip(QString());
+}
+
+void T3OneKeyPage::setStepRefused(int step, int count)
+{
+    QLabel* label = refusedLabel(step);
+    if (!label)
+        return;
+    label->setText(count > 0 ? QStringLiteral("（%1行未导入）").arg(count) : QString());
+    label->setVisible(count > 0);
+}
+
+void T3OneKeyPage::setReconciliation(const QStringList& lines)
+{
+    m_reconcile->setText(lines.isEmpty() ? QString() : lines.last());
+    m_reconcile->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void T3OneKeyPage::setStepResult(int step, const QString& result)

@@ -33,6 +33,15 @@ public:
     QLabel* ilblImport() const { return m_note; }
     // The label of step 1-10 (ilblDept … ilblVoucher); null for another number.
     QLabel* stepLabel(int step) const;
+    // Beside each step label: how many of its rows were refused (ilblDeptRefused …), hidden
+    // while none was.
+    QLabel* refusedLabel(int step) const;
+    // The reconciliation's verdict (ilblReconcile), its whole report as the tool tip; and the
+    // button "核对" (btnT3Reconcile) that runs it on demand.
+    QLabel* ilblReconcile() const { return m_reconcile; }
+    QPushButton* btnT3Reconcile() const { return m_reconcileButton; }
+    void setStepRefused(int step, int count);
+    void setReconciliation(const QStringList& lines);
 
     // Every step label back to its text before a run ("部门基本信息导入：未完成" …).
     void resetStepLabels();
@@ -57,6 +66,9 @@ private:
     T3ImportFields* m_fields = nullptr;
     QCheckBox* m_years = nullptr;
     std::vector<QLabel*> m_stepLabels;
+    std::vector<QLabel*> m_refusedLabels;
+    QLabel* m_reconcile = nullptr;
+    QPushButton* m_reconcileButton = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_note = nullptr;
     QPushButton* m_button = nullptr;
