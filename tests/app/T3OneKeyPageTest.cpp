@@ -45,8 +45,20 @@ TEST_F(MainWindowTest, TheOneKeyPageShowsItsControlsTopToBottom)
                          QStringLiteral("T3ImportFields")};
     for (const char* name : kStepLabels)
         expected << QString::fromLatin1(name);
-    expected << QStringLiteral("btnT3Import");
+    expected << QStringLiteral("ilblReconcile") << QStringLiteral("btnT3Import");
     EXPECT_EQ(order, expected);
+    // Beside each step its count of refused rows, hidden while there is none; beside the run
+    // button the reconciliation's.
+    for (int step = 1; step <= 10; ++step) {
+        EXPECT_EQ(page->refusedLabel(step)->objectName(), QString::fromLatin1(kStepLabels[step - 1]) + "Refused");
+        EXPECT_TRUE(page->refusedLabel(step)->isHidden());
+    }
+    page->setStepRefused(2, 3);
+    EXPECT_EQ(page->refusedLabel(2)->text(), QStringLiteral("（3行未导入）"));
+    EXPECT_FALSE(page->refusedLabel(2)->isHidden());
+    page->resetStepLabels();
+    EXPECT_TRUE(page->refusedLabel(2)->isHidden());
+    EXPECT_EQ(page->btnT3Reconcile()->text(), QStringLiteral("核对"));
 
     EXPECT_EQ(page->cbT3YearsOfAccounts()->text(), QStringLiteral("导入多年账"));
     EXPECT_EQ(page->cbT3YearsOfAccounts()->palette().color(QPalette::WindowText), QColor(Qt::red));
