@@ -5,6 +5,8 @@
 //   bench_onekey --scripts T3SQL [--size N] [--keep]
 //
 // --size scales the demo's vouchers (size 300 gives about 100,000 voucher lines a year).
+// The run's own reconciliation is timed against the migration it proves, and once more on
+// its own afterwards.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Output.h"
+#include "t3/T3Reconcile.h"
 
 namespace {
 
@@ -70,7 +73,15 @@ public:
     QElapsedTimer clock;
     qint64 last = 0;
     std::vector<std::pair<QString, qint64>> steps;
+    qint64 migration = 0; // from the first step to the end of the last
+    qint64 reconciliation = 0;
+    QString verdict;
     void stepsStarted(bool, const QString&) override { last = clock.elapsed(); }
+    void reconciled(const QStringList& lines) override
+    {
+        reconciliation = clock.elapsed() - last;
+        verdict = lines.isEmpty() ? QString() : lines.last();
+    }
     void stepEnded(int, const QString& label, bool) override
     {
         const qint64 now = clock.elapsed();
@@ -116,6 +127,22 @@ int main(int argc, char** argv)
         for (const auto& [label, ms] : observer.steps)
             print(QStringLiteral("  %1  %2 s").arg(label).arg(ms / 1000.0, 0, 'f', 2));
         const double voucherSeconds = observer.steps.empty() ? 0 : observer.steps.back().second / 1000.0;
+        double migrationSeconds = 0;
+        for (const auto& [label, ms] : observer.steps)
+            migrationSeconds += ms / 1000.0;
+        QElapsedTimer again;
+        again.start();
+        const t3::ReconcileReport report = t3::reconcileChosen();
+        const double reconcileSeconds = again.elapsed() / 1000.0;
+        print(QStringLiteral("  迁移 %1 s；运行末的核对 %2 s（%3）")
+                  .arg(migrationSeconds, 0, 'f', 2)
+                  .arg(observer.reconciliation / 1000.0, 0, 'f', 2)
+                  .arg(observer.verdict));
+        print(QStringLiteral("  单独核对 %1 s：%2 行凭证，%3；核对 / 迁移 = %4")
+                  .arg(reconcileSeconds, 0, 'f', 2)
+                  .arg(lines)
+                  .arg(report.verdictLine())
+                  .arg(migrationSeconds > 0 ? reconcileSeconds / migrationSeconds : 0, 0, 'f', 3));
         print(QStringLiteral("  合计 %1 s；凭证 %2 行，%3 行/秒")
                   .arg(total / 1000.0, 0, 'f', 2)
                   .arg(lines)
