@@ -321,4 +321,24 @@ TEST_F(T3RealBooks, APartlyRefusedStepEndsDoneAndNamesItsRows)
     for (const t3::ReconcileDifference& d : t3::reconcileChosen().differences)
         named = named || (d.kind == QStringLiteral("职员") && d.code == tooLong);
     EXPECT_TRUE(named);
+
+    // The command line prints the count beside the label and the row under it, and exits
+    // with 1: the books are not equal.
+    const QString home = fx.home().path();
+    ASSERT_EQ(runProgram(builtProgram("vexa-import"),
+                         {QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet}, home)
+                  .exitCode,
+              0);
+    const ProgramRun run = runProgram(builtProgram("vexa-import"),
+                                      {QStringLiteral("onekey"), QStringLiteral("--t3"), QStringLiteral("001_2014")},
+                                      home);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    const int label = int(lines.indexOf(t3::t3OneKeyStepPrefix(2) + QStringLiteral("完成。（1行未导入）")));
+    ASSERT_GE(label, 0) << run.out.toStdString();
+    EXPECT_TRUE(lines.value(label + 1).startsWith(QStringLiteral("    第"))) << run.out.toStdString();
+    EXPECT_TRUE(lines.value(label + 1).contains(tooLong));
+    EXPECT_TRUE(lines.value(label + 1).endsWith(outcome.refused[1][0].reason));
+    EXPECT_TRUE(lines.last().isEmpty() ? lines.value(lines.size() - 2).startsWith(QStringLiteral("核对结果："))
+                                       : lines.last().startsWith(QStringLiteral("核对结果：")));
 }
