@@ -138,11 +138,11 @@ int main(int argc, char** argv)
                   .arg(migrationSeconds, 0, 'f', 2)
                   .arg(observer.reconciliation / 1000.0, 0, 'f', 2)
                   .arg(observer.verdict));
-        print(QStringLiteral("  单独核对 %1 s：%2 行凭证，%3；核对 / 迁移 = %4")
+        print(QStringLiteral("  单独核对 %1 s（%2 行凭证）；核对 / 迁移 = %3；%4")
                   .arg(reconcileSeconds, 0, 'f', 2)
                   .arg(lines)
-                  .arg(report.verdictLine())
-                  .arg(migrationSeconds > 0 ? reconcileSeconds / migrationSeconds : 0, 0, 'f', 3));
+                  .arg(migrationSeconds > 0 ? reconcileSeconds / migrationSeconds : 0, 0, 'f', 3)
+                  .arg(report.verdictLine()));
         print(QStringLiteral("  合计 %1 s；凭证 %2 行，%3 行/秒")
                   .arg(total / 1000.0, 0, 'f', 2)
                   .arg(lines)

@@ -171,6 +171,23 @@ QString labelWithRefusals(const QString& label, int refused)
     return refused > 0 ? label + QStringLiteral("（%1行未导入）").arg(refused) : label;
 }
 
+QString renameStatement(int step, const QString& code, const QString& name)
+{
+    const StepTable* t = stepTable(step);
+    if (!t || !t->renames)
+        return {};
+    return QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5")
+        .arg(QString::fromUtf8(t->table), QString::fromUtf8(t->name), db::quoted(name), QString::fromUtf8(t->code),
+             db::quoted(code));
+}
+
+QString voucherTypeOrderStatement(int order, const QString& word, const QString& name)
+{
+    return QStringLiteral("UPDATE T_voucher_Type SET TypeOrder=%1%2 WHERE TypeWord=%3")
+        .arg(order)
+        .arg(name.isEmpty() ? QString() : QStringLiteral(",TypeName=") + db::quoted(name), db::quoted(word));
+}
+
 std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
 {
     auto refusedRow = [&](int r) {
@@ -208,9 +225,7 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
                     grid.setResult(r, QStringLiteral("已存在（与已导入的相同）"));
                     settled.insert(r);
                 } else if (t->renames && !name.isEmpty()) {
-                    renames.sql(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5")
-                                    .arg(QString::fromUtf8(t->table), QString::fromUtf8(t->name), db::quoted(name),
-                                         QString::fromUtf8(t->code), db::quoted(code)));
+                    renames.sql(renameStatement(step, code, name));
                     renamed.push_back({r, *it});
                 }
             }
@@ -254,9 +269,7 @@ void T3VoucherTypeOrder()
         if (!ok || word.isEmpty())
             continue;
         const QString name = types.text(i, QStringLiteral("ctext")).trimmed();
-        b.sql(QStringLiteral("UPDATE T_voucher_Type SET TypeOrder=%1%2 WHERE TypeWord=%3")
-                  .arg(order)
-                  .arg(name.isEmpty() ? QString() : QStringLiteral(",TypeName=") + db::quoted(name), db::quoted(word)));
+        b.sql(voucherTypeOrderStatement(order, word, name));
     }
     if (!b.steps().empty())
         db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(b);

@@ -120,6 +120,12 @@ struct OneKeyStepResult {
 // year) and its verdict says so. Database errors raise core::VexaError.
 std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid);
 
+// The statement that gives a Vexa record of a base-data step (1-6) its later year's name;
+// empty for a step that renames nothing.
+QString renameStatement(int step, const QString& code, const QString& name);
+// The statement that gives a Vexa voucher type T3's order (and name, when T3 has one).
+QString voucherTypeOrderStatement(int order, const QString& word, const QString& name);
+
 // After the voucher step: the Vexa voucher types take T3's order (Dsign.isignseq) and names.
 void T3VoucherTypeOrder();
 

@@ -685,6 +685,16 @@ ReconcileReport reconcileT3Year(const QString& t3Database, const QString& vexaDa
     return report;
 }
 
+ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int year)
+{
+    ReconcileReport report;
+    report.t3Database = t3.databaseName();
+    report.vexaDatabase = vexa.databaseName();
+    report.year = year;
+    Reconciler(t3, vexa, year, report).run();
+    return report;
+}
+
 ReconcileReport reconcileChosen()
 {
     if (connections::varDBT3Name.isEmpty())

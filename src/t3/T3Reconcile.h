@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "db/Connection.h"
 #include "sheet/DataTable.h"
 
 // The reconciliation ("核对") of a T3 fiscal year with the Vexa account set it was migrated
@@ -63,6 +64,9 @@ const QStringList& reconcileKinds();
 // Reconciles the T3 database of a fiscal year (read through the T3 settings) with the Vexa
 // account set (through the Vexa settings). Database errors raise core::VexaError.
 ReconcileReport reconcileT3Year(const QString& t3Database, const QString& vexaDatabase, int year);
+
+// The same over two open connections (the T3 year's database and the Vexa account set's).
+ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int year);
 
 // The linked T3 year (connections::varDBT3Name, varZTT3iYear) with the chosen Vexa account
 // set (connections::varDBName).

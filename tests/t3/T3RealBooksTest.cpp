@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "EmbeddedFixture.h"
+#include "RecordingSqlServer.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
 #include "connections/PublicMethod.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
+#include "core/VexaError.h"
 #include "sheet/DataTable.h"
 #include "sheet/WorkbookReader.h"
 #include "t3/T3AccountInfo.h"
@@ -341,4 +343,102 @@ TEST_F(T3RealBooks, APartlyRefusedStepEndsDoneAndNamesItsRows)
     EXPECT_TRUE(lines.value(label + 1).endsWith(outcome.refused[1][0].reason));
     EXPECT_TRUE(lines.last().isEmpty() ? lines.value(lines.size() - 2).startsWith(QStringLiteral("核对结果："))
                                        : lines.last().startsWith(QStringLiteral("核对结果：")));
+}
+
+// The two statements the one-key run adds on the Vexa side, as SQL Server receives them.
+TEST(T3OneKeyStatements, RenamesAndVoucherTypeOrder)
+{
+    const std::pair<QString, const char*> cases[] = {
+        {t3::renameStatement(1, QStringLiteral("05"), QStringLiteral("仓储'物流部")),
+         "UPDATE Department SET u_Name='仓储''物流部' WHERE u_Code='05'"},
+        {t3::renameStatement(3, QStringLiteral("GC001"), QStringLiteral("供应链")),
+         "UPDATE Units SET u_Name='供应链' WHERE u_Code='GC001'"},
+        {t3::renameStatement(5, QStringLiteral("P01001"), QStringLiteral("研发")),
+         "UPDATE T_Accounts_Project SET ProjectName='研发' WHERE ProjectCode='P01001'"},
+        {t3::renameStatement(7, QStringLiteral("1001"), QStringLiteral("现金")), ""},
+        {t3::voucherTypeOrderStatement(2, QStringLiteral("付"), QStringLiteral("付款凭证")),
+         "UPDATE T_voucher_Type SET TypeOrder=2,TypeName='付款凭证' WHERE TypeWord='付'"},
+        {t3::voucherTypeOrderStatement(3, QStringLiteral("转"), QString()),
+         "UPDATE T_voucher_Type SET TypeOrder=3 WHERE TypeWord='转'"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(text, QString::fromUtf8(expected));
+}
+
+// What the reconciliation sends to SQL Server: plain SELECTs on both sides, one per project
+// table of each category fitem lists (its name bracketed), nothing written.
+TEST(T3ReconcileStatements, PlainSelectsOnBothSides)
+{
+    RecordingSqlServer t3Server, vexaServer;
+    t3Server.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.startsWith(QStringLiteral("SELECT citem_class,ctable,cclasstable FROM fitem"))) {
+            r.columns = {QStringLiteral("citem_class"), QStringLiteral("ctable"), QStringLiteral("cclasstable")};
+            r.rows = {{QStringLiteral("01"), QStringLiteral("fitemss01"), QStringLiteral("fitemss01class")}};
+        }
+        return r;
+    };
+    auto t3 = t3Server.connector()();
+    auto vexa = vexaServer.connector()();
+    const t3::ReconcileReport report = t3::reconcileT3Year(*t3, *vexa, 2014);
+    EXPECT_TRUE(report.equal());
+    EXPECT_EQ(t3Server.sent,
+              (QStringList{
+                  QStringLiteral("SELECT cValue FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate'"),
+                  QStringLiteral("SELECT cDepCode,cDepName FROM Department"),
+                  QStringLiteral("SELECT cPersonCode,cPersonName,cDepCode FROM Person"),
+                  QStringLiteral("SELECT cCCCode,cCCName FROM CustomerClass"),
+                  QStringLiteral("SELECT cVCCode,cVCName FROM VendorClass"),
+                  QStringLiteral("SELECT cCusCode,cCusName,cCCCode FROM Customer"),
+                  QStringLiteral("SELECT cVenCode,cVenName,cVCCode FROM Vendor"),
+                  QStringLiteral("SELECT cInvCCode,cInvCName FROM InventoryClass"),
+                  QStringLiteral("SELECT cInvCode,cInvName,cInvCCode FROM Inventory"),
+                  QStringLiteral("SELECT citem_class,ctable,cclasstable FROM fitem ORDER BY citem_class"),
+                  QStringLiteral("SELECT citemccode,citemcname FROM [fitemss01class]"),
+                  QStringLiteral("SELECT citemcode,citemname,citemccode FROM [fitemss01]"),
+                  QStringLiteral("SELECT cexch_code,cexch_name FROM foreigncurrency"),
+                  QStringLiteral("SELECT ccode,ccode_name,bend,cass_item FROM code"),
+                  QStringLiteral("SELECT ccode,iperiod,cbegind_c,mb,mb_f,nb_s FROM GL_accsum"),
+                  QStringLiteral("SELECT ccode,iperiod,cbegind_c,mb,ccus_id,csup_id,cdept_id,cperson_id,citem_id,"
+                                 "citem_class FROM GL_accass"),
+                  QStringLiteral("SELECT iperiod,csign,ino_id,iflag,ccode,md,mc,md_f,mc_f,nd_s,nc_s,ccus_id,csup_id,"
+                                 "cdept_id,cperson_id,citem_id,citem_class FROM GL_accvouch"),
+              }));
+    EXPECT_EQ(vexaServer.sent,
+              (QStringList{
+                  QStringLiteral("SELECT s_ID,u_Code,u_Name,s_ParentID FROM Department WHERE s_ID>0"),
+                  QStringLiteral("SELECT s_ID,u_Code,u_Name,Dept_ID FROM Employee WHERE s_ID>0"),
+                  QStringLiteral("SELECT s_ID,u_Code,u_Name,s_ParentID FROM Units WHERE s_ID>0"),
+                  QStringLiteral("SELECT s_ID,u_Code,u_Name,s_ParentID FROM Product WHERE s_ID>0"),
+                  QStringLiteral("SELECT ProjectID,ProjectCode,ProjectName,s_ParentID FROM T_Accounts_Project WHERE "
+                                 "ProjectID>0"),
+                  QStringLiteral("SELECT u_Code,u_Name FROM T_CN_CurrencyType WHERE bStandard=0"),
+                  QStringLiteral("SELECT AccountID,ParentID,AccountCode,AccountName FROM T_Accounts_Use"),
+                  QStringLiteral("SELECT a.AccountCode,a.AccountDirection,t.YearNO,t.BalanceTTL00,"
+                                 "t.ForeignBalanceTTL00,t.IniProdQty FROM T_Accounts_Total t JOIN T_Accounts_Use a ON "
+                                 "a.AccountID=t.AccountID"),
+                  QStringLiteral("SELECT a.AccountCode,a.AccountDirection,t.YearNO,t.C_ID,t.S_ID,t.D_ID,t.E_ID,"
+                                 "t.Pr_ID,t.BalanceTTL00 FROM T_Accounts_AssinTotal t JOIN T_Accounts_Use a ON "
+                                 "a.AccountID=t.AccountID"),
+                  QStringLiteral("SELECT v.VoucherID,v.YearNO,v.PeriodNO,t.TypeWord FROM T_Voucher_TallyVoucher v "
+                                 "LEFT JOIN T_voucher_Type t ON t.s_ID=v.VoucherTypeID"),
+                  QStringLiteral("SELECT d.Voucher_ID,a.AccountCode,d.debit,d.credit,d.ForeignCurMoney,d.BaseProNum,"
+                                 "d.AccountingClientID,d.AccountingSupplierID,d.AccountingDepartmentID,"
+                                 "d.AccountingEmployeeID,d.AccountingProjectID FROM T_Voucher_TallyVoucherDetail d "
+                                 "LEFT JOIN T_Accounts_Use a ON a.AccountID=d.CWAccountID"),
+              }));
+    // A table name in fitem that is not a plain name is refused before it is read.
+    RecordingSqlServer hostile;
+    hostile.answer = [](const QString& sql) {
+        db::QueryResult r;
+        if (sql.contains(QStringLiteral("FROM fitem "))) {
+            r.columns = {QStringLiteral("citem_class"), QStringLiteral("ctable"), QStringLiteral("cclasstable")};
+            r.rows = {{QStringLiteral("01"), QStringLiteral("fitemss01];DROP TABLE code--"),
+                       QStringLiteral("fitemss01class")}};
+        }
+        return r;
+    };
+    auto bad = hostile.connector()();
+    EXPECT_THROW(t3::reconcileT3Year(*bad, *vexa, 2014), core::VexaError);
+    EXPECT_TRUE(hostile.sent.filter(QStringLiteral("DROP")).isEmpty());
 }
