@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/Dialects.h"
 #include "db/ServerAdmin.h"
+#include "db/SqlServerConnection.h"
 #include "db/SqlServerText.h"
 
 class RecordingSqlServer {
@@ -36,10 +37,14 @@ private:
         db::QueryResult query(const QString& sql) override
         {
             m_server.sent << sql;
+            db::sqlserver::recordText(sql);
             return m_server.answer ? m_server.answer(sql) : db::QueryResult{};
         }
         void exec(const QString& sql) override { query(sql); }
-        void execute(const db::Batch& batch) override { m_server.sent << db::sqlserver::batchText(batch); }
+        void execute(const db::Batch& batch) override
+        {
+            m_server.sent << db::sqlserver::batchText(batch, db::applyInTransactionSetting());
+        }
         db::QueryResult call(const QString& procedure, const QVariantList& args) override
         {
             return query(db::sqlserver::callText(procedure, args));
