@@ -249,20 +249,20 @@ void SqlServerConnection::execute(const Batch& batch)
         // not run inside it.
         if (sqlserver::sentAtomic(batch, inTransaction)) {
             QSqlQuery rollback(m_db);
-            rollback.exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK"));
+            rollback.exec(sqlserver::kRollbackAfterBatch);
         }
         throw core::VexaError(sqlserver::errorText(e.message(), batch), e.title());
     }
 }
 
-void SqlServerConnection::beginTransaction() { exec(QStringLiteral("BEGIN TRANSACTION")); }
+void SqlServerConnection::beginTransaction() { exec(sqlserver::kBeginTransaction); }
 
 bool SqlServerConnection::transactionOpen()
 {
-    return query(QStringLiteral("SELECT @@TRANCOUNT AS n")).value(0, 0).toInt() > 0;
+    return query(sqlserver::kTransactionCount).value(0, 0).toInt() > 0;
 }
 
-void SqlServerConnection::rollbackTransaction() { exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION")); }
+void SqlServerConnection::rollbackTransaction() { exec(sqlserver::kRollbackTransaction); }
 
 QueryResult SqlServerConnection::call(const QString& procedure, const QVariantList& args)
 {
@@ -291,7 +291,7 @@ public:
 
     QStringList databases() override
     {
-        const QueryResult r = m_master.query(QStringLiteral("select name from master.dbo.sysdatabases order by name"));
+        const QueryResult r = m_master.query(sqlserver::kDatabases);
         QStringList out;
         for (const auto& row : r.rows)
             out << row.value(0).toString();
@@ -299,13 +299,12 @@ public:
     }
     bool hasDatabase(const QString& name) override
     {
-        const QueryResult r = m_master.query(
-            QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
+        const QueryResult r = m_master.query(sqlserver::hasDatabaseQuery(name));
         return !r.isEmpty() && r.value(0, 0).toInt() > 0;
     }
     void dropDatabase(const QString& name) override
     {
-        m_master.exec(QStringLiteral("DROP DATABASE ") + bracketed(name));
+        m_master.exec(sqlserver::dropDatabaseStatement(name));
     }
     BackupFiles backupFiles(const QString& backupFile) override
     {
@@ -336,8 +335,7 @@ std::unique_ptr<ServerAdmin> SqlServerConnection::admin() { return std::make_uni
 
 QStringList SqlServerConnection::userTables()
 {
-    const QueryResult r = query(
-        QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name"));
+    const QueryResult r = query(sqlserver::kUserTables);
     QStringList out;
     for (const auto& row : r.rows)
         out << row.value(0).toString();

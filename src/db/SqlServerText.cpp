@@ -167,6 +167,13 @@ QString checkedCallText(const QString& procedure, const QVariantList& args, int 
                         .arg(var, call.mid(5), quoted(procedure)));
 }
 
+QString hasDatabaseQuery(const QString& name)
+{
+    return recorded(QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
+}
+
+QString dropDatabaseStatement(const QString& name) { return recorded(QStringLiteral("DROP DATABASE ") + bracketed(name)); }
+
 QString fileListStatement(const QString& backupFile)
 {
     return recorded(QStringLiteral("restore filelistonly from disk=") + quoted(backupFile));

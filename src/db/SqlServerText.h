@@ -29,6 +29,16 @@ QString callText(const QString& procedure, const QVariantList& args);
 // What every session the backend opens runs first: dates written yyyy-MM-dd are read so
 // whatever the login's language (a dmy language would read '2024-01-31' as day 2024-31-01).
 inline const QString kSessionStart = QStringLiteral("SET DATEFORMAT ymd");
+// The other texts the backend sends on its own account.
+inline const QString kBeginTransaction = QStringLiteral("BEGIN TRANSACTION");
+inline const QString kTransactionCount = QStringLiteral("SELECT @@TRANCOUNT AS n");
+inline const QString kRollbackTransaction = QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION");
+inline const QString kRollbackAfterBatch = QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK");
+inline const QString kUserTables =
+    QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name");
+inline const QString kDatabases = QStringLiteral("select name from master.dbo.sysdatabases order by name");
+QString hasDatabaseQuery(const QString& name);
+QString dropDatabaseStatement(const QString& name);
 
 // One command text for a whole batch: SET NOCOUNT ON (so row counts do not hide the
 // results and errors that follow), then the steps in order, one per line, each ended by a

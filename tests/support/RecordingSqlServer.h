@@ -19,6 +19,8 @@
 class RecordingSqlServer {
 public:
     QStringList sent;
+    // The user tables the server lists; none by default.
+    QStringList tables;
     // The rows a query returns; none by default.
     std::function<db::QueryResult(const QString& sql)> answer;
 
@@ -59,11 +61,11 @@ private:
         {
             return query(db::sqlserver::outputCall(procedure, args, outputName)).value(0, outputName);
         }
-        QStringList userTables() override { return {}; }
+        QStringList userTables() override { return m_server.tables; }
         std::unique_ptr<db::ServerAdmin> admin() override { return nullptr; }
-        void beginTransaction() override { query(QStringLiteral("BEGIN TRANSACTION")); }
+        void beginTransaction() override { query(db::sqlserver::kBeginTransaction); }
         bool transactionOpen() override { return true; }
-        void rollbackTransaction() override { query(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION")); }
+        void rollbackTransaction() override { query(db::sqlserver::kRollbackTransaction); }
 
     private:
         RecordingSqlServer& m_server;
