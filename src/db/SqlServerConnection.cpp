@@ -257,10 +257,7 @@ void SqlServerConnection::execute(const Batch& batch)
 
 void SqlServerConnection::beginTransaction() { exec(sqlserver::kBeginTransaction); }
 
-bool SqlServerConnection::transactionOpen()
-{
-    return query(sqlserver::kTransactionCount).value(0, 0).toInt() > 0;
-}
+bool SqlServerConnection::transactionOpen() { return query(sqlserver::kTransactionCount).value(0, 0).toInt() > 0; }
 
 void SqlServerConnection::rollbackTransaction() { exec(sqlserver::kRollbackTransaction); }
 
@@ -302,10 +299,7 @@ public:
         const QueryResult r = m_master.query(sqlserver::hasDatabaseQuery(name));
         return !r.isEmpty() && r.value(0, 0).toInt() > 0;
     }
-    void dropDatabase(const QString& name) override
-    {
-        m_master.exec(sqlserver::dropDatabaseStatement(name));
-    }
+    void dropDatabase(const QString& name) override { m_master.exec(sqlserver::dropDatabaseStatement(name)); }
     BackupFiles backupFiles(const QString& backupFile) override
     {
         const QueryResult files = m_master.query(sqlserver::fileListStatement(backupFile));

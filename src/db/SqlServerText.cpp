@@ -126,15 +126,18 @@ QString errorText(const QString& serverMessage, const Batch& batch)
         if ((step.kind == Batch::Step::Kind::Call || step.kind == Batch::Step::Kind::CheckedCall)
             && !called.contains(step.text))
             called << step.text;
-    const QString procedures = called.isEmpty() ? QStringLiteral("存储过程")
-                                                : QStringLiteral("存储过程 ") + called.join(QStringLiteral("、")) + QLatin1Char(' ');
-    const QString what = m.captured(1) == QLatin1String("266")
-                             ? QStringLiteral("SQL Server 报告错误 266：本批调用的%1自行回滚了本工具为这一批开启的事务。")
-                             : QStringLiteral("SQL Server 报告错误 3930：本批调用的%1执行中出错，本工具为这一批开启的事务"
-                                              "已无法提交，也无法再写下各行的结果。");
+    const QString procedures = called.isEmpty()
+                                   ? QStringLiteral("存储过程")
+                                   : QStringLiteral("存储过程 ") + called.join(QStringLiteral("、")) + QLatin1Char(' ');
+    const QString what =
+        m.captured(1) == QLatin1String("266")
+            ? QStringLiteral("SQL Server 报告错误 266：本批调用的%1自行回滚了本工具为这一批开启的事务。")
+            : QStringLiteral("SQL Server 报告错误 3930：本批调用的%1执行中出错，本工具为这一批开启的事务"
+                             "已无法提交，也无法再写下各行的结果。");
     return what.arg(procedures)
-           + QStringLiteral("SQL Server 已撤销这一批的全部写入，本批没有保存任何数据。若该账套的存储过程须在本工具的事务之外"
-                            "运行，请在 %1 的 [DB] 中写入 ApplyInTransaction=0 后重新导入。（服务器原文：%2）")
+           + QStringLiteral(
+                 "SQL Server 已撤销这一批的全部写入，本批没有保存任何数据。若该账套的存储过程须在本工具的事务之外"
+                 "运行，请在 %1 的 [DB] 中写入 ApplyInTransaction=0 后重新导入。（服务器原文：%2）")
                  .arg(core::kSystemSettingsFile, own);
 }
 
@@ -172,7 +175,10 @@ QString hasDatabaseQuery(const QString& name)
     return recorded(QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
 }
 
-QString dropDatabaseStatement(const QString& name) { return recorded(QStringLiteral("DROP DATABASE ") + bracketed(name)); }
+QString dropDatabaseStatement(const QString& name)
+{
+    return recorded(QStringLiteral("DROP DATABASE ") + bracketed(name));
+}
 
 QString fileListStatement(const QString& backupFile)
 {
@@ -182,10 +188,11 @@ QString fileListStatement(const QString& backupFile)
 QString restoreStatement(const QString& dbName, const QString& device, const QString& dataLogical,
                          const QString& logLogical, const QString& dataFolder)
 {
-    return recorded(QStringLiteral("RESTORE DATABASE ") + bracketed(dbName) + QStringLiteral(" FROM ") + device
-           + QStringLiteral(" with MOVE ") + quoted(dataLogical) + QStringLiteral(" TO ")
-           + quoted(dataFolder + dbName + QStringLiteral("_data.mdf")) + QStringLiteral(", MOVE ") + quoted(logLogical)
-           + QStringLiteral(" TO ") + quoted(dataFolder + dbName + QStringLiteral("_log.ldf")));
+    return recorded(
+        QStringLiteral("RESTORE DATABASE ") + bracketed(dbName) + QStringLiteral(" FROM ") + device
+        + QStringLiteral(" with MOVE ") + quoted(dataLogical) + QStringLiteral(" TO ")
+        + quoted(dataFolder + dbName + QStringLiteral("_data.mdf")) + QStringLiteral(", MOVE ") + quoted(logLogical)
+        + QStringLiteral(" TO ") + quoted(dataFolder + dbName + QStringLiteral("_log.ldf")));
 }
 
 } // namespace db::sqlserver

@@ -34,8 +34,8 @@ inline const QString kBeginTransaction = QStringLiteral("BEGIN TRANSACTION");
 inline const QString kTransactionCount = QStringLiteral("SELECT @@TRANCOUNT AS n");
 inline const QString kRollbackTransaction = QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION");
 inline const QString kRollbackAfterBatch = QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK");
-inline const QString kUserTables =
-    QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name");
+inline const QString kUserTables = QStringLiteral(
+    "SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name");
 inline const QString kDatabases = QStringLiteral("select name from master.dbo.sysdatabases order by name");
 QString hasDatabaseQuery(const QString& name);
 QString dropDatabaseStatement(const QString& name);

@@ -105,7 +105,8 @@ TEST(SqlServerText, ErrorsOfATransactionACalledProcedureBroke)
         QString user;
     } cases[] = {
         {"#266# Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT statements.",
-         QStringLiteral("SQL Server 报告错误 266：本批调用的存储过程 P_ExcelInPutData 自行回滚了本工具为这一批开启的事务。")
+         QStringLiteral("SQL Server 报告错误 266：本批调用的存储过程 P_ExcelInPutData "
+                        "自行回滚了本工具为这一批开启的事务。")
              + tail
              + QStringLiteral("（服务器原文：Transaction count after EXECUTE indicates a mismatching number of BEGIN "
                               "and COMMIT statements.）")},

@@ -115,12 +115,12 @@ private:
 // SQL Server's, the top T3SQL folder.
 inline void registerSqlServerStandIn()
 {
-    db::registerBackend(
-        QString(),
-        {[](const QString& address) { return address.startsWith(QLatin1String("standin:")); },
-         [](const QString& address, const QString& user, const QString& password, const QString& database) {
-             const QString embedded = QStringLiteral("embedded:") + address.mid(8);
-             return std::unique_ptr<db::Connection>(new SqlServerStandIn(
-                 db::Connection::open(db::GetConStr(embedded, user, password, database))));
-         }});
+    db::registerBackend(QString(),
+                        {[](const QString& address) { return address.startsWith(QLatin1String("standin:")); },
+                         [](const QString& address, const QString& user, const QString& password,
+                            const QString& database) {
+                             const QString embedded = QStringLiteral("embedded:") + address.mid(8);
+                             return std::unique_ptr<db::Connection>(new SqlServerStandIn(
+                                 db::Connection::open(db::GetConStr(embedded, user, password, database))));
+                         }});
 }

@@ -36,8 +36,8 @@ struct Verdict {
 
 QString grammarFolder()
 {
-    for (const QString& folder : {kBuild + QStringLiteral("/tsql-grammar"),
-                                  QStringLiteral(VEXA_SOURCE_DIR "/build/tsql-grammar")})
+    for (const QString& folder :
+         {kBuild + QStringLiteral("/tsql-grammar"), QStringLiteral(VEXA_SOURCE_DIR "/build/tsql-grammar")})
         if (QFileInfo::exists(folder + QStringLiteral("/node_modules/antlr4ts-sql/package.json")))
             return folder;
     return kBuild + QStringLiteral("/tsql-grammar");
@@ -127,9 +127,10 @@ QString withPlaceholdersResolved(const QString& statement)
 // The row statements a text stages: the InserSQL value of each staging insert.
 QStringList stagedStatements(const QString& text)
 {
-    static const QRegularExpression staging(
-        QStringLiteral("insert into T_ExcelInPutTemTable\\(KeyID,iRecordID,InserSQL[^)]*\\)\\s*Values\\(\\d+,\\d+,'"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression staging(QStringLiteral("insert into "
+                                                           "T_ExcelInPutTemTable\\(KeyID,iRecordID,InserSQL[^)]*\\)\\s*"
+                                                           "Values\\(\\d+,\\d+,'"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     auto it = staging.globalMatch(text);
     while (it.hasNext()) {
@@ -191,11 +192,11 @@ TEST(TSqlGrammar, EveryTextSentToSqlServerParses)
             add(staged);
     }
     // What the backend sends on its own account: no test opens a SQL Server session.
-    for (const QString& t : {db::sqlserver::kSessionStart, db::sqlserver::kBeginTransaction,
-                             db::sqlserver::kTransactionCount, db::sqlserver::kRollbackTransaction,
-                             db::sqlserver::kRollbackAfterBatch, db::sqlserver::kUserTables,
-                             db::sqlserver::kDatabases, db::sqlserver::hasDatabaseQuery(QStringLiteral("Z'2014")),
-                             db::sqlserver::dropDatabaseStatement(QStringLiteral("Z]2014"))})
+    for (const QString& t :
+         {db::sqlserver::kSessionStart, db::sqlserver::kBeginTransaction, db::sqlserver::kTransactionCount,
+          db::sqlserver::kRollbackTransaction, db::sqlserver::kRollbackAfterBatch, db::sqlserver::kUserTables,
+          db::sqlserver::kDatabases, db::sqlserver::hasDatabaseQuery(QStringLiteral("Z'2014")),
+          db::sqlserver::dropDatabaseStatement(QStringLiteral("Z]2014"))})
         add(t);
     const QStringList scripts = t3Scripts();
     for (const QString& t : scripts)
@@ -209,15 +210,15 @@ TEST(TSqlGrammar, EveryTextSentToSqlServerParses)
                                  << "; the other tests record them into " << kRecorded.toStdString();
     EXPECT_FALSE(scripts.isEmpty());
     for (const char* sent : {"exec P_ExcelInPutData ", "Insert into Department(", "SET DATEFORMAT ymd"})
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                [sent](const QString& t) { return t.contains(QString::fromUtf8(sent)); }))
-            << sent;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [sent](const QString& t) {
+            return t.contains(QString::fromUtf8(sent));
+        })) << sent;
 
     const Verdict v = check(file);
     ASSERT_TRUE(v.ran) << v.failure.toStdString();
     for (const auto& [index, errors] : v.rejected)
-        ADD_FAILURE() << "T-SQL syntax error: " << errors.join(QStringLiteral("; ")).toStdString() << "\n  in: "
-                      << texts.value(index).left(600).toStdString();
+        ADD_FAILURE() << "T-SQL syntax error: " << errors.join(QStringLiteral("; ")).toStdString()
+                      << "\n  in: " << texts.value(index).left(600).toStdString();
 }
 
 // The check itself: a statement broken on purpose fails it, the valid forms the grammar
@@ -249,8 +250,10 @@ TEST(TSqlGrammar, ABrokenStatementFailsTheCheck)
     QFile::remove(file);
 
     // Staged statements are checked as the apply procedure runs them.
-    EXPECT_EQ(stagedStatements(QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
-                                              "Values(7,0,' Insert into Department(s_ID,s_Name,s_ParentID)  "
-                                              "Values(@Department@,''O''''Brien @x@'',@s_ParentID@)','@s_ParentID@=01|');")),
-              QStringList{QStringLiteral(" Insert into Department(s_ID,s_Name,s_ParentID)  Values(0,'O''Brien @x@',0)")});
+    EXPECT_EQ(stagedStatements(QStringLiteral(
+                  "insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
+                  "Values(7,0,' Insert into Department(s_ID,s_Name,s_ParentID)  "
+                  "Values(@Department@,''O''''Brien @x@'',@s_ParentID@)','@s_ParentID@=01|');")),
+              QStringList{QStringLiteral(" Insert into Department(s_ID,s_Name,s_ParentID)  Values(0,'O''Brien "
+                                         "@x@',0)")});
 }
