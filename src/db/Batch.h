@@ -81,12 +81,22 @@ public:
         return *this;
     }
     bool atomic() const { return m_atomic; }
+    // The batch calls a procedure of the account set that may end or doom a transaction of its
+    // own accord (the import's apply call). Such a batch stays atomic, unless the settings ask
+    // SQL Server to run it as one plain command outside the tool's transaction.
+    Batch& setCallsOwnTransactions(bool calls)
+    {
+        m_callsOwnTransactions = calls;
+        return *this;
+    }
+    bool callsOwnTransactions() const { return m_callsOwnTransactions; }
     bool isEmpty() const { return m_steps.empty(); }
     const std::vector<Step>& steps() const { return m_steps; }
 
 private:
     std::vector<Step> m_steps;
     bool m_atomic = true;
+    bool m_callsOwnTransactions = false;
 };
 
 } // namespace db

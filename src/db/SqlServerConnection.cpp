@@ -133,6 +133,20 @@ int loginTimeoutSetting()
     return seconds > 0 ? seconds : 5;
 }
 
+bool applyInTransactionSetting()
+{
+    const core::IniFile ini(core::GetApplicationPath() + core::kSystemSettingsFile);
+    return ini.readInteger(QStringLiteral("DB"), QStringLiteral("ApplyInTransaction"), 1) != 0;
+}
+
+QVariant lastValueOf(const std::vector<QueryResult>& results, const QString& column)
+{
+    for (auto it = results.rbegin(); it != results.rend(); ++it)
+        if (it->columnIndex(column) >= 0)
+            return it->isEmpty() ? QVariant() : it->value(0, column);
+    return {};
+}
+
 SqlServerConnection::SqlServerConnection(const QString& address, const QString& user, const QString& password,
                                          const QString& database)
     : m_database(database)
@@ -175,6 +189,8 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
                         .arg(address, driver, core::kSystemSettingsFile, reason));
             throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, reason));
         }
+        // Set for the whole session, so it holds for the procedures' dynamic SQL as well.
+        exec(sqlserver::kSessionStart);
     } catch (...) {
         release();
         throw;
@@ -194,24 +210,28 @@ SqlServerConnection::~SqlServerConnection() { release(); }
 
 const Dialect& SqlServerConnection::dialect() const { return sqlServerDialect(); }
 
-QueryResult SqlServerConnection::query(const QString& sql)
+std::vector<QueryResult> SqlServerConnection::resultSets(const QString& sql)
 {
+    sqlserver::recordText(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
         throw core::VexaError(serverText(q.lastError()));
-    QueryResult result;
-    bool have = false;
+    std::vector<QueryResult> results;
     // Read past every result set: an error raised after the first one only surfaces there.
     do {
-        if (!have && q.isSelect()) {
-            result = collect(q);
-            have = true;
-        }
+        if (q.isSelect())
+            results.push_back(collect(q));
     } while (q.nextResult());
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
         throw core::VexaError(serverText(q.lastError()));
-    return result;
+    return results;
+}
+
+QueryResult SqlServerConnection::query(const QString& sql)
+{
+    std::vector<QueryResult> results = resultSets(sql);
+    return results.empty() ? QueryResult() : std::move(results.front());
 }
 
 void SqlServerConnection::exec(const QString& sql) { query(sql); }
@@ -220,28 +240,26 @@ void SqlServerConnection::execute(const Batch& batch)
 {
     if (batch.isEmpty())
         return;
+    const bool inTransaction = applyInTransactionSetting();
     try {
-        query(sqlserver::batchText(batch));
-    } catch (const core::VexaError&) {
+        query(sqlserver::batchText(batch, inTransaction));
+    } catch (const core::VexaError& e) {
         // An error that ends the whole batch (a missing object is one) skips the CATCH
         // block and leaves the transaction open; later statements of this connection must
         // not run inside it.
-        if (batch.atomic()) {
+        if (sqlserver::sentAtomic(batch, inTransaction)) {
             QSqlQuery rollback(m_db);
-            rollback.exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK"));
+            rollback.exec(sqlserver::kRollbackAfterBatch);
         }
-        throw;
+        throw core::VexaError(sqlserver::errorText(e.message(), batch), e.title());
     }
 }
 
-void SqlServerConnection::beginTransaction() { exec(QStringLiteral("BEGIN TRANSACTION")); }
+void SqlServerConnection::beginTransaction() { exec(sqlserver::kBeginTransaction); }
 
-bool SqlServerConnection::transactionOpen()
-{
-    return query(QStringLiteral("SELECT @@TRANCOUNT AS n")).value(0, 0).toInt() > 0;
-}
+bool SqlServerConnection::transactionOpen() { return query(sqlserver::kTransactionCount).value(0, 0).toInt() > 0; }
 
-void SqlServerConnection::rollbackTransaction() { exec(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION")); }
+void SqlServerConnection::rollbackTransaction() { exec(sqlserver::kRollbackTransaction); }
 
 QueryResult SqlServerConnection::call(const QString& procedure, const QVariantList& args)
 {
@@ -250,15 +268,16 @@ QueryResult SqlServerConnection::call(const QString& procedure, const QVariantLi
 
 int SqlServerConnection::callReturnValue(const QString& procedure, const QStringList& names, const QVariantList& args)
 {
-    const QueryResult r = query(sqlserver::returnValueCall(procedure, names, args));
     bool ok = false;
-    const int value = r.value(0, QStringLiteral("ReturnValue")).toInt(&ok);
+    const int value = lastValueOf(resultSets(sqlserver::returnValueCall(procedure, names, args)),
+                                  QStringLiteral("ReturnValue"))
+                          .toInt(&ok);
     return ok ? value : 0;
 }
 
 QVariant SqlServerConnection::callOutput(const QString& procedure, const QVariantList& args, const QString& outputName)
 {
-    return query(sqlserver::outputCall(procedure, args, outputName)).value(0, outputName);
+    return lastValueOf(resultSets(sqlserver::outputCall(procedure, args, outputName)), outputName);
 }
 
 namespace {
@@ -269,7 +288,7 @@ public:
 
     QStringList databases() override
     {
-        const QueryResult r = m_master.query(QStringLiteral("select name from master.dbo.sysdatabases order by name"));
+        const QueryResult r = m_master.query(sqlserver::kDatabases);
         QStringList out;
         for (const auto& row : r.rows)
             out << row.value(0).toString();
@@ -277,14 +296,10 @@ public:
     }
     bool hasDatabase(const QString& name) override
     {
-        const QueryResult r = m_master.query(
-            QStringLiteral("select Count(*) from master.dbo.sysdatabases where name=%1").arg(quoted(name)));
+        const QueryResult r = m_master.query(sqlserver::hasDatabaseQuery(name));
         return !r.isEmpty() && r.value(0, 0).toInt() > 0;
     }
-    void dropDatabase(const QString& name) override
-    {
-        m_master.exec(QStringLiteral("DROP DATABASE ") + bracketed(name));
-    }
+    void dropDatabase(const QString& name) override { m_master.exec(sqlserver::dropDatabaseStatement(name)); }
     BackupFiles backupFiles(const QString& backupFile) override
     {
         const QueryResult files = m_master.query(sqlserver::fileListStatement(backupFile));
@@ -314,8 +329,7 @@ std::unique_ptr<ServerAdmin> SqlServerConnection::admin() { return std::make_uni
 
 QStringList SqlServerConnection::userTables()
 {
-    const QueryResult r = query(
-        QStringLiteral("SELECT name FROM sys.tables WHERE type='U' AND is_ms_shipped=0 ORDER BY name"));
+    const QueryResult r = query(sqlserver::kUserTables);
     QStringList out;
     for (const auto& row : r.rows)
         out << row.value(0).toString();

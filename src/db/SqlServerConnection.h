@@ -24,6 +24,15 @@ QString odbcConnectionString(const QString& driver, const QString& address, cons
 // and LoginTimeout in seconds (5).
 QString odbcDriverSetting();
 int loginTimeoutSetting();
+// ApplyInTransaction of SysTem.ini section DB (1 unless 0): whether a batch whose procedure
+// may end a transaction of its own accord (the import's apply call) runs inside the tool's
+// transaction, or is sent as one plain command.
+bool applyInTransactionSetting();
+
+// The value of the column in the last result set that has that column (null when none has
+// it): a procedure's return value or output comes after whatever rows the procedure returns
+// itself.
+QVariant lastValueOf(const std::vector<QueryResult>& results, const QString& column);
 
 // A SQL Server database through Qt's ODBC driver.
 class SqlServerConnection final : public Connection {
@@ -49,6 +58,8 @@ public:
 
 private:
     void release();
+    // Every result set of the text, in order.
+    std::vector<QueryResult> resultSets(const QString& sql);
     QString m_database;
     QString m_connectionName;
     QSqlDatabase m_db;

@@ -40,9 +40,10 @@ QString rateDate(const QVariant& cdate)
 
 QString t3RatesSql()
 {
-    return QStringLiteral("SELECT cexch_name,CASE WHEN itype=1 THEN 0 ELSE 1 END AS iType,"
-                          "(SELECT LEFT(cValue,4) FROM AccInformation WHERE cName='dGLStartDate') AS [Year],"
-                          "iperiod,cdate,nflat FROM exch");
+    return QStringLiteral(
+        "SELECT cexch_name,CASE WHEN itype=1 THEN 0 ELSE 1 END AS iType,"
+        "(SELECT LEFT(cValue,4) FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate') AS [Year],"
+        "iperiod,cdate,nflat FROM exch");
 }
 
 QString t3DecimalsSql()

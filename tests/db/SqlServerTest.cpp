@@ -61,13 +61,22 @@ TEST(SqlServerText, BatchesAreOneCommandText)
         "DELETE FROM Department WHERE s_ID>1;\n"
         "exec P_ExcelInPutData 'Department',42,1;\n"
         "UPDATE T_ExcelInPutTemTable SET Result='成功' WHERE KeyID=42;\n");
-    EXPECT_EQ(sqlserver::batchText(batch),
-              QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + steps
-                  + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
-                                   " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
-                                   " RAISERROR('%s',16,1,@VexaError); END CATCH"));
+    const QString atomic = QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + steps
+                           + QStringLiteral("COMMIT; END TRY BEGIN CATCH IF @@TRANCOUNT>0 ROLLBACK;"
+                                            " DECLARE @VexaError NVARCHAR(2048); SET @VexaError=ERROR_MESSAGE();"
+                                            " IF ERROR_NUMBER() IN (266,3930)"
+                                            " SET @VexaError='#'+CONVERT(VARCHAR(10),ERROR_NUMBER())+'# '+@VexaError;"
+                                            " RAISERROR('%s',16,1,@VexaError); END CATCH");
+    const QString plain = QStringLiteral("SET NOCOUNT ON;\n") + steps;
+    EXPECT_EQ(sqlserver::batchText(batch), atomic);
+    // Only a batch whose procedure may manage transactions of its own leaves the tool's
+    // transaction when the settings ask for it.
+    EXPECT_EQ(sqlserver::batchText(batch, false), atomic);
+    batch.setCallsOwnTransactions(true);
+    EXPECT_EQ(sqlserver::batchText(batch, true), atomic);
+    EXPECT_EQ(sqlserver::batchText(batch, false), plain);
     batch.setAtomic(false);
-    EXPECT_EQ(sqlserver::batchText(batch), QStringLiteral("SET NOCOUNT ON;\n") + steps);
+    EXPECT_EQ(sqlserver::batchText(batch), plain);
 
     // A step ending in a line comment, and an empty step.
     Batch commented;
@@ -77,6 +86,80 @@ TEST(SqlServerText, BatchesAreOneCommandText)
         .sql(QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT n FROM x"));
     EXPECT_EQ(sqlserver::batchText(commented), QStringLiteral("SET NOCOUNT ON;\nDELETE FROM T -- all of it\n;\nWITH x "
                                                               "AS (SELECT 1 AS n) SELECT n FROM x;\n"));
+}
+
+// A procedure that ends the tool's transaction itself (266) or leaves it unable to commit
+// (3930): the user reads what happened, that nothing of the batch was kept, and which
+// setting sends such batches outside the transaction. Every other error stays as it came.
+TEST(SqlServerText, ErrorsOfATransactionACalledProcedureBroke)
+{
+    Batch apply;
+    apply.sql(QStringLiteral("DELETE FROM Department WHERE s_ID>1"))
+        .call(QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Department"), 42, 1})
+        .call(QStringLiteral("P_ExcelInPutData"), {QStringLiteral("Users"), 42, 1});
+    const QString tail = QStringLiteral(
+        "SQL Server 已撤销这一批的全部写入，本批没有保存任何数据。若该账套的存储过程须在本工具的事务之外运行，"
+        "请在 SysTem.ini 的 [DB] 中写入 ApplyInTransaction=0 后重新导入。");
+    const struct {
+        const char* server;
+        QString user;
+    } cases[] = {
+        {"#266# Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT statements.",
+         QStringLiteral("SQL Server 报告错误 266：本批调用的存储过程 P_ExcelInPutData "
+                        "自行回滚了本工具为这一批开启的事务。")
+             + tail
+             + QStringLiteral("（服务器原文：Transaction count after EXECUTE indicates a mismatching number of BEGIN "
+                              "and COMMIT statements.）")},
+        {"#3930# The current transaction cannot be committed and cannot support operations that write to the log "
+         "file. Roll back the transaction.",
+         QStringLiteral("SQL Server 报告错误 3930：本批调用的存储过程 P_ExcelInPutData 执行中出错，本工具为这一批开启的"
+                        "事务已无法提交，也无法再写下各行的结果。")
+             + tail
+             + QStringLiteral("（服务器原文：The current transaction cannot be committed and cannot support "
+                              "operations that write to the log file. Roll back the transaction.）")},
+        {"Violation of PRIMARY KEY constraint 'PK_Department'.",
+         QStringLiteral("Violation of PRIMARY KEY constraint 'PK_Department'.")},
+        {"#242# 从 varchar 数据类型到 datetime 数据类型的转换产生一个超出范围的值。",
+         QStringLiteral("#242# 从 varchar 数据类型到 datetime 数据类型的转换产生一个超出范围的值。")},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(sqlserver::errorText(QString::fromUtf8(k.server), apply).toStdString(), k.user.toStdString());
+
+    Batch none;
+    none.sql(QStringLiteral("DELETE FROM Department"));
+    EXPECT_TRUE(sqlserver::errorText(QStringLiteral("#266# x"), none)
+                    .startsWith(QStringLiteral("SQL Server 报告错误 266：本批调用的存储过程自行回滚")));
+}
+
+// A procedure's return value and output come after the rows the procedure returns itself.
+TEST(SqlServerText, TheValueComesFromTheLastResultSetThatCarriesIt)
+{
+    auto set = [](const char* column, QVariantList row) {
+        QueryResult r;
+        r.columns << QString::fromUtf8(column);
+        if (!row.isEmpty())
+            r.rows.push_back(std::move(row));
+        return r;
+    };
+    const struct {
+        std::vector<QueryResult> sets;
+        QVariant value;
+    } cases[] = {
+        {{set("ReturnValue", {-1})}, -1},
+        {{set("iID", {7}), set("cName", {QStringLiteral("x")}), set("ReturnValue", {-1})}, -1},
+        {{set("ReturnValue", {5}), set("iID", {7})}, 5},
+        {{set("ReturnValue", {5}), set("ReturnValue", {-1})}, -1},
+        {{set("iID", {7})}, QVariant()},
+        {{}, QVariant()},
+        {{set("ReturnValue", {})}, QVariant()},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(lastValueOf(k.sets, QStringLiteral("ReturnValue")), k.value);
+}
+
+TEST(SqlServerText, EverySessionReadsDatesAsYearMonthDay)
+{
+    EXPECT_EQ(sqlserver::kSessionStart, QStringLiteral("SET DATEFORMAT ymd"));
 }
 
 TEST(SqlServerText, GroupedTextsKeepTheirCharacters)
@@ -166,9 +249,12 @@ TEST(SqlServerAddress, DriverAndLoginTimeOutAreSettings)
     EXPECT_EQ(odbcDriverSetting(), QStringLiteral("FreeTDS"));
 #endif
     EXPECT_EQ(loginTimeoutSetting(), 5);
-    home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=ODBC Driver 18 for SQL Server\nLoginTimeout=3\n");
+    EXPECT_TRUE(applyInTransactionSetting());
+    home.write(core::kSystemSettingsFile,
+               "[DB]\nOdbcDriver=ODBC Driver 18 for SQL Server\nLoginTimeout=3\nApplyInTransaction=0\n");
     EXPECT_EQ(odbcDriverSetting(), QStringLiteral("ODBC Driver 18 for SQL Server"));
     EXPECT_EQ(loginTimeoutSetting(), 3);
+    EXPECT_FALSE(applyInTransactionSetting());
     home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=\nLoginTimeout=0\n");
     EXPECT_FALSE(odbcDriverSetting().isEmpty());
     EXPECT_EQ(loginTimeoutSetting(), 5);
@@ -372,4 +458,42 @@ TEST_F(LiveDatabase, ATransactionOverSeveralStepsIsRolledBackWholeAndAFailingBat
     EXPECT_FALSE(c->transactionOpen());
     c->rollbackTransaction(); // nothing open: nothing to do
     EXPECT_EQ(departments(), 2);
+}
+
+// The session reads dates year-month-day whatever the login's language, and a numbered
+// procedure's return value is read after the rows it returns.
+TEST_F(LiveDatabase, DatesReadYearMonthDayAndTheReturnValueFollowsTheProceduresRows)
+{
+    auto c = open();
+    EXPECT_EQ(c->query(QStringLiteral("SELECT date_format FROM sys.dm_exec_sessions WHERE session_id=@@SPID"))
+                  .text(0, QStringLiteral("date_format")),
+              QStringLiteral("ymd"));
+    EXPECT_EQ(c->query(QStringLiteral("SELECT CONVERT(VARCHAR(10),CONVERT(datetime,'2024-01-31'),120) AS d"))
+                  .text(0, QStringLiteral("d")),
+              QStringLiteral("2024-01-31"));
+    c->exec(QStringLiteral("CREATE PROCEDURE P_Rows @i_Content varchar(20) AS SELECT s_Code FROM Department "
+                           "RETURN -1"));
+    EXPECT_EQ(c->callReturnValue(QStringLiteral("P_Rows;1"), {QStringLiteral("@i_Content")}, {QStringLiteral("x")}),
+              -1);
+}
+
+// A procedure that rolls back the tool's transaction: the batch is undone whole and the
+// user is told so; under ApplyInTransaction=0 the same batch runs as a plain command.
+TEST_F(LiveDatabase, AProcedureThatRollsBackTheTransactionIsNamedAndNothingIsKept)
+{
+    auto c = open();
+    c->exec(QStringLiteral("CREATE PROCEDURE P_RollsBack AS BEGIN BEGIN TRAN ROLLBACK END"));
+    Batch batch;
+    batch.setCallsOwnTransactions(true);
+    batch.sql(QStringLiteral("DELETE FROM Department")).call(QStringLiteral("P_RollsBack"), {});
+    try {
+        c->execute(batch);
+        FAIL() << "the rollback inside the procedure must fail the batch";
+    } catch (const core::VexaError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("SQL Server 报告错误 266："))) << e.what();
+    }
+    EXPECT_EQ(departments(), 2);
+    home.write(core::kSystemSettingsFile, "[DB]\nApplyInTransaction=0\n");
+    c->execute(batch);
+    EXPECT_EQ(departments(), 0);
 }

@@ -13,11 +13,14 @@
 #include "db/Connection.h"
 #include "db/Dialects.h"
 #include "db/ServerAdmin.h"
+#include "db/SqlServerConnection.h"
 #include "db/SqlServerText.h"
 
 class RecordingSqlServer {
 public:
     QStringList sent;
+    // The user tables the server lists; none by default.
+    QStringList tables;
     // The rows a query returns; none by default.
     std::function<db::QueryResult(const QString& sql)> answer;
 
@@ -36,10 +39,14 @@ private:
         db::QueryResult query(const QString& sql) override
         {
             m_server.sent << sql;
+            db::sqlserver::recordText(sql);
             return m_server.answer ? m_server.answer(sql) : db::QueryResult{};
         }
         void exec(const QString& sql) override { query(sql); }
-        void execute(const db::Batch& batch) override { m_server.sent << db::sqlserver::batchText(batch); }
+        void execute(const db::Batch& batch) override
+        {
+            m_server.sent << db::sqlserver::batchText(batch, db::applyInTransactionSetting());
+        }
         db::QueryResult call(const QString& procedure, const QVariantList& args) override
         {
             return query(db::sqlserver::callText(procedure, args));
@@ -54,11 +61,11 @@ private:
         {
             return query(db::sqlserver::outputCall(procedure, args, outputName)).value(0, outputName);
         }
-        QStringList userTables() override { return {}; }
+        QStringList userTables() override { return m_server.tables; }
         std::unique_ptr<db::ServerAdmin> admin() override { return nullptr; }
-        void beginTransaction() override { query(QStringLiteral("BEGIN TRANSACTION")); }
+        void beginTransaction() override { query(db::sqlserver::kBeginTransaction); }
         bool transactionOpen() override { return true; }
-        void rollbackTransaction() override { query(QStringLiteral("IF @@TRANCOUNT>0 ROLLBACK TRANSACTION")); }
+        void rollbackTransaction() override { query(db::sqlserver::kRollbackTransaction); }
 
     private:
         RecordingSqlServer& m_server;

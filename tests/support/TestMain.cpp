@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #endif
 
+#include "TSqlRecording.h"
 #include "embedded/Backend.h"
 
 int main(int argc, char** argv)
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    const tsql::Recording recording;
     return RUN_ALL_TESTS();
 }

@@ -171,9 +171,14 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates + 1);
 }
 
-// The statements the SQL Server receives, in order, for two rates.
+// The statements the SQL Server receives, in order, for two rates. The start year is the
+// general ledger's: T3 keeps a dGLStartDate under more than one subsystem.
 TEST(T3RateListStatements, TheBatchTexts)
 {
+    EXPECT_EQ(t3::t3RatesSql(),
+              QStringLiteral("SELECT cexch_name,CASE WHEN itype=1 THEN 0 ELSE 1 END AS iType,"
+                             "(SELECT LEFT(cValue,4) FROM AccInformation WHERE cSysID='GL' AND cName='dGLStartDate')"
+                             " AS [Year],iperiod,cdate,nflat FROM exch"));
     db::QueryResult rates;
     rates.columns = {QStringLiteral("cexch_name"), QStringLiteral("iType"), QStringLiteral("Year"),
                      QStringLiteral("iperiod"),    QStringLiteral("cdate"), QStringLiteral("nflat")};

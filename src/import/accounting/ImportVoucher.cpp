@@ -501,6 +501,7 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
             break;
         }
         db::Batch batch;
+        batch.setCallsOwnTransactions(true);
         try {
             if (!firstSent) {
                 if (reserved && !sqlServer)

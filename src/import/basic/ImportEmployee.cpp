@@ -48,6 +48,7 @@ engine::Pass usersPass(bool T3oneKey)
         pass.afterApply = [](db::Connection& connection, int key) {
             const QString k = QString::number(key);
             db::Batch again;
+            again.setCallsOwnTransactions(true);
             again.sql(kUsersResetResults + k);
             again.call(engine::kApplyProcedure, {QStringLiteral("Users"), key, 1});
             connection.execute(again);

@@ -367,6 +367,7 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
     db::Batch batch;
     if (rows.isEmpty())
         return batch;
+    batch.setCallsOwnTransactions(true);
     if (clear && pass.clearFirst) {
         const QString statement = pass.clearFirst(dialect);
         if (!statement.trimmed().isEmpty())
@@ -444,6 +445,7 @@ void StagedImport::runPass(const Pass& pass)
     // once sent: the rows are built once and never held all at once. (SQL Server gets them
     // as one command text all the same.)
     db::Batch batch;
+    batch.setCallsOwnTransactions(true);
     if (m_clear && pass.clearFirst) {
         const QString statement = pass.clearFirst(connection->dialect());
         if (!statement.trimmed().isEmpty())
