@@ -964,15 +964,28 @@ void TfrmMain::btnHelpClick()
     // beside the program, in the system's browser.
     const QString chm = core::GetApplicationPath() + kHelpFile;
     const QString html = core::GetApplicationPath() + help::kHelpPage;
-    if (QFileInfo::exists(chm)) {
-        openUrl(QUrl::fromLocalFile(chm));
+    const QString file = QFileInfo::exists(chm) ? chm : QFileInfo::exists(html) ? html : QString();
+    if (file.isEmpty()) {
+        m_prompter->info(QStringLiteral("帮助文件不存在！"));
         return;
     }
-    if (QFileInfo::exists(html)) {
-        openUrl(QUrl::fromLocalFile(html));
-        return;
-    }
-    m_prompter->info(QStringLiteral("帮助文件不存在！"));
+    // Where the desktop has no program for the file (no browser set up), the person is told
+    // where it is rather than left with nothing happening.
+    if (!openUrl || !openUrl(QUrl::fromLocalFile(file)))
+        m_prompter->info(helpNotShownText(file));
+}
+
+QString TfrmMain::helpNotShownText(const QString& file)
+{
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+#ifdef Q_OS_WIN
+    const QString how = QStringLiteral("请在资源管理器中双击该文件打开。");
+#else
+    const QString how = QStringLiteral("请用浏览器打开该文件（例如在终端中运行：xdg-open \"%1\"，"
+                                       "或把上面的路径粘贴到浏览器的地址栏）。")
+                            .arg(path);
+#endif
+    return QStringLiteral("无法自动打开帮助：系统中没有设置打开此类文件的程序。\n帮助文件在：\n%1\n%2").arg(path, how);
 }
 
 void TfrmMain::Button3Click()
@@ -1047,12 +1060,41 @@ void setUpGridView(QTableView* view)
     view->setSortingEnabled(false);
     view->setWordWrap(false);
     view->horizontalHeader()->setSectionsMovable(false);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its content (within a cap) and the grid scrolling sideways: a
+    // wide sheet squeezed into the window reads "201…" for its dates.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->horizontalHeader()->setHighlightSections(false);
     // Rows of one height let the view lay out 100,000 rows without measuring them.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
 }
+
+} // namespace
+
+int TfrmMain::gridColumnCap(const QTableView* view) { return view->fontMetrics().averageCharWidth() * 40; }
+
+void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    QHeaderView* header = view->horizontalHeader();
+    // The rows in sight and a few hundred more are measured, not all of a 100,000-row sheet.
+    header->setResizeContentsPrecision(300);
+    const int cap = gridColumnCap(view);
+    const int least = view->fontMetrics().averageCharWidth() * 4;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if ((onlyColumn >= 0 && c != onlyColumn) || view->isColumnHidden(c))
+            continue;
+        const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c)) + 4;
+        header->resizeSection(c, qBound(least, wanted, cap));
+    }
+}
+
+namespace {
 
 struct WaitCursor {
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1073,6 +1115,7 @@ void TfrmMain::setUpGrids()
             grdExcelFocusedRecordChanged(current.row());
     });
     connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
+    connect(m_excelModel, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToContent(grid); });
 
     for (ImportPage& p : m_pages) {
         if (!p.grid)
@@ -1091,6 +1134,7 @@ void TfrmMain::setUpGrids()
                 view->setColumnHidden(c, true);
         };
         connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
+        connect(p.model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToContent(view); });
         hideInner();
     }
     connect(this, &TfrmMain::fieldMapReset, this, [this](const QString& pageName) {
@@ -1112,6 +1156,8 @@ void TfrmMain::refreshExcelGrid()
 {
     if (m_excelModel)
         m_excelModel->refresh();
+    // The verdicts just written may be wider than the empty result column was.
+    fitColumnsToContent(m_ui.grdExcel, 0);
     const QModelIndex current = m_ui.grdExcel->currentIndex();
     if (current.isValid())
         grdExcelFocusedRecordChanged(current.row());

@@ -358,6 +358,27 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrTheHtmlHelpBesideTheProgramOrSaysBo
               QFileInfo(home.file(QStringLiteral("Excel导入帮助.CHM"))).canonicalFilePath());
 }
 
+// Where the desktop cannot show the file (no browser set up), 帮助 says where the help is
+// and how to open it instead of doing nothing visible.
+TEST_F(MainWindowTest, HelpThatCannotBeShownNamesTheFileAndHowToOpenIt)
+{
+    TfrmMain& w = open();
+    w.openUrl = [](const QUrl&) { return false; };
+    for (const char* name : {"help/index.html", "Excel导入帮助.CHM"}) {
+        SCOPED_TRACE(name);
+        home.write(QString::fromUtf8(name), "<html></html>");
+        prompter.clear();
+        find<QPushButton>(QStringLiteral("btnHelp"))->click();
+        ASSERT_EQ(prompter.entries().size(), 1u);
+        const QString text = prompter.entries()[0].text;
+        EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("提示"));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法自动打开帮助"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QFileInfo(home.file(QString::fromUtf8(name))).absoluteFilePath())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("浏览器"))) << text.toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, SavingTheLogWritesItsLinesToTheChosenFile)
 {
     TfrmMain& w = open();
