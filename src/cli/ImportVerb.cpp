@@ -29,8 +29,6 @@ int refuse(const imports::ImportRefusal& refusal)
     cli::err(QStringLiteral("提示: ") + refusal.text);
     if (refusal.reason == imports::Refusal::NoAccountSet)
         cli::err(QStringLiteral("（vexa-import use vexa 账套名）"));
-    if (refusal.reason == imports::Refusal::NotPrepared)
-        cli::err(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）"));
     if (refusal.focus == imports::RefusalField::StandardConfiguration)
         cli::err(QStringLiteral("（选项 --accounts）"));
     return 1;

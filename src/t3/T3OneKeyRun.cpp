@@ -176,8 +176,8 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     OtherOperate();
     observer.labelsReset();
 
-    if (!imports::ifExec()) {
-        prompter.info(kOneKeyNotPrepared);
+    if (bool embedded = false; !imports::ifExec(&embedded)) {
+        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded));
         return outcome;
     }
     if (connections::varDBT3Name.isEmpty()) {

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {kAccount, QStringLiteral("未准备账套")},
                  1,
-                 {QStringLiteral("执行“Excel导入脚本.sql”脚本文件")},
+                 {QStringLiteral("内置服务器上的账套请在命令行运行：vexa-import prepare \"未准备账套\"")},
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 

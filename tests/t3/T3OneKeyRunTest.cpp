@@ -15,6 +15,7 @@
 #include "sheet/DataTable.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3ManyYearAccount.h"
+#include "import/ImportRun.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 
@@ -249,7 +250,9 @@ TEST_F(T3OneKeyRun, RefusalsComeInTheirOrderAndChangeNothingButTheOptions)
     EmbeddedFixture::choose(demo::kDemoUnpreparedDatabase, demo::kDemoUnpreparedAccountSet);
     prompter.clear();
     EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
-    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyNotPrepared});
+    // On the embedded server the refusal names the verb that prepares it, not the SQL Server script.
+    EXPECT_EQ(prompter.texts(), QStringList{imports::embeddedNotPreparedText(demo::kDemoUnpreparedAccountSet)});
+    EXPECT_TRUE(prompter.texts().value(0).contains(QStringLiteral("vexa-import prepare \"演示账套（未准备）\"")));
     // A T3 standard the program does not know.
     EmbeddedFixture::choose(demo::kDemoDatabase, demo::kDemoAccountSet);
     link(QStringLiteral("002"), 2014);
