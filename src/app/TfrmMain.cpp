@@ -1206,12 +1206,17 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     // is shown anew rather than thrown away.
     if (!oneKey)
         m_excel.clear();
+    m_excelModel->setPreviousVerdicts({});
     m_excelModel->reload();
 
     try {
         WaitCursor wait;
-        if (!oneKey)
+        QStringList previous;
+        if (!oneKey) {
             m_excel = sheet::readFirstSheet(file);
+            previous = exporting::takePreviousVerdicts(m_excel);
+        }
+        m_excelModel->setPreviousVerdicts(std::move(previous));
         m_excelModel->reload();
         for (int c = 0; c < m_excel.columnCount(); ++c)
             m_ui.grdExcel->setColumnHidden(c, false);

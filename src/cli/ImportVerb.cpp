@@ -77,6 +77,8 @@ int runImportVerb(const cli::Args& args)
         return refuse(refusal);
 
     sheet::DataTable grid = sheet::readFirstSheet(file);
+    // A failed-rows file read back: its earlier verdicts are no sheet column to map.
+    exporting::takePreviousVerdicts(grid);
     engine::FieldMapTable map;
     kind->fill(map);
     // A map file given for the run, else what was remembered for these headers, over the

@@ -8,6 +8,7 @@
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
+#include "export/FailedRows.h"
 #include "sheet/WorkbookReader.h"
 
 namespace {
@@ -22,7 +23,8 @@ int runMap(const cli::Args& args)
         return 2;
     }
     cli::requireFile(pos[1]);
-    const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    exporting::takePreviousVerdicts(table);
     engine::FieldMapTable map;
     kind->fill(map);
     const QString mapFile = cli::option(args, QStringLiteral("--map"));
