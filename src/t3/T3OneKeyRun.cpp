@@ -87,6 +87,17 @@ QString baseInfoChangedQuestion(int flag)
         .arg(k);
 }
 
+QString periodsDifferText(const core::TMainState& state)
+{
+    QString command = QStringLiteral("vexa-import periods reset --year ") + state.T3iYear;
+    if (!state.T3PeriodNo.isEmpty() && state.T3PeriodNo != QLatin1String("1"))
+        command += QStringLiteral(" --period ") + state.T3PeriodNo;
+    return kOneKeyPeriodsDiffer
+           + QStringLiteral("\n（Vexa账套：%1年第%2期起；T3账套：%3年第%4期起。多年账从T3的第一个年度导起，"
+                            "请先在“期间重置”页把Vexa账套的会计期间重置为%3年第%4期起，或在命令行运行：%5）")
+                 .arg(state.VexaiYear, state.VexaPeriodNo, state.T3iYear, state.T3PeriodNo, command);
+}
+
 QString otherOperateStatement()
 {
     return QStringLiteral(
@@ -215,7 +226,7 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
                 return outcome;
     }
     if (state.bT3QC && !CheckT3PeriodNo(state)) {
-        prompter.info(kOneKeyPeriodsDiffer);
+        prompter.info(periodsDifferText(state));
         return outcome;
     }
 

@@ -303,3 +303,17 @@ TEST_F(T3OneKeyRun, TheCommandLineRunsOneYearOrSeveral)
     EXPECT_EQ(one.exitCode, 0) << one.out.toStdString() << one.err.toStdString();
     EXPECT_EQ(one.out.split(QLatin1Char('\n')).filter(QStringLiteral("：完成。")).size(), 10);
 }
+
+// The demo's account set starts in 2014; a migration from the T3 year 2013 is refused with
+// the product's words and the way to make the calendars one, which then lets it run.
+TEST_F(T3OneKeyRun, DifferingPeriodsNameTheResetThatMakesThemOne)
+{
+    link(QStringLiteral("001"), 2013);
+    EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QStringList lines = prompter.texts()[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], t3::kOneKeyPeriodsDiffer);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Vexa账套：2014年第1期起；T3账套：2013年第1期起"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("vexa-import periods reset --year 2013）"))) << lines[1].toStdString();
+}
