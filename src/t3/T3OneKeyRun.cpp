@@ -216,13 +216,15 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
         }
         PeriodAdd();
     } else {
-        if (!CheckT3ManyYearAccount(state.sT3PreviousDBName)) {
-            prompter.info(kChartChangedMessage);
+        // The messages say where the report is: beside the program, which is not always the
+        // folder the program was started in.
+        if (QString report; !CheckT3ManyYearAccount(state.sT3PreviousDBName, &report)) {
+            prompter.info(withReportPath(kChartChangedMessage, report));
             return outcome;
         }
         for (int flag = 1; flag <= 6; ++flag)
-            if (!CheckBaseInfoValide(flag, state.sT3PreviousDBName)
-                && !prompter.ask(baseInfoChangedQuestion(flag), QStringLiteral("请确认")))
+            if (QString report; !CheckBaseInfoValide(flag, state.sT3PreviousDBName, &report)
+                && !prompter.ask(withReportPath(baseInfoChangedQuestion(flag), report), QStringLiteral("请确认")))
                 return outcome;
     }
     if (state.bT3QC && !CheckT3PeriodNo(state)) {

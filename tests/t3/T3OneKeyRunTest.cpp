@@ -153,7 +153,9 @@ TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAn
     link(QStringLiteral("001"), 2014);
     const t3::OneKeyOutcome refused = run(true);
     EXPECT_EQ(refused.end, t3::OneKeyEnd::Refused);
-    ASSERT_EQ(prompter.texts(), QStringList{t3::baseInfoChangedQuestion(1)});
+    // The question names where the report really is: beside the program.
+    ASSERT_EQ(prompter.texts(), QStringList{t3::baseInfoChangedQuestion(1) + QStringLiteral("\n（文件：%1）").arg(
+                                                QDir::toNativeSeparators(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))))});
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), vouchers2013);
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))));
 
@@ -188,7 +190,8 @@ TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
     prompter.clear();
     const double vouchers = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
     EXPECT_EQ(run(true).end, t3::OneKeyEnd::Refused);
-    EXPECT_EQ(prompter.texts(), QStringList{t3::kChartChangedMessage});
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kChartChangedMessage + QStringLiteral("\n（文件：%1）").arg(
+                                                QDir::toNativeSeparators(fx.home().file(t3::kCheckT3CodeFile)))});
     QFile report(fx.home().file(t3::kCheckT3CodeFile));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains(QStringLiteral("1001")));
