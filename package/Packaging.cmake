@@ -46,6 +46,9 @@ install(TARGETS vexa-excel-import vexa-import RUNTIME DESTINATION ${VEXA_INSTALL
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/T3SQL DESTINATION ${VEXA_INSTALL_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/help/index.html DESTINATION ${VEXA_INSTALL_DIR}/help)
 install(FILES ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys DESTINATION ${VEXA_INSTALL_DIR}/Backup)
+# The sample workbooks and their CSV sources, so an installed user has the first steps' files.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${VEXA_INSTALL_DIR}/examples
+        FILES_MATCHING PATTERN "*.xlsx" PATTERN "*.csv")
 install(PROGRAMS ${VEXA_PACKAGE_DIR}/bin/vexa-import ${VEXA_PACKAGE_DIR}/bin/vexa-excel-import DESTINATION usr/bin)
 install(FILES ${CMAKE_SOURCE_DIR}/package/vexa-excel-import.desktop DESTINATION usr/share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/package/vexa-excel-import.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
