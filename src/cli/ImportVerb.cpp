@@ -39,7 +39,7 @@ int runImportVerb(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(
+        throw cli::UsageError(
             QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
     const QString file = pos[1];
     cli::requireFile(file);

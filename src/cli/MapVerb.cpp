@@ -18,10 +18,8 @@ int runMap(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const QString kinds = imports::importKindNames();
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
-    if (!kind) {
-        cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
-        return 2;
-    }
+    if (!kind)
+        throw cli::UsageError(QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], kinds));
     cli::requireFile(pos[1]);
     sheet::DataTable table = sheet::readFirstSheet(pos[1]);
     exporting::takePreviousVerdicts(table);

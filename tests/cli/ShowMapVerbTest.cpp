@@ -64,7 +64,7 @@ TEST(ShowMapVerbs, ShowPrintsTheGridAndMapPrintsThePreselection)
 
     const Outcome unknown = vexaImport({QStringLiteral("map"), QStringLiteral("staff"), file});
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("未知的导入类型：staff"))) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("不支持的导入类型：staff"))) << unknown.err.toStdString();
 
     const QString bad = dir.filePath(QStringLiteral("bad.xlsx"));
     writeFile(bad, "不是工作簿");
