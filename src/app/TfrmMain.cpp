@@ -941,7 +941,7 @@ void TfrmMain::Account_Import(int WParam, int LParam)
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
         m_ui.lblMsgInfo->setText(
-            (m_rehearsing ? imports::kRehearsalPrefix : QString()) + imports::importSummary(m_excel));
+            m_rehearsing ? imports::rehearsalSummary(m_excel) : imports::importSummary(m_excel));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         // After a rehearsal the rows are still to be imported.
@@ -1337,7 +1337,8 @@ namespace {
 const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
 const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
 const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
-const QString kDoneTitle = QStringLiteral("系统提示");
+// The product's plain boxes carry 提示; only the T3 export's own "数据导出完毕！" is titled 系统提示.
+const QString& kDoneTitle = app::kApplicationTitle;
 
 } // namespace
 

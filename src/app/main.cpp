@@ -105,7 +105,7 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              return true;
          }},
         {QStringLiteral("load"), QStringLiteral("FILE"),
-         QStringLiteral("在当前导入页载入该工作簿（如点“载入Excel”后选择了它）"), Stage::Finish,
+         QStringLiteral("在当前导入页载入该工作簿（如点“请选择需要导入的Excel文档”右边的文件夹按钮后选择了它）"), Stage::Finish,
          [](TfrmMain& w, const QString& value, QString& error) {
              const QFileInfo file(value);
              if (!file.isFile()) {

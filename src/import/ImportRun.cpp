@@ -287,10 +287,15 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)
-        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid);
+        outcome.summary = outcome.rehearsed ? rehearsalSummary(*request.grid) : importSummary(*request.grid);
     return outcome;
 }
 
 QString importSummary(const sheet::DataTable& grid) { return engine::importSummary(grid); }
+
+QString rehearsalSummary(const sheet::DataTable& grid)
+{
+    return kRehearsalPrefix + engine::rehearsalSummary(engine::importCounts(grid));
+}
 
 } // namespace imports

@@ -158,6 +158,9 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
 
 // "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.
 QString importSummary(const sheet::DataTable& grid);
+// The same after a rehearsal, which kept nothing: "试导入：未保存任何数据(总计：…行;可成功导入：…行;
+// 失败：…行)".
+QString rehearsalSummary(const sheet::DataTable& grid);
 
 // True when the chosen account set (connections::varDBName) has the user table
 // T_ExcelInPutTemTable (a view of that name does not count). Database errors propagate.

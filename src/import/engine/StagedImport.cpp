@@ -57,6 +57,14 @@ QString importSummary(const ImportCounts& counts)
 
 QString importSummary(const sheet::DataTable& data) { return importSummary(importCounts(data)); }
 
+QString rehearsalSummary(const ImportCounts& counts)
+{
+    return QStringLiteral("未保存任何数据(总计：%1行;可成功导入：%2行;失败：%3行)")
+        .arg(counts.total)
+        .arg(counts.ok)
+        .arg(counts.failed);
+}
+
 QString emptyCellReason(const sheet::DataTable& data, int column)
 {
     return data.columnName(column) + QStringLiteral("为空");

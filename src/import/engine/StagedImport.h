@@ -56,6 +56,9 @@ ImportCounts importCounts(const sheet::DataTable& data);
 // "导入完成(总计：…行;成功导入：…行;失败：…行)".
 QString importSummary(const ImportCounts& counts);
 QString importSummary(const sheet::DataTable& data);
+// The summary of a rehearsal, which kept nothing: "未保存任何数据(总计：…行;
+// 可成功导入：…行;失败：…行)".
+QString rehearsalSummary(const ImportCounts& counts);
 
 // Gives every row with data that is still without a result the reason it was not taken:
 // "<first sheet column>为空" when that column is blank (no pass takes such a row), else the
