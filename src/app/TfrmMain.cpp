@@ -981,8 +981,8 @@ QString TfrmMain::helpNotShownText(const QString& file)
 #ifdef Q_OS_WIN
     const QString how = QStringLiteral("请在资源管理器中双击该文件打开。");
 #else
-    const QString how = QStringLiteral("请用浏览器打开该文件（例如在终端中运行：xdg-open \"%1\"，"
-                                       "或把上面的路径粘贴到浏览器的地址栏）。")
+    const QString how = QStringLiteral("请用浏览器打开该文件：把上面的路径粘贴到浏览器的地址栏，\n"
+                                       "或在终端中运行：xdg-open \"%1\"")
                             .arg(path);
 #endif
     return QStringLiteral("无法自动打开帮助：系统中没有设置打开此类文件的程序。\n帮助文件在：\n%1\n%2").arg(path, how);
