@@ -1086,7 +1086,10 @@ void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
     header->setResizeContentsPrecision(300);
     const int cap = gridColumnCap(view);
     const int least = view->fontMetrics().averageCharWidth() * 4;
-    for (int c = 0; c < model->columnCount(); ++c) {
+    // A sheet may have thousands of columns; those beyond the first few hundred keep the
+    // default width rather than be measured one by one.
+    constexpr int kMeasuredColumns = 256;
+    for (int c = 0; c < qMin(model->columnCount(), kMeasuredColumns); ++c) {
         if ((onlyColumn >= 0 && c != onlyColumn) || view->isColumnHidden(c))
             continue;
         const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c)) + 4;
