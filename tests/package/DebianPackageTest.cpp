@@ -95,7 +95,8 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
         EXPECT_TRUE(files.contains(QStringLiteral("./opt/vexa-excel-import/T3SQL/") + name)) << name.toStdString();
 
     const Finished depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
-    for (const char* library : {"libqt6core6", "libqt6widgets6", "libqt6sql6-sqlite", "libqt6sql6-odbc"})
+    for (const char* library :
+         {"libqt6core6", "libqt6widgets6", "libqt6sql6-sqlite", "libqt6sql6-odbc", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.out.contains(QString::fromLatin1(library))) << depends.out.toStdString();
 }
 
