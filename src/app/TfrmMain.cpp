@@ -940,8 +940,7 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText(
-            m_rehearsing ? imports::rehearsalSummary(m_excel) : imports::importSummary(m_excel));
+        m_ui.lblMsgInfo->setText(m_rehearsing ? imports::rehearsalSummary(m_excel) : imports::importSummary(m_excel));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         // After a rehearsal the rows are still to be imported.
@@ -1092,7 +1091,8 @@ void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
     for (int c = 0; c < qMin(model->columnCount(), kMeasuredColumns); ++c) {
         if ((onlyColumn >= 0 && c != onlyColumn) || view->isColumnHidden(c))
             continue;
-        const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c)) + 4;
+        const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c))
+                           + 4;
         header->resizeSection(c, qBound(least, wanted, cap));
     }
 }

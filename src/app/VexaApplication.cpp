@@ -123,8 +123,8 @@ void prepareProcessEnvironment()
         const bool libcHasIt = std::setlocale(LC_ALL, chinese) != nullptr;
         std::setlocale(LC_ALL, "C");
         qunsetenv("LC_ALL");
-        for (const char* category : {"LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_COLLATE",
-                                     "LC_PAPER", "LC_MEASUREMENT", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE"})
+        for (const char* category : {"LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_COLLATE", "LC_PAPER",
+                                     "LC_MEASUREMENT", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE"})
             qunsetenv(category);
         qputenv("LANG", chinese);
         qputenv("LC_CTYPE", libcHasIt ? QByteArray(chinese) : QByteArray("C.UTF-8"));
@@ -133,7 +133,8 @@ void prepareProcessEnvironment()
     // Qt wants a private runtime folder and says so at every start when the session has none;
     // the program makes its own, as Qt would, without the remark.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + qEnvironmentVariable("USER", QStringLiteral("vexa"));
+        const QString folder = QDir::tempPath() + QStringLiteral("/runtime-")
+                               + qEnvironmentVariable("USER", QStringLiteral("vexa"));
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QFileInfo info(folder);

@@ -105,7 +105,8 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              return true;
          }},
         {QStringLiteral("load"), QStringLiteral("FILE"),
-         QStringLiteral("在当前导入页载入该工作簿（如点“请选择需要导入的Excel文档”右边的文件夹按钮后选择了它）"), Stage::Finish,
+         QStringLiteral("在当前导入页载入该工作簿（如点“请选择需要导入的Excel文档”右边的文件夹按钮后选择了它）"),
+         Stage::Finish,
          [](TfrmMain& w, const QString& value, QString& error) {
              const QFileInfo file(value);
              if (!file.isFile()) {
@@ -198,14 +199,15 @@ QSize parseSize(const QString& text)
 // What --help-all adds to --help: the options every Qt program takes.
 QString qtOptionsHelp()
 {
-    return QStringLiteral("\nQt 的通用选项：\n"
-                          "  -platform 名称[:选项]     使用该显示平台插件（如 xcb、wayland、offscreen）\n"
-                          "  -display 显示器           X11 下使用的显示器\n"
-                          "  -style 样式               界面样式（默认 Fusion）\n"
-                          "  -stylesheet 文件          应用该样式表\n"
-                          "  -qwindowgeometry 几何     主窗口的大小与位置，如 1024x700+0+0\n"
-                          "  -qwindowtitle 标题        主窗口的标题\n"
-                          "  -reverse                  从右到左布局\n");
+    return QStringLiteral(
+        "\nQt 的通用选项：\n"
+        "  -platform 名称[:选项]     使用该显示平台插件（如 xcb、wayland、offscreen）\n"
+        "  -display 显示器           X11 下使用的显示器\n"
+        "  -style 样式               界面样式（默认 Fusion）\n"
+        "  -stylesheet 文件          应用该样式表\n"
+        "  -qwindowgeometry 几何     主窗口的大小与位置，如 1024x700+0+0\n"
+        "  -qwindowtitle 标题        主窗口的标题\n"
+        "  -reverse                  从右到左布局\n");
 }
 
 // Applies the start options given, stage by stage; false (the reason printed) when one cannot
@@ -323,13 +325,12 @@ int main(int argc, char** argv)
     }
     // Help and version are printed, with or without a display, and nothing else is done.
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-        printLine(stdout, parser.helpText()
-                              + (parser.isSet(QStringLiteral("help-all")) ? qtOptionsHelp() : QString()));
+        printLine(stdout, parser.helpText() + (parser.isSet(QStringLiteral("help-all")) ? qtOptionsHelp() : QString()));
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ')
-                              + QCoreApplication::applicationVersion());
+        printLine(stdout,
+                  QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
         return 0;
     }
 

@@ -37,7 +37,8 @@ QString commandLineRefusal(const t3::TMoreZTStart& start, const QString& account
     if (start.img2 == false)
         return QStringLiteral("Vexa服务器连接失败：%1（用 vexa-import link vexa 重新链接）").arg(reason);
     if (start.img3 == false)
-        return QStringLiteral("T3服务器上没有账套“%1”（--t3 的值；vexa-import accounts t3 列出可选的账套）").arg(account);
+        return QStringLiteral("T3服务器上没有账套“%1”（--t3 的值；vexa-import accounts t3 列出可选的账套）")
+            .arg(account);
     if (start.message.startsWith(QStringLiteral("4、")))
         return QStringLiteral("账套名称“%1”（数据库名 %2）不能用：%3").arg(name, dbName, reason);
     return start.message;

@@ -61,7 +61,8 @@ int runDemo(const cli::Args& args)
     const QString t3Folder = folder + QStringLiteral("/T3");
     if (cli::flag(args, QStringLiteral("--reset"))
         && (embedded::Server::exists(folder) || embedded::Server::exists(t3Folder))) {
-        const QString question = QStringLiteral("将删除文件夹[%1]中的演示服务器（其中的账套及其后导入的数据）并重新建立，是否继续？")
+        const QString question = QStringLiteral("将删除文件夹[%1]"
+                                                "中的演示服务器（其中的账套及其后导入的数据）并重新建立，是否继续？")
                                      .arg(QDir::toNativeSeparators(folder));
         if (!cli::flag(args, QStringLiteral("--yes")) && !cli::confirm(question)) {
             cli::err(QStringLiteral("未做任何改动。"));

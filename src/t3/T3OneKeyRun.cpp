@@ -223,7 +223,8 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
             return outcome;
         }
         for (int flag = 1; flag <= 6; ++flag)
-            if (QString report; !CheckBaseInfoValide(flag, state.sT3PreviousDBName, &report)
+            if (QString report;
+                !CheckBaseInfoValide(flag, state.sT3PreviousDBName, &report)
                 && !prompter.ask(withReportPath(baseInfoChangedQuestion(flag), report), QStringLiteral("请确认")))
                 return outcome;
     }

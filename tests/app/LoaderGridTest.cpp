@@ -298,11 +298,8 @@ TEST_F(LoaderTest, ColumnsKeepTheirContentsWidthAndAWideSheetScrollsSideways)
         int column;
         QString widest;
     } cases[] = {
-        {0, QStringLiteral("导入结果")},
-        {1, QStringLiteral("2014-01-31")},
-        {2, QStringLiteral("凭证字")},
-        {3, QStringLiteral("凭证号")},
-        {6, QStringLiteral("备注列5")},
+        {0, QStringLiteral("导入结果")}, {1, QStringLiteral("2014-01-31")}, {2, QStringLiteral("凭证字")},
+        {3, QStringLiteral("凭证号")},   {6, QStringLiteral("备注列5")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);

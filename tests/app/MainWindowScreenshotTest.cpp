@@ -104,7 +104,8 @@ TEST_F(ScreenshotTest, AnEnglishOrCLocaleStartsQuietlyInChinese)
         env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(program, {QStringLiteral("--screenshot"), home.file(QStringLiteral("c.png")), QStringLiteral("--help")});
+        p.start(program,
+                {QStringLiteral("--screenshot"), home.file(QStringLiteral("c.png")), QStringLiteral("--help")});
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

@@ -373,7 +373,8 @@ TEST_F(MainWindowTest, HelpThatCannotBeShownNamesTheFileAndHowToOpenIt)
         const QString text = prompter.entries()[0].text;
         EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("提示"));
         EXPECT_TRUE(text.startsWith(QStringLiteral("无法自动打开帮助"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QFileInfo(home.file(QString::fromUtf8(name))).absoluteFilePath())))
+        EXPECT_TRUE(
+            text.contains(QDir::toNativeSeparators(QFileInfo(home.file(QString::fromUtf8(name))).absoluteFilePath())))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("浏览器"))) << text.toStdString();
     }

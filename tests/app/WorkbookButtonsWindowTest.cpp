@@ -261,8 +261,9 @@ TEST_F(WorkbookButtons, AReloadedFailedRowsFileShowsItsVerdictsInTheResultColumn
     openPage(QStringLiteral("部门基本信息导入"));
     window->findChild<QCheckBox*>(QStringLiteral("cbDept"))->setChecked(false);
     openFile = file(QStringLiteral("部门.xlsx"));
-    ASSERT_TRUE(deptfiles::writeXlsx(openFile, {{QStringLiteral("7101"), QStringLiteral("无上级"), QStringLiteral("79")},
-                                                {{}, QStringLiteral("没有编码"), QStringLiteral("71")}}));
+    ASSERT_TRUE(
+        deptfiles::writeXlsx(openFile, {{QStringLiteral("7101"), QStringLiteral("无上级"), QStringLiteral("79")},
+                                        {{}, QStringLiteral("没有编码"), QStringLiteral("71")}}));
     window->ui().bedtLoadExcelButton->trigger();
     click("btnGOAccount");
     const QStringList verdicts{grid().result(0), grid().result(1)};

@@ -316,6 +316,7 @@ TEST_F(AccountVerbs, CreateAccountsNamesTheBadValue)
                                QString::fromUtf8(c.account)});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out + r.err, QString::fromUtf8(c.refusal) + QLatin1Char('\n'));
-        EXPECT_FALSE(r.err.contains(QStringLiteral("、T3")) || r.err.contains(QStringLiteral("4、"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("、T3")) || r.err.contains(QStringLiteral("4、")))
+            << r.err.toStdString();
     }
 }

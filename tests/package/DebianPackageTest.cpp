@@ -85,9 +85,8 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
           "./opt/vexa-excel-import/Backup/DBdemo.sys", "./opt/vexa-excel-import/help/index.html",
           "./usr/bin/vexa-import", "./usr/bin/vexa-excel-import", "./usr/share/applications/vexa-excel-import.desktop",
           "./usr/share/icons/hicolor/scalable/apps/vexa-excel-import.svg",
-          "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png",
-          "./opt/vexa-excel-import/examples/01-部门.xlsx", "./opt/vexa-excel-import/examples/10-凭证.xlsx",
-          "./opt/vexa-excel-import/examples/source/01-部门.csv"})
+          "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png", "./opt/vexa-excel-import/examples/01-部门.xlsx",
+          "./opt/vexa-excel-import/examples/10-凭证.xlsx", "./opt/vexa-excel-import/examples/source/01-部门.csv"})
         EXPECT_TRUE(files.contains(QString::fromUtf8(wanted))) << wanted << "\n" << listed.out.toStdString();
     // Every script of the source tree, in both dialects.
     const QDir scripts(QStringLiteral(VEXA_BUILD_DIR "/T3SQL"));
@@ -166,8 +165,9 @@ TEST_F(DebianPackage, TheDesktopEntryStartsTheWindowWithTheInstalledIcon)
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(k); });
         ASSERT_NE(line, lines.end()) << key;
         const QString value = line->mid(k.size());
-        EXPECT_TRUE(std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
-            << line->toStdString();
+        EXPECT_TRUE(std::any_of(value.begin(), value.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        })) << line->toStdString();
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Vexa通用财务版Excel导入工具")));
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("usr/bin/vexa-excel-import"))).isExecutable());
@@ -199,15 +199,18 @@ TEST_F(DebianPackage, TheLauncherMendsOrRemovesLinksWhoseTargetIsGone)
     ASSERT_TRUE(QDir().mkpath(folder.path()));
     const QString gone = home.filePath(QStringLiteral("removed-package"));
     for (const char* item : {"Backup", "T3SQL", "help"})
-        ASSERT_TRUE(QFile::link(gone + QLatin1Char('/') + QString::fromLatin1(item), folder.filePath(QString::fromLatin1(item))));
+        ASSERT_TRUE(QFile::link(gone + QLatin1Char('/') + QString::fromLatin1(item),
+                                folder.filePath(QString::fromLatin1(item))));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("examples"))));
 
-    const Finished r = run(root.filePath(QStringLiteral("usr/bin/vexa-import")), {QStringLiteral("--version")}, home.path());
+    const Finished r = run(root.filePath(QStringLiteral("usr/bin/vexa-import")), {QStringLiteral("--version")},
+                           home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* item : {"Backup", "T3SQL"}) {
         const QFileInfo link(folder.filePath(QString::fromLatin1(item)));
         EXPECT_TRUE(link.isSymLink()) << item;
-        EXPECT_EQ(link.canonicalFilePath(), QFileInfo(installed.filePath(QString::fromLatin1(item))).canonicalFilePath())
+        EXPECT_EQ(link.canonicalFilePath(),
+                  QFileInfo(installed.filePath(QString::fromLatin1(item))).canonicalFilePath())
             << item;
     }
     const QFileInfo help(folder.filePath(QStringLiteral("help")));

@@ -375,8 +375,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         const db::QueryResult r = fx.t3Db(before)->query(
             QStringLiteral("SELECT cCusCode,cCusName AS n FROM Customer ORDER BY cCusCode"));
         for (int i = 0; i < r.rowCount(); ++i)
-            all << r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("\t往来单位名称\t") + r.text(i, QStringLiteral("n"))
-                       + QStringLiteral("（新）\t") + r.text(i, QStringLiteral("n"));
+            all << r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("\t往来单位名称\t")
+                       + r.text(i, QStringLiteral("n")) + QStringLiteral("（新）\t") + r.text(i, QStringLiteral("n"));
         return all;
     }();
     ASSERT_FALSE(customers.isEmpty());
@@ -384,18 +384,21 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
               report({dept + QStringLiteral("\t部门名称\t改名部\t")
-                      + name(before, QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='%1'").arg(dept))}));
+                      + name(before,
+                             QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='%1'").arg(dept))}));
     EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt")), report(customers));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
+              report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
     EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));
 
     // The report is rewritten each time, not added to.
     t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美元'"));
     t3exec(QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name) VALUES('USD','美金')"));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
+              report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
 
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3项目查询.sql"))));
     EXPECT_THROW(t3::CheckBaseInfoValide(5, before), core::VexaError);

@@ -547,8 +547,7 @@ TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
     const ProgramRun unknown = createAccounts(
         {QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("009")});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_TRUE(unknown.out.contains(QStringLiteral("T3服务器上没有账套“009”")))
-        << unknown.out.toStdString();
+    EXPECT_TRUE(unknown.out.contains(QStringLiteral("T3服务器上没有账套“009”"))) << unknown.out.toStdString();
     fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("DROP TABLE GL_accsum"));
     const ProgramRun failed = createAccounts({QStringLiteral("另一个"), QStringLiteral("--t3"), QStringLiteral("001")});
     EXPECT_EQ(failed.exitCode, 1);

@@ -154,8 +154,11 @@ TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAn
     const t3::OneKeyOutcome refused = run(true);
     EXPECT_EQ(refused.end, t3::OneKeyEnd::Refused);
     // The question names where the report really is: beside the program.
-    ASSERT_EQ(prompter.texts(), QStringList{t3::baseInfoChangedQuestion(1) + QStringLiteral("\n（文件：%1）").arg(
-                                                QDir::toNativeSeparators(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))))});
+    ASSERT_EQ(prompter.texts(),
+              QStringList{
+                  t3::baseInfoChangedQuestion(1)
+                  + QStringLiteral("\n（文件：%1）")
+                        .arg(QDir::toNativeSeparators(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))))});
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), vouchers2013);
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))));
 
@@ -190,8 +193,10 @@ TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
     prompter.clear();
     const double vouchers = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
     EXPECT_EQ(run(true).end, t3::OneKeyEnd::Refused);
-    EXPECT_EQ(prompter.texts(), QStringList{t3::kChartChangedMessage + QStringLiteral("\n（文件：%1）").arg(
-                                                QDir::toNativeSeparators(fx.home().file(t3::kCheckT3CodeFile)))});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{t3::kChartChangedMessage
+                          + QStringLiteral("\n（文件：%1）")
+                                .arg(QDir::toNativeSeparators(fx.home().file(t3::kCheckT3CodeFile)))});
     QFile report(fx.home().file(t3::kCheckT3CodeFile));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains(QStringLiteral("1001")));
@@ -317,6 +322,7 @@ TEST_F(T3OneKeyRun, DifferingPeriodsNameTheResetThatMakesThemOne)
     const QStringList lines = prompter.texts()[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], t3::kOneKeyPeriodsDiffer);
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("Vexa账套：2014年第1期起；T3账套：2013年第1期起"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Vexa账套：2014年第1期起；T3账套：2013年第1期起")))
+        << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("vexa-import periods reset --year 2013）"))) << lines[1].toStdString();
 }
