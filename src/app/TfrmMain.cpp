@@ -4,6 +4,8 @@
 
 #include "app/ImportDispatch.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -168,7 +171,18 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
                    ? dlg.selectedFiles().constFirst()
                    : QString();
     };
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl& url) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // Without any of the programs Qt hands a file to, Qt only prints an English line on
+        // the error output; the caller tells the person instead.
+        static const char* const launchers[] = {"xdg-open", "gio", "gnome-open", "kde-open5", "kde-open", "kfmclient"};
+        if (std::none_of(std::begin(launchers), std::end(launchers), [](const char* name) {
+                return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+            }))
+            return false;
+#endif
+        return QDesktopServices::openUrl(url);
+    };
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };

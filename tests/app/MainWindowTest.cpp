@@ -380,6 +380,22 @@ TEST_F(MainWindowTest, HelpThatCannotBeShownNamesTheFileAndHowToOpenIt)
     }
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// With no program to hand the file to (no xdg-open on the path), the window's own opener
+// fails and 帮助 says where the help is.
+TEST_F(MainWindowTest, WithoutALauncherOnThePathHelpNamesTheFile)
+{
+    home.write(QStringLiteral("help/index.html"), "<html></html>");
+    open();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home.file(QStringLiteral("help"))));
+    find<QPushButton>(QStringLiteral("btnHelp"))->click();
+    qputenv("PATH", path);
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].text, TfrmMain::helpNotShownText(home.file(QStringLiteral("help/index.html"))));
+}
+#endif
+
 TEST_F(MainWindowTest, SavingTheLogWritesItsLinesToTheChosenFile)
 {
     TfrmMain& w = open();
