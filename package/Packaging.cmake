@@ -46,6 +46,9 @@ install(TARGETS vexa-excel-import vexa-import RUNTIME DESTINATION ${VEXA_INSTALL
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/T3SQL DESTINATION ${VEXA_INSTALL_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/help/index.html DESTINATION ${VEXA_INSTALL_DIR}/help)
 install(FILES ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys DESTINATION ${VEXA_INSTALL_DIR}/Backup)
+# The sample workbooks and their CSV sources, so an installed user has the first steps' files.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${VEXA_INSTALL_DIR}/examples
+        FILES_MATCHING PATTERN "*.xlsx" PATTERN "*.csv")
 install(PROGRAMS ${VEXA_PACKAGE_DIR}/bin/vexa-import ${VEXA_PACKAGE_DIR}/bin/vexa-excel-import DESTINATION usr/bin)
 install(FILES ${CMAKE_SOURCE_DIR}/package/vexa-excel-import.desktop DESTINATION usr/share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/package/vexa-excel-import.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
@@ -68,8 +71,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The libraries the programs link come from dpkg-shlibdeps; what Qt loads at run time (the
 # SQL drivers: SQLite for the embedded server, ODBC for SQL Server; the display plugins) is
-# named here.
+# named here, with Qt's Chinese texts for its own dialogs and buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, unixodbc")
 include(CPack)

@@ -4,6 +4,8 @@
 
 #include "app/ImportDispatch.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -169,7 +172,18 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
                    ? dlg.selectedFiles().constFirst()
                    : QString();
     };
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl& url) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // Without any of the programs Qt hands a file to, Qt only prints an English line on
+        // the error output; the caller tells the person instead.
+        static const char* const launchers[] = {"xdg-open", "gio", "gnome-open", "kde-open5", "kde-open", "kfmclient"};
+        if (std::none_of(std::begin(launchers), std::end(launchers), [](const char* name) {
+                return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+            }))
+            return false;
+#endif
+        return QDesktopServices::openUrl(url);
+    };
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
@@ -942,8 +956,7 @@ void TfrmMain::Account_Import(int WParam, int LParam)
         m_ui.Timer1->start();
     } else if (WParam == 1) {
         m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText(
-            (m_rehearsing ? imports::kRehearsalPrefix : QString()) + imports::importSummary(m_excel));
+        m_ui.lblMsgInfo->setText(m_rehearsing ? imports::rehearsalSummary(m_excel) : imports::importSummary(m_excel));
         m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
         m_ui.ProgressBar1->setValue(0);
         // After a rehearsal the rows are still to be imported.
@@ -966,15 +979,28 @@ void TfrmMain::btnHelpClick()
     // beside the program, in the system's browser.
     const QString chm = core::GetApplicationPath() + kHelpFile;
     const QString html = core::GetApplicationPath() + help::kHelpPage;
-    if (QFileInfo::exists(chm)) {
-        openUrl(QUrl::fromLocalFile(chm));
+    const QString file = QFileInfo::exists(chm) ? chm : QFileInfo::exists(html) ? html : QString();
+    if (file.isEmpty()) {
+        m_prompter->info(QStringLiteral("帮助文件不存在！"));
         return;
     }
-    if (QFileInfo::exists(html)) {
-        openUrl(QUrl::fromLocalFile(html));
-        return;
-    }
-    m_prompter->info(QStringLiteral("帮助文件不存在！"));
+    // Where the desktop has no program for the file (no browser set up), the person is told
+    // where it is rather than left with nothing happening.
+    if (!openUrl || !openUrl(QUrl::fromLocalFile(file)))
+        m_prompter->info(helpNotShownText(file));
+}
+
+QString TfrmMain::helpNotShownText(const QString& file)
+{
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+#ifdef Q_OS_WIN
+    const QString how = QStringLiteral("请在资源管理器中双击该文件打开。");
+#else
+    const QString how = QStringLiteral("请用浏览器打开该文件：把上面的路径粘贴到浏览器的地址栏，\n"
+                                       "或在终端中运行：xdg-open \"%1\"")
+                            .arg(path);
+#endif
+    return QStringLiteral("无法自动打开帮助：系统中没有设置打开此类文件的程序。\n帮助文件在：\n%1\n%2").arg(path, how);
 }
 
 void TfrmMain::Button3Click()
@@ -1049,12 +1075,45 @@ void setUpGridView(QTableView* view)
     view->setSortingEnabled(false);
     view->setWordWrap(false);
     view->horizontalHeader()->setSectionsMovable(false);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its content (within a cap) and the grid scrolling sideways: a
+    // wide sheet squeezed into the window reads "201…" for its dates.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->horizontalHeader()->setHighlightSections(false);
     // Rows of one height let the view lay out 100,000 rows without measuring them.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
 }
+
+} // namespace
+
+int TfrmMain::gridColumnCap(const QTableView* view) { return view->fontMetrics().averageCharWidth() * 40; }
+
+void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    QHeaderView* header = view->horizontalHeader();
+    // The rows in sight and a few hundred more are measured, not all of a 100,000-row sheet.
+    header->setResizeContentsPrecision(300);
+    const int cap = gridColumnCap(view);
+    const int least = view->fontMetrics().averageCharWidth() * 4;
+    // A sheet may have thousands of columns; those beyond the first few hundred keep the
+    // default width rather than be measured one by one.
+    constexpr int kMeasuredColumns = 256;
+    for (int c = 0; c < qMin(model->columnCount(), kMeasuredColumns); ++c) {
+        if ((onlyColumn >= 0 && c != onlyColumn) || view->isColumnHidden(c))
+            continue;
+        const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c))
+                           + 4;
+        header->resizeSection(c, qBound(least, wanted, cap));
+    }
+}
+
+namespace {
 
 struct WaitCursor {
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1075,6 +1134,7 @@ void TfrmMain::setUpGrids()
             grdExcelFocusedRecordChanged(current.row());
     });
     connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
+    connect(m_excelModel, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToContent(grid); });
 
     for (ImportPage& p : m_pages) {
         if (!p.grid)
@@ -1093,6 +1153,7 @@ void TfrmMain::setUpGrids()
                 view->setColumnHidden(c, true);
         };
         connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
+        connect(p.model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToContent(view); });
         hideInner();
     }
     connect(this, &TfrmMain::fieldMapReset, this, [this](const QString& pageName) {
@@ -1114,6 +1175,8 @@ void TfrmMain::refreshExcelGrid()
 {
     if (m_excelModel)
         m_excelModel->refresh();
+    // The verdicts just written may be wider than the empty result column was.
+    fitColumnsToContent(m_ui.grdExcel, 0);
     const QModelIndex current = m_ui.grdExcel->currentIndex();
     if (current.isValid())
         grdExcelFocusedRecordChanged(current.row());
@@ -1162,12 +1225,17 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     // is shown anew rather than thrown away.
     if (!oneKey)
         m_excel.clear();
+    m_excelModel->setPreviousVerdicts({});
     m_excelModel->reload();
 
     try {
         WaitCursor wait;
-        if (!oneKey)
+        QStringList previous;
+        if (!oneKey) {
             m_excel = sheet::readFirstSheet(file);
+            previous = exporting::takePreviousVerdicts(m_excel);
+        }
+        m_excelModel->setPreviousVerdicts(std::move(previous));
         m_excelModel->reload();
         for (int c = 0; c < m_excel.columnCount(); ++c)
             m_ui.grdExcel->setColumnHidden(c, false);
@@ -1288,7 +1356,8 @@ namespace {
 const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
 const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
 const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
-const QString kDoneTitle = QStringLiteral("系统提示");
+// The product's plain boxes carry 提示; only the T3 export's own "数据导出完毕！" is titled 系统提示.
+const QString& kDoneTitle = app::kApplicationTitle;
 
 } // namespace
 

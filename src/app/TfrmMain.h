@@ -55,6 +55,12 @@ public:
     static inline const QString& kNoAccountSet = imports::kNoAccountSetChosen;
     static inline const QString kNoT3AccountSet = QStringLiteral("请先选择需要导入的T3账套!");
     static inline const QString kHelpFile = QStringLiteral("Excel导入帮助.CHM");
+    // What 帮助 says when the desktop could not show the help file: its path and how to open it.
+    static QString helpNotShownText(const QString& file);
+    // Gives each shown column of a grid the width of its content and caption, within
+    // gridColumnCap (only that column when one is named); the grid scrolls sideways beyond.
+    static void fitColumnsToContent(QTableView* view, int onlyColumn = -1);
+    static int gridColumnCap(const QTableView* view);
     static inline const QString kCloseDuringMoreZT = QStringLiteral(
         "多账套导入正在进行，是否在当前步骤完成后停止导入并关闭程序？（已完成的账套保留，未完成的账套将被删除。）");
 

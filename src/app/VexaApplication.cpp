@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <clocale>
 #include <cstdio>
 
 #include "app/Guard.h"
@@ -89,9 +92,65 @@ bool installChineseTranslations()
     return false;
 }
 
+namespace {
+
+bool isChinese(const QByteArray& locale) { return locale.startsWith("zh"); }
+
+// The locale the C library and Qt would take from the environment: LC_ALL, then the category,
+// then LANG.
+QByteArray environmentLocale(const char* category)
+{
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+void prepareProcessEnvironment()
+{
+#if !defined(Q_OS_WIN)
+    // The product speaks Chinese whatever the desktop's language: Qt's own texts, dates and
+    // the system locale the file dialogs ask follow the environment, so it names Chinese
+    // before the application object reads it. The character type stays UTF-8; where the C
+    // library has no Chinese locale, Qt still takes the name from the environment.
+    if (!isChinese(environmentLocale("LC_MESSAGES")) || !isChinese(environmentLocale("LC_TIME"))
+        || !isChinese(environmentLocale("LC_NUMERIC"))) {
+        const char* chinese = "zh_CN.UTF-8";
+        const bool libcHasIt = std::setlocale(LC_ALL, chinese) != nullptr;
+        std::setlocale(LC_ALL, "C");
+        qunsetenv("LC_ALL");
+        for (const char* category : {"LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_COLLATE", "LC_PAPER",
+                                     "LC_MEASUREMENT", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE"})
+            qunsetenv(category);
+        qputenv("LANG", chinese);
+        qputenv("LC_CTYPE", libcHasIt ? QByteArray(chinese) : QByteArray("C.UTF-8"));
+        qputenv("LANGUAGE", "zh_CN:zh");
+    }
+    // Qt wants a private runtime folder and says so at every start when the session has none;
+    // the program makes its own, as Qt would, without the remark.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString folder = QDir::tempPath() + QStringLiteral("/runtime-")
+                               + qEnvironmentVariable("USER", QStringLiteral("vexa"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QFileInfo info(folder);
+        if (info.isDir() && info.isWritable())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+#endif
+}
+
 void applyProductLook(QApplication& app)
 {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations();
+    // Qt's own dialogs carry its Chinese texts; a desktop's native dialog would speak the
+    // desktop's language.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     app.setFont(productFont());

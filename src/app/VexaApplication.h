@@ -23,6 +23,10 @@ namespace app {
 // The text of plain message boxes; the Prompter's default title carries the same text.
 inline const QString kApplicationTitle = QStringLiteral("提示");
 
+// Before the application object: the environment names the Chinese locale (whatever the
+// desktop's) and a private runtime folder when the session has none.
+void prepareProcessEnvironment();
+
 // The product's look: Qt's Fusion style and Tahoma 8 pt, falling back to a CJK-capable face
 // for the Chinese texts. Shared by the program and the window tests.
 void applyProductLook(QApplication& app);

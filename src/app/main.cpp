@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QAction>
 #include <QPixmap>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <QSize>
 #include <cstdio>
 #include <functional>
@@ -102,7 +105,8 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              return true;
          }},
         {QStringLiteral("load"), QStringLiteral("FILE"),
-         QStringLiteral("在当前导入页载入该工作簿（如点“载入Excel”后选择了它）"), Stage::Finish,
+         QStringLiteral("在当前导入页载入该工作簿（如点“请选择需要导入的Excel文档”右边的文件夹按钮后选择了它）"),
+         Stage::Finish,
          [](TfrmMain& w, const QString& value, QString& error) {
              const QFileInfo file(value);
              if (!file.isFile()) {
@@ -125,9 +129,61 @@ const std::vector<ScreenshotOption>& screenshotOptions()
              w.ui().btnGOAccount->click();
              return true;
          }},
+        {QStringLiteral("press-help"),
+         {},
+         QStringLiteral("最后按“帮助”按钮（截图时视作没有可用的浏览器，截图中画出它给出的提示框）"),
+         Stage::Finish,
+         [](TfrmMain& w, const QString&, QString&) {
+             w.ui().btnHelp->click();
+             return true;
+         }},
     };
     return options;
 }
+
+// The screenshot mode's prompter: prints every box as the command line does and keeps the
+// last one, so a picture of what a button does can show the box it gave.
+class ScreenshotPrompter : public core::StdoutPrompter {
+public:
+    void info(const QString& text, const QString& title) override
+    {
+        core::StdoutPrompter::info(text, title);
+        keep(text, title, QMessageBox::Information);
+    }
+    void error(const QString& text, const QString& title) override
+    {
+        core::StdoutPrompter::error(text, title);
+        keep(text, title, QMessageBox::Critical);
+    }
+    bool ask(const QString& text, const QString& title) override
+    {
+        keep(text, title, QMessageBox::Question);
+        return core::StdoutPrompter::ask(text, title);
+    }
+    bool hasBox() const { return !m_text.isEmpty(); }
+    // Draws the last box centred over the picture of the window.
+    void drawLastBox(QWidget& window, QPixmap& picture) const
+    {
+        QMessageBox box(m_icon, m_title, m_text, QMessageBox::Ok, &window);
+        box.adjustSize();
+        box.ensurePolished();
+        const QPixmap boxPicture = box.grab();
+        QPainter painter(&picture);
+        const QPoint at((picture.width() - boxPicture.width()) / 2, (picture.height() - boxPicture.height()) / 2);
+        painter.fillRect(QRect(at, boxPicture.size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
+        painter.drawPixmap(at, boxPicture);
+    }
+
+private:
+    void keep(const QString& text, const QString& title, QMessageBox::Icon icon)
+    {
+        m_text = text;
+        m_title = title;
+        m_icon = icon;
+    }
+    QString m_text, m_title;
+    QMessageBox::Icon m_icon = QMessageBox::Information;
+};
 
 QSize parseSize(const QString& text)
 {
@@ -138,6 +194,20 @@ QSize parseSize(const QString& text)
     const int w = parts[0].toInt(&okW);
     const int h = parts[1].toInt(&okH);
     return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+// What --help-all adds to --help: the options every Qt program takes.
+QString qtOptionsHelp()
+{
+    return QStringLiteral(
+        "\nQt 的通用选项：\n"
+        "  -platform 名称[:选项]     使用该显示平台插件（如 xcb、wayland、offscreen）\n"
+        "  -display 显示器           X11 下使用的显示器\n"
+        "  -style 样式               界面样式（默认 Fusion）\n"
+        "  -stylesheet 文件          应用该样式表\n"
+        "  -qwindowgeometry 几何     主窗口的大小与位置，如 1024x700+0+0\n"
+        "  -qwindowtitle 标题        主窗口的标题\n"
+        "  -reverse                  从右到左布局\n");
 }
 
 // Applies the start options given, stage by stage; false (the reason printed) when one cannot
@@ -166,12 +236,15 @@ bool applyStartOptions(TfrmMain& window, const QCommandLineParser& parser)
 // Message boxes are printed instead of shown, so the mode runs without anybody at the screen.
 int runScreenshot(QCommandLineParser& parser)
 {
-    core::StdoutPrompter prompter;
+    ScreenshotPrompter prompter;
     VexaApplication::setErrorPrompter(&prompter);
     struct Reset {
         ~Reset() { VexaApplication::setErrorPrompter(nullptr); }
     } reset;
     TfrmMain window(&prompter);
+    // Nothing is opened on the desktop from a picture being taken: 帮助 shows what it does
+    // where no browser is set up.
+    window.openUrl = [](const QUrl&) { return false; };
 
     QSize size(1100, 900);
     if (parser.isSet(QStringLiteral("size"))) {
@@ -189,7 +262,10 @@ int runScreenshot(QCommandLineParser& parser)
     QCoreApplication::processEvents();
 
     const QString file = parser.value(QStringLiteral("screenshot"));
-    if (!window.grab().save(file, "PNG")) {
+    QPixmap picture = window.grab();
+    if (parser.isSet(QStringLiteral("press-help")) && prompter.hasBox())
+        prompter.drawLastBox(window, picture);
+    if (!picture.save(file, "PNG")) {
         printLine(stderr, QStringLiteral("无法写入截图文件：%1").arg(file));
         return 1;
     }
@@ -227,6 +303,7 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     embedded::registerBackend();
+    app::prepareProcessEnvironment();
     const bool noDisplay = chooseOffscreenWhereNoWindowCanShow(argc, argv);
     VexaApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexa-excel-import"));
@@ -246,10 +323,16 @@ int main(int argc, char** argv)
         printLine(stderr, parser.errorText());
         return 2;
     }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    // Help and version are printed, with or without a display, and nothing else is done.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        printLine(stdout, parser.helpText() + (parser.isSet(QStringLiteral("help-all")) ? qtOptionsHelp() : QString()));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout,
+                  QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+        return 0;
+    }
 
     if (parser.isSet(QStringLiteral("screenshot")))
         return runScreenshot(parser);

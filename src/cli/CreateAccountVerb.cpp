@@ -35,7 +35,7 @@ int runCreateAccount(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("create-account"),
-              .summary = QStringLiteral("从程序目录下的模版（Backup/"
+              .summary = QStringLiteral("从程序目录下的账套模板（Backup/"
                                         "DBdemo.sys）创建Vexa账套，按T3账套的年度设置系统数据；--main "
                                         "指定主账套时作为其另一年度的账套"),
               .arguments = {{.name = QStringLiteral("NAME"), .description = QStringLiteral("新账套的名称")}},

@@ -26,6 +26,24 @@ private:
     int m_shown = 0;
 };
 
+// The page's refusals number its rows ("3、T3主账套选择错误：…"); on the command line there
+// are no rows, so the refusal names the option or the value that is wrong instead.
+QString commandLineRefusal(const t3::TMoreZTStart& start, const QString& account, const QString& name,
+                           const QString& dbName)
+{
+    const QString reason = start.message.section(QChar(0xFF1A), 1); // after the first "："
+    if (start.img1 == false)
+        return QStringLiteral("T3服务器连接失败：%1（用 vexa-import link t3 重新链接）").arg(reason);
+    if (start.img2 == false)
+        return QStringLiteral("Vexa服务器连接失败：%1（用 vexa-import link vexa 重新链接）").arg(reason);
+    if (start.img3 == false)
+        return QStringLiteral("T3服务器上没有账套“%1”（--t3 的值；vexa-import accounts t3 列出可选的账套）")
+            .arg(account);
+    if (start.message.startsWith(QStringLiteral("4、")))
+        return QStringLiteral("账套名称“%1”（数据库名 %2）不能用：%3").arg(name, dbName, reason);
+    return start.message;
+}
+
 int runCreateAccounts(const cli::Args& args)
 {
     const QString name = cli::positional(args)[0];
@@ -40,7 +58,7 @@ int runCreateAccounts(const cli::Args& args)
     core::StdoutPrompter prompter;
     const t3::TMoreZTStart start = t3::inputmoreZT(lookup, name, dbName);
     if (!start) {
-        prompter.info(start.message);
+        prompter.info(commandLineRefusal(start, account, name, dbName));
         return 1;
     }
     cli::out(QStringLiteral("T3主账套：%1　Vexa账套：%2（数据库 %3）").arg(lookup, name, dbName));

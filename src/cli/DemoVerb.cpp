@@ -1,6 +1,8 @@
 // vexa-import demo: the demo servers.
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "cli/Password.h"
 #include "cli/Verb.h"
@@ -8,8 +10,27 @@
 #include "core/IniFile.h"
 #include "core/VexaError.h"
 #include "demo/Demo.h"
+#include "embedded/Server.h"
 
 namespace {
+
+// Drops every database of an embedded server and its catalogue; other files of the folder
+// stay (a folder left empty goes too).
+void removeServer(const QString& folder)
+{
+    {
+        embedded::Server server(folder);
+        for (const QString& database : server.databases())
+            if (database.compare(QStringLiteral("master"), Qt::CaseInsensitive) != 0)
+                server.dropDatabase(database);
+    }
+    const QString master = folder + QStringLiteral("/master.db");
+    for (const QString& file : {master, master + QStringLiteral("-journal"), master + QStringLiteral("-wal"),
+                                master + QStringLiteral("-shm")})
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw core::VexaError(QStringLiteral("无法删除文件：%1").arg(QDir::toNativeSeparators(file)));
+    QDir().rmdir(folder);
+}
 
 int runDemo(const cli::Args& args)
 {
@@ -35,6 +56,23 @@ int runDemo(const cli::Args& args)
             .readString(QStringLiteral("SYS"), QStringLiteral("SQLIP"));
     };
     const QString vexaBefore = storedAddress(connections::kVexaSettingsFile);
+
+    // --reset: the demo servers made here before are removed and made anew, after a Yes.
+    const QString t3Folder = folder + QStringLiteral("/T3");
+    if (cli::flag(args, QStringLiteral("--reset"))
+        && (embedded::Server::exists(folder) || embedded::Server::exists(t3Folder))) {
+        const QString question = QStringLiteral("将删除文件夹[%1]"
+                                                "中的演示服务器（其中的账套及其后导入的数据）并重新建立，是否继续？")
+                                     .arg(QDir::toNativeSeparators(folder));
+        if (!cli::flag(args, QStringLiteral("--yes")) && !cli::confirm(question)) {
+            cli::err(QStringLiteral("未做任何改动。"));
+            return 1;
+        }
+        for (const QString& server : {t3Folder, folder})
+            if (embedded::Server::exists(server))
+                removeServer(server);
+        cli::out(QStringLiteral("已删除原有的演示服务器：%1").arg(QDir::toNativeSeparators(folder)));
+    }
     const QString t3Before = storedAddress(connections::kT3SettingsFile);
 
     const demo::DemoServers demo = demo::buildDemo(folder, options);
@@ -78,5 +116,9 @@ VEXA_CLI_VERB(
         .options = {{QStringLiteral("--size"), QStringLiteral("N"), QStringLiteral("凭证数量的倍数，1到1000（默认1）")},
                     {QStringLiteral("--ask-password"),
                      {},
-                     QStringLiteral("从标准输入（或无回显的提示）读取演示服务器的sa密码；不给时密码为空")}},
+                     QStringLiteral("从标准输入（或无回显的提示）读取演示服务器的sa密码；不给时密码为空")},
+                    {QStringLiteral("--reset"),
+                     {},
+                     QStringLiteral("文件夹中已有演示服务器时，先删除它们（问过之后）再重新建立")},
+                    {QStringLiteral("--yes"), {}, QStringLiteral("与 --reset 同用：不询问，直接删除并重建")}},
         .run = runDemo, .password = QStringLiteral("请用 --ask-password，从标准输入输入演示服务器的sa密码。"));

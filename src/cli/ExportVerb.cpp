@@ -31,7 +31,7 @@ int runExport(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(
+        throw cli::UsageError(
             QStringLiteral("不支持的导出类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
 
     cli::restoreChosenAccountSets();

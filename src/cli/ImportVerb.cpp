@@ -29,8 +29,6 @@ int refuse(const imports::ImportRefusal& refusal)
     cli::err(QStringLiteral("提示: ") + refusal.text);
     if (refusal.reason == imports::Refusal::NoAccountSet)
         cli::err(QStringLiteral("（vexa-import use vexa 账套名）"));
-    if (refusal.reason == imports::Refusal::NotPrepared)
-        cli::err(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）"));
     if (refusal.focus == imports::RefusalField::StandardConfiguration)
         cli::err(QStringLiteral("（选项 --accounts）"));
     return 1;
@@ -41,7 +39,7 @@ int runImportVerb(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(
+        throw cli::UsageError(
             QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
     const QString file = pos[1];
     cli::requireFile(file);
@@ -79,6 +77,8 @@ int runImportVerb(const cli::Args& args)
         return refuse(refusal);
 
     sheet::DataTable grid = sheet::readFirstSheet(file);
+    // A failed-rows file read back: its earlier verdicts are no sheet column to map.
+    exporting::takePreviousVerdicts(grid);
     engine::FieldMapTable map;
     kind->fill(map);
     // A map file given for the run, else what was remembered for these headers, over the

@@ -28,8 +28,8 @@ int runLink(const cli::Args& args)
     const QString sa = cli::option(args, QStringLiteral("--user"));
     // Both are required options: a blank one is refused before the verb runs.
     const QString pass = cli::readPassword();
-    if (!connections::TestConnect(ip, sa, pass)) {
-        cli::err(connections::kConnectFailed);
+    if (QString why; !connections::TestConnect(ip, sa, pass, &why)) {
+        cli::err(connections::connectFailedText(why));
         cli::err(vexa ? connections::kVexaNotLinked : connections::kT3NotLinked);
         return 1;
     }

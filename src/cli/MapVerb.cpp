@@ -8,6 +8,7 @@
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
+#include "export/FailedRows.h"
 #include "sheet/WorkbookReader.h"
 
 namespace {
@@ -17,12 +18,11 @@ int runMap(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const QString kinds = imports::importKindNames();
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
-    if (!kind) {
-        cli::err(QStringLiteral("未知的导入类型：%1（可用：%2）").arg(pos[0], kinds));
-        return 2;
-    }
+    if (!kind)
+        throw cli::UsageError(QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], kinds));
     cli::requireFile(pos[1]);
-    const sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    exporting::takePreviousVerdicts(table);
     engine::FieldMapTable map;
     kind->fill(map);
     const QString mapFile = cli::option(args, QStringLiteral("--map"));

@@ -95,4 +95,15 @@ namespace cli {
 
 QString readPassword(const QString& prompt) { return readPasswordImpl(prompt); }
 
+bool confirm(const QString& question)
+{
+    std::fputs((question + QStringLiteral("（是/否）")).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    const QString answer = readLine().trimmed();
+    if (!stdinIsTerminal())
+        std::fputs("\n", stderr);
+    return answer == QStringLiteral("是") || answer.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0
+           || answer.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace cli

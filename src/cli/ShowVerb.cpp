@@ -3,6 +3,7 @@
 
 #include "cli/Verb.h"
 #include "core/VexaError.h"
+#include "export/FailedRows.h"
 #include "sheet/WorkbookReader.h"
 
 namespace {
@@ -37,7 +38,9 @@ int runShow(const cli::Args& args)
             throw cli::UsageError(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
     }
     cli::requireFile(pos[0]);
-    const sheet::DataTable table = sheet::readFirstSheet(pos[0]);
+    sheet::DataTable table = sheet::readFirstSheet(pos[0]);
+    // An earlier round's verdicts are shown in the result column, as the grid shows them.
+    const QStringList previous = exporting::takePreviousVerdicts(table);
     // The captions the data grid shows over its columns: its result column is 导入结果.
     QStringList header{sheet::DataTable::ResultCaption};
     for (int c = 1; c < table.columnCount(); ++c)
@@ -47,7 +50,8 @@ int runShow(const cli::Args& args)
     for (int r = 0; r < shown; ++r) {
         QStringList cells;
         cells.reserve(table.columnCount());
-        for (int c = 0; c < table.columnCount(); ++c)
+        cells << lineCell(table.cellView(r, 0).isEmpty() ? QStringView(previous.value(r)) : table.cellView(r, 0));
+        for (int c = 1; c < table.columnCount(); ++c)
             cells << lineCell(table.cellView(r, c));
         cli::out(cells.join(u'\t'));
     }

@@ -14,7 +14,7 @@ int runTemplate(const cli::Args& args)
     const QStringList pos = cli::positional(args);
     const imports::ImportKind* kind = imports::importKindByName(pos[0]);
     if (!kind)
-        throw core::VexaError(
+        throw cli::UsageError(
             QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
     const QString file = exporting::templateFileName(QFileInfo(pos[1]).absoluteFilePath());
     if (QFileInfo(file).isFile() && !cli::flag(args, QStringLiteral("--yes"))) {

@@ -1,5 +1,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 
 #include "cli/Verb.h"
 #include "embedded/Backend.h"
@@ -21,6 +23,48 @@ QString overview()
     for (const auto& [name, verb] : cli::verbs())
         lines << QStringLiteral("  ") + cli::padded(name, width + 3) + verb.summary;
     return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+namespace {
+
+// Letters to change, add, remove or swap (two neighbours) to make a into b.
+int editDistance(const QString& a, const QString& b)
+{
+    const qsizetype n = a.size(), m = b.size();
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[size_t(i)][0] = int(i);
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= n; ++i)
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = a[i - 1].toLower() == b[j - 1].toLower() ? 0 : 1;
+            int best = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                 d[size_t(i - 1)][size_t(j - 1)] + cost});
+            if (i > 1 && j > 1 && a[i - 1].toLower() == b[j - 2].toLower() && a[i - 2].toLower() == b[j - 1].toLower())
+                best = std::min(best, d[size_t(i - 2)][size_t(j - 2)] + 1);
+            d[size_t(i)][size_t(j)] = best;
+        }
+    return d[size_t(n)][size_t(m)];
+}
+
+// The verb a misspelt name most likely meant: the closest one, when it is close enough to be
+// a slip (at most a third of its letters, and at least one); empty otherwise.
+QString nearestVerb(const QString& name)
+{
+    QString best;
+    int bestDistance = 0;
+    for (const auto& [verbName, verb] : cli::verbs()) {
+        const int distance = editDistance(name, verbName);
+        if (best.isEmpty() || distance < bestDistance) {
+            best = verbName;
+            bestDistance = distance;
+        }
+    }
+    const int allowed = std::max<int>(1, int(std::max(name.size(), best.size()) / 3));
+    return bestDistance <= allowed ? best : QString();
 }
 
 } // namespace
@@ -61,7 +105,11 @@ int main(int argc, char** argv)
     const QString name = args.takeFirst();
     const auto it = cli::verbs().find(name);
     if (it == cli::verbs().end()) {
-        cli::err(QStringLiteral("未知的命令: %1 (vexa-import --help 列出所有命令)").arg(name));
+        // Refused in the shape of the verbs' own refusals, with the verb most likely meant.
+        const QString nearest = nearestVerb(name);
+        cli::err(QStringLiteral("vexa-import：没有“%1”这个命令。%2")
+                     .arg(name, nearest.isEmpty() ? QString() : QStringLiteral("是不是要用 %1？").arg(nearest)));
+        cli::err(QStringLiteral("说明见 vexa-import --help（列出所有命令）"));
         return 2;
     }
     return cli::runVerb(it->second, args);

@@ -8,14 +8,23 @@
 
 namespace connections {
 
-bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass)
+bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass, QString* why)
 {
     try {
         const auto conn = db::Connection::open(db::GetConStr(SQLIP, SQLSa, SQLPass, QStringLiteral("master")));
         return conn != nullptr;
+    } catch (const core::VexaError& e) {
+        if (why)
+            *why = e.message();
+        return false;
     } catch (...) {
         return false;
     }
+}
+
+QString connectFailedText(const QString& why)
+{
+    return why.trimmed().isEmpty() ? kConnectFailed : kConnectFailed + QLatin1Char('\n') + why.trimmed();
 }
 
 bool TestConDBfig()

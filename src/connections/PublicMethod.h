@@ -61,7 +61,10 @@ bool SaveServerLogin(const QString& FileDir, const QString& SQLIP, const QString
 
 // ---- database services (need the database layer) --------------------------------------
 // True when a login to master of that server succeeds; never raises.
-bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass);
+// why, when given, gets the server's (or the driver's) reason when the login fails.
+bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLPass, QString* why = nullptr);
+// "数据库连接失败！", with the reason on the next line when there is one.
+QString connectFailedText(const QString& why);
 bool TestConDBfig();
 bool TestConDBT3fig();
 // Next id through P_GetSysID on the chosen Vexa account set; errors propagate.

@@ -1186,7 +1186,8 @@ DemoServers buildDemo(const QString& folder, const DemoOptions& options)
     out.vexaFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     out.t3Folder = out.vexaFolder + QStringLiteral("/T3");
     if (Server::exists(out.vexaFolder) || Server::exists(out.t3Folder))
-        throw core::VexaError(QStringLiteral("文件夹[%1]中已经有演示服务器，未做任何改动。")
+        throw core::VexaError(QStringLiteral("文件夹[%1]中已经有演示服务器，未做任何改动。"
+                                             "要删除它们并重新建立，请用 vexa-import demo --reset。")
                                   .arg(QDir::toNativeSeparators(out.vexaFolder)));
 
     // A demo that fails half-way takes back what it made, so running it again starts clean;

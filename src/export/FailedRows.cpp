@@ -83,4 +83,20 @@ int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::Wo
     return int(rows.size());
 }
 
+QStringList takePreviousVerdicts(sheet::DataTable& data)
+{
+    int column = -1;
+    for (int c = 1; c < data.columnCount(); ++c)
+        if (data.columnName(c) == kVerdictColumn)
+            column = c;
+    if (column < 0)
+        return {};
+    QStringList verdicts;
+    verdicts.reserve(data.rowCount());
+    for (int r = 0; r < data.rowCount(); ++r)
+        verdicts << data.cell(r, column).trimmed();
+    data.removeColumns(column, 1);
+    return verdicts;
+}
+
 } // namespace exporting

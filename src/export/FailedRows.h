@@ -35,6 +35,12 @@ QString failedRowsWritten(int rows, const QString& path);
 // (.xlsx, else .xls). Returns the rows written; raises core::VexaError as
 // sheet::WorkbookWriter does (too many rows for an .xls, a failed write), leaving no file.
 int writeFailedRows(const sheet::DataTable& data, const QString& path);
+
+// A sheet column named 导入结果 holds the verdicts of an earlier round (a failed-rows file
+// read back): it is taken out of the sheet's columns, so the grid shows the verdict once, in
+// its result column, and the map does not offer it. Returns each row's earlier verdict
+// (empty when the sheet has no such column).
+QStringList takePreviousVerdicts(sheet::DataTable& data);
 int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type);
 
 } // namespace exporting

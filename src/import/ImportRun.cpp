@@ -206,10 +206,24 @@ QString importKindNames()
     return names.join(QStringLiteral(", "));
 }
 
-bool ifExec()
+bool ifExec(bool* embedded)
 {
     const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    if (embedded)
+        *embedded = connection->backend() != db::Backend::SqlServer;
     return connection->hasTable(engine::kStagingTable);
+}
+
+QString embeddedNotPreparedText(const QString& accountSet)
+{
+    return QStringLiteral("账套“%1”还没有做导入准备（没有导入暂存表T_ExcelInPutTemTable）。"
+                          "内置服务器上的账套请在命令行运行：vexa-import prepare \"%1\"")
+        .arg(accountSet);
+}
+
+QString notPreparedText(const QString& sqlServerText, bool embedded)
+{
+    return embedded ? embeddedNotPreparedText(connections::varZTName) : sqlServerText;
 }
 
 bool importRunning() { return g_running > 0; }
@@ -221,8 +235,8 @@ ImportRefusal checkImport(const ImportRequest& request)
         return {Refusal::RunGoingOn, {}, RefusalField::None};
     if (connections::varZTName.isEmpty())
         return {Refusal::NoAccountSet, kNoAccountSetChosen, RefusalField::None};
-    if (!ifExec())
-        return {Refusal::NotPrepared, kAccountSetNotPrepared, RefusalField::None};
+    if (bool embedded = false; !ifExec(&embedded))
+        return {Refusal::NotPrepared, notPreparedText(kAccountSetNotPrepared, embedded), RefusalField::None};
     if (request.IfImport)
         return {Refusal::AlreadyImported, kAlreadyImported, RefusalField::None};
     if (request.kind && request.kind->id == KindId::Account)
@@ -273,10 +287,15 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)
-        outcome.summary = (outcome.rehearsed ? kRehearsalPrefix : QString()) + importSummary(*request.grid);
+        outcome.summary = outcome.rehearsed ? rehearsalSummary(*request.grid) : importSummary(*request.grid);
     return outcome;
 }
 
 QString importSummary(const sheet::DataTable& grid) { return engine::importSummary(grid); }
+
+QString rehearsalSummary(const sheet::DataTable& grid)
+{
+    return kRehearsalPrefix + engine::rehearsalSummary(engine::importCounts(grid));
+}
 
 } // namespace imports

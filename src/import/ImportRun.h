@@ -19,6 +19,9 @@ namespace imports {
 inline const QString& kNoAccountSetChosen = connections::kNoAccountSetChosen;
 inline const QString kAccountSetNotPrepared = QStringLiteral(
     "请在数据库服务器选择对应Vexa通用财务系统账套数据库，执行“Excel导入脚本.sql”脚本文件");
+// On the embedded server there is no setup script to run: the refusal names the verb that
+// prepares the account set instead.
+QString embeddedNotPreparedText(const QString& accountSet);
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
 inline const QString kFullWidthEquals = QStringLiteral("Vexa准则配置中含有全角符号 = ");
 inline const QString kFullWidthSemicolon = QStringLiteral("Vexa准则配置中含有全角符号 ； ");
@@ -155,10 +158,18 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
 
 // "导入完成(总计：…行;成功导入：…行;失败：…行)" over the rows of the grid.
 QString importSummary(const sheet::DataTable& grid);
+// The same after a rehearsal, which kept nothing: "试导入：未保存任何数据(总计：…行;可成功导入：…行;
+// 失败：…行)".
+QString rehearsalSummary(const sheet::DataTable& grid);
 
 // True when the chosen account set (connections::varDBName) has the user table
 // T_ExcelInPutTemTable (a view of that name does not count). Database errors propagate.
-bool ifExec();
+// Whether the chosen account set has the staging table; *embedded tells whether it lives on
+// the embedded server.
+bool ifExec(bool* embedded = nullptr);
+// The refusal for an unprepared account set: sqlServerText on SQL Server, the embedded one
+// (naming `vexa-import prepare`) on the embedded server.
+QString notPreparedText(const QString& sqlServerText, bool embedded);
 
 // Whether an import run is going on (runImport is on the stack).
 bool importRunning();

@@ -1,4 +1,5 @@
 #include "t3/T3DataVer.h"
+#include "t3/T3ManyYearAccount.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,7 +220,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     return true;
 }
 
-bool CheckBaseInfoValide(int flag, const QString& previousDbName)
+bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile)
 {
     struct BaseKind {
         const char* script;
@@ -256,21 +257,21 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName)
 #else
     const QString lineEnd = QStringLiteral("\n");
 #endif
+    const QString what = title + QStringLiteral("名称");
     QString report;
     for (int i = 0; i < before.rowCount(); ++i) {
         const QString code = before.text(i, codeColumn);
         const QString name = before.text(i, nameColumn);
         for (int j : rowsOfCode.value(code))
             if (now.text(j, nameColumn) != name)
-                report += QStringLiteral("编码：") + code + QStringLiteral("：") + title + QStringLiteral("；")
-                          + lineEnd;
+                report += code + QLatin1Char('\t') + what + QLatin1Char('\t') + now.text(j, nameColumn)
+                          + QLatin1Char('\t') + name + lineEnd;
     }
     if (report.isEmpty())
         return true;
-    QFile f(QDir(core::GetApplicationPath()).filePath(title + QStringLiteral("_CheckT3Code.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
-    f.write(core::IniFile::encode(report));
+    const QString path = writeCheckReport(title + QStringLiteral("_CheckT3Code.txt"), report);
+    if (reportFile)
+        *reportFile = path;
     return false;
 }
 

@@ -55,10 +55,11 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter);
 // Compares one kind of base data of the linked T3 year (connections::varDBT3Name) with the
 // year imported before (previousDbName) on the same T3 server: flag 1 departments, 2
 // employees, 3 business units, 4 products, 5 projects, 6 currencies. Every code of the
-// earlier year whose name differs in the current year gives a line "编码：<code>：<title>；"
-// of the report <title>_CheckT3Code.txt beside the program. True when nothing differs (no
-// report written). A missing script, a flag outside 1-6 and database errors raise
-// core::VexaError.
-bool CheckBaseInfoValide(int flag, const QString& previousDbName);
+// earlier year whose name differs in the current year gives a line
+// "<code>\t<title>名称\t<this year's name>\t<the earlier year's name>" of the report
+// <title>_CheckT3Code.txt beside the program (under its header line; reportFile, when given,
+// gets its full path). True when nothing differs (no report written). A missing script, a
+// flag outside 1-6 and database errors raise core::VexaError.
+bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile = nullptr);
 
 } // namespace t3

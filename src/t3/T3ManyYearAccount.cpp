@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include "connections/PublicMethod.h"
@@ -24,6 +25,33 @@ QString t3ChartCompareSql()
         "ISNULL(T1.cmeasure,'') AS cmeasure,T1.bend FROM code T1");
 }
 
+namespace {
+
+QString lineEnd()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("\r\n");
+#else
+    return QStringLiteral("\n");
+#endif
+}
+
+} // namespace
+
+QString writeCheckReport(const QString& fileName, const QString& lines)
+{
+    QFile f(QDir(core::GetApplicationPath()).filePath(fileName));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(core::IniFile::encode(kCheckReportHeader + lineEnd() + lines)) < 0)
+        throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
+    return QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath());
+}
+
+QString withReportPath(const QString& message, const QString& path)
+{
+    return path.isEmpty() ? message : message + QStringLiteral("\n（文件：%1）").arg(path);
+}
+
 QString chartChanges(const db::QueryResult& previous, const db::QueryResult& current)
 {
     enum class Compare { Exact, Trimmed, Integer };
@@ -32,17 +60,12 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
         Compare compare;
         const char* label;
     } attributes[] = {
-        {"ccode_name", Compare::Exact, "科目名称，"}, {"bproperty", Compare::Exact, "余额方向，"},
-        {"bcus", Compare::Exact, "客户，"},           {"bsup", Compare::Exact, "供应商，"},
-        {"bdept", Compare::Exact, "部门，"},          {"bperson", Compare::Exact, "职员，"},
-        {"cass_item", Compare::Trimmed, "项目，"},    {"cmeasure", Compare::Trimmed, "计量单位，"},
-        {"bend", Compare::Trimmed, "科目级次，"},     {"sonCount", Compare::Integer, "是否父级，"},
+        {"ccode_name", Compare::Exact, "科目名称"}, {"bproperty", Compare::Exact, "余额方向"},
+        {"bcus", Compare::Exact, "客户"},           {"bsup", Compare::Exact, "供应商"},
+        {"bdept", Compare::Exact, "部门"},          {"bperson", Compare::Exact, "职员"},
+        {"cass_item", Compare::Trimmed, "项目"},    {"cmeasure", Compare::Trimmed, "计量单位"},
+        {"bend", Compare::Trimmed, "科目级次"},     {"sonCount", Compare::Integer, "是否父级"},
     };
-#ifdef Q_OS_WIN
-    const QString lineEnd = QStringLiteral("\r\n");
-#else
-    const QString lineEnd = QStringLiteral("\n");
-#endif
     const QString code = QStringLiteral("ccode");
     QHash<QString, QList<int>> rowsOfCode;
     for (int i = 0; i < current.rowCount(); ++i)
@@ -52,7 +75,6 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
     for (int p = 0; p < previous.rowCount(); ++p) {
         const QString ccode = previous.text(p, code);
         for (int c : rowsOfCode.value(ccode)) {
-            QString labels;
             for (const auto& a : attributes) {
                 const QString column = QString::fromLatin1(a.column);
                 const QString before = previous.text(p, column);
@@ -64,22 +86,15 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
                 case Compare::Integer: differs = before.trimmed().toInt() != now.trimmed().toInt(); break;
                 }
                 if (differs)
-                    labels += QString::fromUtf8(a.label);
+                    report += ccode + QLatin1Char('\t') + QString::fromUtf8(a.label) + QLatin1Char('\t') + now
+                              + QLatin1Char('\t') + before + lineEnd();
             }
-            if (labels.isEmpty())
-                continue;
-            while (labels.startsWith(QChar(0xFF0C)))
-                labels.remove(0, 1);
-            while (labels.endsWith(QChar(0xFF0C)))
-                labels.chop(1);
-            report += QStringLiteral("科目编码：") + ccode + QStringLiteral("：") + labels + QStringLiteral("；")
-                      + lineEnd;
         }
     }
     return report;
 }
 
-bool CheckT3ManyYearAccount(const QString& previousDbName)
+bool CheckT3ManyYearAccount(const QString& previousDbName, QString* reportFile)
 {
     const QString sql = t3ChartCompareSql();
     const db::QueryResult current = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))->query(sql);
@@ -87,10 +102,9 @@ bool CheckT3ManyYearAccount(const QString& previousDbName)
     const QString report = chartChanges(previous, current);
     if (report.isEmpty())
         return true;
-    QFile f(QDir(core::GetApplicationPath()).filePath(kCheckT3CodeFile));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw core::VexaError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(f.fileName())));
-    f.write(core::IniFile::encode(report));
+    const QString path = writeCheckReport(kCheckT3CodeFile, report);
+    if (reportFile)
+        *reportFile = path;
     return false;
 }
 

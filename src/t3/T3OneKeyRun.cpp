@@ -130,6 +130,17 @@ QString baseInfoChangedQuestion(int flag)
         .arg(k);
 }
 
+QString periodsDifferText(const core::TMainState& state)
+{
+    QString command = QStringLiteral("vexa-import periods reset --year ") + state.T3iYear;
+    if (!state.T3PeriodNo.isEmpty() && state.T3PeriodNo != QLatin1String("1"))
+        command += QStringLiteral(" --period ") + state.T3PeriodNo;
+    return kOneKeyPeriodsDiffer
+           + QStringLiteral("\n（Vexa账套：%1年第%2期起；T3账套：%3年第%4期起。多年账从T3的第一个年度导起，"
+                            "请先在“期间重置”页把Vexa账套的会计期间重置为%3年第%4期起，或在命令行运行：%5）")
+                 .arg(state.VexaiYear, state.VexaPeriodNo, state.T3iYear, state.T3PeriodNo, command);
+}
+
 QString otherOperateStatement()
 {
     return QStringLiteral(
@@ -335,8 +346,8 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     OtherOperate();
     observer.labelsReset();
 
-    if (!imports::ifExec()) {
-        prompter.info(kOneKeyNotPrepared);
+    if (bool embedded = false; !imports::ifExec(&embedded)) {
+        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded));
         return outcome;
     }
     if (connections::varDBT3Name.isEmpty()) {
@@ -364,17 +375,20 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
         }
         PeriodAdd();
     } else {
-        if (!CheckT3ManyYearAccount(state.sT3PreviousDBName)) {
-            prompter.info(kChartChangedMessage);
+        // The messages say where the report is: beside the program, which is not always the
+        // folder the program was started in.
+        if (QString report; !CheckT3ManyYearAccount(state.sT3PreviousDBName, &report)) {
+            prompter.info(withReportPath(kChartChangedMessage, report));
             return outcome;
         }
         for (int flag = 1; flag <= 6; ++flag)
-            if (!CheckBaseInfoValide(flag, state.sT3PreviousDBName)
-                && !prompter.ask(baseInfoChangedQuestion(flag), QStringLiteral("请确认")))
+            if (QString report;
+                !CheckBaseInfoValide(flag, state.sT3PreviousDBName, &report)
+                && !prompter.ask(withReportPath(baseInfoChangedQuestion(flag), report), QStringLiteral("请确认")))
                 return outcome;
     }
     if (state.bT3QC && !CheckT3PeriodNo(state)) {
-        prompter.info(kOneKeyPeriodsDiffer);
+        prompter.info(periodsDifferText(state));
         return outcome;
     }
 

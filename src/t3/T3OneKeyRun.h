@@ -30,6 +30,10 @@ inline const QString kOneKeyStepDone = QStringLiteral("完成。");
 inline const QString kOneKeyRunning = QStringLiteral("数据导入中，请等待...");
 inline const QString kOneKeyRunningYears = QStringLiteral("多年账数据导入较慢，请耐心等待...");
 
+// The refusal when the Vexa periods differ from the T3 year's: the product's words, then the
+// two calendars and the way to make them one (the period page, or vexa-import periods reset).
+QString periodsDifferText(const core::TMainState& state);
+
 // The question asked when a base-data kind of this year differs from the year before
 // (flag 1 部门 … 6 币种).
 QString baseInfoChangedQuestion(int flag);

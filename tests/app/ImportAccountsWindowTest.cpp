@@ -295,7 +295,7 @@ TEST_F(ImportAccountsWindowTest, ASheetWithoutATypeInAnyRowChangesNothing)
     ASSERT_TRUE(clearBox()->isChecked());
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(results(), (QStringList{QStringLiteral("未导入"), QStringLiteral("未导入")}));
+    EXPECT_EQ(results(), (QStringList{QStringLiteral("类型为空"), QStringLiteral("类型为空")}));
     EXPECT_EQ(chart(), before);
     EXPECT_EQ(settings(), (QStringList{k2007, k2007Configuration, QStringLiteral("42222")}));
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());

@@ -190,9 +190,11 @@ TEST_F(ImportDeptWindowTest, RefusalsComeInTheirOrderAndChangeNothing)
     // An account set without the staging table.
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
     press();
-    EXPECT_EQ(prompter.texts().mid(before), (QStringList{QStringLiteral("请先选择需要导入的账套!"),
-                                                         QStringLiteral("请在数据库服务器选择对应Vexa通用财务系统账套数"
-                                                                        "据库，执行“Excel导入脚本.sql”脚本文件")}));
+    EXPECT_EQ(prompter.texts().mid(before),
+              (QStringList{QStringLiteral("请先选择需要导入的账套!"),
+                           QStringLiteral("账套“演示账套（未准备）”还没有做导入准备（没有导入暂存表"
+                                          "T_ExcelInPutTemTable）。内置服务器上的账套请在命令行运行："
+                                          "vexa-import prepare \"演示账套（未准备）\"")}));
     EXPECT_TRUE(window->excelTable().result(0).isEmpty());
     EXPECT_FALSE(window->state().IfImport);
     EXPECT_TRUE(db(demo::kDemoUnpreparedDatabase)

@@ -425,7 +425,8 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
         press();
         chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
         press();
-        EXPECT_EQ(prompter.texts(), (QStringList{imports::kNoAccountSetChosen, imports::kAccountSetNotPrepared}));
+        EXPECT_EQ(prompter.texts(), (QStringList{imports::kNoAccountSetChosen,
+                                                 imports::embeddedNotPreparedText(demo::kDemoUnpreparedAccountSet)}));
         EXPECT_TRUE(window->excelTable().result(0).isEmpty());
         EXPECT_FALSE(window->state().IfImport);
     }

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"NoAccountSet", Chosen::Nothing, imports::KindId::Dept, "dept", nullptr, false,
                                   imports::kNoAccountSetChosen, false},
                       RefusalCase{"Unprepared", Chosen::Unprepared, imports::KindId::Dept, "部门", nullptr, false,
-                                  imports::kAccountSetNotPrepared, false},
+                                  imports::embeddedNotPreparedText(demo::kDemoUnpreparedAccountSet), false},
                       RefusalCase{"AlreadyImported", Chosen::Prepared, imports::KindId::Dept, "dept", nullptr, true,
                                   imports::kAlreadyImported, false},
                       RefusalCase{"FullWidthEquals", Chosen::Prepared, imports::KindId::Account, "account",

@@ -273,7 +273,7 @@ TEST_F(ImportVoucherWindowTest, ASheetWithoutDatesClearsNothing)
           line(" ", kJi, "1", "6001", QStringLiteral("无日期"), "", "5")});
     press();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(results(), (QStringList{QStringLiteral("未导入"), QStringLiteral("未导入")}));
+    EXPECT_EQ(results(), (QStringList{QStringLiteral("日期为空"), QStringLiteral("日期为空")}));
     EXPECT_EQ(joined(vouchers()), joined(before));
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_FALSE(window->ui().Timer1->isActive());

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QBrush>
 
 #include "BiffWriter.h"
@@ -267,6 +269,60 @@ TEST_F(LoaderTest, GridDrawsFailedRowsInRedLocksImportedOnesAndWritesEditsBack)
     EXPECT_EQ(t.cell(0, 2), QStringLiteral("总经办"));
     EXPECT_FALSE(m->setData(m->index(2, 0), QStringLiteral("成功")));
     EXPECT_TRUE(t.result(2).isNull());
+}
+
+// A voucher sheet is about 33 columns wide: squeezed into the window its dates read "201…".
+// Each column keeps the width of its widest text (header or cell, within a cap) and the grid
+// scrolls sideways; the map grid does the same.
+TEST_F(LoaderTest, ColumnsKeepTheirContentsWidthAndAWideSheetScrollsSideways)
+{
+    openPage(QStringLiteral("会计凭证导入"));
+    window->resize(1024, 700);
+    QByteArray csv = "凭证日期,凭证字,凭证号,摘要,科目编码";
+    for (int c = 5; c < 33; ++c)
+        csv += ",备注列" + QByteArray::number(c);
+    csv += "\n2014-01-31,记,1,支付一月份办公室房租及物业管理费用等各项杂费合计金额," + QByteArray(200, 'x');
+    for (int c = 5; c < 33; ++c)
+        csv += ",v";
+    csv += "\n";
+    nextFile = writeCsv(QStringLiteral("凭证.csv"), csv);
+    window->bedtLoadExcelRightButtonClick();
+    QCoreApplication::processEvents();
+
+    QTableView* grid = window->ui().grdExcel;
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics fm = grid->fontMetrics();
+    const int cap = TfrmMain::gridColumnCap(grid);
+    ASSERT_EQ(grid->model()->columnCount(), 34);
+    const struct {
+        int column;
+        QString widest;
+    } cases[] = {
+        {0, QStringLiteral("导入结果")}, {1, QStringLiteral("2014-01-31")}, {2, QStringLiteral("凭证字")},
+        {3, QStringLiteral("凭证号")},   {6, QStringLiteral("备注列5")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_GE(header->sectionSize(c.column), fm.horizontalAdvance(c.widest));
+        EXPECT_LE(header->sectionSize(c.column), cap);
+    }
+    // A long text is held to the cap, a longer one too; short columns stay narrower than it.
+    EXPECT_EQ(header->sectionSize(5), cap);
+    EXPECT_LT(header->sectionSize(1), cap);
+    // The columns are wider together than the grid: it scrolls sideways.
+    EXPECT_GT(header->length(), grid->viewport()->width());
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    // The map grid's 系统列名 column shows its longest name whole.
+    TfrmMain::ImportPage* page = window->importPage(QStringLiteral("tshVoucher"));
+    ASSERT_NE(page, nullptr);
+    QAbstractItemModel* map = page->grid->model();
+    int widestName = 0;
+    for (int r = 0; r < map->rowCount(); ++r)
+        widestName = qMax(widestName, page->grid->fontMetrics().horizontalAdvance(map->index(r, 0).data().toString()));
+    EXPECT_GE(page->grid->horizontalHeader()->sectionSize(0), qMin(widestName, TfrmMain::gridColumnCap(page->grid)));
+    EXPECT_EQ(page->grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(LoaderTest, MapGridShowsTwoColumnsRequiredRowsBoldAndOffersTheColumnsInItsDropDown)

@@ -66,6 +66,8 @@ TEST_F(ScreenshotTest, WithoutADisplayTheProgramAnswersInsteadOfAborting)
         {{QStringLiteral("--screenshot"), png}, 0, ""},
         {{QStringLiteral("--version")}, 0, "15."},
         {{QStringLiteral("--help")}, 0, "--screenshot"},
+        {{QStringLiteral("--help-all")}, 0, "-platform"},
+        {{QStringLiteral("--help-all"), QStringLiteral("--account"), QStringLiteral("x")}, 0, "--press-help"},
         {{QStringLiteral("--no-such-option")}, 2, "no-such-option"},
         {{}, 1, "没有可用的显示器（DISPLAY 未设置），无法打开窗口。"},
     };
@@ -86,6 +88,50 @@ TEST_F(ScreenshotTest, PrintsTheMessagesInsteadOfShowingThem)
     // One refusal for the tab change, one for the item.
     EXPECT_EQ(r.out, QStringLiteral("提示: 请先选择需要导入的账套!\n提示: 请先选择需要导入的账套!\n"));
     EXPECT_FALSE(QImage(png).isNull());
+}
+
+// Under the C locale and without a runtime folder the program still speaks Chinese and
+// starts without Qt's remark about the folder.
+TEST_F(ScreenshotTest, AnEnglishOrCLocaleStartsQuietlyInChinese)
+{
+    for (const char* locale : {"C", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program,
+                {QStringLiteral("--screenshot"), home.file(QStringLiteral("c.png")), QStringLiteral("--help")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("locale"))) << err.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("选项"))) << out.toStdString(); // Qt's own words, in Chinese
+    }
+}
+
+// --press-help shows what 帮助 does where no browser is set up: the box that names the help
+// file is printed and drawn over the picture (the picture differs from one without it).
+TEST_F(ScreenshotTest, PressingHelpDrawsTheBoxItGives)
+{
+    home.write(QStringLiteral("help/index.html"), "<html></html>");
+    const QString plain = home.file(QStringLiteral("plain.png"));
+    const QString help = home.file(QStringLiteral("help.png"));
+    ASSERT_EQ(run({QStringLiteral("--screenshot"), plain}).exitCode, 0);
+    const Outcome r = run({QStringLiteral("--screenshot"), help, QStringLiteral("--press-help")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("提示: 无法自动打开帮助"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("help/index.html"))) << r.out.toStdString();
+    const QImage a(plain), b(help);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a, b);
 }
 
 TEST_F(ScreenshotTest, RefusesWhatItCannotDoWithoutWritingAPicture)

@@ -358,6 +358,44 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrTheHtmlHelpBesideTheProgramOrSaysBo
               QFileInfo(home.file(QStringLiteral("Excel导入帮助.CHM"))).canonicalFilePath());
 }
 
+// Where the desktop cannot show the file (no browser set up), 帮助 says where the help is
+// and how to open it instead of doing nothing visible.
+TEST_F(MainWindowTest, HelpThatCannotBeShownNamesTheFileAndHowToOpenIt)
+{
+    TfrmMain& w = open();
+    w.openUrl = [](const QUrl&) { return false; };
+    for (const char* name : {"help/index.html", "Excel导入帮助.CHM"}) {
+        SCOPED_TRACE(name);
+        home.write(QString::fromUtf8(name), "<html></html>");
+        prompter.clear();
+        find<QPushButton>(QStringLiteral("btnHelp"))->click();
+        ASSERT_EQ(prompter.entries().size(), 1u);
+        const QString text = prompter.entries()[0].text;
+        EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("提示"));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法自动打开帮助"))) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QDir::toNativeSeparators(QFileInfo(home.file(QString::fromUtf8(name))).absoluteFilePath())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("浏览器"))) << text.toStdString();
+    }
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// With no program to hand the file to (no xdg-open on the path), the window's own opener
+// fails and 帮助 says where the help is.
+TEST_F(MainWindowTest, WithoutALauncherOnThePathHelpNamesTheFile)
+{
+    home.write(QStringLiteral("help/index.html"), "<html></html>");
+    open();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home.file(QStringLiteral("help"))));
+    find<QPushButton>(QStringLiteral("btnHelp"))->click();
+    qputenv("PATH", path);
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].text, TfrmMain::helpNotShownText(home.file(QStringLiteral("help/index.html"))));
+}
+#endif
+
 TEST_F(MainWindowTest, SavingTheLogWritesItsLinesToTheChosenFile)
 {
     TfrmMain& w = open();

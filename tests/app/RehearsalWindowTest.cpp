@@ -73,7 +73,7 @@ TEST_F(RehearsalWindowTest, RehearsesBesideTheImportButtonAndTheImportAfterItSta
     EXPECT_EQ(during, (QStringList{"rehearse off", "import off"}));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(verdicts(), (QStringList{"成功", "上级编码[69]不存在", "成功"}));
-    EXPECT_EQ(summary(), QStringLiteral("试导入：导入完成(总计：3行;成功导入：2行;失败：1行)"));
+    EXPECT_EQ(summary(), QStringLiteral("试导入：未保存任何数据(总计：3行;可成功导入：2行;失败：1行)"));
     EXPECT_FALSE(window->state().IfImport) << "the rows are still to be imported";
     EXPECT_EQ(folderDigest(home.file(QStringLiteral("demo"))), before);
     EXPECT_EQ(departments(QStringLiteral("'61','62'")), 0);

@@ -126,7 +126,11 @@ TEST_F(ServerDialogs, LinkingStoresTheLoginOnlyWhenItLogsIn)
         d->edtPass()->setText(QStringLiteral("wrong"));
         d->Button1()->click();
         ASSERT_FALSE(prompter.entries().empty());
-        EXPECT_EQ(prompter.entries()[0].text, QStringLiteral("数据库连接失败！"));
+        // The product's words, and under them the server's reason.
+        const QStringList lines = prompter.entries()[0].text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << prompter.entries()[0].text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("数据库连接失败！"));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("sa"))) << lines[1].toStdString();
         EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("提示"));
         EXPECT_EQ(home.read(u(s.file)), before);
         EXPECT_EQ(d->lblSystem()->text(), u(s.notLinked));

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -105,6 +106,19 @@ TEST_F(MainWindowTest, TheOneKeyPageReportsARunAndTheBoxStartsTheYearsAgain)
                                                     : QStringLiteral("数据导入中，请等待..."));
         EXPECT_EQ(page->ilblImport()->x(), page->width() / 2 - page->ilblImport()->width() / 2);
         EXPECT_EQ(page->picImport()->x(), page->width() / 2 - page->picImport()->width() / 2);
+        // Neither the picture nor the note covers the T3 facts (编码层级, 科目类别, ...), a
+        // step label or the button.
+        QList<QWidget*> covered{page->findChild<QPushButton*>(QStringLiteral("btnT3Import"))};
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label != page->picImport() && label != page->ilblImport() && label->isVisible())
+                covered << label;
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            covered << field;
+        for (QWidget* w : covered) {
+            const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+            EXPECT_FALSE(at.intersects(page->picImport()->geometry())) << w->objectName().toStdString();
+            EXPECT_FALSE(at.intersects(page->ilblImport()->geometry())) << w->objectName().toStdString();
+        }
         page->hideRunning();
         EXPECT_FALSE(shown(QStringLiteral("picImport")));
         EXPECT_FALSE(shown(QStringLiteral("ilblImport")));

@@ -5,6 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -248,6 +252,54 @@ TEST_F(WorkbookButtons, FailedRowsAreWrittenCorrectedAndImportedAgain)
     click("btnOutputFailed");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("本次导入没有失败的行，无需导出。")});
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A failed-rows file read back shows its verdicts once, in the grid's own result column (in
+// the error style), offers no 导入结果 column to the map, and its rows import again.
+TEST_F(WorkbookButtons, AReloadedFailedRowsFileShowsItsVerdictsInTheResultColumn)
+{
+    openPage(QStringLiteral("部门基本信息导入"));
+    window->findChild<QCheckBox*>(QStringLiteral("cbDept"))->setChecked(false);
+    openFile = file(QStringLiteral("部门.xlsx"));
+    ASSERT_TRUE(
+        deptfiles::writeXlsx(openFile, {{QStringLiteral("7101"), QStringLiteral("无上级"), QStringLiteral("79")},
+                                        {{}, QStringLiteral("没有编码"), QStringLiteral("71")}}));
+    window->ui().bedtLoadExcelButton->trigger();
+    click("btnGOAccount");
+    const QStringList verdicts{grid().result(0), grid().result(1)};
+    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("上级编码[79]不存在"), QStringLiteral("部门编码为空")}));
+    saveAs = file(QStringLiteral("失败"));
+    click("btnOutputFailed");
+    const QString failed = file(QStringLiteral("失败.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(failed));
+
+    openFile = failed;
+    window->ui().bedtLoadExcelButton->trigger();
+    QAbstractItemModel* m = window->ui().grdExcel->model();
+    QStringList captions;
+    for (int c = 0; c < m->columnCount(); ++c)
+        captions << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions.count(QStringLiteral("导入结果")), 1) << captions.join(u',').toStdString();
+    EXPECT_EQ(captions.value(0), QStringLiteral("导入结果"));
+    EXPECT_FALSE(window->importPage(QStringLiteral("tshDepartment"))->map.choices.contains(QStringLiteral("导入结果")));
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(m->data(m->index(r, 0)).toString(), verdicts[r]);
+        EXPECT_EQ(m->data(m->index(r, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        // Shown, not this round's verdict: the rows are still to be imported.
+        EXPECT_TRUE(grid().result(r).isEmpty());
+    }
+
+    // Corrected in the grid, the rows go in and their new verdicts replace the earlier ones.
+    ASSERT_TRUE(m->setData(m->index(0, 3), QStringLiteral("")));
+    ASSERT_TRUE(m->setData(m->index(1, 1), QStringLiteral("7102")));
+    ASSERT_TRUE(m->setData(m->index(1, 3), QStringLiteral("")));
+    prompter.clear();
+    click("btnGOAccount");
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("成功"));
+    EXPECT_EQ(m->data(m->index(1, 0)).toString(), QStringLiteral("成功"));
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='7102'")).toString(),
+              QStringLiteral("没有编码"));
 }
 
 // The page's blank form: its system names as the header row, nothing else; an existing one is

@@ -294,3 +294,29 @@ TEST_F(AccountVerbs, PeriodsShowResetAndAppend)
                   .text(0, QStringLiteral("IfAllow")),
               QStringLiteral("2024"));
 }
+
+// create-accounts refuses without the page's row numbers and names the value that is wrong.
+TEST_F(AccountVerbs, CreateAccountsNamesTheBadValue)
+{
+    link();
+    home.write(QStringLiteral("Backup/DBdemo.sys"), "template");
+    const struct {
+        const char* name;
+        const char* account;
+        const char* refusal;
+    } cases[] = {
+        {"新账套", "999", "提示: T3服务器上没有账套“999”（--t3 的值；vexa-import accounts t3 列出可选的账套）"},
+        {"演示账套", "001", "提示: 账套名称“演示账套”（数据库名 VexaCYSZT）不能用：该【账套名称】重复,请重新输入!"},
+        {"新 账套", "001_演示单位",
+         "提示: 账套名称“新 账套”（数据库名 VexaCX ZT）不能用：【数据库名称】只能由数字、字母和下划线组成!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const Outcome r = run({QStringLiteral("create-accounts"), QString::fromUtf8(c.name), QStringLiteral("--t3"),
+                               QString::fromUtf8(c.account)});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out + r.err, QString::fromUtf8(c.refusal) + QLatin1Char('\n'));
+        EXPECT_FALSE(r.err.contains(QStringLiteral("、T3")) || r.err.contains(QStringLiteral("4、")))
+            << r.err.toStdString();
+    }
+}

@@ -102,3 +102,48 @@ TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
     EXPECT_EQ(pw, QStringLiteral("first"));
     EXPECT_TRUE(connections::TestConDBfig());
 }
+
+// --reset removes the demo servers made before (and whatever was added to them) and makes
+// them anew, after a Yes; a No, or no answer, changes nothing.
+TEST(DemoVerb, ResetMakesTheDemoAnewAfterAYes)
+{
+    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+        GTEST_SKIP() << "the command line is not built";
+    TestHome home;
+    ASSERT_EQ(demoVerb(home, {}).exitCode, 0);
+    const QString folder = home.file(QStringLiteral("demo"));
+    embedded::Server(folder).createDatabase(QStringLiteral("LaterAccountSet"));
+    const VerbRun plain = demoVerb(home, {});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_TRUE(plain.output.contains(QStringLiteral("vexa-import demo --reset"))) << plain.output.toStdString();
+
+    const struct {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+        int exitCode;
+        bool rebuilt;
+    } cases[] = {
+        {"no", {QStringLiteral("--reset")}, "否\n", 1, false},
+        {"no answer", {QStringLiteral("--reset")}, "", 1, false},
+        {"yes", {QStringLiteral("--reset")}, "是\n", 0, true},
+        {"--yes asks nothing", {QStringLiteral("--reset"), QStringLiteral("--yes")}, "", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!embedded::Server(folder).hasDatabase(QStringLiteral("LaterAccountSet")))
+            embedded::Server(folder).createDatabase(QStringLiteral("LaterAccountSet"));
+        const VerbRun r = demoVerb(home, c.args, c.input);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+        const embedded::Server server(folder);
+        EXPECT_EQ(server.hasDatabase(QStringLiteral("LaterAccountSet")), !c.rebuilt);
+        EXPECT_TRUE(server.hasDatabase(QStringLiteral("VexaDemo")));
+        EXPECT_TRUE(embedded::Server::exists(folder + QStringLiteral("/T3")));
+        EXPECT_EQ(r.output.contains(QStringLiteral("已删除原有的演示服务器")), c.rebuilt) << r.output.toStdString();
+        if (!c.rebuilt) {
+            EXPECT_TRUE(r.output.contains(QStringLiteral("未做任何改动"))) << r.output.toStdString();
+        }
+    }
+    EXPECT_TRUE(connections::TestConDBfig());
+    EXPECT_TRUE(connections::TestConDBT3fig());
+}

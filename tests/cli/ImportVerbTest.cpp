@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  1,
-                 {QStringLiteral("2\t0101\t上级编码[01]不存在"), QStringLiteral("3\t\t未导入"),
+                 {QStringLiteral("2\t0101\t上级编码[01]不存在"), QStringLiteral("3\t\t部门编码为空"),
                   QStringLiteral("4\t09\t编码[09]已存在"),
                   QStringLiteral("导入完成(总计：3行;成功导入：0行;失败：3行)")},
                  1},
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  1,
-                 {QStringLiteral("2\t01\t成功"), QStringLiteral("3\t\t未导入"),
+                 {QStringLiteral("2\t01\t成功"), QStringLiteral("3\t\t部门编码为空"),
                   QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")},
                  2},
         VerbCase{"ClearReplacesTheDepartments",
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {kAccount, QStringLiteral("未准备账套")},
                  1,
-                 {QStringLiteral("执行“Excel导入脚本.sql”脚本文件")},
+                 {QStringLiteral("内置服务器上的账套请在命令行运行：vexa-import prepare \"未准备账套\"")},
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -49,9 +49,8 @@ TEST_F(PrepareVerb, AnUnpreparedAccountSetImportsOncePrepared)
                                 unprepared};
     ProgramRun r = run(import);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(imports::kAccountSetNotPrepared)) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("（内置服务器上的账套可用 vexa-import prepare 账套名 做导入准备）")))
-        << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("提示: ") + imports::embeddedNotPreparedText(unprepared) + QLatin1Char('\n'));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Excel导入脚本.sql"))) << r.err.toStdString();
     EXPECT_FALSE(staged(demo::kDemoUnpreparedDatabase));
 
     r = run({QStringLiteral("prepare"), unprepared});

@@ -23,7 +23,7 @@ TEST(RehearseVerb, PrintsWhatTheImportPrintsAndChangesNothing)
                                             line + QStringList{QStringLiteral("--rehearse")}, fx.home().path());
     EXPECT_EQ(rehearsal.exitCode, 1) << rehearsal.err.toStdString(); // a row fails, as it will for real
     EXPECT_EQ(rehearsal.out, QStringLiteral("2\t61\t成功\n3\t6102\t上级编码[69]不存在\n"
-                                            "试导入：导入完成(总计：2行;成功导入：1行;失败：1行)\n"));
+                                            "试导入：未保存任何数据(总计：2行;可成功导入：1行;失败：1行)\n"));
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
 
     const ProgramRun real = runProgram(builtProgram("vexa-import"), line, fx.home().path());

@@ -64,11 +64,34 @@ TEST(ShowMapVerbs, ShowPrintsTheGridAndMapPrintsThePreselection)
 
     const Outcome unknown = vexaImport({QStringLiteral("map"), QStringLiteral("staff"), file});
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("未知的导入类型：staff"))) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("不支持的导入类型：staff"))) << unknown.err.toStdString();
 
     const QString bad = dir.filePath(QStringLiteral("bad.xlsx"));
     writeFile(bad, "不是工作簿");
     const Outcome refused = vexaImport({QStringLiteral("show"), bad});
     EXPECT_NE(refused.code, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("不是Excel工作簿"))) << refused.err.toStdString();
+}
+
+// A failed-rows file read back: its 导入结果 column is the earlier verdict, shown in the result
+// column once, and no sheet column the map offers.
+TEST(ShowMapVerbs, AFailedRowsFilesVerdictsStandInTheResultColumn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("失败行.xlsx"));
+    {
+        XlsxWriter w(file);
+        lxw_worksheet* ws = w.sheet("部门");
+        w.row(ws, 0, {"部门编码", "部门名称", "上级编码", "导入结果"});
+        w.row(ws, 1, {"0101", "一部", "09", "上级编码[09]不存在"});
+        w.row(ws, 2, {nullptr, "没有编码", nullptr, "部门编码为空"});
+    }
+    const Outcome show = vexaImport({QStringLiteral("show"), file});
+    EXPECT_EQ(show.code, 0) << show.err.toStdString();
+    EXPECT_EQ(show.out, QStringLiteral("导入结果\t部门编码\t部门名称\t上级编码\n"
+                                       "上级编码[09]不存在\t0101\t一部\t09\n"
+                                       "部门编码为空\t\t没有编码\t\n"));
+    const Outcome map = vexaImport({QStringLiteral("map"), QStringLiteral("dept"), file});
+    EXPECT_EQ(map.code, 0) << map.err.toStdString();
+    EXPECT_FALSE(map.out.contains(QStringLiteral("导入结果"))) << map.out.toStdString();
 }

@@ -240,6 +240,35 @@ TEST_F(VerbCommandLine, AnUnknownOptionIsRefusedBeforeAnythingRuns)
     EXPECT_EQ(departments(QStringLiteral("71")), 1);
 }
 
+// A misspelt verb is refused in the shape of the verbs' refusals and names the verb most
+// likely meant; an unknown import kind is a usage error like an unknown option (exit code 2).
+TEST_F(VerbCommandLine, AMisspeltVerbOrKindIsAUsageErrorThatSuggestsTheNearest)
+{
+    const struct {
+        const char* verb;
+        const char* suggestion; // nullptr: nothing is near enough
+    } verbs[] = {{"improt", "import"}, {"imprt", "import"}, {"Demo", "demo"}, {"onekye", "onekey"}, {"xyzzy", nullptr}};
+    for (const auto& v : verbs) {
+        SCOPED_TRACE(v.verb);
+        const ProgramRun r = run(v.verb, {});
+        EXPECT_EQ(r.exitCode, 2);
+        QString first = QStringLiteral("vexa-import：没有“%1”这个命令。").arg(QString::fromUtf8(v.verb));
+        if (v.suggestion)
+            first += QStringLiteral("是不是要用 %1？").arg(QString::fromUtf8(v.suggestion));
+        EXPECT_EQ(r.err.section(QLatin1Char('\n'), 0, 0), first) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    const auto before = snapshot();
+    for (const char* verb : {"import", "map", "template", "export"}) {
+        SCOPED_TRACE(verb);
+        const ProgramRun r = run(verb, {QStringLiteral("staff"), fx->home().file(QStringLiteral("部门.xlsx"))});
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("vexa-import %1：不支持的").arg(QString::fromUtf8(verb))))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(VerbCommandLine, AnOptionWithoutItsValueIsRefusedBeforeAnythingRuns)
 {
     const auto before = snapshot();

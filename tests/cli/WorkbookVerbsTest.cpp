@@ -109,7 +109,7 @@ TEST_F(WorkbookVerbs, ExportWritesTheKindOfTheChosenT3AccountSet)
     EXPECT_EQ(r.err, QStringLiteral("提示: 请先链接T3账套！（vexa-import use t3 账套名）\n"));
     r = run(
         {QStringLiteral("export"), QStringLiteral("期间"), file(QStringLiteral("期间")), QStringLiteral("--t3"), t3});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2); // a usage error, as an unknown option is
     EXPECT_TRUE(r.err.contains(QStringLiteral("不支持的导出类型：期间"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("无链接.xls"))));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("期间.xls"))));

@@ -361,11 +361,11 @@ TEST(AccountsImportRun, ReplacesTheChartAndTheServerBuildsItsTree)
         true);
     EXPECT_EQ(results(r->data),
               (QStringList{QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("成功"),
-                           QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("未导入"),
+                           QStringLiteral("成功"), QStringLiteral("成功"), QStringLiteral("类型为空"),
                            QStringLiteral("成功"), QStringLiteral("科目编码[1002]已存在"),
                            QStringLiteral("科目[1003]的余额方向[东]无法识别"),
                            QStringLiteral("科目[1004]的币种[XYZ]不存在"),
-                           QStringLiteral("科目[5002]的项目编码[P99]不存在"), QStringLiteral("未导入")}));
+                           QStringLiteral("科目[5002]的项目编码[P99]不存在"), QStringLiteral("类型为空")}));
     EXPECT_EQ(r->log.events.first(), QStringLiteral("build"));
     EXPECT_EQ(r->log.events.at(1), QStringLiteral("apply")); // the units' batch
     EXPECT_EQ(r->log.events.last(), QStringLiteral("done 6"));

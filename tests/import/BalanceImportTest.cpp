@@ -242,7 +242,7 @@ TEST_F(BalanceImportTest, NoLeafRowSendsNothingAndItsRowsReadNotImported)
     EXPECT_EQ(importBalances(data, true), -1);
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     for (int r = 0; r < data.rowCount(); ++r)
-        EXPECT_EQ(data.result(r), QStringLiteral("未导入")) << "row " << r;
+        EXPECT_EQ(data.result(r), r == 1 ? QStringLiteral("科目编码为空") : QStringLiteral("未导入")) << "row " << r;
     // With nothing staged the clear-first choice empties nothing.
     EXPECT_EQ(count(QStringLiteral("T_Accounts_Total")), 1);
     EXPECT_EQ(count(QStringLiteral("T_ExcelInPutTemTable")), 0);

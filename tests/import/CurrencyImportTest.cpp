@@ -395,7 +395,7 @@ TEST_F(CurrencyImportTest, EachRowGetsItsVerdictAndTheCurrenciesTheirValues)
                               QStringLiteral("编码[RMB]已存在"),
                               QStringLiteral("编码[GBP]已存在"),
                               QStringLiteral("币种名称[美元]已存在"),
-                              QStringLiteral("未导入"), // no name: not staged
+                              QStringLiteral("币种名称为空"), // no name: not staged
                               QStringLiteral("币种[SGD]的最大折算误差[一分]不是数字"),
                               QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)
@@ -561,7 +561,7 @@ TEST(CurrencyImportVerb, ImportsPrintsAndSwitchesMultiCurrencyOnRequest)
                {},
                1,
                {QStringLiteral("2\tUSD\t成功"), QStringLiteral("3\tEUR\t折算方式[乘以]无法识别"),
-                QStringLiteral("4\tJPY\t未导入"), QStringLiteral("导入完成(总计：3行;成功导入：1行;失败：2行)")},
+                QStringLiteral("4\tJPY\t币种名称为空"), QStringLiteral("导入完成(总计：3行;成功导入：1行;失败：2行)")},
                QStringLiteral("0")},
           Case{"MultiCurrency",
                {QStringLiteral("--multi-currency")},

@@ -101,7 +101,7 @@ TEST_F(DeptImportTest, EachRowGetsItsVerdictAndTheDepartmentsTheirParents)
                               QStringLiteral("成功"),
                               QStringLiteral("编码[01]已存在"),
                               QStringLiteral("上级编码[03]不存在"),
-                              QStringLiteral("未导入"),
+                              QStringLiteral("部门编码为空"),
                               QStringLiteral("成功")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;

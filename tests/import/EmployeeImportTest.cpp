@@ -314,7 +314,7 @@ TEST_F(EmployeeImportTest, EmployeesFindTheirCategoriesAndDepartmentsAndUsersThe
                                   QStringLiteral("成功"),
                                   QStringLiteral("部门名称[同名部]对应多个部门，无法确定"),
                                   QStringLiteral("用户[X9_s]已存在"),
-                                  QStringLiteral("未导入")};
+                                  QStringLiteral("职员编码为空")};
         for (int r = 0; r < data.rowCount(); ++r)
             EXPECT_EQ(data.result(r), want[r]) << "row " << r;
         // Every row with data counts once: X9_s, made as an employee but refused as a user,

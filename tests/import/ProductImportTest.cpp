@@ -317,7 +317,7 @@ TEST_F(ProductImportTest, UnitsProductsAndAuxiliaryUnitsWithEachRowsVerdict)
          QStringLiteral("编码[0401]的辅助单位[吨]不存在"),
          QStringLiteral("编码[0501]的换算率[abc]不是大于0的数字"),
          QStringLiteral("编码[0601]的基本单位不能为空"),
-         QStringLiteral("未导入")};
+         QStringLiteral("编码为空")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     // 0401 was stored as a product but not its auxiliary unit: it counts as one failed row.

@@ -194,7 +194,7 @@ TEST_F(ProjectImportTest, EachRowGetsItsVerdictAndTheProjectsTheirCategoriesAndF
     const QStringList want = {QStringLiteral("成功"),           QStringLiteral("成功"),
                               QStringLiteral("成功"),           QStringLiteral("成功"),
                               QStringLiteral("编码[01]已存在"), QStringLiteral("大类[03]不存在"),
-                              QStringLiteral("未导入")};
+                              QStringLiteral("项目编码为空")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     EXPECT_EQ(log.events.count(QStringLiteral("row")), 6);

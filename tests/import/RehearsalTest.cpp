@@ -20,6 +20,15 @@
 
 namespace {
 
+// The three counts of a summary line, whatever its words.
+QStringList counted(const QString& summary)
+{
+    QStringList numbers;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\d+")).globalMatch(summary))
+        numbers << m.captured();
+    return numbers;
+}
+
 struct RunResult {
     imports::ImportOutcome outcome;
     QStringList verdicts;
@@ -62,13 +71,13 @@ TEST(Rehearsal, ShowsTheVerdictsOfTheImportThatFollowsAndLeavesEveryFileAsItWas)
     const RunResult rehearsal = importOnce(dept(), deptfiles::table(kGoodAndBad), true);
     EXPECT_TRUE(rehearsal.outcome.rehearsed);
     EXPECT_EQ(rehearsal.verdicts, (QStringList{"成功", "成功", "上级编码[69]不存在", "编码[61]已存在", "成功"}));
-    EXPECT_EQ(rehearsal.outcome.summary, QStringLiteral("试导入：导入完成(总计：5行;成功导入：3行;失败：2行)"));
+    EXPECT_EQ(rehearsal.outcome.summary, QStringLiteral("试导入：未保存任何数据(总计：5行;可成功导入：3行;失败：2行)"));
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
 
     const RunResult real = importOnce(dept(), deptfiles::table(kGoodAndBad), false);
     EXPECT_FALSE(real.outcome.rehearsed);
     EXPECT_EQ(real.verdicts, rehearsal.verdicts);
-    EXPECT_EQ(imports::kRehearsalPrefix + real.outcome.summary, rehearsal.outcome.summary);
+    EXPECT_EQ(counted(real.outcome.summary), counted(rehearsal.outcome.summary));
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('61','6101','62')")).toInt(),
               3);
     EXPECT_NE(folderDigest(fx.vexaFolder()), before);
@@ -128,11 +137,11 @@ TEST(Rehearsal, EveryKindRehearsesAsItImports)
         const auto before = folderDigest(fx.vexaFolder());
         const RunResult rehearsal = importOnce(*kind, sheet, true);
         EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
-        EXPECT_TRUE(rehearsal.outcome.summary.startsWith(QStringLiteral("试导入：导入完成")))
+        EXPECT_TRUE(rehearsal.outcome.summary.startsWith(QStringLiteral("试导入：未保存任何数据")))
             << rehearsal.outcome.summary.toStdString();
         const RunResult real = importOnce(*kind, sheet, false);
         EXPECT_EQ(real.verdicts, rehearsal.verdicts);
-        EXPECT_EQ(imports::kRehearsalPrefix + real.outcome.summary, rehearsal.outcome.summary);
+        EXPECT_EQ(counted(real.outcome.summary), counted(rehearsal.outcome.summary));
         EXPECT_FALSE(real.verdicts.contains(QString())) << real.verdicts.join(QLatin1Char('|')).toStdString();
     }
 }

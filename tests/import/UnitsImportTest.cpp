@@ -197,7 +197,7 @@ TEST_F(UnitsImportTest, EachRowGetsItsVerdictAndTheUnitsTheirParentsAndClasses)
                               QStringLiteral("上级编码[X]不存在"),
                               QStringLiteral("编码[B01]的往来类别[批发商]不存在（可用：客户、供应商、客户及供应商）"),
                               QStringLiteral("编码[B02]的往来类别[]不存在（可用：客户、供应商、客户及供应商）"),
-                              QStringLiteral("未导入")};
+                              QStringLiteral("编码为空")};
     for (int r = 0; r < data.rowCount(); ++r)
         EXPECT_EQ(data.result(r), want[r]) << "row " << r;
     EXPECT_EQ(log.events.count(QStringLiteral("row")), 8);

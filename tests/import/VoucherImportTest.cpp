@@ -660,7 +660,7 @@ TEST_F(VoucherImportTest, BlankRowsSendNothing)
     sheet::DataTable data = balancefiles::table(kRequired, {{" ", QStringLiteral("记"), "1", "1001", "1", ""}});
     EXPECT_EQ(run(data, true), 0);
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
-    EXPECT_EQ(data.result(0), QStringLiteral("未导入"));
+    EXPECT_EQ(data.result(0), QStringLiteral("日期为空"));
 }
 
 // With a T3 account set linked the tool reserves the ids itself: a block as large as the T3

@@ -1,5 +1,6 @@
 // The Debian package as cpack builds it from this build: what it holds, what it asks for, and
 // that the programs it installs run from where it puts them, on their own program folder.
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,7 +85,8 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
           "./opt/vexa-excel-import/Backup/DBdemo.sys", "./opt/vexa-excel-import/help/index.html",
           "./usr/bin/vexa-import", "./usr/bin/vexa-excel-import", "./usr/share/applications/vexa-excel-import.desktop",
           "./usr/share/icons/hicolor/scalable/apps/vexa-excel-import.svg",
-          "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png"})
+          "./usr/share/icons/hicolor/64x64/apps/vexa-excel-import.png", "./opt/vexa-excel-import/examples/01-部门.xlsx",
+          "./opt/vexa-excel-import/examples/10-凭证.xlsx", "./opt/vexa-excel-import/examples/source/01-部门.csv"})
         EXPECT_TRUE(files.contains(QString::fromUtf8(wanted))) << wanted << "\n" << listed.out.toStdString();
     // Every script of the source tree, in both dialects.
     const QDir scripts(QStringLiteral(VEXA_BUILD_DIR "/T3SQL"));
@@ -92,7 +94,8 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
         EXPECT_TRUE(files.contains(QStringLiteral("./opt/vexa-excel-import/T3SQL/") + name)) << name.toStdString();
 
     const Finished depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
-    for (const char* library : {"libqt6core6", "libqt6widgets6", "libqt6sql6-sqlite", "libqt6sql6-odbc"})
+    for (const char* library :
+         {"libqt6core6", "libqt6widgets6", "libqt6sql6-sqlite", "libqt6sql6-odbc", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.out.contains(QString::fromLatin1(library))) << depends.out.toStdString();
 }
 
@@ -113,7 +116,7 @@ TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
 
     // The user's program folder links the installed scripts, template and help.
     const QDir folder(home.filePath(QStringLiteral(".local/share/vexa-excel-import")));
-    for (const char* item : {"T3SQL", "Backup", "help"}) {
+    for (const char* item : {"T3SQL", "Backup", "help", "examples"}) {
         const QFileInfo link(folder.filePath(QString::fromLatin1(item)));
         EXPECT_TRUE(link.isSymLink()) << item;
         EXPECT_EQ(link.canonicalFilePath(),
@@ -155,6 +158,18 @@ TEST_F(DebianPackage, TheDesktopEntryStartsTheWindowWithTheInstalledIcon)
     for (const char* line : {"Type=Application", "Exec=vexa-excel-import", "Icon=vexa-excel-import", "Terminal=false",
                              "Name[zh_CN]=Vexa通用财务版Excel导入工具"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    // The product speaks Chinese: the entry's default texts are Chinese whatever the desktop's
+    // language, the English ones only for an English desktop.
+    for (const char* key : {"Name=", "GenericName=", "Comment="}) {
+        const QString k = QString::fromLatin1(key);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(k); });
+        ASSERT_NE(line, lines.end()) << key;
+        const QString value = line->mid(k.size());
+        EXPECT_TRUE(std::any_of(value.begin(), value.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        })) << line->toStdString();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("Name=Vexa通用财务版Excel导入工具")));
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("usr/bin/vexa-excel-import"))).isExecutable());
     // Each PNG is of the size its folder names (read from the PNG's header chunk).
     for (const char* size : {"48x48", "64x64", "128x128", "256x256"}) {
@@ -170,4 +185,36 @@ TEST_F(DebianPackage, TheDesktopEntryStartsTheWindowWithTheInstalledIcon)
         };
         EXPECT_EQ(QStringLiteral("%1x%2").arg(be32(16)).arg(be32(20)), QString::fromLatin1(size));
     }
+}
+
+// A link of the user's program folder whose target is gone is pointed at the installed item
+// again, or removed when the package has none; a folder of the user's own stays.
+TEST_F(DebianPackage, TheLauncherMendsOrRemovesLinksWhoseTargetIsGone)
+{
+    QTemporaryDir root, home;
+    ASSERT_EQ(run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb, root.path()}).exitCode, 0);
+    const QDir installed(root.filePath(QStringLiteral("opt/vexa-excel-import")));
+    ASSERT_TRUE(QDir(installed.filePath(QStringLiteral("help"))).removeRecursively());
+    const QDir folder(home.filePath(QStringLiteral(".local/share/vexa-excel-import")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString gone = home.filePath(QStringLiteral("removed-package"));
+    for (const char* item : {"Backup", "T3SQL", "help"})
+        ASSERT_TRUE(QFile::link(gone + QLatin1Char('/') + QString::fromLatin1(item),
+                                folder.filePath(QString::fromLatin1(item))));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("examples"))));
+
+    const Finished r = run(root.filePath(QStringLiteral("usr/bin/vexa-import")), {QStringLiteral("--version")},
+                           home.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* item : {"Backup", "T3SQL"}) {
+        const QFileInfo link(folder.filePath(QString::fromLatin1(item)));
+        EXPECT_TRUE(link.isSymLink()) << item;
+        EXPECT_EQ(link.canonicalFilePath(),
+                  QFileInfo(installed.filePath(QString::fromLatin1(item))).canonicalFilePath())
+            << item;
+    }
+    const QFileInfo help(folder.filePath(QStringLiteral("help")));
+    EXPECT_FALSE(help.exists() || help.isSymLink()) << "a link to nothing is removed";
+    const QFileInfo examples(folder.filePath(QStringLiteral("examples")));
+    EXPECT_TRUE(examples.isDir() && !examples.isSymLink()) << "the user's own folder stays";
 }

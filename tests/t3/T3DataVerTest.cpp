@@ -14,6 +14,7 @@
 #include "core/Prompter.h"
 #include "core/VexaError.h"
 #include "t3/T3DataVer.h"
+#include "t3/T3ManyYearAccount.h"
 #include "t3/T3Verification.h"
 
 namespace {
@@ -349,7 +350,19 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         EXPECT_FALSE(QFile::exists(fx.home().file(QString::fromUtf8(c.report))));
     }
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")), QStringLiteral("编码：05：部门；\n").toUtf8());
+    // A header line, then one line a difference: code, what differs, this year's name, the
+    // earlier year's.
+    const auto name = [&](const QString& db, const QString& sql) {
+        return fx.t3Db(db)->query(sql).text(0, QStringLiteral("n"));
+    };
+    const auto report = [](const QStringList& lines) {
+        return (t3::kCheckReportHeader + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+            .toUtf8();
+    };
+    const QString dept05 = QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='05'");
+    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
+              report({QStringLiteral("05\t部门名称\t") + name(connections::varDBT3Name, dept05) + QLatin1Char('\t')
+                      + name(before, dept05)}));
 
     t3exec(QStringLiteral(
         "UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
@@ -362,28 +375,32 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     const QStringList customers = [&] {
         QStringList all;
         const db::QueryResult r = fx.t3Db(before)->query(
-            QStringLiteral("SELECT cCusCode FROM Customer ORDER BY cCusCode"));
+            QStringLiteral("SELECT cCusCode,cCusName AS n FROM Customer ORDER BY cCusCode"));
         for (int i = 0; i < r.rowCount(); ++i)
-            all << QStringLiteral("编码：") + r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("：往来单位；");
+            all << r.text(i, QStringLiteral("cCusCode")) + QStringLiteral("\t往来单位名称\t")
+                       + r.text(i, QStringLiteral("n")) + QStringLiteral("（新）\t") + r.text(i, QStringLiteral("n"));
         return all;
     }();
     ASSERT_FALSE(customers.isEmpty());
 
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
-              (QStringLiteral("编码：") + dept + QStringLiteral("：部门；\n")).toUtf8());
+              report({dept + QStringLiteral("\t部门名称\t改名部\t")
+                      + name(before,
+                             QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='%1'").arg(dept))}));
     EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
-    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt"))),
-              customers.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt")), report(customers));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
+              report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
     EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));
 
     // The report is rewritten each time, not added to.
     t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美元'"));
     t3exec(QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name) VALUES('USD','美金')"));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
+              report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
 
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3项目查询.sql"))));
     EXPECT_THROW(t3::CheckBaseInfoValide(5, before), core::VexaError);

@@ -42,16 +42,21 @@ TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
     t3exec(QStringLiteral("UPDATE code SET cmeasure=NULL WHERE ccode='1405'"));
     t3exec(QStringLiteral("UPDATE code SET cass_item=' 01 ' WHERE ccode='1604'"));
     EXPECT_FALSE(t3::CheckT3ManyYearAccount(before));
-    EXPECT_EQ(report(), QStringLiteral("科目编码：1001：科目名称，科目级次，是否父级；\n"
-                                       "科目编码：1122：客户；\n"
-                                       "科目编码：1405：计量单位；\n"
-                                       "科目编码：1604：项目；\n"));
+    // A header line, then one difference a line: code, what differs, this year's value, the
+    // value imported before.
+    EXPECT_EQ(report(), t3::kCheckReportHeader
+                            + QStringLiteral("\n1001\t科目名称\t现金\t库存现金\n1001\t科目级次\t0\t1\n"
+                                             "1001\t是否父级\t1\t0\n1122\t客户\t0\t1\n1405\t计量单位\t\t个\n"
+                                             "1604\t项目\t 01 \t00\n"))
+        << report().toStdString();
 
     // Blanks around a text are no change; the report is written anew each time.
     t3exec(QStringLiteral("UPDATE code SET cass_item=' 00 ' WHERE ccode='1604'"));
     t3exec(QStringLiteral("UPDATE code SET bcus=1 WHERE ccode='1122'"));
     EXPECT_FALSE(t3::CheckT3ManyYearAccount(before));
-    EXPECT_EQ(report(), QStringLiteral("科目编码：1001：科目名称，科目级次，是否父级；\n科目编码：1405：计量单位；\n"));
+    EXPECT_EQ(report(), t3::kCheckReportHeader
+                            + QStringLiteral("\n1001\t科目名称\t现金\t库存现金\n1001\t科目级次\t0\t1\n"
+                                             "1001\t是否父级\t1\t0\n1405\t计量单位\t\t个\n"));
 
     EXPECT_THROW(t3::CheckT3ManyYearAccount(QStringLiteral("UFDATA_001_2012")), core::VexaError);
 }
@@ -90,14 +95,16 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
         changed[c.column] = c.value;
         current.rows = {changed};
         EXPECT_EQ(t3::chartChanges(previous, current),
-                  QStringLiteral("科目编码：1002：") + QString::fromUtf8(c.label) + QStringLiteral("；\n"));
+                  QStringLiteral("1002\t%1\t%2\t%3\n")
+                      .arg(QString::fromUtf8(c.label), c.value.toString(), base[c.column].toString()));
     }
     // A name that became a parent, as the product's own example has it.
     QVariantList both = base;
     both[1] = QStringLiteral("银行");
     both[10] = 1;
     current.rows = {both};
-    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("科目编码：1002：科目名称，是否父级；\n"));
+    EXPECT_EQ(t3::chartChanges(previous, current),
+              QStringLiteral("1002\t科目名称\t银行\t银行存款\n1002\t是否父级\t1\t0\n"));
     // Blanks around the project, the unit and the level are no change; around the name they are.
     QVariantList blanks = base;
     blanks[7] = QStringLiteral(" ");
@@ -106,7 +113,7 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
     EXPECT_EQ(t3::chartChanges(previous, current), QString());
     blanks[1] = QStringLiteral("银行存款 ");
     current.rows = {blanks};
-    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("科目编码：1002：科目名称；\n"));
+    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("1002\t科目名称\t银行存款 \t银行存款\n"));
 }
 
 // The rates of 美元 go to the Vexa currency of that name, with the decimals of the ledger.

@@ -559,13 +559,13 @@ TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
     const ProgramRun again = createAccounts(
         {QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001_华泰贸易")});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!")))
+    EXPECT_TRUE(again.out.contains(
+        QStringLiteral("账套名称“测试账套”（数据库名 VexaCCSZT）不能用：该【账套名称】重复,请重新输入!")))
         << again.out.toStdString();
     const ProgramRun unknown = createAccounts(
         {QStringLiteral("新账套"), QStringLiteral("--t3"), QStringLiteral("009")});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_TRUE(unknown.out.contains(QStringLiteral("3、T3主账套选择错误：请选择正确的账套")))
-        << unknown.out.toStdString();
+    EXPECT_TRUE(unknown.out.contains(QStringLiteral("T3服务器上没有账套“009”"))) << unknown.out.toStdString();
     fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("DROP TABLE GL_accsum"));
     const ProgramRun failed = createAccounts({QStringLiteral("另一个"), QStringLiteral("--t3"), QStringLiteral("001")});
     EXPECT_EQ(failed.exitCode, 1);

@@ -15,6 +15,7 @@
 #include "sheet/DataTable.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3ManyYearAccount.h"
+#include "import/ImportRun.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 
@@ -153,7 +154,12 @@ TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAn
     link(QStringLiteral("001"), 2014);
     const t3::OneKeyOutcome refused = run(true);
     EXPECT_EQ(refused.end, t3::OneKeyEnd::Refused);
-    ASSERT_EQ(prompter.texts(), QStringList{t3::baseInfoChangedQuestion(1)});
+    // The question names where the report really is: beside the program.
+    ASSERT_EQ(prompter.texts(),
+              QStringList{
+                  t3::baseInfoChangedQuestion(1)
+                  + QStringLiteral("\n（文件：%1）")
+                        .arg(QDir::toNativeSeparators(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))))});
     EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), vouchers2013);
     EXPECT_TRUE(QFile::exists(fx.home().file(QStringLiteral("部门_CheckT3Code.txt"))));
 
@@ -211,7 +217,10 @@ TEST_F(T3OneKeyRun, AChangedChartStopsTheLaterYearAndIsWrittenDown)
     prompter.clear();
     const double vouchers = vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"));
     EXPECT_EQ(run(true).end, t3::OneKeyEnd::Refused);
-    EXPECT_EQ(prompter.texts(), QStringList{t3::kChartChangedMessage});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{t3::kChartChangedMessage
+                          + QStringLiteral("\n（文件：%1）")
+                                .arg(QDir::toNativeSeparators(fx.home().file(t3::kCheckT3CodeFile)))});
     QFile report(fx.home().file(t3::kCheckT3CodeFile));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains(QStringLiteral("1001")));
@@ -273,7 +282,9 @@ TEST_F(T3OneKeyRun, RefusalsComeInTheirOrderAndChangeNothingButTheOptions)
     EmbeddedFixture::choose(demo::kDemoUnpreparedDatabase, demo::kDemoUnpreparedAccountSet);
     prompter.clear();
     EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
-    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyNotPrepared});
+    // On the embedded server the refusal names the verb that prepares it, not the SQL Server script.
+    EXPECT_EQ(prompter.texts(), QStringList{imports::embeddedNotPreparedText(demo::kDemoUnpreparedAccountSet)});
+    EXPECT_TRUE(prompter.texts().value(0).contains(QStringLiteral("vexa-import prepare \"演示账套（未准备）\"")));
     // A T3 standard the program does not know.
     EmbeddedFixture::choose(demo::kDemoDatabase, demo::kDemoAccountSet);
     link(QStringLiteral("002"), 2014);
@@ -323,4 +334,19 @@ TEST_F(T3OneKeyRun, TheCommandLineRunsOneYearOrSeveral)
     const ProgramRun one = runProgram(builtProgram("vexa-import"), {QStringLiteral("onekey")}, home);
     EXPECT_EQ(one.exitCode, 0) << one.out.toStdString() << one.err.toStdString();
     EXPECT_EQ(one.out.split(QLatin1Char('\n')).filter(QStringLiteral("：完成。")).size(), 10);
+}
+
+// The demo's account set starts in 2014; a migration from the T3 year 2013 is refused with
+// the product's words and the way to make the calendars one, which then lets it run.
+TEST_F(T3OneKeyRun, DifferingPeriodsNameTheResetThatMakesThemOne)
+{
+    link(QStringLiteral("001"), 2013);
+    EXPECT_EQ(run().end, t3::OneKeyEnd::Refused);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QStringList lines = prompter.texts()[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], t3::kOneKeyPeriodsDiffer);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Vexa账套：2014年第1期起；T3账套：2013年第1期起")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("vexa-import periods reset --year 2013）"))) << lines[1].toStdString();
 }

@@ -193,19 +193,21 @@ void DBServerDialog::linkServer()
     const QString sa = m_edtUser->text();
     const QString pass = m_edtPass->text();
     bool ok = false;
+    QString why;
     {
         const WaitCursor wait;
-        ok = connections::TestConnect(ip, sa, pass);
+        ok = connections::TestConnect(ip, sa, pass, &why);
     }
     if (!ok) {
-        prompter().info(connections::kConnectFailed);
+        // The reason (wrong password, server not found, ...) goes under the product's words.
+        prompter().info(connections::connectFailedText(why));
         setStatus(false);
         return;
     }
     prompter().info(QStringLiteral("数据库连接成功！"));
     const bool vexa = m_server == connections::ZTServer::Vexa;
     const QString file = vexa ? connections::kVexaSettingsFile : connections::kT3SettingsFile;
-    QString why;
+    why.clear();
     const bool saved = connections::SaveServerLogin(file, ip, sa, pass, &why);
     if (!saved) {
         // The list and every later step read the server from this file; unstored, they would

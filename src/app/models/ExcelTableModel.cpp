@@ -28,10 +28,26 @@ void ExcelTableModel::refresh()
         Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
 
+void ExcelTableModel::setPreviousVerdicts(QStringList verdicts)
+{
+    m_previous = std::move(verdicts);
+    refresh();
+}
+
+QString ExcelTableModel::shownResult(int row) const
+{
+    const QString result = m_table.result(row);
+    return result.isEmpty() ? m_previous.value(row) : result;
+}
+
 bool ExcelTableModel::isErrorRow(int row) const
 {
     const QStringView result = m_table.cellView(row, 0);
-    return !result.isEmpty() && result != Success;
+    if (result.isEmpty()) {
+        const QString previous = m_previous.value(row);
+        return !previous.isEmpty() && previous != Success;
+    }
+    return result != Success;
 }
 
 bool ExcelTableModel::isLockedRow(int row) const { return m_table.cellView(row, 0) == Success; }
@@ -52,7 +68,8 @@ QVariant ExcelTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return m_table.cell(index.row(), index.column());
+    case Qt::EditRole:
+        return index.column() == 0 ? shownResult(index.row()) : m_table.cell(index.row(), index.column());
     case Qt::FontRole:
         return grdExcelStylesGetContentStyle(index.row()) == CellStyle::Error ? QVariant(errorFont()) : QVariant();
     case Qt::ForegroundRole:
@@ -61,7 +78,7 @@ QVariant ExcelTableModel::data(const QModelIndex& index, int role) const
                    : QVariant();
     case Qt::ToolTipRole:
         // The result column is narrow; a long reason is read in full from the tip.
-        return index.column() == 0 && isErrorRow(index.row()) ? QVariant(m_table.result(index.row())) : QVariant();
+        return index.column() == 0 && isErrorRow(index.row()) ? QVariant(shownResult(index.row())) : QVariant();
     default: return {};
     }
 }

@@ -23,7 +23,14 @@ public:
     // Cell texts changed in place (results written back by an import): the views redraw.
     void refresh();
 
-    // A row whose result tells why it failed.
+    // The verdicts of an earlier round that came with the sheet (a failed-rows file read
+    // back), shown in the result column until this round gives its own; empty for none.
+    void setPreviousVerdicts(QStringList verdicts);
+    // The result column's text of a row: its result, else its earlier verdict.
+    QString shownResult(int row) const;
+
+    // A row whose result (or, before this round gave one, its earlier verdict) tells why it
+    // failed.
     bool isErrorRow(int row) const;
     // A row imported successfully; it is not to be changed any more.
     bool isLockedRow(int row) const;
@@ -50,6 +57,7 @@ private:
     // model's back, and a view must never be handed a place it was not told about.
     int m_rows = 0;
     int m_columns = 0;
+    QStringList m_previous;
 };
 
 } // namespace app

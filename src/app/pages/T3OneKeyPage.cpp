@@ -91,7 +91,8 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
     l->addLayout(buttons);
     l->addStretch(1);
 
-    // The picture and the running note float over the page's fields.
+    // The picture and the running note float below the button, where they cover neither the
+    // T3 facts nor the step labels that the run fills in.
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picImport"));
     m_picture->setPixmap(oneKeyPicture());
@@ -169,7 +170,7 @@ void T3OneKeyPage::hideRunning()
 void T3OneKeyPage::placePicture()
 {
     const int pageWidth = width();
-    m_picture->move(pageWidth / 2 - m_picture->width() / 2, m_picture->y());
+    m_picture->move(pageWidth / 2 - m_picture->width() / 2, m_button->geometry().bottom() + 12);
     m_note->move(pageWidth / 2 - m_note->width() / 2, m_picture->geometry().bottom() + 12);
     m_picture->raise();
     m_note->raise();

@@ -52,6 +52,7 @@ engine::Pass currencyPass(bool bEnabled)
         .on(QStringLiteral("iRateType"), rateKind());
     // A currency needs its second sheet column too, not only the first.
     pass.accepts = [](const sheet::DataTable& data, int row) { return !engine::trimmed(data.cell(row, 2)).isEmpty(); };
+    pass.refusal = [](const sheet::DataTable& data, int) { return engine::emptyCellReason(data, 2); };
     pass.clearFirst = engine::clearWith(kCurrencyClearFirst);
     if (bEnabled)
         pass.leadingStatements << kMultiCurrencyOn;

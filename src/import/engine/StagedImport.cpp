@@ -57,11 +57,31 @@ QString importSummary(const ImportCounts& counts)
 
 QString importSummary(const sheet::DataTable& data) { return importSummary(importCounts(data)); }
 
-void markNotImported(sheet::DataTable& data)
+QString rehearsalSummary(const ImportCounts& counts)
 {
-    for (int r = 0; r < data.rowCount(); ++r)
-        if (data.cellView(r, 0).isEmpty() && rowHasData(data, r))
+    return QStringLiteral("未保存任何数据(总计：%1行;可成功导入：%2行;失败：%3行)")
+        .arg(counts.total)
+        .arg(counts.ok)
+        .arg(counts.failed);
+}
+
+QString emptyCellReason(const sheet::DataTable& data, int column)
+{
+    return data.columnName(column) + QStringLiteral("为空");
+}
+
+void markNotImported(sheet::DataTable& data, const std::vector<QString>* why)
+{
+    for (int r = 0; r < data.rowCount(); ++r) {
+        if (!data.cellView(r, 0).isEmpty() || !rowHasData(data, r))
+            continue;
+        if (trimmed(data.cell(r, 1)).isEmpty())
+            data.setResult(r, emptyCellReason(data, 1));
+        else if (why && size_t(r) < why->size() && !(*why)[size_t(r)].isEmpty())
+            data.setResult(r, (*why)[size_t(r)]);
+        else
             data.setResult(r, kNotImported);
+    }
 }
 
 // ---- RowStatement ---------------------------------------------------------------------
@@ -416,7 +436,7 @@ int StagedImport::run(const std::vector<Pass>& passes)
 
 void StagedImport::start() { m_progress.buildStarted(); }
 
-void StagedImport::finish() { markNotImported(m_data); }
+void StagedImport::finish() { markNotImported(m_data, &m_why); }
 
 bool StagedImport::takes(const Pass& pass, int row) const
 {
@@ -427,6 +447,18 @@ bool StagedImport::takes(const Pass& pass, int row) const
 
 void StagedImport::runPass(const Pass& pass)
 {
+    // The reasons are only remembered here; a verdict written now would be staged with the
+    // row by a later pass, which the server then passes over.
+    if (pass.accepts && pass.refusal) {
+        for (int r = 0; r < m_data.rowCount(); ++r) {
+            if (trimmed(m_data.cell(r, 1)).isEmpty() || pass.accepts(m_data, r))
+                continue;
+            if (m_why.size() < size_t(m_data.rowCount()))
+                m_why.resize(size_t(m_data.rowCount()));
+            if (m_why[size_t(r)].isEmpty())
+                m_why[size_t(r)] = pass.refusal(m_data, r);
+        }
+    }
     // The first row to stage, found before anything else: a pass without rows opens no
     // connection and takes no key.
     const int count = m_data.rowCount();

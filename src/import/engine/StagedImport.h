@@ -56,10 +56,17 @@ ImportCounts importCounts(const sheet::DataTable& data);
 // "导入完成(总计：…行;成功导入：…行;失败：…行)".
 QString importSummary(const ImportCounts& counts);
 QString importSummary(const sheet::DataTable& data);
+// The summary of a rehearsal, which kept nothing: "未保存任何数据(总计：…行;
+// 可成功导入：…行;失败：…行)".
+QString rehearsalSummary(const ImportCounts& counts);
 
-// Gives every row with data that is still without a result the result 未导入; called at the
+// Gives every row with data that is still without a result the reason it was not taken:
+// "<first sheet column>为空" when that column is blank (no pass takes such a row), else the
+// reason a pass gave for passing it over (why, by row, when given), else 未导入. Called at the
 // end of a run, so the window and the command line show and count the same.
-void markNotImported(sheet::DataTable& data);
+void markNotImported(sheet::DataTable& data, const std::vector<QString>* why = nullptr);
+// "<column>为空": the row's column that the import needs is blank.
+QString emptyCellReason(const sheet::DataTable& data, int column);
 
 // The column list, value list and reference list of one row statement as they grow.
 class RowStatement {
@@ -141,6 +148,9 @@ struct Pass {
     FieldRules rules;
     // A further condition for a row to be staged, beyond a non-blank first sheet column.
     std::function<bool(const sheet::DataTable& data, int row)> accepts;
+    // Why accepts passes a row over, for the row's verdict when no pass takes it (未导入 when
+    // not set).
+    std::function<QString(const sheet::DataTable& data, int row)> refusal;
     // The statement that heads the batch when the clear flag is set; none when empty.
     std::function<QString(const db::Dialect&)> clearFirst;
     // Statements after the clear-first and before the staging inserts (sent only with rows).
@@ -285,6 +295,8 @@ private:
     bool m_clear;
     core::ImportProgress& m_progress;
     int m_okCount = 0;
+    // The reasons passes gave for rows they passed over, by row (empty until one is given).
+    std::vector<QString> m_why;
 };
 
 } // namespace engine

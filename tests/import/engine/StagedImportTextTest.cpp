@@ -247,9 +247,9 @@ TEST(StagedImportText, AllRowsBlankSendsNothing)
     EXPECT_EQ(imp.log.events, (QStringList{QStringLiteral("build"), QStringLiteral("apply")}));
     EXPECT_EQ(imp.keysTaken, 0);
     EXPECT_EQ(imp.connections, 0);
-    // Rows with data that nothing took: the user is told they were not imported.
-    EXPECT_EQ(imp.data.result(0), QStringLiteral("未导入"));
-    EXPECT_EQ(imp.data.result(1), QStringLiteral("未导入"));
+    // Rows with data that nothing took: the user is told why (the code is blank).
+    EXPECT_EQ(imp.data.result(0), QStringLiteral("部门编码为空"));
+    EXPECT_EQ(imp.data.result(1), QStringLiteral("部门编码为空"));
 }
 
 TEST(StagedImportText, MapErrorsComeBeforeAnyEvent)
@@ -323,7 +323,7 @@ TEST(StagedImportText, SummaryCountsEachRowByItsResult)
         {"a row with data that no pass took fails; a row without any data is only counted",
          {{QStringLiteral("成功"), {"01", "甲"}}, {QString(), {"", "乙"}}, {QString(), {" ", "\t"}}, {QString(), {}}},
          QStringLiteral("导入完成(总计：4行;成功导入：1行;失败：1行)"),
-         {QStringLiteral("成功"), QStringLiteral("未导入"), QString(), QString()}},
+         {QStringLiteral("成功"), QStringLiteral("编码为空"), QString(), QString()}},
         {"a success followed by a space is a failure",
          {{QStringLiteral("成功 "), {"01", "甲"}}},
          QStringLiteral("导入完成(总计：1行;成功导入：0行;失败：1行)"),
