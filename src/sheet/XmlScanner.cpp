@@ -95,6 +95,8 @@ void Scanner::skipDeclaration()
 {
     if (m_options.strict && (m_rootSeen || m_depth > 0))
         malformed(false);
+    if (!m_options.declarations)
+        throw Malformed{false, m_line, m_column, true};
     consume(2);
     int brackets = 0;
     char quote = 0;
