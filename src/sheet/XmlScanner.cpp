@@ -526,7 +526,9 @@ bool appendDecoded(std::string& out, std::string_view text, bool workbookEscapes
                         }
                         code = code * (hex ? 16 : 10) + uint32_t(d);
                     }
-                    wellWritten = wellWritten && digits && code != 0 && code <= 0x10FFFF;
+                    // A reference to half a surrogate pair is no character either.
+                    wellWritten = wellWritten && digits && code != 0 && code <= 0x10FFFF
+                                  && !(code >= 0xD800 && code <= 0xDFFF);
                     appendUtf8(out, code);
                 } else {
                     wellWritten = false;
@@ -546,7 +548,30 @@ bool appendDecoded(std::string& out, std::string_view text, bool workbookEscapes
                 code = code * 16 + uint32_t(d < 0 ? 0 : d);
             }
             if (ok) {
-                appendUtf8(out, code == 0 ? 0xFFFD : code);
+                // A character outside the Basic Multilingual Plane is written as the two
+                // halves of its surrogate pair; one half alone is no character. A NUL is
+                // kept as it is.
+                if (code >= 0xD800 && code <= 0xDBFF && i + 13 < text.size() && text[i + 7] == '_'
+                    && text[i + 8] == 'x' && text[i + 13] == '_') {
+                    uint32_t low = 0;
+                    bool lowOk = true;
+                    for (size_t k = 9; k < 13; ++k) {
+                        const int d = hexDigit(text[i + k]);
+                        lowOk = lowOk && d >= 0;
+                        low = low * 16 + uint32_t(d < 0 ? 0 : d);
+                    }
+                    if (lowOk && low >= 0xDC00 && low <= 0xDFFF) {
+                        appendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                        i += 13;
+                        continue;
+                    }
+                }
+                if (code >= 0xD800 && code <= 0xDFFF)
+                    wellWritten = false;
+                if (code == 0)
+                    out += '\0';
+                else
+                    appendUtf8(out, code);
                 i += 6;
                 continue;
             }

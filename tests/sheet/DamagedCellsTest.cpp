@@ -155,6 +155,15 @@ std::vector<HostileFile> hostileFiles()
          part("utf8-strings.xlsx", QStringLiteral("共享字符串表第4项不是有效的UTF-8文字"))},
         {"entity.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>&lol9;</t></is></c>")); },
          cell("entity.xlsx", "第2行B列", QStringLiteral("文字中含有无法解析的字符引用"))},
+        {"escape-half.xlsx",
+         [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>财_xD800_</t></is></c>")); },
+         cell("escape-half.xlsx", "第2行B列", QStringLiteral("文字中含有无法解析的字符引用"))},
+        {"reference-half.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>&#xDC00;</t></is></c>")); },
+         cell("reference-half.xlsx", "第2行B列", QStringLiteral("文字中含有无法解析的字符引用"))},
+        // The escapes a workbook writes for what XML cannot hold are read back exactly.
+        {"escapes.xlsx",
+         [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>财_x0000_务_xD83D__xDE00_</t></is></c>")); },
+         QStringLiteral("部门编码|部门名称\n01|财") + QChar(u'\0') + QStringLiteral("务\U0001F600")},
         // Entities declared for the shared strings: never expanded, never kept as names.
         {"doctype.xlsx",
          [] {
