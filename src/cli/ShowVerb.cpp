@@ -45,9 +45,13 @@ int runShow(const cli::Args& args)
     cli::out(header.join(u'\t'));
     const int shown = limit < 0 ? table.rowCount() : qMin(limit, table.rowCount());
     for (int r = 0; r < shown; ++r) {
+        // A row that holds nothing (a blank row between data, as a sheet with one far cell
+        // has a million of) is an empty line, not a line of the sheet's width of empty cells.
+        const int kept = table.storedCells(r);
+        const int stored = kept <= 1 ? kept : table.columnCount();
         QStringList cells;
-        cells.reserve(table.columnCount());
-        for (int c = 0; c < table.columnCount(); ++c)
+        cells.reserve(stored);
+        for (int c = 0; c < stored; ++c)
             cells << lineCell(table.cellView(r, c));
         cli::out(cells.join(u'\t'));
     }
