@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -520,11 +521,19 @@ struct Globals {
     int64_t firstSheet = -1;
     QString firstSheetName;
 
-    // An 8-bit text of an Excel 5/95 book.
-    void decode8(std::u16string& out, const unsigned char* p, size_t n)
+    // An 8-bit text of an Excel 5/95 book; false when bytes of it are no character of the
+    // book's code page (they came out as replacement characters).
+    bool decode8(std::u16string& out, const unsigned char* p, size_t n)
     {
-        const QString text = codePage.decode(QByteArrayView(p, qsizetype(n)));
+        const QByteArrayView bytes(p, qsizetype(n));
+        const QString text = codePage.decode(bytes);
         out.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+        if (!text.contains(QChar(QChar::ReplacementCharacter)))
+            return true;
+        // Some code pages hold the replacement character itself: it is only one when it
+        // encodes back to the bytes it came from.
+        QStringEncoder back(codePage.name(), QStringEncoder::Flag::Stateless);
+        return back.isValid() && QByteArrayView(QByteArray(back.encode(text))) == bytes;
     }
 };
 
@@ -690,7 +699,10 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
             if (n < 2)
                 return;
             const size_t cch = std::min<size_t>(le16(p), n - 2);
-            g.decode8(text, p + 2, cch);
+            if (!g.decode8(text, p + 2, cch)) {
+                place(row, col);
+                throw CellDamaged{row, col, "文字不是该工作簿代码页的有效编码"};
+            }
         } else {
             StringReader s;
             s.addSegment(p, n);

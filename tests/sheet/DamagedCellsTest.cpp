@@ -261,6 +261,25 @@ std::vector<HostileFile> hostileFiles()
          },
          cell("surrogate.xls", "第2行B列", surrogate)},
 
+        // An Excel 95 book in the Chinese code page, a label holding bytes that are no
+        // character of it.
+        {"codepage-95.xls",
+         [] {
+             BiffWorkbook b;
+             b.setExcel95(936);
+             BiffWorkbook::Sheet& ws = b.sheet(QStringLiteral("数据"));
+             ws.label(0, 0, QStringLiteral("部门编码"));
+             ws.label(0, 1, QStringLiteral("部门名称"));
+             ws.label(1, 0, QStringLiteral("01"));
+             ws.label(1, 1, QStringLiteral("QZQZ"));
+             QByteArray bytes = b.bytes();
+             const qsizetype at = bytes.indexOf("QZQZ");
+             if (at >= 0)
+                 bytes.replace(at, 4, QByteArray("\x81\x20\x81\x20", 4));
+             return bytes;
+         },
+         cell("codepage-95.xls", "第2行B列", QStringLiteral("文字不是该工作簿代码页的有效编码"))},
+
         // .csv
         {"quote-unclosed.csv", [] { return QByteArray("部门编码,部门名称\n01,\"财务部\n02,销售部\n03,人事部\n"); },
          cell("quote-unclosed.csv", "第2行B列", QStringLiteral("引号没有闭合，其后的各行都成了这一格的内容"), "")},
