@@ -8,15 +8,9 @@
 
 #include "core/ApplicationPath.h"
 #include "core/IniFile.h"
+#include "core/ProcessAlive.h"
 #include "t3/CreateVexaAccountSet.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <sys/types.h>
-#endif
 
 namespace t3 {
 
@@ -40,21 +34,6 @@ QSet<QString>& active()
 {
     static QSet<QString> keys;
     return keys;
-}
-
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_WIN
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    DWORD code = 0;
-    const bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    CloseHandle(process);
-    return alive;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-#endif
 }
 
 } // namespace
@@ -83,7 +62,7 @@ bool stillRunning(const TUnfinishedAccountSets& note)
     // A run of another machine's program is not ours to judge: it counts as going on.
     if (note.host != QSysInfo::machineHostName())
         return true;
-    return note.pid > 0 && processAlive(note.pid);
+    return note.pid > 0 && core::processAlive(note.pid);
 }
 
 QString removeUnfinished(const TUnfinishedAccountSets& note)
