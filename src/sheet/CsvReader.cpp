@@ -213,9 +213,16 @@ private:
 
 // Bytes the decoder could not take became replacement characters: the text up to the first
 // of them is read, so the cell it falls in is the one named.
-void feedDecoded(Fields& fields, const QStringDecoder& decoder, const QString& text, Encoding encoding)
+void feedDecoded(Fields& fields, const QStringDecoder& decoder, const QString& text, Encoding encoding,
+                 const QByteArray& bytes)
 {
-    if (!decoder.hasError()) {
+    bool failed = decoder.hasError();
+    if (!failed && encoding == Encoding::Gb18030 && text.contains(QChar(QChar::ReplacementCharacter))) {
+        // The GB18030 decoder does not tell its errors; the code page holds the replacement
+        // character itself (as 84 31 A4 37), so only more of them than that is an error.
+        failed = text.count(QChar(QChar::ReplacementCharacter)) > bytes.count(QByteArrayView("\x84\x31\xA4\x37", 4));
+    }
+    if (!failed) {
         fields.feed(text);
         return;
     }
@@ -262,12 +269,12 @@ DataTable readText(const QString& path)
         const QString text = decoder.decode(piece);
         if (!fields)
             fields.emplace(builder, separatorOf(text));
-        feedDecoded(*fields, decoder, text, encoding);
+        feedDecoded(*fields, decoder, text, encoding, piece);
     }
     const QString rest = decoder.decode(QByteArray());
     if (!fields)
         fields.emplace(builder, separatorOf(rest));
-    feedDecoded(*fields, decoder, rest, encoding);
+    feedDecoded(*fields, decoder, rest, encoding, QByteArray());
     fields->end();
     return builder.finish();
 }

@@ -283,6 +283,8 @@ std::vector<HostileFile> hostileFiles()
         // .csv
         {"quote-unclosed.csv", [] { return QByteArray("部门编码,部门名称\n01,\"财务部\n02,销售部\n03,人事部\n"); },
          cell("quote-unclosed.csv", "第2行B列", QStringLiteral("引号没有闭合，其后的各行都成了这一格的内容"), "")},
+        {"bytes-gb18030.csv", [] { return QByteArray("\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6\n01,\x81\x20x\n"); },
+         cell("bytes-gb18030.csv", "第2行B列", QStringLiteral("文字不是有效的GB18030编码"), "")},
         {"surrogate-utf16.csv", [] { return utf16le(u"部门编码,部门名称\n01,财\xD800务部\n"); },
          cell("surrogate-utf16.csv", "第2行B列", surrogate, "")},
 
