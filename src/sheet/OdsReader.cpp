@@ -336,10 +336,12 @@ private:
                 damaged("时间无效：", value);
         } else if (type == "boolean") {
             const std::string_view b = xml::attribute(attrs, "boolean-value");
-            if (b != "true" && b != "false" && b != "1" && b != "0")
-                damaged("逻辑值无效：", b);
-            m_value = b == "true" || b == "1" ? "TRUE" : "FALSE";
-            m_valueKind = ValueKind::Typed;
+            if (!b.empty()) {
+                if (b != "true" && b != "false" && b != "1" && b != "0")
+                    damaged("逻辑值无效：", b);
+                m_value = b == "true" || b == "1" ? "TRUE" : "FALSE";
+                m_valueKind = ValueKind::Typed;
+            }
         } else if (type == "string") {
             const std::string_view s = xml::attribute(attrs, "string-value");
             if (!s.empty() || attrs.find("string-value") != std::string_view::npos) {
