@@ -277,7 +277,8 @@ QString Server::restoreDatabase(const QString& name, const QString& sourceFile)
     if (!QFile::rename(piece, path)) {
         QFile::remove(piece);
         dropDatabase(name);
-        throw core::VexaError(QStringLiteral("还原数据库 '%1' 失败：无法创建文件[%2]。").arg(name, QDir::toNativeSeparators(path)));
+        throw core::VexaError(
+            QStringLiteral("还原数据库 '%1' 失败：无法创建文件[%2]。").arg(name, QDir::toNativeSeparators(path)));
     }
     return path;
 }

@@ -47,8 +47,7 @@ inline QString columnLetters(long col)
 // A cell that cannot be read as what it claims to be; sheet may be empty (a text table).
 inline QString damagedCell(const QString& path, const QString& sheetName, const CellDamaged& d)
 {
-    const QString where =
-        sheetName.isEmpty() ? QString() : QStringLiteral("（工作表“%1”）").arg(sheetName);
+    const QString where = sheetName.isEmpty() ? QString() : QStringLiteral("（工作表“%1”）").arg(sheetName);
     return QStringLiteral("文件“%1”第%2行%3列已损坏：%4%5。")
         .arg(nameOf(path))
         .arg(d.row + 1)

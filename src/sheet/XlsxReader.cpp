@@ -160,8 +160,8 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, const Package::Ent
             } else if (t.name == "t") {
                 if (inText) {
                     if (!xml::appendDecoded(item, raw, true))
-                        throw PartDamaged{"共享字符串表第" + std::to_string(strings.size() + 1)
-                                          + "项含有无法解析的字符引用"};
+                        throw PartDamaged{
+                            "共享字符串表第" + std::to_string(strings.size() + 1) + "项含有无法解析的字符引用"};
                     if (item.size() > kRawCellBytes)
                         throw LimitExceeded{Limit::CellText};
                 }
@@ -299,8 +299,7 @@ int twoAt(std::string_view s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1
 // Whether a date cell's text (t="d") is an ISO 8601 date, with a time of day or not.
 bool isIsoDate(std::string_view s)
 {
-    if (!digitsAt(s, 0, 4) || s.size() < 10 || s[4] != '-' || !digitsAt(s, 5, 2) || s[7] != '-'
-        || !digitsAt(s, 8, 2))
+    if (!digitsAt(s, 0, 4) || s.size() < 10 || s[4] != '-' || !digitsAt(s, 5, 2) || s[7] != '-' || !digitsAt(s, 8, 2))
         return false;
     const int month = twoAt(s, 5), day = twoAt(s, 8);
     if (month < 1 || month > 12 || day < 1 || day > 31)

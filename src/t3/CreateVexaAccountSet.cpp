@@ -481,8 +481,9 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
         notices << unfinishedRemovedLine(*left);
     }
     UnfinishedNote note(ztName, dbName, mainDbName == dbName ? dbName : QString());
-    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName,
-                                          [&] { note.add(dbName); });
+    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName, [&] {
+        note.add(dbName);
+    });
     if (warning)
         *warning = notices.join(QLatin1Char('\n'));
     if (!failed.isEmpty()) {

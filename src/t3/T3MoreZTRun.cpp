@@ -255,8 +255,9 @@ TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const
             return s;
         }
         if (const QString failed = removeUnfinished(*left); !failed.isEmpty()) {
-            s.message = nameError + QStringLiteral("上次未完成的账套未能删除（%1），请在数据库服务器上删除数据库：%2")
-                                        .arg(failed, left->dbNames.join(QStringLiteral("、")));
+            s.message = nameError
+                        + QStringLiteral("上次未完成的账套未能删除（%1），请在数据库服务器上删除数据库：%2")
+                              .arg(failed, left->dbNames.join(QStringLiteral("、")));
             return s;
         }
         s.notes << unfinishedRemovedLine(*left);
@@ -372,8 +373,9 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     // and starts afresh.
     UnfinishedNote note(name, request.dbName, request.dbName);
     if (!note.written())
-        observer.log(QStringLiteral("无法在程序目录中记下正在创建的账套（%1）；若运行中断，请在数据库服务器上删除未完成的账套。")
-                         .arg(kUnfinishedFile));
+        observer.log(
+            QStringLiteral("无法在程序目录中记下正在创建的账套（%1）；若运行中断，请在数据库服务器上删除未完成的账套。")
+                .arg(kUnfinishedFile));
     // How a run that ends early leaves the server: the account sets finished stay, the one
     // being made goes, and the log tells which is which.
     const auto tellFinished = [&] {
@@ -410,8 +412,9 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         connections::varZTName = name;
 
         observer.log(QStringLiteral("开始创建账套：") + name + QStringLiteral("数据库：") + database);
-        const QString failed = CreateVexaDBZT(ip, sa, pass, name, database, y.cUnitName, y.iYear, request.dbName,
-                                              [&] { note.add(database); });
+        const QString failed = CreateVexaDBZT(ip, sa, pass, name, database, y.cUnitName, y.iYear, request.dbName, [&] {
+            note.add(database);
+        });
         if (!failed.isEmpty()) {
             // The creation takes back what it made itself.
             observer.log(failed);

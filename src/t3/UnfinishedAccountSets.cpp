@@ -11,7 +11,6 @@
 #include "core/ProcessAlive.h"
 #include "t3/CreateVexaAccountSet.h"
 
-
 namespace t3 {
 
 namespace {

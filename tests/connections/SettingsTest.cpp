@@ -90,7 +90,8 @@ TEST(Settings, DamagedPasswordRaisesTheConversionErrorAndUnreadableFilesAreNamed
     QString ip, sa, pass;
     EXPECT_THROW(ReadDBConfig(ip, sa, pass), core::VexaError);
 
-    const QString wayOut = QStringLiteral("。请在数据库服务器设置中重新链接服务器（会重写该文件），或删除该文件后重试。");
+    const QString wayOut = QStringLiteral(
+        "。请在数据库服务器设置中重新链接服务器（会重写该文件），或删除该文件后重试。");
     const struct {
         const char* what;
         std::function<void()> make;

@@ -74,7 +74,8 @@ QByteArray book(const QByteArray& rows, const QByteArray& strings = kStrings,
     z.add("xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                            "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>");
     z.add("xl/sharedStrings.xml",
-          stringsProlog + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + strings + "</sst>");
+          stringsProlog + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + strings
+              + "</sst>");
     z.add("xl/worksheets/sheet1.xml",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
@@ -144,13 +145,13 @@ std::vector<HostileFile> hostileFiles()
         {"sst-2^32+3.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"s\"><v>4294967299</v></c>")); },
          cell("sst-2^32+3.xlsx", "第2行B列", QStringLiteral("共享字符串序号“4294967299”超出共享字符串表（共4项）"))},
         // Text that is not text.
-        {"utf8-cell.xlsx",
-         [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>财\xE5\x8A</t></is></c>")); },
+        {"utf8-cell.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>财\xE5\x8A</t></is></c>")); },
          cell("utf8-cell.xlsx", "第2行B列", QStringLiteral("文字不是有效的UTF-8编码"))},
         {"utf8-strings.xlsx",
          [] {
              return book(secondRow("<c r=\"B2\" t=\"s\"><v>3</v></c>"),
-                         "<si><t>部门编码</t></si><si><t>部门名称</t></si><si><t>01</t></si><si><t>\xFF\xFE财务部</t></si>");
+                         "<si><t>部门编码</t></si><si><t>部门名称</t></si><si><t>01</t></si><si><t>\xFF\xFE财务部</t></"
+                         "si>");
          },
          part("utf8-strings.xlsx", QStringLiteral("共享字符串表第4项不是有效的UTF-8文字"))},
         {"entity.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>&lol9;</t></is></c>")); },
@@ -158,7 +159,8 @@ std::vector<HostileFile> hostileFiles()
         {"escape-half.xlsx",
          [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>财_xD800_</t></is></c>")); },
          cell("escape-half.xlsx", "第2行B列", QStringLiteral("文字中含有无法解析的字符引用"))},
-        {"reference-half.xlsx", [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>&#xDC00;</t></is></c>")); },
+        {"reference-half.xlsx",
+         [] { return book(secondRow("<c r=\"B2\" t=\"inlineStr\"><is><t>&#xDC00;</t></is></c>")); },
          cell("reference-half.xlsx", "第2行B列", QStringLiteral("文字中含有无法解析的字符引用"))},
         // The escapes a workbook writes for what XML cannot hold are read back exactly.
         {"escapes.xlsx",
@@ -200,7 +202,8 @@ std::vector<HostileFile> hostileFiles()
              return book(secondRow("<c r=\"B2\" t=\"s\"><v>3</v></c>"), kStrings, [](ZipWriter& z) {
                  z.add("xl/worksheets/sheet1.xml",
                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>别的</t></is></c></row></sheetData></worksheet>");
+                       "<row r=\"1\"><c r=\"A1\" "
+                       "t=\"inlineStr\"><is><t>别的</t></is></c></row></sheetData></worksheet>");
              });
          },
          part("duplicate-part.xlsx", QStringLiteral("压缩包中有两个同名的部分“xl/worksheets/sheet1.xml”"))},
@@ -220,8 +223,7 @@ std::vector<HostileFile> hostileFiles()
          QStringLiteral("部门编码|部门名称\n01|财务部")},
 
         // .xls
-        {"column-16383.xls",
-         [] { return xls([](BiffWorkbook&, BiffWorkbook::Sheet& ws) { ws.number(1, 16383, 5); }); },
+        {"column-16383.xls", [] { return xls([](BiffWorkbook&, BiffWorkbook::Sheet& ws) { ws.number(1, 16383, 5); }); },
          cell("column-16383.xls", "第2行XFD列", QStringLiteral("列号16384超出工作表的256列"))},
         {"sst-past-end.xls",
          [] { return xls([](BiffWorkbook&, BiffWorkbook::Sheet& ws) { ws.sharedIndex(1, 1, 999); }); },
@@ -318,8 +320,8 @@ TEST(DamagedCells, EachHostileFileIsRefusedWithItsCellNamedOrReadExactly)
 TEST(DamagedCells, ShowPrintsTheCellsOfASparseSheetOnly)
 {
     QTemporaryDir home;
-    const ProgramRun run =
-        runProgram(builtProgram("vexa-import"), {QStringLiteral("show"), hostile("far-corner.xlsx")}, home.path());
+    const ProgramRun run = runProgram(builtProgram("vexa-import"), {QStringLiteral("show"), hostile("far-corner.xlsx")},
+                                      home.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("导入结果\t部门编码\t部门名称\n\t01\t财务部\n"));
     EXPECT_EQ(run.err.trimmed(), QStringLiteral("共1行。"));

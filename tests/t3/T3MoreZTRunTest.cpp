@@ -569,9 +569,7 @@ namespace {
 // a whole run. So does create-account.
 TEST_F(T3MoreZT, AKilledRunLeavesNothingThatBlocksTheNext)
 {
-    const auto command = [&](const QStringList& args) {
-        return QStringList{QStringLiteral("create-accounts")} + args;
-    };
+    const auto command = [&](const QStringList& args) { return QStringList{QStringLiteral("create-accounts")} + args; };
     const auto startProgram = [&](QProcess& p, const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -596,9 +594,10 @@ TEST_F(T3MoreZT, AKilledRunLeavesNothingThatBlocksTheNext)
     // A whole run, to know how long one takes here.
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun whole = runProgram(builtProgram("vexa-import"),
-                                        command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
-                                        fx.home().path());
+    const ProgramRun whole =
+        runProgram(builtProgram("vexa-import"),
+                   command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
+                   fx.home().path());
     const qint64 length = clock.elapsed();
     ASSERT_EQ(whole.exitCode, 0) << whole.out.toStdString();
 
@@ -654,23 +653,24 @@ TEST_F(T3MoreZT, AKilledRunLeavesNothingThatBlocksTheNext)
     fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("ALTER TABLE GL_accsum_away RENAME TO GL_accsum"));
     const ProgramRun afresh = runProgram(builtProgram("vexa-import"), other, fx.home().path());
     EXPECT_EQ(afresh.exitCode, 0) << afresh.out.toStdString();
-    EXPECT_TRUE(afresh.out.contains(QStringLiteral(
-        "上次创建账套“另一个”没有完成，已删除其未完成的账套（数据库：VexaCLYG、VexaCLYG_2013），现在重新创建。")))
+    EXPECT_TRUE(afresh.out.contains(QStringLiteral("上次创建账套“另一个”没有完成，已删除其未完成的账套（数据库：VexaCLY"
+                                                   "G、VexaCLYG_2013），现在重新创建。")))
         << afresh.out.toStdString();
     EXPECT_EQ(madeFor(QStringLiteral("VexaCLYG")),
               (QStringList{QStringLiteral("VexaCLYG"), QStringLiteral("VexaCLYG_2013")}));
 
     // An account set of a name taken some other way is never removed: the start refuses.
-    const ProgramRun taken = runProgram(builtProgram("vexa-import"),
-                                        command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
-                                        fx.home().path());
+    const ProgramRun taken =
+        runProgram(builtProgram("vexa-import"),
+                   command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
+                   fx.home().path());
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_TRUE(taken.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!")));
     EXPECT_EQ(listed(QStringLiteral("测试账套")), 1);
 
     // create-account: one account set, killed part-way, then made again.
     const QStringList single{QStringLiteral("create-account"), QStringLiteral("单个"), QStringLiteral("--t3"),
-                             QStringLiteral("001_2014"), QStringLiteral("--db"), QStringLiteral("VexaCSingle")};
+                             QStringLiteral("001_2014"),       QStringLiteral("--db"), QStringLiteral("VexaCSingle")};
     clock.restart();
     const ProgramRun once = runProgram(builtProgram("vexa-import"), single, fx.home().path());
     const qint64 singleLength = clock.elapsed();
