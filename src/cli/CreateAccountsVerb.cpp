@@ -62,6 +62,8 @@ int runCreateAccounts(const cli::Args& args)
         return 1;
     }
     cli::out(QStringLiteral("T3主账套：%1　Vexa账套：%2（数据库 %3）").arg(lookup, name, dbName));
+    for (const QString& line : start.notes)
+        cli::out(line);
     t3::TMoreZTRequest request;
     request.main = *start.main;
     request.ztName = name;

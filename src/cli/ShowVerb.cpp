@@ -48,11 +48,20 @@ int runShow(const cli::Args& args)
     cli::out(header.join(u'\t'));
     const int shown = limit < 0 ? table.rowCount() : qMin(limit, table.rowCount());
     for (int r = 0; r < shown; ++r) {
+        // A row that holds nothing (a blank row between data, as a sheet with one far cell
+        // has a million of) is an empty line, not a line of the sheet's width of empty cells.
+        const int kept = table.storedCells(r);
+        const int stored = kept <= 1 ? kept : table.columnCount();
         QStringList cells;
-        cells.reserve(table.columnCount());
-        cells << lineCell(table.cellView(r, 0).isEmpty() ? QStringView(previous.value(r)) : table.cellView(r, 0));
-        for (int c = 1; c < table.columnCount(); ++c)
-            cells << lineCell(table.cellView(r, c));
+        // The first column shows the earlier round's verdict where the grid's own is empty.
+        const bool fromPrevious = table.cellView(r, 0).isEmpty() && !previous.value(r).isEmpty();
+        const int width = fromPrevious ? qMax(stored, 1) : stored;
+        cells.reserve(width);
+        for (int c = 0; c < width; ++c)
+            if (c == 0 && fromPrevious)
+                cells << lineCell(QStringView(previous.value(r)));
+            else
+                cells << lineCell(table.cellView(r, c));
         cli::out(cells.join(u'\t'));
     }
     cli::err(shown < table.rowCount() ? QStringLiteral("共%1行，显示前%2行。").arg(table.rowCount()).arg(shown)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "connections/Encrypt.h"
@@ -31,9 +32,37 @@ namespace {
 
 const QString kSys = QStringLiteral("SYS");
 
+// A settings file that is there but cannot be what it should be (a folder of that name, a
+// file that cannot be opened, bytes that are no settings) is named before any connection is
+// tried: the defaults in its place would only lead to a failed login on 127.0.0.1 that says
+// nothing of the file. A file that is not there at all gives the defaults.
+[[noreturn]] void unreadableSettings(const QString& fileName, const QString& why)
+{
+    throw core::VexaError(QStringLiteral("配置文件“%1”无法读取：%2。请在数据库服务器设置中重新链接服务器"
+                                         "（会重写该文件），或删除该文件后重试。")
+                              .arg(fileName, why));
+}
+
+void checkReadable(const QString& fileName, const core::IniFile& ini)
+{
+    const QFileInfo info(ini.path());
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isDir())
+        unreadableSettings(fileName, QStringLiteral("同名的是一个文件夹，不是设置文件"));
+    if (!ini.exists()) {
+        QFile f(ini.path());
+        f.open(QIODevice::ReadOnly);
+        unreadableSettings(fileName, QStringLiteral("文件无法打开（%1）").arg(f.errorString()));
+    }
+    if (!ini.hasKey(kSys, QStringLiteral("SQLIP")))
+        unreadableSettings(fileName, QStringLiteral("文件中没有[SYS]节的SQLIP项，文件可能已损坏"));
+}
+
 void readServerConfig(const QString& fileName, QString& SQLIP, QString& SQLSa, QString& SQLPass)
 {
     const core::IniFile ini(core::GetApplicationPath() + fileName);
+    checkReadable(fileName, ini);
     SQLIP = ini.readString(kSys, QStringLiteral("SQLIP"), QStringLiteral("127.0.0.1"));
     SQLSa = ini.readString(kSys, QStringLiteral("SQLSa"), QStringLiteral("sa"));
     QString stored = ini.readString(kSys, QStringLiteral("SQLPass"), kEmptyPasswordMarker);

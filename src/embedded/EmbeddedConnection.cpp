@@ -247,6 +247,9 @@ const Dialect& EmbeddedConnection::dialect() const { return embedded::dialect();
 
 void EmbeddedConnection::attach(const QString& name, const QString& file, Attach mode)
 {
+    // A file left with the journal of a killed writer is put back first (the opening does).
+    if (mode == Attach::ReadOnly)
+        const sqlite::Handle settled(file, sqlite::Handle::Mode::ReadOnly);
     const QString target = mode == Attach::ReadOnly
                                ? QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
                                      + QStringLiteral("?mode=ro")

@@ -23,6 +23,7 @@
 #include <sys/types.h>
 #endif
 
+#include "core/ProcessAlive.h"
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "embedded/Sqlite.h"
@@ -693,20 +694,7 @@ qsizetype measure(QStringView text, bool unicode)
 // the removal of its rows is never marked; when the next run on the account set starts, the
 // rows of such a run of a program of this machine that is no longer there are removed.
 
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_WIN
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return GetLastError() != ERROR_INVALID_PARAMETER; // there, but not ours to look at
-    DWORD code = 0;
-    const bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    CloseHandle(process);
-    return alive;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-#endif
-}
+using core::processAlive;
 
 void noteRun(ProcedureContext& ctx, sqlite3* db, qlonglong key)
 {

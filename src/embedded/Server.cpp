@@ -260,8 +260,26 @@ QString Server::restoreDatabase(const QString& name, const QString& sourceFile)
 {
     const QString fileName = registerFile(m_folder, masterFile(), name);
     const QString path = QDir(m_folder).filePath(fileName);
-    copyOwnerOnly(name, sourceFile, path);
-    addToList(masterFile(), name, fileName);
+    // The copy is made under a name of its own and put in place once listed: a program killed
+    // while it copies leaves no file of the database's name that nobody lists (which would
+    // block every later restore under that name), only its own piece, which the next restore
+    // of the name throws away. Killed after the listing, the database is listed and goes with
+    // an ordinary drop.
+    const QString piece = path + QStringLiteral(".restoring");
+    QFile::remove(piece);
+    copyOwnerOnly(name, sourceFile, piece);
+    try {
+        addToList(masterFile(), name, fileName);
+    } catch (...) {
+        QFile::remove(piece);
+        throw;
+    }
+    if (!QFile::rename(piece, path)) {
+        QFile::remove(piece);
+        dropDatabase(name);
+        throw core::VexaError(
+            QStringLiteral("还原数据库 '%1' 失败：无法创建文件[%2]。").arg(name, QDir::toNativeSeparators(path)));
+    }
     return path;
 }
 

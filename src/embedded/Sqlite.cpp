@@ -141,6 +141,37 @@ Handle::Handle(const QString& path, Mode mode)
         throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
     }
     sqlite3_busy_timeout(m_db, 10000);
+    if (mode == Mode::ReadOnly && !readable(m_db)) {
+        // A program killed while it wrote the file left the journal of its transaction; only
+        // a writer rolls it back, and until one has every reader fails. The file is opened
+        // for writing once to put it back as it was before that transaction.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        {
+            const Handle writer(path, Mode::ReadWrite);
+            readable(writer.get());
+        }
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+}
+
+bool Handle::readable(sqlite3* db)
+{
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &q, nullptr) != SQLITE_OK) {
+        const bool rollback = sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+        sqlite3_finalize(q);
+        return !rollback;
+    }
+    const int rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    return !(rc != SQLITE_ROW && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK);
 }
 
 Handle::~Handle()

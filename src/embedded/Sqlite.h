@@ -22,6 +22,9 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     sqlite3* get() const { return m_db; }
+    // Whether the file can be read through the handle: false when it waits for the rollback
+    // of a transaction its writer did not finish (only a writer can do that).
+    static bool readable(sqlite3* db);
 
 private:
     sqlite3* m_db = nullptr;

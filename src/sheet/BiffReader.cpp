@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -446,8 +449,32 @@ QString errorText(uint8_t code)
     case 0x1D: return QStringLiteral("#NAME?");
     case 0x24: return QStringLiteral("#NUM!");
     case 0x2A: return QStringLiteral("#N/A");
-    default: return QStringLiteral("#ERR");
+    default: return QString(); // no error value of the format
     }
+}
+
+// Whether a text's UTF-16 code units pair up: half a surrogate pair is no character.
+bool pairedSurrogates(const std::u16string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A value shown in a message, as the file holds it.
+std::string hexOf(uint32_t v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%X", v);
+    return b;
 }
 
 double rkValue(uint32_t rk)
@@ -492,12 +519,21 @@ struct Globals {
     std::vector<FormatKind> xfKinds;
     celltext::DateSystem dates = celltext::DateSystem::From1900;
     int64_t firstSheet = -1;
+    QString firstSheetName;
 
-    // An 8-bit text of an Excel 5/95 book.
-    void decode8(std::u16string& out, const unsigned char* p, size_t n)
+    // An 8-bit text of an Excel 5/95 book; false when bytes of it are no character of the
+    // book's code page (they came out as replacement characters).
+    bool decode8(std::u16string& out, const unsigned char* p, size_t n)
     {
-        const QString text = codePage.decode(QByteArrayView(p, qsizetype(n)));
+        const QByteArrayView bytes(p, qsizetype(n));
+        const QString text = codePage.decode(bytes);
         out.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+        if (!text.contains(QChar(QChar::ReplacementCharacter)))
+            return true;
+        // Some code pages hold the replacement character itself: it is only one when it
+        // encodes back to the bytes it came from.
+        QStringEncoder back(codePage.name(), QStringEncoder::Flag::Stateless);
+        return back.isValid() && QByteArrayView(QByteArray(back.encode(text))) == bytes;
     }
 };
 
@@ -550,8 +586,21 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             break;
         case 0x0085:
             // The first sheet in the book's order that is a worksheet.
-            if (r.size >= 6 && g.firstSheet < 0 && r.data[5] == 0)
+            if (r.size >= 6 && g.firstSheet < 0 && r.data[5] == 0) {
                 g.firstSheet = le32(r.data);
+                if (r.size >= 8) {
+                    if (g.biff5) {
+                        g.decode8(text, r.data + 7, std::min<size_t>(r.data[6], r.size - 7));
+                    } else {
+                        StringReader s;
+                        s.addSegment(r.data + 6, r.size - 6);
+                        const size_t cch = s.byte();
+                        const uint8_t flags = s.byte();
+                        s.characters(text, cch, (flags & 1) != 0);
+                    }
+                    g.firstSheetName = QString::fromStdU16String(text);
+                }
+            }
             break;
         case 0x00FC: {
             if (r.size < 8 || g.biff5)
@@ -568,8 +617,15 @@ Globals readGlobals(StreamSource& stream, const QString& path)
                 total += text.size();
                 if (total > limits::kSheetText)
                     throw LimitExceeded{Limit::SheetText};
+                if (!pairedSurrogates(text))
+                    throw PartDamaged{"共享字符串表第" + std::to_string(i + 1) + "项不是有效的文字"};
                 g.strings.add(QStringView(text.data(), qsizetype(text.size())));
             }
+            // A table that claims more strings than it holds would leave cells naming the
+            // missing ones empty.
+            if (g.strings.size() < unique)
+                throw PartDamaged{"共享字符串表声明有" + std::to_string(unique) + "项，实际只有"
+                                  + std::to_string(g.strings.size()) + "项"};
             break;
         }
         case 0x000A: {
@@ -598,8 +654,20 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
     Record r;
     if (!records.next(r) || r.type != 0x0809 || r.size < 4 || le16(r.data) != (g.biff5 ? 0x0500 : 0x0600))
         throw NotHandled{};
+    // The sheet has 256 columns and 65,536 rows; a cell beyond them is no cell of it.
+    auto place = [&](long row, long col) {
+        if (col > 255)
+            throw CellDamaged{row, col, "列号" + std::to_string(col + 1) + "超出工作表的256列"};
+    };
     auto putNumber = [&](long row, long col, uint16_t xf, double v) {
-        const FormatKind kind = xf < g.xfKinds.size() ? g.xfKinds[xf] : FormatKind::Number;
+        place(row, col);
+        if (!std::isfinite(v))
+            throw CellDamaged{row, col, "数值无效（不是有限的数）"};
+        if (xf >= g.xfKinds.size())
+            throw CellDamaged{row, col, "单元格格式序号" + std::to_string(xf) + "不存在"};
+        const FormatKind kind = g.xfKinds[xf];
+        if (kind != FormatKind::Number && !celltext::serialDateInRange(v, g.dates))
+            throw CellDamaged{row, col, "日期超出可表示的范围（0至9999-12-31）：“" + celltext::number(v) + "”"};
         builder.setCellAscii(row, col,
                              kind == FormatKind::Number ? celltext::number(v)
                                                         : celltext::serialDate(v, g.dates, kind == FormatKind::Time));
@@ -607,12 +675,34 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
     // A text cell's characters after its length: one or two bytes wide behind a flags byte
     // in Excel 97 and later, the book's code page before.
     std::u16string text;
+    auto putChars = [&](long row, long col) {
+        place(row, col);
+        if (!pairedSurrogates(text))
+            throw CellDamaged{row, col, "文字中有不成对的UTF-16代理项，不是有效的文字"};
+        builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+    };
+    auto putBool = [&](long row, long col, uint8_t v) {
+        place(row, col);
+        if (v > 1)
+            throw CellDamaged{row, col, "逻辑值无效：“" + std::to_string(v) + "”"};
+        builder.setCellAscii(row, col, v ? "TRUE" : "FALSE");
+    };
+    auto putError = [&](long row, long col, uint8_t code) {
+        place(row, col);
+        const QString e = errorText(code);
+        if (e.isEmpty())
+            throw CellDamaged{row, col, "错误值代码" + hexOf(code) + "无效"};
+        builder.setCell(row, col, e);
+    };
     auto putText = [&](long row, long col, const unsigned char* p, size_t n) {
         if (g.biff5) {
             if (n < 2)
                 return;
             const size_t cch = std::min<size_t>(le16(p), n - 2);
-            g.decode8(text, p + 2, cch);
+            if (!g.decode8(text, p + 2, cch)) {
+                place(row, col);
+                throw CellDamaged{row, col, "文字不是该工作簿代码页的有效编码"};
+            }
         } else {
             StringReader s;
             s.addSegment(p, n);
@@ -620,7 +710,7 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
             const uint8_t flags = s.byte();
             s.characters(text, cch, (flags & 1) != 0);
         }
-        builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+        putChars(row, col);
     };
     int depth = 0; // BOF/EOF pairs of embedded objects (charts) inside the sheet
     while (records.next(r)) {
@@ -640,9 +730,14 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
             break;
         case 0x00FD: // LABELSST
             if (r.size >= 10 && depth == 0 && !g.biff5) {
-                const QStringView s = g.strings.at(le32(d + 6));
-                if (!s.isNull())
-                    builder.setCellShared(le16(d), le16(d + 2), s);
+                const long row = le16(d), col = le16(d + 2);
+                place(row, col);
+                const uint32_t index = le32(d + 6);
+                if (index >= g.strings.size())
+                    throw CellDamaged{row, col,
+                                      "共享字符串序号“" + std::to_string(index) + "”超出共享字符串表（共"
+                                          + std::to_string(g.strings.size()) + "项）"};
+                builder.setCellShared(row, col, g.strings.at(index));
             }
             break;
         case 0x0204: // LABEL
@@ -671,10 +766,12 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
             break;
         case 0x0205: // BOOLERR
             if (r.size >= 8 && depth == 0) {
+                if (d[7] > 1)
+                    throw CellDamaged{le16(d), le16(d + 2), "单元格类型无效"};
                 if (d[7])
-                    builder.setCell(le16(d), le16(d + 2), errorText(d[6]));
+                    putError(le16(d), le16(d + 2), d[6]);
                 else
-                    builder.setCellAscii(le16(d), le16(d + 2), d[6] ? "TRUE" : "FALSE");
+                    putBool(le16(d), le16(d + 2), d[6]);
             }
             break;
         case 0x0006: // FORMULA: its cached result
@@ -701,15 +798,17 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
                             const size_t cch = sr.u16();
                             const uint8_t flags = sr.byte();
                             sr.characters(text, cch, (flags & 1) != 0);
-                            builder.setCell(row, col, QStringView(text.data(), qsizetype(text.size())));
+                            putChars(row, col);
                         }
                     }
                 } else if (d[6] == 1) {
-                    builder.setCellAscii(row, col, d[8] ? "TRUE" : "FALSE");
+                    putBool(row, col, d[8]);
                 } else if (d[6] == 2) {
-                    builder.setCell(row, col, errorText(d[8]));
+                    putError(row, col, d[8]);
                 } else if (d[6] == 3) {
-                    builder.setCell(row, col, QStringView(u""));
+                    place(row, col); // an empty text
+                } else {
+                    throw CellDamaged{row, col, "公式结果的类型无效"};
                 }
             }
             break;
@@ -724,6 +823,7 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 DataTable readBiff(const QString& path)
 {
     bool streamRead = false;
+    QString sheetName;
     try {
         CompoundFile cf(path);
         CompoundFile::StreamInfo root;
@@ -743,8 +843,13 @@ DataTable readBiff(const QString& path)
         Globals g = readGlobals(*stream, path);
         SheetBuilder builder;
         g.strings.handOver(builder);
+        sheetName = g.firstSheetName;
         readSheet(*stream, g, builder);
         return builder.finish();
+    } catch (const CellDamaged& d) {
+        throw core::VexaError(messages::damagedCell(path, sheetName, d));
+    } catch (const PartDamaged& d) {
+        throw core::VexaError(messages::damagedPart(path, d));
     } catch (const LimitExceeded& e) {
         throw core::VexaError(messages::limit(path, e.which));
     } catch (const std::bad_alloc&) {

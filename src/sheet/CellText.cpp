@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace sheet::celltext {
@@ -57,6 +58,58 @@ std::string timeText(long long seconds)
 }
 
 } // namespace
+
+bool validUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        uint32_t code = 0, least = 0;
+        if ((c & 0xE0) == 0xC0) {
+            more = 1;
+            code = c & 0x1F;
+            least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2;
+            code = c & 0x0F;
+            least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3;
+            code = c & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+bool serialDateInRange(double serial, DateSystem system)
+{
+    if (!std::isfinite(serial) || serial < 0)
+        return false;
+    // 9999-12-31 is day 2958465 of the 1900 count and day 2957003 of the 1904 count.
+    const double lastDay = system == DateSystem::From1904 ? 2957003.0 : 2958465.0;
+    if (serial >= lastDay + 1)
+        return false;
+    return std::llround(serial * 86400.0) / 86400 <= (long long)lastDay;
+}
 
 std::string serialDate(double serial, DateSystem system, bool timeOnly)
 {

@@ -18,6 +18,14 @@ enum class DateSystem { From1900, From1904 };
 std::string serialDate(double serial, DateSystem system, bool timeOnly = false);
 std::string dateTime(int year, int month, int day, int hour, int minute, double second);
 
+// Whether the bytes are well-formed UTF-8: no stray continuation byte, no sequence cut
+// short, no overlong form, no surrogate and nothing beyond U+10FFFF.
+bool validUtf8(std::string_view bytes);
+
+// Whether a day number is a date the grid can show: not negative, finite, and no later
+// than 9999-12-31 once rounded to the second.
+bool serialDateInRange(double serial, DateSystem system);
+
 // What a number format shows a number as.
 enum class FormatKind { Number, Date, Time };
 FormatKind formatKindOfCode(std::string_view code);

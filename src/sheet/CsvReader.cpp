@@ -114,17 +114,31 @@ public:
 
     void feed(QStringView text)
     {
-        for (const QChar c : text)
+        for (const QChar c : text) {
+            // UTF-16 texts pass the decoder as they stand: half a surrogate pair is no
+            // character, and would be stored as a question mark.
+            if (m_highSurrogate != c.isLowSurrogate())
+                throw CellDamaged{m_row, m_col, "文字中有不成对的UTF-16代理项，不是有效的文字"};
+            m_highSurrogate = c.isHighSurrogate();
             put(c);
+        }
     }
 
     void end()
     {
+        if (m_highSurrogate)
+            throw CellDamaged{m_row, m_col, "文字中有不成对的UTF-16代理项，不是有效的文字"};
         if (m_quoted && m_pendingQuote)
             m_quoted = false;
+        // A quote never closed has taken every line after it into one field.
+        if (m_quoted)
+            throw CellDamaged{m_quoteRow, m_col, "引号没有闭合，其后的各行都成了这一格的内容"};
         if (m_lineHasContent || !m_field.isEmpty() || m_wasQuoted)
             endField();
     }
+
+    long row() const { return m_row; }
+    long col() const { return m_col; }
 
 private:
     void put(QChar c)
@@ -152,6 +166,7 @@ private:
         }
         if (c == u'"' && m_field.isEmpty() && !m_wasQuoted) {
             m_quoted = m_wasQuoted = true;
+            m_quoteRow = m_row;
             m_lineHasContent = true;
         } else if (c == m_sep) {
             endField();
@@ -190,10 +205,32 @@ private:
     SheetBuilder& m_builder;
     QChar m_sep;
     QString m_field;
-    long m_row = 0, m_col = 0;
+    long m_row = 0, m_col = 0, m_quoteRow = 0;
+    bool m_highSurrogate = false;
     bool m_quoted = false, m_wasQuoted = false, m_lineHasContent = false;
     bool m_pendingQuote = false, m_pendingCR = false;
 };
+
+// Bytes the decoder could not take became replacement characters: the text up to the first
+// of them is read, so the cell it falls in is the one named.
+void feedDecoded(Fields& fields, const QStringDecoder& decoder, const QString& text, Encoding encoding,
+                 const QByteArray& bytes)
+{
+    bool failed = decoder.hasError();
+    if (!failed && encoding == Encoding::Gb18030 && text.contains(QChar(QChar::ReplacementCharacter))) {
+        // The GB18030 decoder does not tell its errors; the code page holds the replacement
+        // character itself (as 84 31 A4 37), so only more of them than that is an error.
+        failed = text.count(QChar(QChar::ReplacementCharacter)) > bytes.count(QByteArrayView("\x84\x31\xA4\x37", 4));
+    }
+    if (!failed) {
+        fields.feed(text);
+        return;
+    }
+    const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
+    fields.feed(QStringView(text).left(bad < 0 ? text.size() : bad));
+    const char* name = encoding == Encoding::Gb18030 ? "GB18030" : encoding == Encoding::Utf8 ? "UTF-8" : "UTF-16";
+    throw CellDamaged{fields.row(), fields.col(), std::string("文字不是有效的") + name + "编码"};
+}
 
 } // namespace
 
@@ -203,6 +240,8 @@ DataTable readCsv(const QString& path)
 {
     try {
         return readText(path);
+    } catch (const CellDamaged& d) {
+        throw core::VexaError(messages::damagedCell(path, QString(), d));
     } catch (const LimitExceeded& e) {
         throw core::VexaError(messages::limit(path, e.which));
     } catch (const std::bad_alloc&) {
@@ -230,12 +269,12 @@ DataTable readText(const QString& path)
         const QString text = decoder.decode(piece);
         if (!fields)
             fields.emplace(builder, separatorOf(text));
-        fields->feed(text);
+        feedDecoded(*fields, decoder, text, encoding, piece);
     }
     const QString rest = decoder.decode(QByteArray());
     if (!fields)
         fields.emplace(builder, separatorOf(rest));
-    fields->feed(rest);
+    feedDecoded(*fields, decoder, rest, encoding, QByteArray());
     fields->end();
     return builder.finish();
 }

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -58,7 +59,7 @@ bool number(std::string_view text, double& v)
     while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
         text.remove_prefix(1);
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(v);
 }
 
 // "2023-01-15" or "2023-01-15T13:45:30.5" (a zone after it is ignored).
@@ -182,6 +183,7 @@ private:
         if (n == "table") {
             if (!m_inTable && !m_sawTable) {
                 m_sawTable = true;
+                xml::appendDecoded(m_sheetName, xml::attribute(t.attrs, "name"), false);
                 m_inTable = !empty;
                 m_done = empty;
             } else if (!empty) {
@@ -264,7 +266,8 @@ private:
     {
         if (m_run.empty())
             return;
-        xml::appendDecoded(m_cellText, m_run, false);
+        if (!xml::appendDecoded(m_cellText, m_run, false))
+            throw CellDamaged{m_row, m_col, "文字中含有无法解析的字符引用"};
         m_run.clear();
         if (m_cellText.size() > kRawCellBytes)
             throw LimitExceeded{Limit::CellText};
@@ -305,26 +308,45 @@ private:
         m_hasType = !type.empty();
         m_value.clear();
         m_valueKind = ValueKind::None;
+        // A typed value that is there but is not what its type says damages the cell; one
+        // that is missing leaves the cell its shown text.
+        auto damaged = [&](const char* what, std::string_view value) {
+            throw CellDamaged{m_row, m_col, what + ("“" + std::string(value.substr(0, 40)) + "”")};
+        };
         if (type == "float" || type == "percentage" || type == "currency") {
             double v = 0;
-            if (number(xml::attribute(attrs, "value"), v)) {
+            const std::string_view value = xml::attribute(attrs, "value");
+            if (number(value, v)) {
                 m_value = celltext::number(v);
                 m_valueKind = ValueKind::Typed;
+            } else if (!value.empty()) {
+                damaged("数值无效：", value);
             }
         } else if (type == "date") {
-            if (dateValue(xml::attribute(attrs, "date-value"), m_value))
+            const std::string_view value = xml::attribute(attrs, "date-value");
+            if (dateValue(value, m_value))
                 m_valueKind = ValueKind::Typed;
+            else if (!value.empty())
+                damaged("日期无效：", value);
         } else if (type == "time") {
-            if (timeValue(xml::attribute(attrs, "time-value"), m_value))
+            const std::string_view value = xml::attribute(attrs, "time-value");
+            if (timeValue(value, m_value))
                 m_valueKind = ValueKind::Typed;
+            else if (!value.empty())
+                damaged("时间无效：", value);
         } else if (type == "boolean") {
             const std::string_view b = xml::attribute(attrs, "boolean-value");
-            m_value = b == "true" || b == "1" ? "TRUE" : "FALSE";
-            m_valueKind = ValueKind::Typed;
+            if (!b.empty()) {
+                if (b != "true" && b != "false" && b != "1" && b != "0")
+                    damaged("逻辑值无效：", b);
+                m_value = b == "true" || b == "1" ? "TRUE" : "FALSE";
+                m_valueKind = ValueKind::Typed;
+            }
         } else if (type == "string") {
             const std::string_view s = xml::attribute(attrs, "string-value");
             if (!s.empty() || attrs.find("string-value") != std::string_view::npos) {
-                xml::appendDecoded(m_value, s, false);
+                if (!xml::appendDecoded(m_value, s, false))
+                    damaged("文字中含有无法解析的字符引用：", s);
                 m_valueKind = ValueKind::Typed;
             }
         }
@@ -366,6 +388,10 @@ private:
         std::string text;
     };
 
+public:
+    std::string m_sheetName; // the first table's
+
+private:
     Scanner& m_xml;
     SheetBuilder& m_builder;
     bool m_sawTable = false, m_inTable = false, m_done = false;
@@ -381,16 +407,24 @@ private:
     int m_paragraphs = 0, m_inParagraph = 0;
 };
 
-DataTable read(const QString& path)
+DataTable read(const QString& path, QString& sheetName)
 {
     zip::Package package(path);
     const zip::Package::Entry* content = package.find("content.xml");
     if (!content)
         throw NoContent{};
     zip::EntryStream stream(package, *content);
-    Scanner xml(stream);
+    Scanner::Options options;
+    options.declarations = false;
+    Scanner xml(stream, options);
     SheetBuilder builder;
-    ContentReader(xml, builder).read();
+    ContentReader reader(xml, builder);
+    try {
+        reader.read();
+    } catch (const CellDamaged&) {
+        sheetName = QString::fromStdString(reader.m_sheetName);
+        throw;
+    }
     return builder.finish();
 }
 
@@ -400,13 +434,20 @@ DataTable readOds(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
+    QString sheetName;
     try {
-        return read(path);
+        return read(path, sheetName);
+    } catch (const CellDamaged& d) {
+        throw core::VexaError(messages::damagedCell(path, sheetName, d));
+    } catch (const PartDamaged& d) {
+        throw core::VexaError(messages::damagedPart(path, d));
     } catch (const zip::PackageBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
     } catch (const LimitExceeded& e) {
         throw core::VexaError(messages::limit(path, e.which));
-    } catch (const xml::Malformed&) {
+    } catch (const xml::Malformed& m) {
+        if (m.declaration)
+            throw core::VexaError(messages::declaration(path));
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));
     } catch (const NoContent&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));

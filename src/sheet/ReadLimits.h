@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The bounds within which a workbook is read. A file beyond one of them is refused with a
 // message naming the bound, before it can take the memory or the time of the machine: a few
@@ -62,6 +63,21 @@ enum class Limit {
 // Raised inside the readers; turned into the user's message where the file name is known.
 struct LimitExceeded {
     Limit which;
+};
+
+// A cell whose content cannot be what the file says it is (a string index past the table, a
+// number that is no number, a date beyond the calendar, text that is not text): the file is
+// refused with the cell named rather than read with a value made up. Row and column count
+// from 0, as in the sheet; reason is in the user's words (Chinese), without a full stop.
+struct CellDamaged {
+    long row = 0;
+    long col = 0;
+    std::string reason; // UTF-8
+};
+
+// A part of the file that cannot be what it claims, not tied to one cell.
+struct PartDamaged {
+    std::string reason; // UTF-8
 };
 
 } // namespace sheet

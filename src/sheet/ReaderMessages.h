@@ -36,6 +36,33 @@ inline QString damaged(const QString& path, DamageKind kind)
                                                        : QStringLiteral("工作表内容无法解析");
     return QStringLiteral("文件“%1”已损坏，无法读取（%2）。").arg(nameOf(path), why);
 }
+// Column letters of a sheet column counted from 0 (0 = A, 26 = AA).
+inline QString columnLetters(long col)
+{
+    QString letters;
+    for (long c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + int((c - 1) % 26)));
+    return letters;
+}
+// A cell that cannot be read as what it claims to be; sheet may be empty (a text table).
+inline QString damagedCell(const QString& path, const QString& sheetName, const CellDamaged& d)
+{
+    const QString where = sheetName.isEmpty() ? QString() : QStringLiteral("（工作表“%1”）").arg(sheetName);
+    return QStringLiteral("文件“%1”第%2行%3列已损坏：%4%5。")
+        .arg(nameOf(path))
+        .arg(d.row + 1)
+        .arg(columnLetters(d.col), QString::fromStdString(d.reason), where);
+}
+inline QString damagedPart(const QString& path, const PartDamaged& d)
+{
+    return QStringLiteral("文件“%1”已损坏，无法读取（%2）。").arg(nameOf(path), QString::fromStdString(d.reason));
+}
+// A part of a workbook with a document type declaration: its entities are not expanded.
+inline QString declaration(const QString& path)
+{
+    return QStringLiteral("文件“%1”已损坏，无法读取（工作簿内容中含有文档类型声明（DOCTYPE），Excel工作簿不会有）。")
+        .arg(nameOf(path));
+}
 inline QString noSheets(const QString& path) { return QStringLiteral("文件“%1”中没有工作表。").arg(nameOf(path)); }
 // Out of memory while the file was read: nothing of it is kept.
 inline QString tooLarge(const QString& path)

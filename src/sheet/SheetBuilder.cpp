@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/VexaError.h"
+#include "sheet/CellText.h"
 #include "sheet/ReadLimits.h"
 
 namespace sheet {
@@ -89,11 +90,13 @@ void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
     m_buffer.append(data, length);
 }
 
+// An empty text is no content: it neither widens the sheet nor adds a row, so a sheet that
+// ends in a cell at its far corner with nothing in it costs what its real cells cost.
 void SheetBuilder::setCell(long row, long col, QStringView text)
 {
     place(row, col, text.size());
-    if (text.isNull())
-        text = QStringView(u"");
+    if (text.isEmpty())
+        return;
     if (isLate(row)) {
         lateCell(row, col, text);
         return;
@@ -109,6 +112,10 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
     checkPlace(row, col);
     if (utf8.size() > 4 * limits::kCellText)
         throw LimitExceeded{Limit::CellText};
+    if (utf8.empty())
+        return;
+    if (!celltext::validUtf8(utf8))
+        throw CellDamaged{row, col, "文字不是有效的UTF-8编码"};
     if (isLate(row)) {
         const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         chargeText(uint64_t(text.size()));
@@ -131,8 +138,8 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 void SheetBuilder::setCellShared(long row, long col, QStringView text)
 {
     place(row, col, text.size());
-    if (text.isNull())
-        text = QStringView(u"");
+    if (text.isEmpty())
+        return;
     if (isLate(row)) {
         lateCell(row, col, text);
         return;

@@ -111,6 +111,8 @@ WorkbookFormat detectWorkbookFormat(const QString& path)
             return zipFormat(path);
         } catch (const zip::PackageBroken&) {
             throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
+        } catch (const PartDamaged& d) {
+            throw core::VexaError(messages::damagedPart(path, d));
         } catch (const LimitExceeded& e) {
             throw core::VexaError(messages::limit(path, e.which));
         } catch (const std::bad_alloc&) {

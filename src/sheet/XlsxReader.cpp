@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <cstring>
 #include <string>
@@ -38,6 +39,12 @@ struct NotWorkbook {};
 
 using xml::attribute;
 using XmlScanner = xml::Scanner;
+// How every part of the package is scanned: no document type declarations.
+const XmlScanner::Options kPartScanning = [] {
+    XmlScanner::Options o;
+    o.declarations = false;
+    return o;
+}();
 using Package = zip::Package;
 using EntryStream = zip::EntryStream;
 
@@ -59,6 +66,49 @@ void appendText(std::string& out, std::string_view raw, bool workbookEscapes)
     xml::appendDecoded(out, raw, workbookEscapes);
 }
 
+// The text of a cell with its references resolved; a reference that is not well written
+// (an entity the part does not define, a character XML cannot hold) damages the cell.
+void cellText(std::string& out, std::string_view raw, bool workbookEscapes, long row, long col)
+{
+    if (!xml::appendDecoded(out, raw, workbookEscapes))
+        throw CellDamaged{row, col, "文字中含有无法解析的字符引用"};
+}
+
+std::string_view trimmedValue(std::string_view s)
+{
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A count or an index written as decimal digits only; one beyond any sheet saturates rather
+// than wraps. False for anything else (a sign, a fraction, letters, nothing).
+bool parseIndex(std::string_view s, uint64_t& out)
+{
+    s = trimmedValue(s);
+    if (s.empty())
+        return false;
+    uint64_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t d = uint64_t(c - '0');
+        v = v > (UINT64_MAX - d) / 10 ? UINT64_MAX : v * 10 + d;
+    }
+    out = v;
+    return true;
+}
+
+// The user sees what the file holds, cut to a length a message can carry.
+std::string shown(std::string_view s)
+{
+    if (s.size() > 40)
+        return std::string(s.substr(0, 40)) + "…";
+    return std::string(s);
+}
+
 // ---- the parts ----------------------------------------------------------------------------
 
 // The shared string table of the workbook.
@@ -69,6 +119,8 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, const Package::Ent
     int phonetic = 0;
     uint64_t total = 0;
     auto add = [&](const std::string& utf8) {
+        if (!celltext::validUtf8(utf8))
+            throw PartDamaged{"共享字符串表第" + std::to_string(strings.size() + 1) + "项不是有效的UTF-8文字"};
         const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         total += uint64_t(text.size());
         if (uint64_t(text.size()) > limits::kCellText)
@@ -107,7 +159,9 @@ void readSharedStrings(XmlScanner& xml, SharedTexts& strings, const Package::Ent
                 --phonetic;
             } else if (t.name == "t") {
                 if (inText) {
-                    appendText(item, raw, true);
+                    if (!xml::appendDecoded(item, raw, true))
+                        throw PartDamaged{
+                            "共享字符串表第" + std::to_string(strings.size() + 1) + "项含有无法解析的字符引用"};
                     if (item.size() > kRawCellBytes)
                         throw LimitExceeded{Limit::CellText};
                 }
@@ -152,6 +206,9 @@ public:
         }
     }
     FormatKind kindOf(size_t xf) const { return xf < m_kinds.size() ? m_kinds[xf] : FormatKind::Number; }
+    // Whether a cell may name that cell format: the styles part has it, or there is no
+    // styles part and the cell names the default one.
+    bool has(uint64_t xf) const { return xf < m_kinds.size() || (m_kinds.empty() && xf == 0); }
 
     static size_t number(std::string_view s)
     {
@@ -166,6 +223,7 @@ private:
 
 struct WorkbookInfo {
     std::string firstSheetId;
+    std::string firstSheetName;
     bool date1904 = false;
     int sheets = 0;
 };
@@ -205,7 +263,7 @@ std::vector<Relationship> readRelationships(Package& package, const std::string&
     if (!entry)
         return rels;
     EntryStream stream(package, *entry);
-    XmlScanner xml(stream);
+    XmlScanner xml(stream, kPartScanning);
     for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next())
         if ((t.kind == XmlScanner::Kind::Empty || t.kind == XmlScanner::Kind::Open) && t.name == "Relationship") {
             std::string target;
@@ -226,11 +284,37 @@ const Relationship* relationOfType(const std::vector<Relationship>& rels, std::s
 
 // ---- the first sheet ----------------------------------------------------------------------
 
+bool digitsAt(std::string_view s, size_t at, size_t n)
+{
+    if (s.size() < at + n)
+        return false;
+    for (size_t i = at; i < at + n; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+int twoAt(std::string_view s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+
+// Whether a date cell's text (t="d") is an ISO 8601 date, with a time of day or not.
+bool isIsoDate(std::string_view s)
+{
+    if (!digitsAt(s, 0, 4) || s.size() < 10 || s[4] != '-' || !digitsAt(s, 5, 2) || s[7] != '-' || !digitsAt(s, 8, 2))
+        return false;
+    const int month = twoAt(s, 5), day = twoAt(s, 8);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    if (s.size() == 10)
+        return true;
+    if ((s[10] != 'T' && s[10] != ' ') || !digitsAt(s, 11, 2) || s.size() < 19 || s[13] != ':' || !digitsAt(s, 14, 2)
+        || s[16] != ':' || !digitsAt(s, 17, 2))
+        return false;
+    return twoAt(s, 11) < 24 && twoAt(s, 14) < 60 && twoAt(s, 17) < 61;
+}
+
 // ISO 8601 text of a date cell (t="d") in the grid's form.
 std::string isoDate(std::string_view s)
 {
-    if (s.size() < 10)
-        return std::string(s);
     std::string out(s.substr(0, 10));
     if (s.size() >= 19 && (s[10] == 'T' || s[10] == ' ')) {
         const std::string_view time = s.substr(11, 8);
@@ -245,46 +329,65 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
 {
     long row = -1, col = -1;
     long cellRow = 0, cellCol = 0;
-    std::string type, value, inlineText, rawText;
-    size_t style = 0;
+    std::string type, value, inlineText, rawText, styleText;
     bool inCell = false, inValue = false, inInline = false, inText = false, sawEnd = false;
     int phonetic = 0;
 
+    auto damaged = [&](const char* what, std::string_view value) {
+        throw CellDamaged{cellRow, cellCol, what + ("“" + shown(value) + "”")};
+    };
     auto putCell = [&] {
         if (type == "s") {
             if (value.empty())
                 return;
-            const QStringView s = strings.at(Formats::number(value));
-            if (!s.isNull())
-                builder.setCellShared(cellRow, cellCol, s);
+            uint64_t index = 0;
+            if (!parseIndex(value, index))
+                damaged("共享字符串序号无效：", value);
+            if (index >= strings.size())
+                throw CellDamaged{cellRow, cellCol,
+                                  "共享字符串序号“" + shown(trimmedValue(value)) + "”超出共享字符串表（共"
+                                      + std::to_string(strings.size()) + "项）"};
+            builder.setCellShared(cellRow, cellCol, strings.at(size_t(index)));
         } else if (type == "inlineStr") {
             builder.setCellUtf8(cellRow, cellCol, inlineText);
         } else if (type == "str" || type == "e") {
             std::string text;
-            appendText(text, value, type == "str");
+            cellText(text, value, type == "str", cellRow, cellCol);
             builder.setCellUtf8(cellRow, cellCol, text);
         } else if (type == "b") {
-            if (!value.empty())
-                builder.setCellAscii(cellRow, cellCol, value == "1" || value == "true" ? "TRUE" : "FALSE");
+            const std::string_view v = trimmedValue(value);
+            if (v.empty())
+                return;
+            if (v != "0" && v != "1" && v != "true" && v != "false")
+                damaged("逻辑值无效：", value);
+            builder.setCellAscii(cellRow, cellCol, v == "1" || v == "true" ? "TRUE" : "FALSE");
         } else if (type == "d") {
-            if (!value.empty())
-                builder.setCellAscii(cellRow, cellCol, isoDate(value));
-        } else {
-            if (value.empty())
+            const std::string_view v = trimmedValue(value);
+            if (v.empty())
                 return;
-            double v = 0;
-            const char* begin = value.data();
-            while (begin < value.data() + value.size() && isSpace(*begin))
-                ++begin;
-            const auto res = std::from_chars(begin, value.data() + value.size(), v);
-            if (res.ec != std::errc()) {
-                builder.setCellUtf8(cellRow, cellCol, value);
+            if (!isIsoDate(v))
+                damaged("日期无效：", value);
+            builder.setCellAscii(cellRow, cellCol, isoDate(v));
+        } else if (type.empty() || type == "n") {
+            const std::string_view v = trimmedValue(value);
+            if (v.empty())
                 return;
-            }
-            const FormatKind kind = formats.kindOf(style);
+            double number = 0;
+            const auto res = std::from_chars(v.data(), v.data() + v.size(), number);
+            if (res.ec != std::errc() || res.ptr != v.data() + v.size() || !std::isfinite(number))
+                damaged("数值无效：", value);
+            uint64_t xf = 0;
+            if (!styleText.empty() && (!parseIndex(styleText, xf) || !formats.has(xf)))
+                damaged("单元格格式序号不存在：", styleText);
+            const FormatKind kind = formats.kindOf(size_t(xf));
+            if (kind != FormatKind::Number && !celltext::serialDateInRange(number, dates))
+                damaged("日期超出可表示的范围（0至9999-12-31）：", value);
             builder.setCellAscii(cellRow, cellCol,
-                                 kind == FormatKind::Number ? celltext::number(v)
-                                                            : celltext::serialDate(v, dates, kind == FormatKind::Time));
+                                 kind == FormatKind::Number
+                                     ? celltext::number(number)
+                                     : celltext::serialDate(number, dates, kind == FormatKind::Time));
+        } else {
+            damaged("单元格类型无效：", type);
         }
     };
 
@@ -311,8 +414,16 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 if (rows > 1 && rows <= 1048576)
                     builder.expectRows(long(rows) - 1);
             } else if (n == "row") {
-                const size_t r = Formats::number(attribute(t.attrs, "r"));
-                row = r > 0 ? long(r) - 1 : row + 1;
+                const std::string_view rowRef = attribute(t.attrs, "r");
+                uint64_t r = 0;
+                if (rowRef.empty())
+                    row = row + 1;
+                else if (!parseIndex(rowRef, r) || r == 0)
+                    throw PartDamaged{"工作表的行号“" + shown(rowRef) + "”无效"};
+                else if (r > uint64_t(limits::kRows))
+                    throw LimitExceeded{Limit::Rows};
+                else
+                    row = long(r) - 1;
                 col = -1;
             } else if (n == "c") {
                 cellRow = row < 0 ? 0 : row;
@@ -322,6 +433,7 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 xml::attributes(t.attrs, names, found, 3);
                 const std::string_view ref = found[0];
                 if (!ref.empty()) {
+                    // Letters, then the row number: anything else names no cell.
                     long c = 0;
                     size_t i = 0;
                     while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))
@@ -329,16 +441,20 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                         c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
                         ++i;
                     }
-                    const size_t r = Formats::number(ref.substr(i));
-                    if (c > 0)
-                        cellCol = c - 1;
-                    if (r > 0)
-                        cellRow = long(r) - 1;
+                    uint64_t r = 0;
+                    if (c == 0 || !parseIndex(ref.substr(i), r) || r == 0 || ref[i] == '0' || isSpace(ref[i]))
+                        throw CellDamaged{cellRow, cellCol, "单元格位置无效：“" + shown(ref) + "”"};
+                    if (c > 16384)
+                        throw LimitExceeded{Limit::Columns};
+                    if (r > uint64_t(limits::kRows))
+                        throw LimitExceeded{Limit::Rows};
+                    cellCol = c - 1;
+                    cellRow = long(r) - 1;
                 }
                 row = cellRow;
                 col = cellCol;
                 type.assign(found[1]);
-                style = Formats::number(found[2]);
+                styleText.assign(found[2]);
                 value.clear();
                 inlineText.clear();
                 inCell = t.kind == K::Open;
@@ -357,7 +473,7 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
                 inValue = false;
             } else if (n == "t") {
                 if (inText) {
-                    appendText(inlineText, rawText, true);
+                    cellText(inlineText, rawText, true, cellRow, cellCol);
                     if (inlineText.size() > kRawCellBytes)
                         throw LimitExceeded{Limit::CellText};
                 }
@@ -380,7 +496,7 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
         throw ContentBroken{};
 }
 
-DataTable read(const QString& path)
+DataTable read(const QString& path, QString& sheetName)
 {
     Package package(path);
     // The workbook part, named by the package's relationships (usually xl/workbook.xml).
@@ -389,7 +505,7 @@ DataTable read(const QString& path)
         const Package::Entry* root = package.find("_rels/.rels");
         if (root) {
             EntryStream stream(package, *root);
-            XmlScanner xml(stream);
+            XmlScanner xml(stream, kPartScanning);
             for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next())
                 if ((t.kind == XmlScanner::Kind::Empty || t.kind == XmlScanner::Kind::Open)
                     && t.name == "Relationship") {
@@ -407,7 +523,7 @@ DataTable read(const QString& path)
     WorkbookInfo info;
     {
         EntryStream stream(package, *workbook);
-        XmlScanner xml(stream);
+        XmlScanner xml(stream, kPartScanning);
         for (XmlScanner::Token t = xml.next(); t.kind != XmlScanner::Kind::End; t = xml.next()) {
             if (t.kind != XmlScanner::Kind::Empty && t.kind != XmlScanner::Kind::Open)
                 continue;
@@ -415,6 +531,8 @@ DataTable read(const QString& path)
                 const std::string_view d = attribute(t.attrs, "date1904");
                 info.date1904 = d == "1" || d == "true";
             } else if (t.name == "sheet") {
+                if (info.sheets == 0)
+                    appendText(info.firstSheetName, attribute(t.attrs, "name"), false);
                 if (info.sheets++ == 0)
                     info.firstSheetId = std::string(
                         attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id") : attribute(t.attrs, "r:id"));
@@ -423,6 +541,7 @@ DataTable read(const QString& path)
     }
     if (info.sheets == 0)
         throw NoSheets{};
+    sheetName = QString::fromUtf8(info.firstSheetName.data(), qsizetype(info.firstSheetName.size()));
 
     const std::vector<Relationship> rels = readRelationships(package, workbookPart);
     std::string sheetPart;
@@ -437,14 +556,14 @@ DataTable read(const QString& path)
     const Relationship* sst = relationOfType(rels, "/sharedStrings");
     if (const Package::Entry* e = package.find(sst ? sst->target : folderOf(workbookPart) + "sharedStrings.xml")) {
         EntryStream stream(package, *e);
-        XmlScanner xml(stream);
+        XmlScanner xml(stream, kPartScanning);
         readSharedStrings(xml, strings, *e);
     }
     Formats formats;
     const Relationship* styles = relationOfType(rels, "/styles");
     if (const Package::Entry* e = package.find(styles ? styles->target : folderOf(workbookPart) + "styles.xml")) {
         EntryStream stream(package, *e);
-        XmlScanner xml(stream);
+        XmlScanner xml(stream, kPartScanning);
         formats.read(xml);
     }
 
@@ -452,7 +571,7 @@ DataTable read(const QString& path)
     strings.handOver(builder);
     {
         EntryStream stream(package, *sheetEntry);
-        XmlScanner xml(stream);
+        XmlScanner xml(stream, kPartScanning);
         readSheet(xml, builder, strings, formats,
                   info.date1904 ? celltext::DateSystem::From1904 : celltext::DateSystem::From1900);
     }
@@ -465,13 +584,20 @@ DataTable readXlsx(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
+    QString sheetName;
     try {
-        return read(path);
+        return read(path, sheetName);
+    } catch (const CellDamaged& d) {
+        throw core::VexaError(messages::damagedCell(path, sheetName, d));
+    } catch (const PartDamaged& d) {
+        throw core::VexaError(messages::damagedPart(path, d));
     } catch (const PackageBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
     } catch (const LimitExceeded& e) {
         throw core::VexaError(messages::limit(path, e.which));
-    } catch (const xml::Malformed&) {
+    } catch (const xml::Malformed& m) {
+        if (m.declaration)
+            throw core::VexaError(messages::declaration(path));
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));
     } catch (const ContentBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Content));

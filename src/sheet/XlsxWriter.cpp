@@ -85,8 +85,13 @@ XlsxWriter::~XlsxWriter()
 
 const char* XlsxWriter::utf8(QStringView text)
 {
-    if (needsEscape(text)) {
-        const QString e = escaped(text);
+    // The library takes C strings, so a NUL would end the text where it stands; it goes in as
+    // the package's escape for it, which readers turn back into the NUL.
+    const bool nul = text.contains(QChar(u'\0'));
+    if (needsEscape(text) || nul) {
+        QString e = escaped(text);
+        if (nul)
+            e.replace(QChar(u'\0'), QStringLiteral("_x0000_"));
         return utf8Plain(e);
     }
     return utf8Plain(text);

@@ -95,6 +95,8 @@ void Scanner::skipDeclaration()
 {
     if (m_options.strict && (m_rootSeen || m_depth > 0))
         malformed(false);
+    if (!m_options.declarations)
+        throw Malformed{false, m_line, m_column, true};
     consume(2);
     int brackets = 0;
     char quote = 0;
@@ -524,7 +526,9 @@ bool appendDecoded(std::string& out, std::string_view text, bool workbookEscapes
                         }
                         code = code * (hex ? 16 : 10) + uint32_t(d);
                     }
-                    wellWritten = wellWritten && digits && code != 0 && code <= 0x10FFFF;
+                    // A reference to half a surrogate pair is no character either.
+                    wellWritten = wellWritten && digits && code != 0 && code <= 0x10FFFF
+                                  && !(code >= 0xD800 && code <= 0xDFFF);
                     appendUtf8(out, code);
                 } else {
                     wellWritten = false;
@@ -535,19 +539,37 @@ bool appendDecoded(std::string& out, std::string_view text, bool workbookEscapes
             }
             wellWritten = false;
         }
-        if (workbookEscapes && c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
-            uint32_t code = 0;
-            bool ok = true;
+        // The workbook's escape _xHHHH_ at a place: its code, or false.
+        const auto escapeAt = [&](size_t at, uint32_t& value) {
+            if (at + 6 >= text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+                return false;
+            value = 0;
             for (size_t k = 2; k < 6; ++k) {
-                const int d = hexDigit(text[i + k]);
-                ok = ok && d >= 0;
-                code = code * 16 + uint32_t(d < 0 ? 0 : d);
+                const int d = hexDigit(text[at + k]);
+                if (d < 0)
+                    return false;
+                value = value * 16 + uint32_t(d);
             }
-            if (ok) {
-                appendUtf8(out, code == 0 ? 0xFFFD : code);
-                i += 6;
+            return true;
+        };
+        uint32_t code = 0;
+        if (workbookEscapes && escapeAt(i, code)) {
+            // A character outside the Basic Multilingual Plane is written as the two halves
+            // of its surrogate pair; one half alone is no character. A NUL is kept as it is.
+            uint32_t low = 0;
+            if (code >= 0xD800 && code <= 0xDBFF && escapeAt(i + 7, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                i += 13;
                 continue;
             }
+            if (code >= 0xD800 && code <= 0xDFFF)
+                wellWritten = false;
+            if (code == 0)
+                out += '\0';
+            else
+                appendUtf8(out, code);
+            i += 6;
+            continue;
         }
         out += c;
     }

@@ -45,6 +45,8 @@ struct Malformed {
     bool truncated = false;
     long line = 1;
     long column = 1;
+    // A document type declaration where the options allow none.
+    bool declaration = false;
 };
 
 class Scanner {
@@ -57,6 +59,10 @@ public:
         int maxDepth = limits::kNesting;
         int maxAttributes = limits::kAttributes;
         size_t maxTag = limits::kTagBytes;
+        // Whether a document type declaration (<!DOCTYPE …>, with its entities) may stand
+        // before the root. The parts of a workbook never have one; a reader that does not
+        // expand entities refuses a part that declares them rather than keep their names.
+        bool declarations = true;
     };
 
     enum class Kind { Open, Close, Empty, Text, End };

@@ -115,6 +115,14 @@ void Package::readDirectory()
         }
         if (entry.localHeader > uint64_t(size) || entry.compressed > uint64_t(size))
             throw PackageBroken{};
+        // Two entries of one name (letter case aside): which of them is the part depends on
+        // who reads the package, so neither is taken.
+        std::string key = entry.name;
+        for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch - 'A' + 'a');
+        if (!m_names.insert(std::move(key)).second)
+            throw PartDamaged{"压缩包中有两个同名的部分“" + entry.name.substr(0, 200) + "”"};
         m_entries.push_back(std::move(entry));
         pos += 46 + nameLength + extraLength + commentLength;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 #include <zlib.h>
 
@@ -42,6 +43,7 @@ private:
 
     QFile m_file;
     std::vector<Entry> m_entries;
+    std::unordered_set<std::string> m_names; // in lower case
 };
 
 // The content of one entry, inflated as it is read.

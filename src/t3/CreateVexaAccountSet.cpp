@@ -12,6 +12,7 @@
 #include "db/Quote.h"
 #include "db/ServerAdmin.h"
 #include "import/accounting/CheckPeriod.h"
+#include "t3/UnfinishedAccountSets.h"
 
 namespace t3 {
 
@@ -114,7 +115,7 @@ int AddSysDevice(db::Connection& master, const QString& DevName, const QString& 
 
 QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password, const QString& VexaZTName,
                        const QString& VexaDBName, const QString& VexaZTRemark, const QString& YearNO,
-                       const QString& MainDBName)
+                       const QString& MainDBName, const std::function<void()>& beforeMaking)
 {
     Q_UNUSED(YearNO);
     const bool isMain = VexaDBName == MainDBName;
@@ -139,6 +140,8 @@ QString CreateVexaDBZT(const QString& server, const QString& user, const QString
     // A database of that name that is not listed is someone else's: never restored over.
     if (admin->hasDatabase(VexaDBName))
         return kMsgDatabaseTaken;
+    if (beforeMaking)
+        beforeMaking();
     if (AddSysDevice(*master, kTemplateDevice, tpl) < 0)
         return kMsgDeviceFailed;
     if (isMain) {
@@ -466,12 +469,32 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
     const QString mainDbName = mainDbNameGiven.isEmpty() ? dbName : mainDbNameGiven;
     QString ip, sa, pass;
     connections::ReadDBConfig(ip, sa, pass);
-    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName);
-    if (!failed.isEmpty())
-        return failed;
-    const QString scriptFailed = updateScript(dbName);
+    QStringList notices;
+    if (const std::optional<TUnfinishedAccountSets> left = findUnfinished(ztName, dbName)) {
+        if (stillRunning(*left))
+            return QStringLiteral("创建账套失败：账套“%1”正由另一次运行创建（进程%2），请等它结束后再试。")
+                .arg(ztName)
+                .arg(left->pid);
+        if (const QString failed = removeUnfinished(*left); !failed.isEmpty())
+            return QStringLiteral("创建账套失败：上次未完成的账套未能删除（%1），请在数据库服务器上删除数据库：%2")
+                .arg(failed, left->dbNames.join(QStringLiteral("、")));
+        notices << unfinishedRemovedLine(*left);
+    }
+    UnfinishedNote note(ztName, dbName, mainDbName == dbName ? dbName : QString());
+    const QString failed = CreateVexaDBZT(ip, sa, pass, ztName, dbName, remark, year, mainDbName, [&] {
+        note.add(dbName);
+    });
     if (warning)
-        *warning = scriptFailed;
+        *warning = notices.join(QLatin1Char('\n'));
+    if (!failed.isEmpty()) {
+        note.done(); // the creation took back what it made
+        return failed;
+    }
+    const QString scriptFailed = updateScript(dbName);
+    if (!scriptFailed.isEmpty())
+        notices << scriptFailed;
+    if (warning)
+        *warning = notices.join(QLatin1Char('\n'));
     try {
         TCreateT3ZTToVexa create;
         create.setVexaDBName(dbName);
@@ -488,8 +511,10 @@ QString createAccountSetFromT3(const QString& ztName, const QString& dbName, con
         dropDatabase(*master, dbName);
         if (mainDbName == dbName)
             unregister(*master, ztName, dbName);
+        note.done();
         return QStringLiteral("创建账套失败：") + e.message() + QStringLiteral("（新账套已删除）");
     }
+    note.done();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,10 +44,12 @@ QString t3ZTListInfoStatement(const db::Dialect& dialect);
 int AddSysDevice(db::Connection& master, const QString& DevName, const QString& PhysicalName);
 
 // Creates the account set; empty on success, else the failure message. Nothing half-made
-// stays behind on failure: the database and its registration are removed again.
+// stays behind on failure: the database and its registration are removed again. beforeMaking
+// is called once the name and the database have passed their checks, right before anything
+// is made on the server (a run notes there what it is about to make).
 QString CreateVexaDBZT(const QString& server, const QString& user, const QString& password, const QString& VexaZTName,
                        const QString& VexaDBName, const QString& VexaZTRemark, const QString& YearNO,
-                       const QString& MainDBName);
+                       const QString& MainDBName, const std::function<void()>& beforeMaking = {});
 
 struct TVexaPeriodInfo {
     QString YearNo;
@@ -124,7 +127,9 @@ bool CheckMoreYearPeriod(const QString& DBName);
 // account set from the template, its initial data from the T3 year and its row in the main
 // account set's register. The main one (mainDbName empty or equal to dbName) is listed in
 // Sub_List; the account sets of further years are found through the main one's register.
-// Empty on success, else the message; a failing step removes what was made.
+// Empty on success, else the message; a failing step removes what was made. A creation of
+// that name and database that an earlier program left unfinished (killed part-way) is taken
+// away first; warning then tells so.
 QString createAccountSetFromT3(const QString& ztName, const QString& dbName, const QString& remark,
                                const QString& t3Code, const QString& year, const QString& mainDbName = {},
                                QString* warning = nullptr);

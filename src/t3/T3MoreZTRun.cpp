@@ -17,6 +17,7 @@
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
 #include "t3/T3Verification.h"
+#include "t3/UnfinishedAccountSets.h"
 
 namespace t3 {
 
@@ -248,6 +249,20 @@ TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const
         s.message = nameError + bad;
         return s;
     }
+    if (const std::optional<TUnfinishedAccountSets> left = findUnfinished(ztName, dbName)) {
+        if (stillRunning(*left)) {
+            s.message = nameError
+                        + QStringLiteral("该账套正由另一次运行创建（进程%1），请等它结束后再试。").arg(left->pid);
+            return s;
+        }
+        if (const QString failed = removeUnfinished(*left); !failed.isEmpty()) {
+            s.message = nameError
+                        + QStringLiteral("上次未完成的账套未能删除（%1），请在数据库服务器上删除数据库：%2")
+                              .arg(failed, left->dbNames.join(QStringLiteral("、")));
+            return s;
+        }
+        s.notes << unfinishedRemovedLine(*left);
+    }
     auto master = db::Connection::open(connections::VexaConStr(QStringLiteral("Master")));
     if (!master
              ->query(QStringLiteral("select ID from Master.dbo.Sub_List with (NoLock) where ZTName=")
@@ -354,6 +369,14 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     QString ip, sa, pass;
     connections::ReadDBConfig(ip, sa, pass);
     const QString& name = request.ztName;
+    // Until every year has its account set, a note beside the program says which ones this
+    // run began: if it is killed or ends early, the next run under the name takes them away
+    // and starts afresh.
+    UnfinishedNote note(name, request.dbName, request.dbName);
+    if (!note.written())
+        observer.log(
+            QStringLiteral("无法在程序目录中记下正在创建的账套（%1）；若运行中断，请在数据库服务器上删除未完成的账套。")
+                .arg(kUnfinishedFile));
     // How a run that ends early leaves the server: the account sets finished stay, the one
     // being made goes, and the log tells which is which.
     const auto tellFinished = [&] {
@@ -390,7 +413,9 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         connections::varZTName = name;
 
         observer.log(QStringLiteral("开始创建账套：") + name + QStringLiteral("数据库：") + database);
-        const QString failed = CreateVexaDBZT(ip, sa, pass, name, database, y.cUnitName, y.iYear, request.dbName);
+        const QString failed = CreateVexaDBZT(ip, sa, pass, name, database, y.cUnitName, y.iYear, request.dbName, [&] {
+            note.add(database);
+        });
         if (!failed.isEmpty()) {
             // The creation takes back what it made itself.
             observer.log(failed);
@@ -486,6 +511,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         send(2, bar.iEveryCount * count + checkWeight);
         outcome.sT3PreviousDBName = y.DBName;
     }
+    note.done();
     send(100, 0);
     outcome.end = MoreZTEnd::Finished;
     outcome.reconciliationLine = outcome.unequalYears == 0

@@ -63,13 +63,16 @@ struct TMoreZTStart {
     std::optional<bool> img1, img2, img3;          // marks shown (true) or hidden (false); unset: as they are
     std::optional<std::vector<TT3ZTEntry>> t3List; // the T3 account-set list, reloaded
     std::optional<TT3ZTEntry> main;                // the main T3 account set chosen
+    QStringList notes; // lines for the log before the run: what an earlier, unfinished run left was taken away
     explicit operator bool() const { return message.isEmpty(); }
 };
 
 // The checks of the start, in their order: the template beside the program, the two saved
 // server settings (each tested), the main T3 account set by the lookup's text, the name and
 // its database name, and neither of them taken on the Vexa server. Database errors of the
-// last two raise core::VexaError.
+// last two raise core::VexaError. What an earlier run of that name and database left
+// unfinished (its note says which account sets it began) is taken away before the last
+// check, and notes tells so; a run of it that still goes on refuses the start.
 TMoreZTStart inputmoreZT(const QString& lookupText, const QString& ztName, const QString& dbName);
 
 // ---- progress ----------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <QStringEncoder>
 
+#include "RunProgram.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "core/IniFile.h"
@@ -79,17 +81,43 @@ TEST(Settings, UnwritableFolderIsSwallowed)
     EXPECT_NO_THROW(SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), QStringLiteral("x")));
 }
 
-TEST(Settings, DamagedPasswordRaisesTheConversionErrorAndDamagedFilesGiveDefaults)
+// A settings file that is there but cannot be read is named, with the way out, before any
+// connection is tried; only a file that is not there at all gives the defaults.
+TEST(Settings, DamagedPasswordRaisesTheConversionErrorAndUnreadableFilesAreNamed)
 {
     TestHome home;
-    home.write(kVexaSettingsFile, "[SYS]\nSQLPass=12ab\n");
+    home.write(kVexaSettingsFile, "[SYS]\nSQLIP=10.0.0.5\nSQLPass=12ab\n");
     QString ip, sa, pass;
     EXPECT_THROW(ReadDBConfig(ip, sa, pass), core::VexaError);
 
-    home.write(kVexaSettingsFile, QByteArray("\x00\xff\xfe garbage \x01\x02[[[=\n", 20));
-    EXPECT_NO_THROW(ReadDBConfig(ip, sa, pass));
-    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(sa, QStringLiteral("sa"));
+    const QString wayOut = QStringLiteral(
+        "。请在数据库服务器设置中重新链接服务器（会重写该文件），或删除该文件后重试。");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString why;
+    } cases[] = {
+        {"random bytes", [&] { home.write(kT3SettingsFile, QByteArray("\x00\xff\xfe garbage \x01\x02[[[=\n", 20)); },
+         QStringLiteral("文件中没有[SYS]节的SQLIP项，文件可能已损坏")},
+        {"no address", [&] { home.write(kT3SettingsFile, "[SYS]\nSQLSa=sa\nSQLPass=\n"); },
+         QStringLiteral("文件中没有[SYS]节的SQLIP项，文件可能已损坏")},
+        {"a folder",
+         [&] {
+             QFile::remove(home.file(kT3SettingsFile));
+             QDir().mkpath(home.file(kT3SettingsFile));
+         },
+         QStringLiteral("同名的是一个文件夹，不是设置文件")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        try {
+            ReadDBT3Config(ip, sa, pass);
+            ADD_FAILURE() << "an unreadable settings file must be refused";
+        } catch (const core::VexaError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("配置文件“ConfDBT3Ini.ini”无法读取：") + c.why + wayOut);
+        }
+    }
 }
 
 TEST(Settings, ADamagedPasswordIsReportedWithItsFileAndTheWayOut)
@@ -192,4 +220,17 @@ TEST(IniFileTest, ListsTheKeysOfASectionAndRemovesOneSectionWhole)
     EXPECT_FALSE(ini.removeSection(QStringLiteral("B")));
     ASSERT_TRUE(ini.save());
     EXPECT_EQ(home.read(QStringLiteral("x.ini")), QByteArray("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n"));
+}
+
+// The command line says the same before it tries the server the defaults would name.
+TEST(Settings, TheCommandLineNamesAnUnreadableSettingsFile)
+{
+    TestHome home;
+    home.write(kVexaSettingsFile, QByteArray("\x00\xff\xfe garbage \x01\x02", 14));
+    const ProgramRun run = runProgram(builtProgram("vexa-import"), {QStringLiteral("accounts"), QStringLiteral("vexa")},
+                                      home.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.trimmed(),
+              QStringLiteral("错误信息: 配置文件“ConfDBIni.ini”无法读取：文件中没有[SYS]节的SQLIP项，文件可能已损坏。"
+                             "请在数据库服务器设置中重新链接服务器（会重写该文件），或删除该文件后重试。"));
 }

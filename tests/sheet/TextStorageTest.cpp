@@ -56,10 +56,14 @@ TEST(SharedTexts, EveryStringReadsBackWholeBeforeAndAfterTheTableTakesTheBlocks)
         for (size_t i = 0; i < c.strings.size(); ++i)
             builder.setCellShared(long(i) + 1, 0, texts.at(i));
         const sheet::DataTable table = builder.finish();
-        ASSERT_EQ(table.rowCount(), int(c.strings.size()));
-        for (size_t i = 0; i < c.strings.size(); ++i) {
-            EXPECT_EQ(table.cell(int(i), 1), c.strings[i]) << i;
-            EXPECT_FALSE(table.isNull(int(i), 1)) << i;
+        // An empty string is an empty cell, and rows after the last text are not made.
+        int rows = int(c.strings.size());
+        while (rows > 0 && c.strings[size_t(rows) - 1].isEmpty())
+            --rows;
+        ASSERT_EQ(table.rowCount(), rows);
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_EQ(table.cell(i, 1), c.strings[size_t(i)]) << i;
+            EXPECT_EQ(table.isNull(i, 1), c.strings[size_t(i)].isEmpty()) << i;
         }
     }
 }

@@ -140,7 +140,10 @@ TEST_P(WriterRoundTrip, ControlCharactersAndEscapeLookalikes)
                   {QStringLiteral("_x0041_")},
                   {QStringLiteral("_x000D_")},
                   {QStringLiteral("x\ry")},
-                  {QStringLiteral("<&>\"'")}}};
+                  {QStringLiteral("<&>\"'")},
+                  // A NUL, as a T3 text may hold one: kept, not cut off where it stands.
+                  {QStringLiteral("前") + QChar(u'\0') + QStringLiteral("后")},
+                  {QString(QChar(u'\0')) + QStringLiteral("_x0000_")}}};
     const QString file = path(QStringLiteral("control"));
     write(file, GetParam(), g);
     expectSame(sheet::readFirstSheet(file), g);

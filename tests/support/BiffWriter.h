@@ -32,6 +32,11 @@ public:
             m_cells.push_back({uint16_t(row), uint16_t(col), xf, Kind::Number, v, 0});
         }
         // The other ways a workbook stores a cell.
+        // A cell naming a shared string by index, whether the table has it or not.
+        void sharedIndex(int row, int col, uint32_t index)
+        {
+            m_cells.push_back({uint16_t(row), uint16_t(col), General, Kind::Shared, 0, index});
+        }
         void label(int row, int col, const QString& s)
         {
             m_cells.push_back({uint16_t(row), uint16_t(col), General, Kind::Label, 0, 0, s});
@@ -95,6 +100,8 @@ public:
     // Leaves a small book small, so the container keeps it in its mini stream.
     void setPadding(bool on) { m_padding = on; }
     void setDate1904(bool on) { m_date1904 = on; }
+    // The number of strings the shared string table claims to hold (by default the truth).
+    void setClaimedStrings(uint32_t count) { m_claimedStrings = count; }
     // Excel 5/95: the stream "Book", BIFF5 records, 8-bit texts in the code page (936 is the
     // Chinese one). With bothStreams an Excel 97 stream "Workbook" holding other cells is
     // written too, as Excel writes a book saved for both versions.
@@ -321,7 +328,7 @@ private:
         const int limit = m_splitStrings ? 64 : kMax; // small records force many splits
         QByteArray body;
         u32(body, m_sstTotal);
-        u32(body, uint32_t(m_strings.size()));
+        u32(body, m_claimedStrings ? m_claimedStrings : uint32_t(m_strings.size()));
         uint16_t type = 0x00FC;
         auto flush = [&] {
             record(out, type, body);
@@ -657,6 +664,7 @@ private:
     std::vector<QString> m_strings;
     QHash<QString, uint32_t> m_sstIndex;
     uint32_t m_sstTotal = 0;
+    uint32_t m_claimedStrings = 0;
     bool m_protected = false;
 };
 

@@ -3,7 +3,10 @@
 // demo servers — what they create, in which order, with which data, and what an early end
 // leaves behind.
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -21,6 +24,7 @@
 #include "t3/T3Reconcile.h"
 #include "t3/T3Output.h"
 #include "t3/T3ZTList.h"
+#include "t3/UnfinishedAccountSets.h"
 
 namespace {
 
@@ -572,6 +576,150 @@ TEST_F(T3MoreZT, TheCommandLineRunsTheSameAndPrintsItsLog)
     EXPECT_TRUE(failed.out.endsWith(
         QStringLiteral("已删除未完成的账套：另一个数据库：VexaCLYG_2013\n已完成的账套：VexaCLYG\n")))
         << failed.out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// vexa-import create-accounts killed at moments spread over a run: whatever it made, the same
+// command again completes, says what it took away, and leaves exactly the account sets of
+// a whole run. So does create-account.
+TEST_F(T3MoreZT, AKilledRunLeavesNothingThatBlocksTheNext)
+{
+    const auto command = [&](const QStringList& args) { return QStringList{QStringLiteral("create-accounts")} + args; };
+    const auto startProgram = [&](QProcess& p, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), fx.home().path());
+        p.setProcessEnvironment(env);
+        p.start(builtProgram("vexa-import"), args);
+        EXPECT_TRUE(p.waitForStarted());
+    };
+    const auto madeFor = [&](const QString& db) {
+        QStringList made;
+        for (const QString& d : databases())
+            if (d == db || d.startsWith(db + QLatin1Char('_')))
+                made << d;
+        return made;
+    };
+    const auto listed = [&](const QString& name) {
+        return vexaScalar(QStringLiteral("master"),
+                          QStringLiteral("SELECT COUNT(*) FROM Sub_List WHERE ZTName=%1").arg(db::quoted(name)))
+            .toInt();
+    };
+
+    // A whole run, to know how long one takes here.
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun whole =
+        runProgram(builtProgram("vexa-import"),
+                   command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
+                   fx.home().path());
+    const qint64 length = clock.elapsed();
+    ASSERT_EQ(whole.exitCode, 0) << whole.out.toStdString();
+
+    const struct {
+        const char* name;
+        const char* db;
+        double at; // share of a whole run's time
+    } kills[] = {
+        {"测试甲", "VexaCCSJ", 0.15}, {"测试乙", "VexaCCSY", 0.35}, {"测试丙", "VexaCCSB", 0.55},
+        {"测试丁", "VexaCCSD", 0.75}, {"测试戊", "VexaCCSW", 0.9},
+    };
+    int leftSomething = 0;
+    for (const auto& k : kills) {
+        const QString name = QString::fromUtf8(k.name), db = QString::fromLatin1(k.db);
+        SCOPED_TRACE(k.name);
+        const QStringList args = command({name, QStringLiteral("--t3"), QStringLiteral("001")});
+        QProcess p;
+        startProgram(p, args);
+        QThread::msleep(std::max<qint64>(50, qint64(double(length) * k.at)));
+        // A run quicker than the first may be done already: then it is simply done.
+        const bool ended = p.waitForFinished(0);
+        p.kill(); // SIGKILL: nothing of the program runs after it
+        p.waitForFinished();
+        // Done already, or killed after its last account set was done and its note gone.
+        if ((ended && p.exitStatus() == QProcess::NormalExit) || !t3::findUnfinished(name, db)) {
+            if (listed(name) > 0) {
+                EXPECT_EQ(madeFor(db), (QStringList{db, db + QStringLiteral("_2013")}));
+                continue;
+            }
+        }
+        const bool made = !madeFor(db).isEmpty() || listed(name) > 0;
+        leftSomething += made ? 1 : 0;
+
+        const ProgramRun again = runProgram(builtProgram("vexa-import"), args, fx.home().path());
+        ASSERT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+        if (made) {
+            EXPECT_TRUE(again.out.contains(QStringLiteral("上次创建账套“%1”没有完成，已删除其未完成的账套").arg(name)))
+                << again.out.toStdString();
+        }
+        EXPECT_EQ(madeFor(db), (QStringList{db, db + QStringLiteral("_2013")}));
+        EXPECT_EQ(listed(name), 1);
+        EXPECT_EQ(vexaScalar(db, QStringLiteral("SELECT COUNT(*) FROM T3_ZTListInfo")).toInt(), 2);
+    }
+    EXPECT_GT(leftSomething, 0) << "no kill fell into the making of an account set";
+
+    // A run that failed part-way leaves its finished account set, and the next run of that
+    // name takes it away and starts afresh rather than being refused for the name.
+    fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("ALTER TABLE GL_accsum RENAME TO GL_accsum_away"));
+    const QStringList other = command({QStringLiteral("另一个"), QStringLiteral("--t3"), QStringLiteral("001")});
+    const ProgramRun failed = runProgram(builtProgram("vexa-import"), other, fx.home().path());
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(madeFor(QStringLiteral("VexaCLYG")), QStringList{QStringLiteral("VexaCLYG")});
+    fx.t3Db(QStringLiteral("UFDATA_001_2013"))->exec(QStringLiteral("ALTER TABLE GL_accsum_away RENAME TO GL_accsum"));
+    const ProgramRun afresh = runProgram(builtProgram("vexa-import"), other, fx.home().path());
+    EXPECT_EQ(afresh.exitCode, 0) << afresh.out.toStdString();
+    EXPECT_TRUE(afresh.out.contains(QStringLiteral("上次创建账套“另一个”没有完成，已删除其未完成的账套（数据库：VexaCLY"
+                                                   "G、VexaCLYG_2013），现在重新创建。")))
+        << afresh.out.toStdString();
+    EXPECT_EQ(madeFor(QStringLiteral("VexaCLYG")),
+              (QStringList{QStringLiteral("VexaCLYG"), QStringLiteral("VexaCLYG_2013")}));
+
+    // An account set of a name taken some other way is never removed: the start refuses.
+    const ProgramRun taken =
+        runProgram(builtProgram("vexa-import"),
+                   command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
+                   fx.home().path());
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_TRUE(taken.out.contains(QStringLiteral("4、Vexa账套名称错误：该【账套名称】重复,请重新输入!")));
+    EXPECT_EQ(listed(QStringLiteral("测试账套")), 1);
+
+    // create-account: one account set, killed part-way, then made again.
+    const QStringList single{QStringLiteral("create-account"), QStringLiteral("单个"), QStringLiteral("--t3"),
+                             QStringLiteral("001_2014"),       QStringLiteral("--db"), QStringLiteral("VexaCSingle")};
+    clock.restart();
+    const ProgramRun once = runProgram(builtProgram("vexa-import"), single, fx.home().path());
+    const qint64 singleLength = clock.elapsed();
+    ASSERT_EQ(once.exitCode, 0) << once.err.toStdString();
+    for (const double at : {0.2, 0.5, 0.8}) {
+        SCOPED_TRACE(at);
+        const QString db = QStringLiteral("VexaCSingle%1").arg(int(at * 10));
+        QStringList args = single;
+        args[1] = QStringLiteral("单个%1").arg(int(at * 10));
+        args[5] = db;
+        QProcess p;
+        startProgram(p, args);
+        QThread::msleep(std::max<qint64>(20, qint64(double(singleLength) * at)));
+        const bool ended = p.waitForFinished(0);
+        p.kill();
+        p.waitForFinished();
+        if (((ended && p.exitStatus() == QProcess::NormalExit) || !t3::findUnfinished(args[1], db))
+            && listed(args[1]) > 0) {
+            EXPECT_EQ(madeFor(db), QStringList{db});
+            continue;
+        }
+        const bool made = !madeFor(db).isEmpty() || listed(args[1]) > 0;
+        const ProgramRun again = runProgram(builtProgram("vexa-import"), args, fx.home().path());
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+        if (made) {
+            EXPECT_TRUE(again.err.contains(QStringLiteral("上次创建账套“%1”没有完成").arg(args[1])))
+                << again.err.toStdString();
+        }
+        EXPECT_EQ(madeFor(db), QStringList{db});
+        EXPECT_EQ(listed(args[1]), 1);
+    }
 }
 
 } // namespace

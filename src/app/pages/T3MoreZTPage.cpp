@@ -337,6 +337,8 @@ void T3MoreZTPage::btnImportClick()
         start = t3::inputmoreZT(m_cxLookupComboBox1->currentText(), m_edtVexaZTName->text(), m_letVexaDBName->text());
     }
     applyStart(start);
+    for (const QString& line : start.notes)
+        appendLog(line);
     if (!start) {
         m_prompter.info(start.message);
         return;

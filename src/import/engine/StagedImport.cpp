@@ -1,5 +1,7 @@
 #include "import/engine/StagedImport.h"
 
+#include <algorithm>
+
 #include "import/engine/AccountSetConnection.h"
 
 #include "connections/PublicMethod.h"
@@ -24,7 +26,10 @@ QString trimmed(const QString& text)
 
 bool rowHasData(const sheet::DataTable& data, int row)
 {
-    for (int c = 1; c < data.columnCount(); ++c) {
+    // Only the cells the row keeps: a blank row of a sheet a thousand columns wide costs
+    // nothing to pass.
+    const int stored = std::min(data.columnCount(), data.storedCells(row));
+    for (int c = 1; c < stored; ++c) {
         const QStringView cell = data.cellView(row, c);
         for (const QChar ch : cell)
             if (ch.unicode() > 0x20)
