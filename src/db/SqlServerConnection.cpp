@@ -187,7 +187,10 @@ SqlServerConnection::SqlServerConnection(const QString& address, const QString& 
                     QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：本机没有名为[%2]的ODBC驱动，"
                                    "请安装该驱动或修改 %3 中 [DB] 的 OdbcDriver（%4）")
                         .arg(address, driver, core::kSystemSettingsFile, reason));
-            throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：%2").arg(address, reason));
+            // The driver's own words come last: the sentence before them says what to check.
+            throw core::VexaError(QStringLiteral("无法连接到 SQL Server 数据库服务器[%1]：请确认服务器地址、端口、"
+                                                 "登录名和密码无误，且服务器已启动并允许网络连接（%2）")
+                                      .arg(address, reason));
         }
         // Set for the whole session, so it holds for the procedures' dynamic SQL as well.
         exec(sqlserver::kSessionStart);
