@@ -28,6 +28,8 @@
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -412,8 +414,19 @@ QFrame* TfrmMain::buildFileStrip()
                                                              QLineEdit::TrailingPosition);
     m_ui.bedtLoadExcelButton->setObjectName(QStringLiteral("bedtLoadExcelButton"));
     m_ui.bedtLoadExcelButton->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
+    m_ui.cbSheet = named(new QComboBox(strip), "cbSheet");
+    m_ui.cbSheet->setToolTip(QStringLiteral("要导入的工作表（默认第一张）"));
+    m_ui.cbSheet->setMinimumWidth(120);
+    m_ui.edtHeaderRow = named(new QSpinBox(strip), "edtHeaderRow");
+    m_ui.edtHeaderRow->setRange(1, 1000);
+    m_ui.edtHeaderRow->setValue(1);
+    m_ui.edtHeaderRow->setToolTip(QStringLiteral("列名所在的行；其上的行不导入"));
     h->addWidget(label);
     h->addWidget(m_ui.bedtLoadExcel, 1);
+    h->addWidget(named(new QLabel(QStringLiteral("工作表"), strip), "lblSheet"));
+    h->addWidget(m_ui.cbSheet);
+    h->addWidget(named(new QLabel(QStringLiteral("标题行"), strip), "lblHeaderRow"));
+    h->addWidget(m_ui.edtHeaderRow);
     return strip;
 }
 
@@ -557,6 +570,8 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnQHZT, &QPushButton::clicked, &TfrmMain::btnQHZTClick);
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
+    connect(m_ui.cbSheet, &QComboBox::activated, this, [this](int) { sheetChoiceChanged(); });
+    connect(m_ui.edtHeaderRow, &QSpinBox::valueChanged, this, [this](int) { sheetChoiceChanged(); });
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
     on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
     for (ImportPage& p : m_pages) {
@@ -781,6 +796,12 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
         m_ui.gpnlBottom->hide();
     }
     m_ui.bedtLoadExcel->clear();
+    {
+        const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
+        m_ui.cbSheet->clear();
+        m_ui.edtHeaderRow->setValue(1);
+        m_sheetsOf.clear();
+    }
     setBgIndex(m_ui.ButtonGroup2, Index);
     FormResize();
 }
@@ -1164,8 +1185,30 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
 
     try {
         WaitCursor wait;
-        if (!oneKey)
-            m_excel = sheet::readFirstSheet(file);
+        if (!oneKey) {
+            if (file != m_sheetsOf) {
+                // Another workbook: its sheets, and the sheet and header row last used with it.
+                const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
+                m_ui.cbSheet->clear();
+                m_sheetsOf.clear();
+                const QStringList names = sheet::sheetNames(file);
+                m_ui.cbSheet->addItems(names);
+                m_sheetsOf = file;
+                const ImportPage* shown = activeImportPage();
+                const sheet::SheetChoice remembered = shown && shown->kind
+                                                          ? imports::rememberedSheet(*shown->kind, file)
+                                                          : sheet::SheetChoice{};
+                int at = 0;
+                try {
+                    at = sheet::chooseSheet(names, remembered.sheet, file);
+                } catch (const core::VexaError&) {
+                    at = 0; // the sheet remembered is gone from the workbook
+                }
+                m_ui.cbSheet->setCurrentIndex(at);
+                m_ui.edtHeaderRow->setValue(remembered.headerRow);
+            }
+            m_excel = sheet::readSheet(file, currentSheetChoice());
+        }
         m_excelModel->reload();
         for (int c = 0; c < m_excel.columnCount(); ++c)
             m_ui.grdExcel->setColumnHidden(c, false);
@@ -1205,6 +1248,25 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     m_resultsBeforeRehearsal.reset();
 }
 
+sheet::SheetChoice TfrmMain::currentSheetChoice() const
+{
+    sheet::SheetChoice choice;
+    // The first sheet is the default and is not named, so a workbook whose first sheet is
+    // renamed still loads as before.
+    if (m_ui.cbSheet->currentIndex() > 0)
+        choice.sheet = m_ui.cbSheet->currentText();
+    choice.headerRow = m_ui.edtHeaderRow->value();
+    return choice;
+}
+
+void TfrmMain::sheetChoiceChanged()
+{
+    if (m_state.T3oneKey || m_sheetsOf.isEmpty() || m_ui.bedtLoadExcel->text().trimmed() != m_sheetsOf)
+        return;
+    m_state.T3Load = true;
+    bedtLoadExcelRightButtonClick();
+}
+
 void TfrmMain::btnGOAccountClick() { importFromPage(false); }
 
 void TfrmMain::btnRehearseClick() { importFromPage(true); }
@@ -1229,6 +1291,7 @@ void TfrmMain::importFromPage(bool rehearse)
     request.vexaPeriodNo = m_state.VexaPeriodNo;
     request.t3PeriodNo = m_state.T3PeriodNo;
     request.fileName = m_ui.bedtLoadExcel->text().trimmed();
+    request.sheet = currentSheetChoice();
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     request.rememberMap = !m_state.T3oneKey;

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSpinBox;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -102,6 +103,8 @@ public:
         QFrame* Panel1 = nullptr;
         QLineEdit* bedtLoadExcel = nullptr;
         QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
+        QComboBox* cbSheet = nullptr;           // the workbook's sheets, the first by default
+        QSpinBox* edtHeaderRow = nullptr;       // the sheet row of the column names
         QTabWidget* PageControl1 = nullptr;
         QWidget* accountSettingsArea = nullptr;          // tshAccount: the rows above its map grid
         app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
@@ -207,6 +210,9 @@ public:
     // Reads the linked T3 account set into the one-key page, the chart page and the state.
     void IniT3ZTInfo();
     void bedtLoadExcelRightButtonClick();
+    // The sheet or header row changed: the loaded workbook is read again with them.
+    void sheetChoiceChanged();
+    sheet::SheetChoice currentSheetChoice() const;
     // Editing of grdExcel follows the focused row: a row imported with "成功" is locked.
     void grdExcelFocusedRecordChanged(int row);
     // Redraws grdExcel after its table's texts changed in place (import results).
@@ -331,6 +337,9 @@ private:
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     // An import ran over the rows the grid holds (their verdicts are in it).
     bool m_gridImported = false;
+    // The workbook whose sheets cbSheet lists: choosing another file lists its sheets anew
+    // (and what was remembered for it), another sheet or header row reloads the same file.
+    QString m_sheetsOf;
     // The import of the page shown, as "导入" or as "试导入" starts it.
     void importFromPage(bool rehearse);
     bool m_rehearsing = false;

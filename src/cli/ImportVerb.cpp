@@ -1,9 +1,10 @@
-// vexa-import import KIND FILE [--account NAME] [--clear] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+// vexa-import import KIND FILE [--account NAME] [--sheet NAME|N] [--header-row N] [--clear] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 //                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
+#include "cli/SheetOptions.h"
 #include "cli/Verb.h"
 #include "connections/AccountPeriods.h"
 #include "connections/PublicMethod.h"
@@ -78,7 +79,8 @@ int runImportVerb(const cli::Args& args)
     if (const imports::ImportRefusal refusal = imports::checkImport(request))
         return refuse(refusal);
 
-    sheet::DataTable grid = sheet::readFirstSheet(file);
+    request.sheet = cli::sheetChoice(args, file, kind);
+    sheet::DataTable grid = sheet::readSheet(file, request.sheet);
     engine::FieldMapTable map;
     kind->fill(map);
     // A map file given for the run, else what was remembered for these headers, over the
@@ -106,13 +108,13 @@ int runImportVerb(const cli::Args& args)
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
 
-    // One line per sheet row: its row number in the sheet (the header is row 1), the text of
+    // One line per sheet row: its row number in the sheet (the header is row 1, or the chosen header row), the text of
     // its first column and its result. A row with data that no pass took reads 未导入 and
     // counts as failed, in the summary and in the exit code.
     for (int r = 0; r < grid.rowCount(); ++r) {
         const QString result = grid.result(r);
         cli::out(QStringLiteral("%1\t%2\t%3")
-                     .arg(r + 2)
+                     .arg(r + 1 + request.sheet.headerRow)
                      .arg(grid.cell(r, 1), result.isEmpty() ? engine::kNotImported : result));
     }
     if (outcome.applied)
@@ -132,12 +134,12 @@ int runImportVerb(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("import"),
-              .summary = QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
+              .summary = QStringLiteral("导入工作簿一张表的数据（默认第一张，按列名匹配字段），逐行打印导入结果和汇总"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
                             {.name = QStringLiteral("FILE"),
                              .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = cli::join(
-                  cli::accountSetOptions(),
+                  cli::join(cli::accountSetOptions(), cli::sheetOptions()),
                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
                    {QStringLiteral("--rehearse"),
                     {},

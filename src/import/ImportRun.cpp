@@ -240,8 +240,11 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
-    if (request.rememberMap && mapBuilds(*request.map, *request.grid))
-        rememberChoices(*request.kind, *request.map, *request.grid); // a folder that cannot be written only forgets
+    if (request.rememberMap && mapBuilds(*request.map, *request.grid)) {
+        // A folder that cannot be written only forgets.
+        rememberChoices(*request.kind, *request.map, *request.grid);
+        rememberSheet(*request.kind, request.fileName, request.sheet);
+    }
     CountingProgress counting(progress);
     outcome.ran = true;
     auto runKind = [&] {

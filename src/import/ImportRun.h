@@ -8,6 +8,7 @@
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "sheet/SheetChoice.h"
 
 // What both front ends call to import a sheet: the table of import kinds, the checks that
 // come before every import (with their refusals), the run and its summary line. The window's
@@ -103,6 +104,8 @@ struct ImportRequest {
     QString vexaPeriodNo;
     QString t3PeriodNo;
     QString fileName; // the workbook the rows came from, named when memory runs out
+    // The sheet and header row the rows were read from: remembered with the map's choices.
+    sheet::SheetChoice sheet;
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have

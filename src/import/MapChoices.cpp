@@ -40,6 +40,16 @@ MapChoices choicesOf(const core::IniFile& ini, const QString& section)
     return out;
 }
 
+QString sheetSection(const ImportKind& kind) { return kind.name + QStringLiteral("_sheet"); }
+
+// The file's name as a key: any character may stand in a file name, not in a key.
+QString sheetKey(const QString& file)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QFileInfo(file).fileName().toLower().toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("f") + QString::fromLatin1(digest.toHex().left(16));
+}
+
 } // namespace
 
 void preselectMap(const ImportKind& kind, engine::FieldMapTable& map, const sheet::DataTable& grid,
@@ -146,6 +156,40 @@ void writeMapFile(const QString& path, const ImportKind& kind, const engine::Fie
             ini.writeString(section, map.cell(r, 0), quoted(map.cell(r, 1)));
     if (!ini.save())
         throw core::VexaError(QStringLiteral("无法写入字段对应文件：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+sheet::SheetChoice rememberedSheet(const ImportKind& kind, const QString& file)
+{
+    sheet::SheetChoice choice;
+    const core::IniFile ini(fieldMapsPath());
+    if (file.isEmpty() || !ini.exists())
+        return choice;
+    // "<header row>|<sheet>"
+    const QString value = ini.readString(sheetSection(kind), sheetKey(file));
+    const qsizetype bar = value.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return choice;
+    choice.headerRow = qMax(1, value.left(bar).toInt());
+    choice.sheet = value.mid(bar + 1);
+    return choice;
+}
+
+bool rememberSheet(const ImportKind& kind, const QString& file, const sheet::SheetChoice& choice)
+{
+    if (file.isEmpty())
+        return true;
+    core::IniFile ini(fieldMapsPath());
+    const QString section = sheetSection(kind), key = sheetKey(file);
+    const QString value = QString::number(qMax(1, choice.headerRow)) + QLatin1Char('|') + choice.sheet.trimmed();
+    if (choice.isDefault()) {
+        if (!ini.removeKey(section, key))
+            return true;
+    } else {
+        if (ini.readString(section, key) == value || !writable(choice.sheet))
+            return true;
+        ini.writeString(section, key, quoted(value));
+    }
+    return ini.save();
 }
 
 } // namespace imports

@@ -7,6 +7,7 @@
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "sheet/SheetChoice.h"
 
 // How a kind's map grid gets its choices: what the person chose before for the same sheet
 // headers, then the names the sheet gives its columns (exactly, forgivingly, or by one of
@@ -58,5 +59,12 @@ MapChoices readMapFile(const QString& path, const ImportKind& kind, const sheet:
 // sections kept. Raises core::VexaError when the file cannot be written.
 void writeMapFile(const QString& path, const ImportKind& kind, const engine::FieldMapTable& map,
                   const sheet::DataTable& grid);
+
+// ---- the sheet and the header row --------------------------------------------------------
+// Remembered beside the column choices, by kind and workbook file name (not its folder: the
+// same report exported again elsewhere loads the same way). The defaults are not kept.
+sheet::SheetChoice rememberedSheet(const ImportKind& kind, const QString& file);
+// Returns false when the file cannot be written.
+bool rememberSheet(const ImportKind& kind, const QString& file, const sheet::SheetChoice& choice);
 
 } // namespace imports

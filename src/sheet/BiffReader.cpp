@@ -13,6 +13,7 @@
 #include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
+#include "sheet/SheetChoice.h"
 
 namespace sheet {
 
@@ -492,6 +493,9 @@ struct Globals {
     std::vector<FormatKind> xfKinds;
     celltext::DateSystem dates = celltext::DateSystem::From1900;
     int64_t firstSheet = -1;
+    // Every worksheet: where its records start and its name, in the book's order.
+    std::vector<int64_t> sheetStarts;
+    QStringList sheetNames;
 
     // An 8-bit text of an Excel 5/95 book.
     void decode8(std::u16string& out, const unsigned char* p, size_t n)
@@ -550,8 +554,20 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             break;
         case 0x0085:
             // The first sheet in the book's order that is a worksheet.
-            if (r.size >= 6 && g.firstSheet < 0 && r.data[5] == 0)
-                g.firstSheet = le32(r.data);
+            if (r.size >= 6 && r.data[5] == 0) {
+                if (g.firstSheet < 0)
+                    g.firstSheet = le32(r.data);
+                text.clear();
+                if (g.biff5 && r.size >= 7) {
+                    g.decode8(text, r.data + 7, std::min<size_t>(r.data[6], r.size - 7));
+                } else if (!g.biff5 && r.size >= 8) {
+                    StringReader s;
+                    s.addSegment(r.data + 6, r.size - 6);
+                    s.richString(text, true);
+                }
+                g.sheetStarts.push_back(le32(r.data));
+                g.sheetNames << QString::fromStdU16String(text);
+            }
             break;
         case 0x00FC: {
             if (r.size < 8 || g.biff5)
@@ -721,7 +737,9 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 
 } // namespace
 
-DataTable readBiff(const QString& path)
+DataTable readBiff(const QString& path) { return readBiff(path, SheetChoice{}); }
+
+DataTable readBiff(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     bool streamRead = false;
     try {
@@ -741,7 +759,14 @@ DataTable readBiff(const QString& path)
             stream = std::make_unique<ChainSource>(cf, book.start, book.size);
         streamRead = true;
         Globals g = readGlobals(*stream, path);
+        if (names) {
+            *names = g.sheetNames;
+            return {};
+        }
+        if (!g.sheetStarts.empty())
+            g.firstSheet = g.sheetStarts[size_t(chooseSheet(g.sheetNames, choice.sheet, path))];
         SheetBuilder builder;
+        builder.skipRowsAbove(choice.headerRow - 1);
         g.strings.handOver(builder);
         readSheet(*stream, g, builder);
         return builder.finish();

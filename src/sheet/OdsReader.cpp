@@ -20,6 +20,7 @@
 #include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
+#include "sheet/SheetChoice.h"
 #include "sheet/WorkbookReader.h"
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
@@ -150,7 +151,12 @@ bool isForeign(std::string_view name)
 
 class ContentReader {
 public:
-    ContentReader(Scanner& xml, SheetBuilder& builder) : m_xml(xml), m_builder(builder) {}
+    // Reads the table at that place (from 0) among the document's tables; with names given,
+    // reads none and collects every table's name instead.
+    ContentReader(Scanner& xml, SheetBuilder& builder, int target = 0, QStringList* names = nullptr)
+        : m_xml(xml), m_builder(builder), m_target(target), m_names(names)
+    {
+    }
 
     void read()
     {
@@ -180,12 +186,18 @@ private:
             return;
         }
         if (n == "table") {
-            if (!m_inTable && !m_sawTable) {
+            if (!m_inTable && m_nested == 0 && m_names) {
+                m_sawTable = true;
+                std::string name;
+                xml::appendDecoded(name, xml::attribute(t.attrs, "name"), false);
+                *m_names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+                m_nested += empty ? 0 : 1;
+            } else if (!m_inTable && m_nested == 0 && m_tables++ == m_target) {
                 m_sawTable = true;
                 m_inTable = !empty;
                 m_done = empty;
             } else if (!empty) {
-                ++m_nested; // a table inside the first one, or a later table
+                ++m_nested; // a table inside the chosen one, or another table
             }
             return;
         }
@@ -233,7 +245,7 @@ private:
             if (m_nested > 0)
                 --m_nested;
             else if (m_inTable)
-                m_done = true; // the first table is all the grid takes
+                m_done = true; // the chosen table is all the grid takes
             return;
         }
         if (!m_inTable || m_nested > 0)
@@ -369,7 +381,10 @@ private:
     Scanner& m_xml;
     SheetBuilder& m_builder;
     bool m_sawTable = false, m_inTable = false, m_done = false;
-    int m_nested = 0;  // tables open inside the first one
+    int m_target = 0;
+    int m_tables = 0; // tables met at the top level
+    QStringList* m_names = nullptr;
+    int m_nested = 0;  // tables open inside the chosen one, or tables passed over
     int m_foreign = 0; // elements open inside a comment or drawing of a cell
     bool m_inRow = false, m_inCell = false, m_covered = false;
     long m_row = 0, m_col = 0, m_rowRepeat = 1, m_colRepeat = 1;
@@ -381,7 +396,7 @@ private:
     int m_paragraphs = 0, m_inParagraph = 0;
 };
 
-DataTable read(const QString& path)
+DataTable read(const QString& path, int target, QStringList* names, int headerRow = 1)
 {
     zip::Package package(path);
     const zip::Package::Entry* content = package.find("content.xml");
@@ -390,18 +405,35 @@ DataTable read(const QString& path)
     zip::EntryStream stream(package, *content);
     Scanner xml(stream);
     SheetBuilder builder;
-    ContentReader(xml, builder).read();
+    builder.skipRowsAbove(headerRow - 1);
+    ContentReader(xml, builder, target, names).read();
     return builder.finish();
+}
+
+// A sheet chosen by name is found by a first pass over the tables' names.
+DataTable read(const QString& path, const SheetChoice& choice, QStringList* names)
+{
+    if (names)
+        return read(path, 0, names);
+    int target = 0;
+    if (!choice.sheet.trimmed().isEmpty()) {
+        QStringList all;
+        read(path, 0, &all);
+        target = chooseSheet(all, choice.sheet, path);
+    }
+    return read(path, target, nullptr, choice.headerRow);
 }
 
 } // namespace
 
-DataTable readOds(const QString& path)
+DataTable readOds(const QString& path) { return readOds(path, SheetChoice{}); }
+
+DataTable readOds(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
     try {
-        return read(path);
+        return read(path, choice, names);
     } catch (const zip::PackageBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
     } catch (const LimitExceeded& e) {

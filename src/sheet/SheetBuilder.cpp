@@ -91,6 +91,8 @@ void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
 
 void SheetBuilder::setCell(long row, long col, QStringView text)
 {
+    if (skips(row))
+        return;
     place(row, col, text.size());
     if (text.isNull())
         text = QStringView(u"");
@@ -104,6 +106,8 @@ void SheetBuilder::setCell(long row, long col, QStringView text)
 
 void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 {
+    if (skips(row))
+        return;
     // The bound of one cell is told by its bytes before they are decoded, by its characters
     // afterwards.
     checkPlace(row, col);
@@ -130,6 +134,8 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 
 void SheetBuilder::setCellShared(long row, long col, QStringView text)
 {
+    if (skips(row))
+        return;
     place(row, col, text.size());
     if (text.isNull())
         text = QStringView(u"");

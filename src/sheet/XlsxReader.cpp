@@ -21,6 +21,7 @@
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/WorkbookReader.h"
+#include "sheet/SheetChoice.h"
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
@@ -165,9 +166,10 @@ private:
 };
 
 struct WorkbookInfo {
-    std::string firstSheetId;
     bool date1904 = false;
     int sheets = 0;
+    std::vector<std::string> sheetIds; // every sheet's relationship, in the book's order
+    QStringList sheetNames;
 };
 
 std::string folderOf(const std::string& part)
@@ -380,7 +382,8 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
         throw ContentBroken{};
 }
 
-DataTable read(const QString& path)
+// The chosen sheet of the book, or with names given only the names of its sheets.
+DataTable read(const QString& path, const SheetChoice& choice, QStringList* names = nullptr)
 {
     Package package(path);
     // The workbook part, named by the package's relationships (usually xl/workbook.xml).
@@ -415,19 +418,28 @@ DataTable read(const QString& path)
                 const std::string_view d = attribute(t.attrs, "date1904");
                 info.date1904 = d == "1" || d == "true";
             } else if (t.name == "sheet") {
-                if (info.sheets++ == 0)
-                    info.firstSheetId = std::string(
-                        attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id") : attribute(t.attrs, "r:id"));
+                const std::string id(attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id")
+                                                                         : attribute(t.attrs, "r:id"));
+                ++info.sheets;
+                std::string name;
+                appendText(name, attribute(t.attrs, "name"), false);
+                info.sheetIds.push_back(id);
+                info.sheetNames << QString::fromUtf8(name.data(), qsizetype(name.size()));
             }
         }
     }
     if (info.sheets == 0)
         throw NoSheets{};
+    if (names) {
+        *names = info.sheetNames;
+        return {};
+    }
+    const std::string& chosenId = info.sheetIds[size_t(chooseSheet(info.sheetNames, choice.sheet, path))];
 
     const std::vector<Relationship> rels = readRelationships(package, workbookPart);
     std::string sheetPart;
     for (const Relationship& r : rels)
-        if (r.id == info.firstSheetId)
+        if (r.id == chosenId)
             sheetPart = r.target;
     const Package::Entry* sheetEntry = sheetPart.empty() ? nullptr : package.find(sheetPart);
     if (!sheetEntry)
@@ -449,6 +461,7 @@ DataTable read(const QString& path)
     }
 
     SheetBuilder builder;
+    builder.skipRowsAbove(choice.headerRow - 1);
     strings.handOver(builder);
     {
         EntryStream stream(package, *sheetEntry);
@@ -461,12 +474,14 @@ DataTable read(const QString& path)
 
 } // namespace
 
-DataTable readXlsx(const QString& path)
+DataTable readXlsx(const QString& path) { return readXlsx(path, SheetChoice{}); }
+
+DataTable readXlsx(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
     try {
-        return read(path);
+        return read(path, choice, names);
     } catch (const PackageBroken&) {
         throw core::VexaError(messages::damaged(path, messages::DamageKind::Package));
     } catch (const LimitExceeded& e) {

@@ -1,6 +1,8 @@
 // The map grids of the window with headers as people write them, the choices remembered
 // when an import runs and offered again after the window is opened anew, and "恢复默认".
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -141,4 +143,44 @@ TEST_F(MapChoicesWindowTest, EveryImportPageHasItsRestoreDefaultButton)
         EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.grid->geometry()));
         EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.check->geometry()));
     }
+}
+
+TEST_F(MapChoicesWindowTest, TheSheetAndHeaderRowLoadTheRowsAndAreRememberedWithTheWorkbook)
+{
+    workbook = home.file(QStringLiteral("导出.xlsx"));
+    {
+        lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+        lxw_worksheet* notes = workbook_add_worksheet(book, "说明");
+        lxw_worksheet* depts = workbook_add_worksheet(book, "部门");
+        worksheet_write_string(notes, 0, 0, "导出说明", nullptr);
+        const char* rows[][3] = {{"部门资料", "", ""}, {"部门编码", "部门名称", "上级编码"}, {"76", "采购部", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (*rows[r][c])
+                    worksheet_write_string(depts, lxw_row_t(r), lxw_col_t(c), rows[r][c], nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    window->ui().bedtLoadExcelButton->trigger();
+    QComboBox* sheets = window->ui().cbSheet;
+    QSpinBox* headerRow = window->ui().edtHeaderRow;
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->currentText(), QStringLiteral("说明"));
+    EXPECT_EQ(window->excelTable().columns(), (QStringList{"importresult", "导出说明"}));
+
+    // Each choice reads the workbook again.
+    sheets->setCurrentIndex(1);
+    emit sheets->activated(1);
+    headerRow->setValue(2);
+    EXPECT_EQ(window->excelTable().columns(), (QStringList{"importresult", "部门编码", "部门名称", "上级编码"}));
+    EXPECT_EQ(shownChoices(), (QStringList{"部门编码", "部门名称", "上级编码"}));
+    window->ui().btnGOAccount->click();
+    EXPECT_EQ(departments(QStringLiteral("76")), 1);
+
+    // After a restart the same workbook opens on the sheet and row it was imported from.
+    reopen();
+    window->ui().bedtLoadExcelButton->trigger();
+    EXPECT_EQ(window->ui().cbSheet->currentText(), QStringLiteral("部门"));
+    EXPECT_EQ(window->ui().edtHeaderRow->value(), 2);
+    EXPECT_EQ(window->excelTable().cell(0, 1), QStringLiteral("76"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 }

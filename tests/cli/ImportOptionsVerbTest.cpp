@@ -1,0 +1,91 @@
+// vexa-import import with the choices a sheet from another program needs, run as a program
+// on an embedded server: the sheet and header row.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "EmbeddedFixture.h"
+#include "RunProgram.h"
+#include "SheetFiles.h"
+
+namespace {
+
+const QString kAccount = QStringLiteral("--account");
+
+ProgramRun runImport(EmbeddedFixture& fx, const QStringList& args)
+{
+    return runProgram(builtProgram("vexa-import"),
+                      QStringList{QStringLiteral("import")} + args
+                          + QStringList{kAccount, EmbeddedFixture::kAccountSetName},
+                      fx.home().path());
+}
+
+int departments(EmbeddedFixture& fx)
+{
+    return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_Syb<>0 AND s_ID>0")).toInt();
+}
+
+class ImportOptionsVerb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(builtProgram("vexa-import")))
+            GTEST_SKIP() << "the command line is not built";
+    }
+};
+
+} // namespace
+
+TEST_F(ImportOptionsVerb, ASecondSheetUnderTwoTitleLinesImportsAndIsRemembered)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QString file = fx.home().file(QStringLiteral("导出.xlsx"));
+    {
+        sheettest::XlsxWriter w(file);
+        lxw_worksheet* notes = w.sheet("说明");
+        lxw_worksheet* depts = w.sheet("部门");
+        w.row(notes, 0, {"部门编码", "部门名称", "上级编码"}); // the right names on the wrong sheet
+        w.row(depts, 0, {"部门资料"});
+        w.row(depts, 1, {"单位：某公司", nullptr, "2014年"});
+        w.row(depts, 2, {"部门编码", "部门名称", "上级编码"});
+        w.row(depts, 3, {"01", "销售部", nullptr});
+        w.row(depts, 4, {"0101", "一部", "01"});
+    }
+    // The first sheet has no rows; the second without its header row maps nothing.
+    ProgramRun r = runImport(fx, {QStringLiteral("dept"), file});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("没有可导入的行"))) << r.out.toStdString();
+    r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--sheet"), QStringLiteral("2")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("缺少必须的列——部门编码"))) << r.err.toStdString();
+    EXPECT_EQ(departments(fx), 0);
+
+    // Row numbers are those of the sheet: the header stands on row 3.
+    r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--sheet"), QStringLiteral("部门"),
+                       QStringLiteral("--header-row"), QStringLiteral("3")});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("4\t01\t成功\n5\t0101\t成功"))) << r.out.toStdString();
+    EXPECT_EQ(departments(fx), 2);
+
+    // The same workbook name loads the same way next time; the codes now exist.
+    r = runImport(fx, {QStringLiteral("dept"), file});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("4\t01\t编码[01]已存在"))) << r.out.toStdString();
+    // A sheet the workbook lacks and a header row that is no number are refused before anything.
+    r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--sheet"), QStringLiteral("职员")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("文件“导出.xlsx”中没有工作表“职员”（有：说明、部门）。"))) << r.err.toStdString();
+    r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--header-row"), QStringLiteral("0")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(departments(fx), 2);
+
+    // show lists the sheets and shows the one chosen.
+    r = runProgram(builtProgram("vexa-import"), {QStringLiteral("show"), file, QStringLiteral("--sheets")},
+                   fx.home().path());
+    EXPECT_EQ(r.out, QStringLiteral("1\t说明\n2\t部门\n"));
+    r = runProgram(builtProgram("vexa-import"),
+                   {QStringLiteral("show"), file, QStringLiteral("--sheet"), QStringLiteral("部门"),
+                    QStringLiteral("--header-row"), QStringLiteral("3")},
+                   fx.home().path());
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("导入结果\t部门编码\t部门名称\t上级编码\n\t01\t销售部\t\n")))
+        << r.out.toStdString();
+}
