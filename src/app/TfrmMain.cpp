@@ -1105,11 +1105,17 @@ void TfrmMain::setUpGrids()
         engine::FieldMapTable* map = &p.map;
         p.grid->setItemDelegateForColumn(app::FieldMapModel::ChoiceColumn,
                                          new app::ChoiceDelegate([map] { return map->choices; }, p.grid));
-        // Resetting a model shows every column again, so the hidden ones are hidden anew.
+        p.grid->setItemDelegateForColumn(
+            app::FieldMapModel::DateOrderColumn,
+            new app::ChoiceDelegate([] { return app::FieldMapModel::dateOrderChoices(); }, p.grid));
+        // Resetting a model shows every column again, so the hidden ones are hidden anew; the
+        // column of date orders shows only on a page with a date field.
         QTableView* view = p.grid;
-        auto hideInner = [view] {
+        app::FieldMapModel* model = p.model;
+        auto hideInner = [view, model] {
             for (int c = 2; c < engine::FieldMapTable::ColumnCount; ++c)
                 view->setColumnHidden(c, true);
+            view->setColumnHidden(app::FieldMapModel::DateOrderColumn, !model->hasDateField());
         };
         connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
         hideInner();
@@ -1279,10 +1285,12 @@ void TfrmMain::importFromPage(bool rehearse)
         return;
     app::ImportContext context{*m_prompter, *this, {}};
     imports::ImportRequest& request = context.request;
-    if (ImportPage* page = activeImportPage()) {
-        request.kind = page->kind;
-        request.map = page->grid ? &page->map : nullptr;
-        request.clear = page->check && page->check->isChecked();
+    ImportPage* shownPage = activeImportPage();
+    if (shownPage) {
+        request.kind = shownPage->kind;
+        request.map = shownPage->grid ? &shownPage->map : nullptr;
+        context.map = shownPage->grid ? &shownPage->map : nullptr;
+        request.clear = shownPage->check && shownPage->check->isChecked();
     }
     request.grid = &m_excel;
     request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
@@ -1338,7 +1346,13 @@ void TfrmMain::importFromPage(bool rehearse)
             w->refreshExcelGrid();
         }
     } refresh{this};
-    if (app::btnGOAccountClick(context) && !context.outcome.rehearsed)
+    const bool ran = app::btnGOAccountClick(context);
+    // The map grid shows the order each date column was read in.
+    if (ran && shownPage && shownPage->model) {
+        shownPage->map.dateOrders.insert(context.outcome.dateOrders);
+        shownPage->model->reload();
+    }
+    if (ran && !context.outcome.rehearsed)
         m_gridImported = true;
 }
 

@@ -19,6 +19,7 @@
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
+#include "import/engine/WrittenValues.h"
 #include "sheet/WorkbookReader.h"
 
 namespace {
@@ -89,6 +90,18 @@ int runImportVerb(const cli::Args& args)
     imports::preselectMap(*kind, map, grid,
                           mapFile.isEmpty() ? imports::rememberedChoices(*kind, grid)
                                             : imports::readMapFile(mapFile, *kind, grid));
+    // A date column that reads either way is taken in the order given, else refused.
+    const QString dateOrder = cli::option(args, QStringLiteral("--date-order"));
+    if (!dateOrder.isEmpty() && engine::dateOrderFromText(dateOrder) == engine::DateOrder::None)
+        throw cli::UsageError(QStringLiteral("--date-order 后应为 DMY、MDY 或 YMD，而不是“%1”。").arg(dateOrder));
+    for (const engine::UndecidedDates& u : engine::undecidedDates(map, grid)) {
+        if (dateOrder.isEmpty()) {
+            cli::err(QStringLiteral("提示: ") + engine::undecidedText(u));
+            cli::err(QStringLiteral("（选项 --date-order DMY|MDY|YMD：日.月.年、月/日/年或年.月.日）"));
+            return 1;
+        }
+        map.dateOrders.insert(u.sysfield.toLower(), engine::dateOrderCode(engine::dateOrderFromText(dateOrder)));
+    }
     request.map = &map;
     request.grid = &grid;
     request.rememberMap = true;
@@ -146,6 +159,8 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
                     QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},
                    {QStringLiteral("--map"), QStringLiteral("FILE"),
                     QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
+                   {QStringLiteral("--date-order"), QStringLiteral("DMY|MDY|YMD"),
+                    QStringLiteral("日期列无法从数据判断日、月先后时（如 01/09/2014）按此顺序读")},
                    {QStringLiteral("--multi-currency"), {}, QStringLiteral("币种：同时启用账套的多币种管理")},
                    {QStringLiteral("--standard"), QStringLiteral("NAME"),
                     QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},

@@ -25,6 +25,7 @@
 #include "import/MapChoices.h"
 #include "import/Rehearsal.h"
 #include "import/engine/StagedImport.h"
+#include "import/engine/WrittenValues.h"
 
 namespace imports {
 
@@ -240,9 +241,16 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
-    if (request.rememberMap && mapBuilds(*request.map, *request.grid)) {
+    const bool builds = mapBuilds(*request.map, *request.grid);
+    // Dates and amounts as people write them are read before anything is staged (a date column
+    // whose order is not told ends the run here); the run remembers the orders it read with.
+    if (builds)
+        outcome.dateOrders = engine::readWrittenValues(*request.map, *request.grid);
+    if (request.rememberMap && builds) {
+        engine::FieldMapTable used = *request.map;
+        used.dateOrders.insert(outcome.dateOrders);
         // A folder that cannot be written only forgets.
-        rememberChoices(*request.kind, *request.map, *request.grid);
+        rememberChoices(*request.kind, used, *request.grid);
         rememberSheet(*request.kind, request.fileName, request.sheet);
     }
     CountingProgress counting(progress);

@@ -148,6 +148,8 @@ struct ImportOutcome {
     bool applied = false;   // at least one batch was applied (the summary tells of it)
     int okCount = 0;        // rows imported
     QString summary;        // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
+    // The order of day and month each date field was read in (engine::readWrittenValues).
+    QHash<QString, QString> dateOrders;
 };
 
 // Runs the kind's import operation over the request (checkImport first: this does not

@@ -56,8 +56,12 @@ void preselectMap(const ImportKind& kind, engine::FieldMapTable& map, const shee
                   const MapChoices& chosen)
 {
     engine::loadMapGridData(map, grid, kind.synonyms);
+    map.dateOrders.clear();
     if (chosen.isEmpty() || grid.columnCount() == 0)
         return;
+    for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+        if (it.key().endsWith(kDateOrderSuffix))
+            map.dateOrders.insert(it.key().chopped(kDateOrderSuffix.size()), it.value().trimmed().toUpper());
     for (int r = 0; r < map.rowCount(); ++r) {
         const auto it = chosen.constFind(map.cell(r, 0).toLower());
         if (it == chosen.cend())
@@ -106,6 +110,12 @@ bool rememberChoices(const ImportKind& kind, const engine::FieldMapTable& map, c
             break;
         }
     }
+    // Orders of day and month the values do not show by themselves are choices too.
+    for (int r = 0; r < map.rowCount(); ++r) {
+        const QString order = map.dateOrders.value(map.cell(r, 0).toLower());
+        if (!order.isEmpty() && order != QLatin1String("YMD"))
+            differing.append({map.cell(r, 0) + kDateOrderSuffix, order});
+    }
     core::IniFile ini(fieldMapsPath());
     const QString section = mapSection(kind, grid);
     const bool had = ini.removeSection(section);
@@ -139,7 +149,8 @@ MapChoices readMapFile(const QString& path, const ImportKind& kind, const sheet:
                 .arg(shown, kind.alias, mapSection(kind, grid), kind.name));
     const QStringList sysNames = sysNamesOf(kind);
     for (const QString& key : ini.keys(section))
-        if (!sysNames.contains(key, Qt::CaseInsensitive))
+        if (!sysNames.contains(key.endsWith(kDateOrderSuffix) ? key.chopped(kDateOrderSuffix.size()) : key,
+                               Qt::CaseInsensitive))
             throw core::VexaError(QStringLiteral("字段对应文件%1的节[%2]中，“%3”不是%4的系统列名（可用：%5）。")
                                       .arg(shown, section, key, kind.alias, sysNames.join(QStringLiteral("、"))));
     return choicesOf(ini, section);
@@ -151,9 +162,12 @@ void writeMapFile(const QString& path, const ImportKind& kind, const engine::Fie
     core::IniFile ini(path);
     const QString section = mapSection(kind, grid);
     ini.removeSection(section);
-    for (int r = 0; r < map.rowCount(); ++r)
+    for (int r = 0; r < map.rowCount(); ++r) {
         if (writable(map.cell(r, 1)))
             ini.writeString(section, map.cell(r, 0), quoted(map.cell(r, 1)));
+        if (const QString order = map.dateOrders.value(map.cell(r, 0).toLower()); !order.isEmpty())
+            ini.writeString(section, map.cell(r, 0) + kDateOrderSuffix, order);
+    }
     if (!ini.save())
         throw core::VexaError(QStringLiteral("无法写入字段对应文件：%1").arg(QDir::toNativeSeparators(path)));
 }

@@ -20,8 +20,10 @@ namespace imports {
 engine::HeaderSynonyms headerSynonymsOf(KindId id, const QStringList& sysNames);
 
 // Chosen sheet columns by system name (keys lower-cased); an empty value stands for "no
-// column", which is a choice too.
+// column", which is a choice too. A date field's order of day and month stands under its
+// system name followed by kDateOrderSuffix ("DMY", "MDY" or "YMD").
 using MapChoices = QHash<QString, QString>;
+inline const QString kDateOrderSuffix = QStringLiteral(".日期顺序");
 
 // Fills the choices of a kind's map grid for a loaded sheet: the engine's matching with the
 // kind's synonyms, and over it the given choices (remembered ones, or a map file's) for the

@@ -89,3 +89,62 @@ TEST_F(ImportOptionsVerb, ASecondSheetUnderTwoTitleLinesImportsAndIsRemembered)
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("导入结果\t部门编码\t部门名称\t上级编码\n\t01\t销售部\t\n")))
         << r.out.toStdString();
 }
+
+TEST_F(ImportOptionsVerb, DatesAndNegativesAsAccountantsWriteThemLandAsTheyMean)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QString file = fx.home().file(QStringLiteral("凭证.csv"));
+    sheettest::writeFile(file, QStringLiteral("日期,类别,凭证号,科目编码,借方,贷方\n"
+                                              "25.03.2014,记,1,1001,(20.50),\n"
+                                              "25.03.2014,记,1,6001,,20.50-\n"
+                                              "01.04.2014,记,2,1001,\"１，２００\",\n"
+                                              "01.04.2014,记,2,6001,,1200\n")
+                                   .toUtf8());
+    ProgramRun r = runImport(fx, {QStringLiteral("voucher"), file});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    const auto vouchers = fx.vexaDb()->query(
+        QStringLiteral("SELECT VoucherDate,DebitTotal FROM T_Voucher_TallyVoucher ORDER BY VoucherNo"));
+    ASSERT_EQ(vouchers.rowCount(), 2);
+    EXPECT_EQ(vouchers.value(0, 0).toString().left(10), QStringLiteral("2014-03-25"));
+    EXPECT_DOUBLE_EQ(vouchers.value(0, 1).toDouble(), -20.50);
+    EXPECT_EQ(vouchers.value(1, 0).toString().left(10), QStringLiteral("2014-04-01"));
+    EXPECT_DOUBLE_EQ(vouchers.value(1, 1).toDouble(), 1200);
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail WHERE debit=-20.5 OR "
+                                       "credit=-20.5"))
+                  .toInt(),
+              2);
+
+    // Dates that read either way are refused before anything, unless the order is given. (The
+    // order read from the first file is remembered for its headers: these are others.)
+    const QString either = fx.home().file(QStringLiteral("凭证2.csv"));
+    sheettest::writeFile(either, QStringLiteral("日期,类别,凭证号,科目编码,借方,贷方,摘要\n"
+                                                "01/09/2014,记,3,1001,5,,x\n"
+                                                "01/09/2014,记,3,6001,,5,x\n")
+                                     .toUtf8());
+    r = runImport(fx, {QStringLiteral("voucher"), either});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("列“日期”的日期（如“01/09/2014”）可按日.月.年读，也可按月/日/年读，请指定日期顺序。")))
+        << r.err.toStdString();
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")).toInt(), 2);
+    r = runImport(fx, {QStringLiteral("voucher"), either, QStringLiteral("--date-order"), QStringLiteral("DMY")});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT VoucherDate FROM T_Voucher_TallyVoucher WHERE VoucherNo='3'"))
+                  .toString()
+                  .left(10),
+              QStringLiteral("2014-09-01"));
+    // The order told is remembered with the column choices for these headers.
+    const QString again = fx.home().file(QStringLiteral("凭证3.csv"));
+    sheettest::writeFile(again, QStringLiteral("日期,类别,凭证号,科目编码,借方,贷方,摘要\n"
+                                               "02/09/2014,记,4,1001,5,,y\n"
+                                               "02/09/2014,记,4,6001,,5,y\n")
+                                    .toUtf8());
+    r = runImport(fx, {QStringLiteral("voucher"), again});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT VoucherDate FROM T_Voucher_TallyVoucher WHERE VoucherNo='4'"))
+                  .toString()
+                  .left(10),
+              QStringLiteral("2014-09-02"));
+    r = runImport(fx, {QStringLiteral("voucher"), again, QStringLiteral("--date-order"), QStringLiteral("DM")});
+    EXPECT_EQ(r.exitCode, 2);
+}
