@@ -59,6 +59,7 @@
 #include "export/Template.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
+#include "import/engine/StagedImport.h"
 #include "help/HelpColumns.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
@@ -473,6 +474,23 @@ QWidget* TfrmMain::buildImportPage(ImportPage& p)
     p.check->setChecked(true);
     p.check->adjustSize();
     p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
+    if (p.kind->updatesByCode) {
+        p.update = new QCheckBox(imports::kUpdateCaption, w);
+        p.update->setObjectName(QStringLiteral("cbUpdate") + p.pageName.mid(3));
+        p.update->setToolTip(QStringLiteral("编码已存在的行更新该记录的已对应字段，新编码照常导入"));
+        p.update->adjustSize();
+        p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
+        QCheckBox* clear = p.check;
+        QCheckBox* update = p.update;
+        connect(update, &QCheckBox::toggled, clear, [clear](bool on) {
+            if (on)
+                clear->setChecked(false);
+        });
+        connect(clear, &QCheckBox::toggled, update, [update](bool on) {
+            if (on)
+                update->setChecked(false);
+        });
+    }
     // Across from the check box, in the strip the layout leaves free above the grid.
     p.restoreDefault = new QPushButton(QStringLiteral("恢复默认"), w);
     p.restoreDefault->setObjectName(QStringLiteral("btnMapDefault") + p.pageName.mid(3));
@@ -896,9 +914,12 @@ bool TfrmMain::clickItem(const QString& caption)
 void TfrmMain::FormResize()
 {
     const int width = m_ui.PageControl1->width();
-    for (ImportPage& p : m_pages)
+    for (ImportPage& p : m_pages) {
         if (p.check && !p.keepsDesignPlace)
             p.check->move(width - p.check->width() - 4, kCheckBoxTop);
+        if (p.update && p.check)
+            p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
+    }
     m_ui.T3OneKeyPage->placePicture();
 }
 
@@ -1131,7 +1152,7 @@ void TfrmMain::grdExcelFocusedRecordChanged(int row)
     if (row < 0)
         return;
     const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
-    const bool editable = !hasResult || m_excel.result(row) != app::ExcelTableModel::Success;
+    const bool editable = !hasResult || !engine::isSuccess(m_excel.result(row));
     m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
@@ -1291,6 +1312,7 @@ void TfrmMain::importFromPage(bool rehearse)
         request.map = shownPage->grid ? &shownPage->map : nullptr;
         context.map = shownPage->grid ? &shownPage->map : nullptr;
         request.clear = shownPage->check && shownPage->check->isChecked();
+        request.update = shownPage->update && shownPage->update->isChecked();
     }
     request.grid = &m_excel;
     request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),

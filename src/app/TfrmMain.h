@@ -73,6 +73,9 @@ public:
         QWidget* page = nullptr;
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
+        // "更新已有记录", left of the clear-first box, on the pages of kinds that update by code:
+        // cbUpdate<page name without tsh>. It and the clear-first box exclude each other.
+        QCheckBox* update = nullptr;
         QPushButton* restoreDefault = nullptr; // "恢复默认": btnMapDefault<page name without tsh>
         engine::FieldMapTable map;
         app::FieldMapModel* model = nullptr; // the grid's view of map

@@ -1,4 +1,4 @@
-// vexa-import import KIND FILE [--account NAME] [--sheet NAME|N] [--header-row N] [--clear] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+// vexa-import import KIND FILE [--account NAME] [--sheet NAME|N] [--header-row N] [--clear | --update] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 //                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
@@ -67,6 +67,11 @@ int runImportVerb(const cli::Args& args)
     imports::ImportRequest request;
     request.kind = kind;
     request.clear = cli::flag(args, QStringLiteral("--clear"));
+    request.update = cli::flag(args, QStringLiteral("--update"));
+    if (request.update && !kind->updatesByCode)
+        throw cli::UsageError(QStringLiteral("%1不按编码更新，不能使用 --update。").arg(kind->alias));
+    if (request.update && request.clear)
+        throw cli::UsageError(QStringLiteral("--update 和 --clear 不能同时使用：清空后没有可更新的记录。"));
     // Currencies: switch the account set's multi-currency setting on with the rows.
     request.bISEnabled = cli::flag(args, QStringLiteral("--multi-currency"));
     // Chart of accounts: what is not given keeps the account set's own setting.
@@ -154,6 +159,9 @@ VEXA_CLI_VERB(.name = QStringLiteral("import"),
               .options = cli::join(
                   cli::join(cli::accountSetOptions(), cli::sheetOptions()),
                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                   {QStringLiteral("--update"),
+                    {},
+                    QStringLiteral("更新已有记录：编码已存在的行更新该记录的已对应字段，新编码照常导入（基础资料和会计科目）")},
                    {QStringLiteral("--rehearse"),
                     {},
                     QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},

@@ -24,7 +24,7 @@ bool isBlankRow(const sheet::DataTable& data, int row)
 bool isFailedRow(const sheet::DataTable& data, int row)
 {
     const QStringView verdict = data.cellView(row, 0);
-    if (verdict == engine::kSuccess)
+    if (engine::isSuccess(verdict))
         return false;
     return !verdict.isEmpty() || !isBlankRow(data, row);
 }

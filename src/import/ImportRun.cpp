@@ -4,6 +4,7 @@
 #include <new>
 
 #include <atomic>
+#include <optional>
 
 #include "import/accounting/CheckPeriod.h"
 
@@ -111,6 +112,7 @@ std::vector<ImportKind> withSynonyms(std::vector<ImportKind> kinds)
         for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(k.definition)))
             sysNames << f.sysfield;
         k.synonyms = headerSynonymsOf(k.id, sysNames);
+        k.updatesByCode = int(k.id) <= int(KindId::Account);
     }
     return kinds;
 }
@@ -256,6 +258,9 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     CountingProgress counting(progress);
     outcome.ran = true;
     auto runKind = [&] {
+        std::optional<engine::UpdateExisting> updating;
+        if (request.update && request.kind->updatesByCode)
+            updating.emplace();
         try {
             request.kind->run(request, counting);
         } catch (const std::bad_alloc&) {

@@ -23,6 +23,8 @@ inline const QString kAccountSetNotPrepared = QStringLiteral(
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
 inline const QString kFullWidthEquals = QStringLiteral("Vexa准则配置中含有全角符号 = ");
 inline const QString kFullWidthSemicolon = QStringLiteral("Vexa准则配置中含有全角符号 ； ");
+// The caption of the choice to update existing records by code.
+inline const QString kUpdateCaption = QStringLiteral("更新已有记录");
 
 // ---- the kinds ------------------------------------------------------------------------
 // In the order of the navigation items; the value is also the kind's one-key step.
@@ -57,6 +59,9 @@ struct ImportKind {
     bool hidesSGroup;     // the loader hides the sheet column sGroup on this page
     // Other names a sheet may give the kind's fields, by system name (see MapChoices.h).
     engine::HeaderSynonyms synonyms;
+    // Its records have codes by which an import may update the ones the account set has
+    // (ImportRequest::update): the master data and the chart of accounts, not balances or vouchers.
+    bool updatesByCode = false;
     int oneKeyStep() const { return int(id); } // 1..10
 };
 
@@ -88,6 +93,9 @@ struct ImportRequest {
     const engine::FieldMapTable* map = nullptr; // the kind's map grid
     sheet::DataTable* grid = nullptr;           // the loaded rows; verdicts are written into it
     bool clear = false;                         // the clear-first choice
+    // "更新已有记录": a row whose code the account set has updates that record's mapped fields
+    // (its verdict engine::kUpdated) instead of being refused; only for kinds that update by code.
+    bool update = false;
     ChartSettings chart;
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step

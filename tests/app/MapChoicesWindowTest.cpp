@@ -1,6 +1,8 @@
 // The map grids of the window with headers as people write them, the choices remembered
 // when an import runs and offered again after the window is opened anew, and "恢复默认".
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QSpinBox>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
+#include "app/models/ExcelTableModel.h"
 #include "app/models/FieldMapModel.h"
 #include "core/IniFile.h"
 #include "db/Connection.h"
@@ -182,5 +185,38 @@ TEST_F(MapChoicesWindowTest, TheSheetAndHeaderRowLoadTheRowsAndAreRememberedWith
     EXPECT_EQ(window->ui().cbSheet->currentText(), QStringLiteral("部门"));
     EXPECT_EQ(window->ui().edtHeaderRow->value(), 2);
     EXPECT_EQ(window->excelTable().cell(0, 1), QStringLiteral("76"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MapChoicesWindowTest, UpdateExistingRecordsOnThePagesOfKindsWithCodes)
+{
+    for (const TfrmMain::ImportPage& p : window->importPages()) {
+        if (!p.kind)
+            continue;
+        SCOPED_TRACE(p.pageName.toStdString());
+        EXPECT_EQ(p.update != nullptr, p.kind->updatesByCode);
+        if (!p.update)
+            continue;
+        EXPECT_EQ(p.update->text(), QStringLiteral("更新已有记录"));
+        // It and the clear-first box exclude each other.
+        p.update->setChecked(true);
+        EXPECT_FALSE(p.check->isChecked());
+        p.check->setChecked(true);
+        EXPECT_FALSE(p.update->isChecked());
+    }
+    EXPECT_EQ(page().update->objectName(), QStringLiteral("cbUpdateDepartment"));
+
+    load({"部门编码", "部门名称", "上级编码"}, {{"77", "研发部", ""}});
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(departments(QStringLiteral("77")), 1);
+    load({"部门编码", "部门名称", "上级编码"}, {{"77", "研发中心", ""}, {"78", "测试部", ""}});
+    page().update->setChecked(true);
+    window->ui().btnGOAccount->click();
+    EXPECT_EQ(window->excelTable().result(0), QStringLiteral("成功（更新）"));
+    EXPECT_EQ(window->ui().lblMsgInfo->text(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
+    // An updated row is a success: drawn plain and locked like one.
+    EXPECT_FALSE(window->excelModel()->isErrorRow(0));
+    EXPECT_TRUE(window->excelModel()->isLockedRow(0));
+    EXPECT_EQ(departments(QStringLiteral("78")), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 }

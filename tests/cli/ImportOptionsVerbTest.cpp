@@ -148,3 +148,29 @@ TEST_F(ImportOptionsVerb, DatesAndNegativesAsAccountantsWriteThemLandAsTheyMean)
     r = runImport(fx, {QStringLiteral("voucher"), again, QStringLiteral("--date-order"), QStringLiteral("DM")});
     EXPECT_EQ(r.exitCode, 2);
 }
+
+TEST_F(ImportOptionsVerb, UpdateChangesExistingCodesAndAddsNewOnes)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    fx.vexaDb()->exec(QStringLiteral(
+        "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer) VALUES(60,1,'03','销售部','00000',1)"));
+    fx.vexaDb()->exec(QStringLiteral("UPDATE BuildID SET ClassCurID=61 WHERE Class_Name='DEPARTMENT'"));
+    const QString file = fx.home().file(QStringLiteral("部门.csv"));
+    sheettest::writeFile(file, QStringLiteral("部门编码,部门名称,上级编码\n03,市场部,\n04,财务部,\n").toUtf8());
+    ProgramRun r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--update")});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2\t03\t成功（更新）\n3\t04\t成功\n"
+                                              "导入完成(总计：2行;成功导入：2行;失败：0行)")))
+        << r.out.toStdString();
+    EXPECT_EQ(fx.scalar(QStringLiteral("SELECT u_Name FROM Department WHERE s_ID=60")).toString(),
+              QStringLiteral("市场部"));
+    EXPECT_EQ(departments(fx), 2);
+
+    // Kinds without codes to go by, and --update with --clear, are refused before anything.
+    r = runImport(fx, {QStringLiteral("voucher"), file, QStringLiteral("--update")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("凭证不按编码更新，不能使用 --update。"))) << r.err.toStdString();
+    r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--update"), QStringLiteral("--clear")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(departments(fx), 2);
+}

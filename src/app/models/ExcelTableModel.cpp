@@ -1,5 +1,7 @@
 #include "app/models/ExcelTableModel.h"
 
+#include "import/engine/StagedImport.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -31,10 +33,10 @@ void ExcelTableModel::refresh()
 bool ExcelTableModel::isErrorRow(int row) const
 {
     const QStringView result = m_table.cellView(row, 0);
-    return !result.isEmpty() && result != Success;
+    return !result.isEmpty() && !engine::isSuccess(result);
 }
 
-bool ExcelTableModel::isLockedRow(int row) const { return m_table.cellView(row, 0) == Success; }
+bool ExcelTableModel::isLockedRow(int row) const { return engine::isSuccess(m_table.cellView(row, 0)); }
 
 QFont ExcelTableModel::errorFont()
 {
