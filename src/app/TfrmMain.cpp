@@ -41,6 +41,7 @@
 #include "app/models/ChoiceDelegate.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/models/FieldMapModel.h"
+#include "app/dialogs/ImportHistoryDialog.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
@@ -551,10 +552,18 @@ QFrame* TfrmMain::buildBottomStrip()
     m_ui.btnRehearse = named(new QPushButton(QStringLiteral("试导入"), strip), "btnRehearse");
     m_ui.btnRehearse->setToolTip(QStringLiteral("照常导入并显示每行结果，然后撤销对账套的全部改动"));
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount})
+    m_ui.btnImportHistory = named(new QPushButton(QStringLiteral("导入记录"), strip), "btnImportHistory");
+    m_ui.btnImportHistory->setToolTip(QStringLiteral("每次导入、试导入、一键导入和撤销的记录"));
+    m_ui.btnUndoImport = named(new QPushButton(QStringLiteral("撤销上次导入"), strip), "btnUndoImport");
+    m_ui.btnUndoImport->setToolTip(QStringLiteral("把所选账套恢复到上次导入之前"));
+    m_ui.btnUndoImport->hide();
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount,
+                           m_ui.btnImportHistory, m_ui.btnUndoImport})
         b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
+    h->addWidget(m_ui.btnImportHistory);
+    h->addWidget(m_ui.btnUndoImport);
     h->addWidget(m_ui.btnTemplate);
     h->addWidget(m_ui.btnOutputFailed);
     h->addWidget(m_ui.btnRehearse);
@@ -592,6 +601,7 @@ void TfrmMain::connectHandlers()
     connect(m_ui.edtHeaderRow, &QSpinBox::valueChanged, this, [this](int) { sheetChoiceChanged(); });
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
     on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
+    on(m_ui.btnImportHistory, &QPushButton::clicked, &TfrmMain::btnImportHistoryClick);
     for (ImportPage& p : m_pages) {
         if (!p.restoreDefault)
             continue;
@@ -1297,6 +1307,15 @@ void TfrmMain::sheetChoiceChanged()
 void TfrmMain::btnGOAccountClick() { importFromPage(false); }
 
 void TfrmMain::btnRehearseClick() { importFromPage(true); }
+
+void TfrmMain::btnImportHistoryClick()
+{
+    if (!m_historyDialog)
+        m_historyDialog = new app::ImportHistoryDialog(this);
+    m_historyDialog->reload();
+    m_historyDialog->show();
+    m_historyDialog->raise();
+}
 
 void TfrmMain::importFromPage(bool rehearse)
 {

@@ -33,6 +33,7 @@ class QVBoxLayout;
 class NavButtonGroup;
 namespace app {
 class AccountSettings;
+class ImportHistoryDialog;
 class ExcelTableModel;
 class FieldMapModel;
 class InitResetPage;
@@ -120,6 +121,8 @@ public:
         QPushButton* btnOutputFailed = nullptr; // 导出失败行
         QPushButton* btnTemplate = nullptr;     // 下载模板
         QPushButton* btnRehearse = nullptr;     // 试导入
+        QPushButton* btnImportHistory = nullptr; // 导入记录
+        QPushButton* btnUndoImport = nullptr;    // 撤销上次导入
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -226,6 +229,9 @@ public:
     // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
     // for reading; the next "导入" starts from the results the rows had before.
     void btnRehearseClick();
+    // "导入记录": the history of imports in a window of its own (shown, not waited for).
+    void btnImportHistoryClick();
+    app::ImportHistoryDialog* importHistoryDialog() const { return m_historyDialog; }
     // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
     // sheet's headers, and pre-selects the map anew from the sheet's names alone.
     void btnMapDefaultClick(ImportPage& page);
@@ -343,6 +349,7 @@ private:
     // The workbook whose sheets cbSheet lists: choosing another file lists its sheets anew
     // (and what was remembered for it), another sheet or header row reloads the same file.
     QString m_sheetsOf;
+    app::ImportHistoryDialog* m_historyDialog = nullptr;
     // The import of the page shown, as "导入" or as "试导入" starts it.
     void importFromPage(bool rehearse);
     bool m_rehearsing = false;

@@ -23,6 +23,7 @@
 #include "import/basic/ImportProduct.h"
 #include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
+#include "import/ImportHistory.h"
 #include "import/MapChoices.h"
 #include "import/Rehearsal.h"
 #include "import/engine/StagedImport.h"
@@ -278,14 +279,36 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
             accounting::CheckPeriod(periods);
         }
     };
-    if (request.rehearse) {
-        Rehearsal rehearsal;
-        runKind();
-        rehearsal.undo();
-        outcome.rehearsed = true;
-    } else {
-        runKind();
+    // Every run that got this far is written into the history, also one that ended with an error.
+    auto record = [&](const QString& note) {
+        HistoryEntry entry;
+        entry.event = request.rehearse ? kHistoryRehearsal : request.T3oneKey ? kHistoryOneKey : kHistoryImport;
+        entry.kind = request.kind->alias;
+        entry.file = request.fileName;
+        if (entry.file.isEmpty() && request.T3oneKey)
+            entry.file = QStringLiteral("T3:") + connections::varDBT3Name;
+        entry.sha256 = fileSha256(request.fileName);
+        const engine::ImportCounts counts = engine::importCounts(*request.grid);
+        entry.total = counts.total;
+        entry.ok = counts.ok;
+        entry.failed = counts.failed;
+        entry.note = note;
+        appendHistory(entry); // a history that cannot be written does not undo the import
+    };
+    try {
+        if (request.rehearse) {
+            Rehearsal rehearsal;
+            runKind();
+            rehearsal.undo();
+            outcome.rehearsed = true;
+        } else {
+            runKind();
+        }
+    } catch (const core::VexaError& e) {
+        record(e.message());
+        throw;
     }
+    record(counting.applied ? QString() : QStringLiteral("没有可导入的行"));
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTableView>
 
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
+#include "app/dialogs/ImportHistoryDialog.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/models/FieldMapModel.h"
 #include "core/IniFile.h"
@@ -219,4 +221,25 @@ TEST_F(MapChoicesWindowTest, UpdateExistingRecordsOnThePagesOfKindsWithCodes)
     EXPECT_TRUE(window->excelModel()->isLockedRow(0));
     EXPECT_EQ(departments(QStringLiteral("78")), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MapChoicesWindowTest, TheImportHistoryShowsTheLatestImportFirst)
+{
+    load({"部门编码", "部门名称", "上级编码"}, {{"79", "行政部", ""}});
+    window->ui().btnRehearse->click();
+    window->ui().btnGOAccount->click();
+    window->ui().btnImportHistory->click();
+    app::ImportHistoryDialog* dialog = window->importHistoryDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导入记录"));
+    QTableWidget* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdImportHistory"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("类型"));
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("导入"));
+    EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("试导入"));
+    EXPECT_EQ(table->item(0, 6)->text(), workbook);
+    EXPECT_EQ(table->item(0, 7)->text().size(), 64);
+    EXPECT_EQ(table->item(0, 9)->text(), QStringLiteral("1"));
 }

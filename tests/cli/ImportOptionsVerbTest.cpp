@@ -2,6 +2,7 @@
 // on an embedded server: the sheet and header row.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include "EmbeddedFixture.h"
@@ -173,4 +174,39 @@ TEST_F(ImportOptionsVerb, UpdateChangesExistingCodesAndAddsNewOnes)
     r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--update"), QStringLiteral("--clear")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(departments(fx), 2);
+}
+
+TEST_F(ImportOptionsVerb, HistoryListsTheImportsWithTheirFiles)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    ProgramRun r = runProgram(builtProgram("vexa-import"), {QStringLiteral("history")}, fx.home().path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("还没有导入记录。")));
+
+    const QString file = fx.home().file(QStringLiteral("部门.csv"));
+    const QByteArray bytes = QStringLiteral("部门编码,部门名称,上级编码\n01,销售部,\n0101,一部,09\n").toUtf8();
+    sheettest::writeFile(file, bytes);
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString failed = fx.home().file(QStringLiteral("失败.xlsx"));
+    runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--rehearse")});
+    runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--failed"), failed});
+
+    r = runProgram(builtProgram("vexa-import"), {QStringLiteral("history")}, fx.home().path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("时间\t操作员\t账套\t数据库\t类型\t导入类型\t文件\tSHA-256\t总计\t成功\t失败\t失败行文件\t说明"));
+    // time, login | account set, database, kind of event, kind, file, digest, counts, failed-rows file, note
+    const QString tail = QStringLiteral("\t演示账套\tVexaDemo\t%1\t部门\t") + file + QLatin1Char('\t') + sha
+                         + QStringLiteral("\t2\t1\t1\t\t");
+    EXPECT_TRUE(lines[1].endsWith(tail.arg(QStringLiteral("试导入")))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(tail.arg(QStringLiteral("导入")))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("\t失败行\t\t\t\t2\t0\t1\t") + failed)) << lines[3].toStdString();
+    EXPECT_EQ(lines[1].section(u'\t', 0, 0).size(), 19); // yyyy-MM-dd HH:mm:ss
+    EXPECT_FALSE(lines[1].section(u'\t', 1, 1).isEmpty());
+
+    r = runProgram(builtProgram("vexa-import"), {QStringLiteral("history"), QStringLiteral("--last"), QStringLiteral("1")},
+                   fx.home().path());
+    EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
+    EXPECT_TRUE(r.out.contains(failed));
 }
