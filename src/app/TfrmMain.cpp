@@ -63,6 +63,7 @@
 #include "import/engine/StagedImport.h"
 #include "help/HelpColumns.h"
 #include "import/MapChoices.h"
+#include "import/Undo.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 #include "t3/T3Export.h"
@@ -556,7 +557,6 @@ QFrame* TfrmMain::buildBottomStrip()
     m_ui.btnImportHistory->setToolTip(QStringLiteral("每次导入、试导入、一键导入和撤销的记录"));
     m_ui.btnUndoImport = named(new QPushButton(QStringLiteral("撤销上次导入"), strip), "btnUndoImport");
     m_ui.btnUndoImport->setToolTip(QStringLiteral("把所选账套恢复到上次导入之前"));
-    m_ui.btnUndoImport->hide();
     for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount,
                            m_ui.btnImportHistory, m_ui.btnUndoImport})
         b->setFixedSize(100, 34);
@@ -602,6 +602,7 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
     on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
     on(m_ui.btnImportHistory, &QPushButton::clicked, &TfrmMain::btnImportHistoryClick);
+    on(m_ui.btnUndoImport, &QPushButton::clicked, &TfrmMain::btnUndoImportClick);
     for (ImportPage& p : m_pages) {
         if (!p.restoreDefault)
             continue;
@@ -1307,6 +1308,32 @@ void TfrmMain::sheetChoiceChanged()
 void TfrmMain::btnGOAccountClick() { importFromPage(false); }
 
 void TfrmMain::btnRehearseClick() { importFromPage(true); }
+
+void TfrmMain::btnUndoImportClick()
+{
+    // The restore would pull the account set from under a run.
+    if (imports::importRunning())
+        return;
+    try {
+        const imports::UndoPlan plan = imports::undoPlan();
+        if (!plan.possible) {
+            m_prompter->info(plan.text);
+            return;
+        }
+        if (!m_prompter->ask(plan.text, QStringLiteral("请确认")))
+            return;
+        QString done;
+        {
+            WaitCursor wait;
+            done = imports::undoLastImport();
+        }
+        m_prompter->info(done);
+    } catch (const core::VexaError& e) {
+        m_prompter->error(e.message());
+    }
+    if (m_historyDialog)
+        m_historyDialog->reload();
+}
 
 void TfrmMain::btnImportHistoryClick()
 {

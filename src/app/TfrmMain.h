@@ -229,6 +229,8 @@ public:
     // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
     // for reading; the next "导入" starts from the results the rows had before.
     void btnRehearseClick();
+    // "撤销上次导入": the core's plan, confirmed, then the undo; refusals as plain messages.
+    void btnUndoImportClick();
     // "导入记录": the history of imports in a window of its own (shown, not waited for).
     void btnImportHistoryClick();
     app::ImportHistoryDialog* importHistoryDialog() const { return m_historyDialog; }

@@ -26,6 +26,8 @@
 #include "import/ImportHistory.h"
 #include "import/MapChoices.h"
 #include "import/Rehearsal.h"
+#include "import/Undo.h"
+#include "import/engine/AccountSetConnection.h"
 #include "import/engine/StagedImport.h"
 #include "import/engine/WrittenValues.h"
 
@@ -295,6 +297,16 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
         entry.note = note;
         appendHistory(entry); // a history that cannot be written does not undo the import
     };
+    // A general import can be taken back: the account set is copied first (where the server
+    // allows), and the copy kept once the import has written anything, also when it ended
+    // with an error after an earlier pass.
+    std::optional<UndoPoint> undoPoint;
+    if (!request.rehearse && !request.T3oneKey)
+        undoPoint.emplace(*engine::openAccountSet());
+    auto keepUndoPoint = [&] {
+        if (undoPoint)
+            undoPoint->keep(*engine::openAccountSet(), request.kind->alias, request.fileName);
+    };
     try {
         if (request.rehearse) {
             Rehearsal rehearsal;
@@ -305,9 +317,11 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
             runKind();
         }
     } catch (const core::VexaError& e) {
+        keepUndoPoint();
         record(e.message());
         throw;
     }
+    keepUndoPoint();
     record(counting.applied ? QString() : QStringLiteral("没有可导入的行"));
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;

@@ -243,3 +243,29 @@ TEST_F(MapChoicesWindowTest, TheImportHistoryShowsTheLatestImportFirst)
     EXPECT_EQ(table->item(0, 7)->text().size(), 64);
     EXPECT_EQ(table->item(0, 9)->text(), QStringLiteral("1"));
 }
+
+TEST_F(MapChoicesWindowTest, UndoTheLastImportAfterConfirming)
+{
+    load({"部门编码", "部门名称", "上级编码"}, {{"80", "法务部", ""}});
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(departments(QStringLiteral("80")), 1);
+    EXPECT_TRUE(window->ui().btnUndoImport->isVisibleTo(window.get()));
+    EXPECT_EQ(window->ui().btnUndoImport->text(), QStringLiteral("撤销上次导入"));
+
+    prompter.answer(false); // No: nothing happens
+    window->ui().btnUndoImport->click();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("请确认"));
+    EXPECT_TRUE(prompter.entries()[0].text.startsWith(QStringLiteral("撤销"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(departments(QStringLiteral("80")), 1);
+
+    prompter.clear();
+    prompter.answer(true);
+    window->ui().btnUndoImport->click();
+    EXPECT_EQ(departments(QStringLiteral("80")), 0);
+    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("已恢复到那次导入之前。"))) << prompter.lastText().toStdString();
+    // Nothing left to take back.
+    prompter.clear();
+    window->ui().btnUndoImport->click();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("没有可撤销的导入"))) << prompter.lastText().toStdString();
+}

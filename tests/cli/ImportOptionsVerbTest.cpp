@@ -8,6 +8,7 @@
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "SheetFiles.h"
+#include "SqliteDump.h"
 
 namespace {
 
@@ -209,4 +210,64 @@ TEST_F(ImportOptionsVerb, HistoryListsTheImportsWithTheirFiles)
                    fx.home().path());
     EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
     EXPECT_TRUE(r.out.contains(failed));
+}
+
+TEST_F(ImportOptionsVerb, UndoRestoresTheAccountSetAndIsRefusedAfterALaterChange)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QString database = fx.vexaServer().databaseFile(EmbeddedFixture::kDatabase);
+    auto undo = [&](const QStringList& more = {}) {
+        return runProgram(builtProgram("vexa-import"),
+                          QStringList{QStringLiteral("undo"), kAccount, EmbeddedFixture::kAccountSetName} + more,
+                          fx.home().path());
+    };
+    ProgramRun r = undo({QStringLiteral("--yes")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("账套“演示账套”没有可撤销的导入"))) << r.err.toStdString();
+
+    const QString before = sqliteDump(database);
+    const QString beforeByProgram = sqliteProgramDump(database);
+    const QString file = fx.home().file(QStringLiteral("部门.csv"));
+    sheettest::writeFile(file, QStringLiteral("部门编码,部门名称,上级编码\n01,销售部,\n0101,一部,01\n").toUtf8());
+    r = runImport(fx, {QStringLiteral("dept"), file});
+    ASSERT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    const QString imported = sqliteDump(database);
+    ASSERT_NE(imported, before);
+
+    // Asked first; without --yes nothing changes.
+    r = undo();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("请确认: 撤销"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("导入的部门（文件：") + QDir::toNativeSeparators(file))) << r.err.toStdString();
+    EXPECT_EQ(sqliteDump(database), imported);
+    r = undo({QStringLiteral("--yes")});
+    EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("账套“演示账套”已恢复到那次导入之前。"))) << r.out.toStdString();
+    EXPECT_EQ(sqliteDump(database), before);
+    EXPECT_EQ(sqliteProgramDump(database), beforeByProgram);
+    // One undo per import.
+    EXPECT_EQ(undo({QStringLiteral("--yes")}).exitCode, 1);
+
+    // Imported again, then written by something else: the undo would lose that, and is refused.
+    ASSERT_EQ(runImport(fx, {QStringLiteral("dept"), file}).exitCode, 0);
+    fx.vexaDb()->exec(QStringLiteral("UPDATE Department SET u_Name='改过' WHERE u_Code='01'"));
+    const QString changed = sqliteDump(database);
+    r = undo({QStringLiteral("--yes")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("在上次导入（")) && r.err.contains(QStringLiteral("之后已有改动，不能撤销")))
+        << r.err.toStdString();
+    EXPECT_EQ(sqliteDump(database), changed);
+
+    // A rehearsal writes nothing for good: it neither spoils nor replaces the undo point.
+    fx.vexaDb()->exec(QStringLiteral("DELETE FROM Department WHERE u_Code IN ('01','0101')"));
+    ASSERT_EQ(runImport(fx, {QStringLiteral("dept"), file}).exitCode, 0);
+    const QString second = sqliteDump(database);
+    runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--rehearse")});
+    EXPECT_EQ(sqliteDump(database), second);
+    EXPECT_EQ(undo({QStringLiteral("--yes")}).exitCode, 0);
+    EXPECT_NE(sqliteDump(database), second);
+    EXPECT_EQ(departments(fx), 0);
+
+    r = runProgram(builtProgram("vexa-import"), {QStringLiteral("history")}, fx.home().path());
+    EXPECT_EQ(r.out.count(QStringLiteral("\t撤销\t部门\t")), 2) << r.out.toStdString();
 }

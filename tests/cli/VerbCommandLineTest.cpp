@@ -86,6 +86,9 @@ const std::vector<VerbCase>& verbCases()
           QStringLiteral("--account"), kAccountSet},
          {QStringLiteral("--kind 1|2|3"), QStringLiteral("--store"), QStringLiteral("--account NAME"),
           QStringLiteral("--t3 NAME")}},
+        {"undo",
+         {QStringLiteral("--account"), kAccountSet, QStringLiteral("--yes")},
+         {QStringLiteral("--account NAME"), QStringLiteral("--t3 NAME"), QStringLiteral("--yes")}},
         {"use", {QStringLiteral("vexa"), kAccountSet}, {QStringLiteral("--clear")}},
     };
     return cases;
