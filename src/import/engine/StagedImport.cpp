@@ -541,6 +541,12 @@ void StagedImport::runPass(const Pass& pass)
         batch.sql(s);
     for (const QString& u : updates)
         batch.sql(u);
+    // Once the batch has gone through, the updated rows are imported.
+    auto updatesDone = [&] {
+        for (const int r : updatedHere)
+            m_data.setResult(r, kUpdated);
+        m_okCount += int(updatedHere.size());
+    };
     if (first >= count) {
         // Every row was an update: nothing to stage, apply or read back; the calls that
         // follow the rows (the chart's settings) still come after them.
@@ -548,9 +554,7 @@ void StagedImport::runPass(const Pass& pass)
         for (const auto& [procedure, args] : pass.trailingCalls)
             batch.call(procedure, args);
         connection->execute(batch);
-        for (const int r : updatedHere)
-            m_data.setResult(r, kUpdated);
-        m_okCount += int(updatedHere.size());
+        updatesDone();
         if (pass.showVerdicts)
             m_progress.applyFinished(m_okCount);
         return;
@@ -583,9 +587,7 @@ void StagedImport::runPass(const Pass& pass)
     for (const auto& [procedure, args] : pass.trailingCalls)
         batch.call(procedure, args);
     connection->execute(batch);
-    for (const int r : updatedHere)
-        m_data.setResult(r, kUpdated);
-    m_okCount += int(updatedHere.size());
+    updatesDone();
     finishPass(pass, *connection, key);
 }
 
