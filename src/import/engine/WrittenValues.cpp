@@ -78,6 +78,30 @@ QString isoDate(int y, int m, int d, const QString& time)
     return out;
 }
 
+// A plain decimal as the readers give numbers ("1234.5", "-12"): nothing to read. Most cells
+// of a long sheet are such, and they are passed over without more work.
+bool plainNumber(QStringView v)
+{
+    qsizetype i = v.startsWith(u'-') ? 1 : 0;
+    if (i >= v.size())
+        return false;
+    for (; i < v.size(); ++i)
+        if (!((v[i] >= u'0' && v[i] <= u'9') || v[i] == u'.'))
+            return false;
+    return !v.endsWith(u'.') || v.size() > 1;
+}
+
+// A date as the readers give date cells (2014-03-25): nothing to read either.
+bool isoDay(QStringView v)
+{
+    if (v.size() != 10 || v[4] != u'-' || v[7] != u'-')
+        return false;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (v[i] < u'0' || v[i] > u'9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 DateOrder dateOrderFromText(const QString& text)
@@ -126,7 +150,14 @@ DateEvidence dateEvidence(const sheet::DataTable& grid, int column)
     bool yearFirst = false;
     for (int r = 0; r < grid.rowCount(); ++r) {
         DateParts p;
-        const QString value = grid.cell(r, column);
+        const QStringView view = grid.cellView(r, column);
+        if (view.isEmpty())
+            continue;
+        if (isoDay(view)) {
+            yearFirst = true;
+            continue;
+        }
+        const QString value = view.toString();
         if (!dateParts(value, p))
             continue;
         if (p.yearFirst) {
@@ -158,6 +189,8 @@ DateEvidence dateEvidence(const sheet::DataTable& grid, int column)
 
 QString readDate(const QString& value, DateOrder order)
 {
+    if (isoDay(value))
+        return value;
     DateParts p;
     if (!dateParts(value, p))
         return value;
@@ -173,6 +206,8 @@ QString readDate(const QString& value, DateOrder order)
 
 QString readAmount(const QString& value)
 {
+    if (plainNumber(value))
+        return value;
     QString s = plainForms(engine::trimmed(value));
     if (s.isEmpty())
         return value;
@@ -246,15 +281,21 @@ QHash<QString, QString> readWrittenValues(const FieldMapTable& map, sheet::DataT
                 continue;
             used.insert(key, dateOrderCode(order));
             for (int row = 0; row < grid.rowCount(); ++row) {
-                const QString value = grid.cell(row, column);
+                const QStringView view = grid.cellView(row, column);
+                if (view.isEmpty() || isoDay(view))
+                    continue;
+                const QString value = view.toString();
                 const QString read = readDate(value, order);
                 if (read != value)
                     grid.setCell(row, column, read);
             }
         } else if (map.cell(r, 4) == QLatin1String("2")) {
             for (int row = 0; row < grid.rowCount(); ++row) {
-                const QString value = grid.cell(row, column);
-                const QString read = value.isEmpty() ? value : readAmount(value);
+                const QStringView view = grid.cellView(row, column);
+                if (view.isEmpty() || plainNumber(view))
+                    continue;
+                const QString value = view.toString();
+                const QString read = readAmount(value);
                 if (read != value)
                     grid.setCell(row, column, read);
             }
