@@ -304,8 +304,13 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.rehearse && !request.T3oneKey)
         undoPoint.emplace(*engine::openAccountSet());
     auto keepUndoPoint = [&] {
-        if (undoPoint)
+        if (!undoPoint)
+            return;
+        try {
             undoPoint->keep(*engine::openAccountSet(), request.kind->alias, request.fileName);
+        } catch (const core::VexaError&) {
+            // The import stands as it is; it only cannot be taken back.
+        }
     };
     try {
         if (request.rehearse) {
