@@ -27,10 +27,13 @@ struct ImportContext {
     std::function<void()> beforeRun = {};
     // What the run gave (left as it is when the import did not start).
     imports::ImportOutcome outcome = {};
+    // The page's map grid: an order of day and month asked for a date column goes there.
+    engine::FieldMapTable* map = nullptr;
 };
 
 // The click of "导入" (and of "试导入", with the request's rehearse set): imports::checkImport,
-// its refusal shown as a plain message; then imports::runImport. Errors of the import
+// its refusal shown as a plain message; a question for each date column whose values read
+// either way (日.月.年 or 月/日/年); then imports::runImport. Errors of the import
 // propagate to the caller's error box. Returns whether an import ran.
 bool btnGOAccountClick(ImportContext& context);
 

@@ -31,6 +31,8 @@
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,6 +44,7 @@
 #include "app/models/ChoiceDelegate.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/models/FieldMapModel.h"
+#include "app/dialogs/ImportHistoryDialog.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
@@ -61,8 +64,10 @@
 #include "export/Template.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
+#include "import/engine/StagedImport.h"
 #include "help/HelpColumns.h"
 #include "import/MapChoices.h"
+#include "import/Undo.h"
 #include "import/engine/FieldDefinitions.h"
 #include "sheet/WorkbookReader.h"
 #include "t3/T3Export.h"
@@ -427,8 +432,19 @@ QFrame* TfrmMain::buildFileStrip()
                                                              QLineEdit::TrailingPosition);
     m_ui.bedtLoadExcelButton->setObjectName(QStringLiteral("bedtLoadExcelButton"));
     m_ui.bedtLoadExcelButton->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
+    m_ui.cbSheet = named(new QComboBox(strip), "cbSheet");
+    m_ui.cbSheet->setToolTip(QStringLiteral("要导入的工作表（默认第一张）"));
+    m_ui.cbSheet->setMinimumWidth(120);
+    m_ui.edtHeaderRow = named(new QSpinBox(strip), "edtHeaderRow");
+    m_ui.edtHeaderRow->setRange(1, 1000);
+    m_ui.edtHeaderRow->setValue(1);
+    m_ui.edtHeaderRow->setToolTip(QStringLiteral("列名所在的行；其上的行不导入"));
     h->addWidget(label);
     h->addWidget(m_ui.bedtLoadExcel, 1);
+    h->addWidget(named(new QLabel(QStringLiteral("工作表"), strip), "lblSheet"));
+    h->addWidget(m_ui.cbSheet);
+    h->addWidget(named(new QLabel(QStringLiteral("标题行"), strip), "lblHeaderRow"));
+    h->addWidget(m_ui.edtHeaderRow);
     return strip;
 }
 
@@ -475,6 +491,23 @@ QWidget* TfrmMain::buildImportPage(ImportPage& p)
     p.check->setChecked(true);
     p.check->adjustSize();
     p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
+    if (p.kind->updatesByCode) {
+        p.update = new QCheckBox(imports::kUpdateCaption, w);
+        p.update->setObjectName(QStringLiteral("cbUpdate") + p.pageName.mid(3));
+        p.update->setToolTip(QStringLiteral("编码已存在的行更新该记录的已对应字段，新编码照常导入"));
+        p.update->adjustSize();
+        p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
+        QCheckBox* clear = p.check;
+        QCheckBox* update = p.update;
+        connect(update, &QCheckBox::toggled, clear, [clear](bool on) {
+            if (on)
+                clear->setChecked(false);
+        });
+        connect(clear, &QCheckBox::toggled, update, [update](bool on) {
+            if (on)
+                update->setChecked(false);
+        });
+    }
     // Across from the check box, in the strip the layout leaves free above the grid.
     p.restoreDefault = new QPushButton(QStringLiteral("恢复默认"), w);
     p.restoreDefault->setObjectName(QStringLiteral("btnMapDefault") + p.pageName.mid(3));
@@ -535,10 +568,17 @@ QFrame* TfrmMain::buildBottomStrip()
     m_ui.btnRehearse = named(new QPushButton(QStringLiteral("试导入"), strip), "btnRehearse");
     m_ui.btnRehearse->setToolTip(QStringLiteral("照常导入并显示每行结果，然后撤销对账套的全部改动"));
     m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount})
+    m_ui.btnImportHistory = named(new QPushButton(QStringLiteral("导入记录"), strip), "btnImportHistory");
+    m_ui.btnImportHistory->setToolTip(QStringLiteral("每次导入、试导入、一键导入和撤销的记录"));
+    m_ui.btnUndoImport = named(new QPushButton(QStringLiteral("撤销上次导入"), strip), "btnUndoImport");
+    m_ui.btnUndoImport->setToolTip(QStringLiteral("把所选账套恢复到上次导入之前"));
+    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount,
+                           m_ui.btnImportHistory, m_ui.btnUndoImport})
         b->setFixedSize(100, 34);
     h->addWidget(icon);
     h->addLayout(bars, 1);
+    h->addWidget(m_ui.btnImportHistory);
+    h->addWidget(m_ui.btnUndoImport);
     h->addWidget(m_ui.btnTemplate);
     h->addWidget(m_ui.btnOutputFailed);
     h->addWidget(m_ui.btnRehearse);
@@ -572,8 +612,12 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnQHZT, &QPushButton::clicked, &TfrmMain::btnQHZTClick);
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
+    connect(m_ui.cbSheet, &QComboBox::activated, this, [this](int) { sheetChoiceChanged(); });
+    connect(m_ui.edtHeaderRow, &QSpinBox::valueChanged, this, [this](int) { sheetChoiceChanged(); });
     on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
     on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
+    on(m_ui.btnImportHistory, &QPushButton::clicked, &TfrmMain::btnImportHistoryClick);
+    on(m_ui.btnUndoImport, &QPushButton::clicked, &TfrmMain::btnUndoImportClick);
     for (ImportPage& p : m_pages) {
         if (!p.restoreDefault)
             continue;
@@ -797,6 +841,12 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
         m_ui.gpnlBottom->hide();
     }
     m_ui.bedtLoadExcel->clear();
+    {
+        const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
+        m_ui.cbSheet->clear();
+        m_ui.edtHeaderRow->setValue(1);
+        m_sheetsOf.clear();
+    }
     setBgIndex(m_ui.ButtonGroup2, Index);
     FormResize();
 }
@@ -891,9 +941,12 @@ bool TfrmMain::clickItem(const QString& caption)
 void TfrmMain::FormResize()
 {
     const int width = m_ui.PageControl1->width();
-    for (ImportPage& p : m_pages)
+    for (ImportPage& p : m_pages) {
         if (p.check && !p.keepsDesignPlace)
             p.check->move(width - p.check->width() - 4, kCheckBoxTop);
+        if (p.update && p.check)
+            p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
+    }
     m_ui.T3OneKeyPage->placePicture();
 }
 
@@ -1146,11 +1199,17 @@ void TfrmMain::setUpGrids()
         engine::FieldMapTable* map = &p.map;
         p.grid->setItemDelegateForColumn(app::FieldMapModel::ChoiceColumn,
                                          new app::ChoiceDelegate([map] { return map->choices; }, p.grid));
-        // Resetting a model shows every column again, so the hidden ones are hidden anew.
+        p.grid->setItemDelegateForColumn(
+            app::FieldMapModel::DateOrderColumn,
+            new app::ChoiceDelegate([] { return app::FieldMapModel::dateOrderChoices(); }, p.grid));
+        // Resetting a model shows every column again, so the hidden ones are hidden anew; the
+        // column of date orders shows only on a page with a date field.
         QTableView* view = p.grid;
-        auto hideInner = [view] {
+        app::FieldMapModel* model = p.model;
+        auto hideInner = [view, model] {
             for (int c = 2; c < engine::FieldMapTable::ColumnCount; ++c)
                 view->setColumnHidden(c, true);
+            view->setColumnHidden(app::FieldMapModel::DateOrderColumn, !model->hasDateField());
         };
         connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
         connect(p.model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToContent(view); });
@@ -1167,7 +1226,7 @@ void TfrmMain::grdExcelFocusedRecordChanged(int row)
     if (row < 0)
         return;
     const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
-    const bool editable = !hasResult || m_excel.result(row) != app::ExcelTableModel::Success;
+    const bool editable = !hasResult || !engine::isSuccess(m_excel.result(row));
     m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
@@ -1232,7 +1291,28 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
         WaitCursor wait;
         QStringList previous;
         if (!oneKey) {
-            m_excel = sheet::readFirstSheet(file);
+            if (file != m_sheetsOf) {
+                // Another workbook: its sheets, and the sheet and header row last used with it.
+                const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
+                m_ui.cbSheet->clear();
+                m_sheetsOf.clear();
+                const QStringList names = sheet::sheetNames(file);
+                m_ui.cbSheet->addItems(names);
+                m_sheetsOf = file;
+                const ImportPage* shown = activeImportPage();
+                const sheet::SheetChoice remembered = shown && shown->kind
+                                                          ? imports::rememberedSheet(*shown->kind, file)
+                                                          : sheet::SheetChoice{};
+                int at = 0;
+                try {
+                    at = sheet::chooseSheet(names, remembered.sheet, file);
+                } catch (const core::VexaError&) {
+                    at = 0; // the sheet remembered is gone from the workbook
+                }
+                m_ui.cbSheet->setCurrentIndex(at);
+                m_ui.edtHeaderRow->setValue(remembered.headerRow);
+            }
+            m_excel = sheet::readSheet(file, currentSheetChoice());
             previous = exporting::takePreviousVerdicts(m_excel);
         }
         m_excelModel->setPreviousVerdicts(std::move(previous));
@@ -1275,9 +1355,63 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
     m_resultsBeforeRehearsal.reset();
 }
 
+sheet::SheetChoice TfrmMain::currentSheetChoice() const
+{
+    sheet::SheetChoice choice;
+    // The first sheet is the default and is not named, so a workbook whose first sheet is
+    // renamed still loads as before.
+    if (m_ui.cbSheet->currentIndex() > 0)
+        choice.sheet = m_ui.cbSheet->currentText();
+    choice.headerRow = m_ui.edtHeaderRow->value();
+    return choice;
+}
+
+void TfrmMain::sheetChoiceChanged()
+{
+    if (m_state.T3oneKey || m_sheetsOf.isEmpty() || m_ui.bedtLoadExcel->text().trimmed() != m_sheetsOf)
+        return;
+    m_state.T3Load = true;
+    bedtLoadExcelRightButtonClick();
+}
+
 void TfrmMain::btnGOAccountClick() { importFromPage(false); }
 
 void TfrmMain::btnRehearseClick() { importFromPage(true); }
+
+void TfrmMain::btnUndoImportClick()
+{
+    // The restore would pull the account set from under a run.
+    if (imports::importRunning())
+        return;
+    try {
+        const imports::UndoPlan plan = imports::undoPlan();
+        if (!plan.possible) {
+            m_prompter->info(plan.text);
+            return;
+        }
+        if (!m_prompter->ask(plan.text, QStringLiteral("请确认")))
+            return;
+        QString done;
+        {
+            WaitCursor wait;
+            done = imports::undoLastImport();
+        }
+        m_prompter->info(done);
+    } catch (const core::VexaError& e) {
+        m_prompter->error(e.message());
+    }
+    if (m_historyDialog)
+        m_historyDialog->reload();
+}
+
+void TfrmMain::btnImportHistoryClick()
+{
+    if (!m_historyDialog)
+        m_historyDialog = new app::ImportHistoryDialog(this);
+    m_historyDialog->reload();
+    m_historyDialog->show();
+    m_historyDialog->raise();
+}
 
 void TfrmMain::importFromPage(bool rehearse)
 {
@@ -1287,10 +1421,13 @@ void TfrmMain::importFromPage(bool rehearse)
         return;
     app::ImportContext context{*m_prompter, *this, {}};
     imports::ImportRequest& request = context.request;
-    if (ImportPage* page = activeImportPage()) {
-        request.kind = page->kind;
-        request.map = page->grid ? &page->map : nullptr;
-        request.clear = page->check && page->check->isChecked();
+    ImportPage* shownPage = activeImportPage();
+    if (shownPage) {
+        request.kind = shownPage->kind;
+        request.map = shownPage->grid ? &shownPage->map : nullptr;
+        context.map = shownPage->grid ? &shownPage->map : nullptr;
+        request.clear = shownPage->check && shownPage->check->isChecked();
+        request.update = shownPage->update && shownPage->update->isChecked();
     }
     request.grid = &m_excel;
     request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
@@ -1299,6 +1436,7 @@ void TfrmMain::importFromPage(bool rehearse)
     request.vexaPeriodNo = m_state.VexaPeriodNo;
     request.t3PeriodNo = m_state.T3PeriodNo;
     request.fileName = m_ui.bedtLoadExcel->text().trimmed();
+    request.sheet = currentSheetChoice();
     request.T3oneKey = m_state.T3oneKey;
     request.IfImport = m_state.IfImport;
     request.rememberMap = !m_state.T3oneKey;
@@ -1345,7 +1483,13 @@ void TfrmMain::importFromPage(bool rehearse)
             w->refreshExcelGrid();
         }
     } refresh{this};
-    if (app::btnGOAccountClick(context) && !context.outcome.rehearsed)
+    const bool ran = app::btnGOAccountClick(context);
+    // The map grid shows the order each date column was read in.
+    if (ran && shownPage && shownPage->model) {
+        shownPage->map.dateOrders.insert(context.outcome.dateOrders);
+        shownPage->model->reload();
+    }
+    if (ran && !context.outcome.rehearsed)
         m_gridImported = true;
 }
 

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSpinBox;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -32,6 +33,7 @@ class QVBoxLayout;
 class NavButtonGroup;
 namespace app {
 class AccountSettings;
+class ImportHistoryDialog;
 class ExcelTableModel;
 class FieldMapModel;
 class InitResetPage;
@@ -78,6 +80,9 @@ public:
         QWidget* page = nullptr;
         QTableView* grid = nullptr;
         QCheckBox* check = nullptr;
+        // "更新已有记录", left of the clear-first box, on the pages of kinds that update by code:
+        // cbUpdate<page name without tsh>. It and the clear-first box exclude each other.
+        QCheckBox* update = nullptr;
         QPushButton* restoreDefault = nullptr; // "恢复默认": btnMapDefault<page name without tsh>
         engine::FieldMapTable map;
         app::FieldMapModel* model = nullptr; // the grid's view of map
@@ -108,6 +113,8 @@ public:
         QFrame* Panel1 = nullptr;
         QLineEdit* bedtLoadExcel = nullptr;
         QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
+        QComboBox* cbSheet = nullptr;           // the workbook's sheets, the first by default
+        QSpinBox* edtHeaderRow = nullptr;       // the sheet row of the column names
         QTabWidget* PageControl1 = nullptr;
         QWidget* accountSettingsArea = nullptr;          // tshAccount: the rows above its map grid
         app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
@@ -120,6 +127,8 @@ public:
         QPushButton* btnOutputFailed = nullptr; // 导出失败行
         QPushButton* btnTemplate = nullptr;     // 下载模板
         QPushButton* btnRehearse = nullptr;     // 试导入
+        QPushButton* btnImportHistory = nullptr; // 导入记录
+        QPushButton* btnUndoImport = nullptr;    // 撤销上次导入
         QPushButton* btnGOAccount = nullptr;
         QTimer* Timer1 = nullptr;
         // T3 pages
@@ -213,6 +222,9 @@ public:
     // Reads the linked T3 account set into the one-key page, the chart page and the state.
     void IniT3ZTInfo();
     void bedtLoadExcelRightButtonClick();
+    // The sheet or header row changed: the loaded workbook is read again with them.
+    void sheetChoiceChanged();
+    sheet::SheetChoice currentSheetChoice() const;
     // Editing of grdExcel follows the focused row: a row imported with "成功" is locked.
     void grdExcelFocusedRecordChanged(int row);
     // Redraws grdExcel after its table's texts changed in place (import results).
@@ -223,6 +235,11 @@ public:
     // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
     // for reading; the next "导入" starts from the results the rows had before.
     void btnRehearseClick();
+    // "撤销上次导入": the core's plan, confirmed, then the undo; refusals as plain messages.
+    void btnUndoImportClick();
+    // "导入记录": the history of imports in a window of its own (shown, not waited for).
+    void btnImportHistoryClick();
+    app::ImportHistoryDialog* importHistoryDialog() const { return m_historyDialog; }
     // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
     // sheet's headers, and pre-selects the map anew from the sheet's names alone.
     void btnMapDefaultClick(ImportPage& page);
@@ -340,6 +357,10 @@ private:
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     // An import ran over the rows the grid holds (their verdicts are in it).
     bool m_gridImported = false;
+    // The workbook whose sheets cbSheet lists: choosing another file lists its sheets anew
+    // (and what was remembered for it), another sheet or header row reloads the same file.
+    QString m_sheetsOf;
+    app::ImportHistoryDialog* m_historyDialog = nullptr;
     // The import of the page shown, as "导入" or as "试导入" starts it.
     void importFromPage(bool rehearse);
     bool m_rehearsing = false;

@@ -1,9 +1,10 @@
-// vexa-import import KIND FILE [--account NAME] [--clear] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
+// vexa-import import KIND FILE [--account NAME] [--sheet NAME|N] [--header-row N] [--clear | --update] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 //                  [--failed FILE [--yes]]
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
+#include "cli/SheetOptions.h"
 #include "cli/Verb.h"
 #include "connections/AccountPeriods.h"
 #include "connections/PublicMethod.h"
@@ -18,6 +19,7 @@
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
+#include "import/engine/WrittenValues.h"
 #include "sheet/WorkbookReader.h"
 
 namespace {
@@ -63,6 +65,11 @@ int runImportVerb(const cli::Args& args)
     imports::ImportRequest request;
     request.kind = kind;
     request.clear = cli::flag(args, QStringLiteral("--clear"));
+    request.update = cli::flag(args, QStringLiteral("--update"));
+    if (request.update && !kind->updatesByCode)
+        throw cli::UsageError(QStringLiteral("%1不按编码更新，不能使用 --update。").arg(kind->alias));
+    if (request.update && request.clear)
+        throw cli::UsageError(QStringLiteral("--update 和 --clear 不能同时使用：清空后没有可更新的记录。"));
     // Currencies: switch the account set's multi-currency setting on with the rows.
     request.bISEnabled = cli::flag(args, QStringLiteral("--multi-currency"));
     // Chart of accounts: what is not given keeps the account set's own setting.
@@ -76,7 +83,8 @@ int runImportVerb(const cli::Args& args)
     if (const imports::ImportRefusal refusal = imports::checkImport(request))
         return refuse(refusal);
 
-    sheet::DataTable grid = sheet::readFirstSheet(file);
+    request.sheet = cli::sheetChoice(args, file, kind);
+    sheet::DataTable grid = sheet::readSheet(file, request.sheet);
     // A failed-rows file read back: its earlier verdicts are no sheet column to map.
     exporting::takePreviousVerdicts(grid);
     engine::FieldMapTable map;
@@ -87,6 +95,18 @@ int runImportVerb(const cli::Args& args)
     imports::preselectMap(*kind, map, grid,
                           mapFile.isEmpty() ? imports::rememberedChoices(*kind, grid)
                                             : imports::readMapFile(mapFile, *kind, grid));
+    // A date column that reads either way is taken in the order given, else refused.
+    const QString dateOrder = cli::option(args, QStringLiteral("--date-order"));
+    if (!dateOrder.isEmpty() && engine::dateOrderFromText(dateOrder) == engine::DateOrder::None)
+        throw cli::UsageError(QStringLiteral("--date-order 后应为 DMY、MDY 或 YMD，而不是“%1”。").arg(dateOrder));
+    for (const engine::UndecidedDates& u : engine::undecidedDates(map, grid)) {
+        if (dateOrder.isEmpty()) {
+            cli::err(QStringLiteral("提示: ") + engine::undecidedText(u));
+            cli::err(QStringLiteral("（选项 --date-order DMY|MDY|YMD：日.月.年、月/日/年或年.月.日）"));
+            return 1;
+        }
+        map.dateOrders.insert(u.sysfield.toLower(), engine::dateOrderCode(engine::dateOrderFromText(dateOrder)));
+    }
     request.map = &map;
     request.grid = &grid;
     request.rememberMap = true;
@@ -106,13 +126,13 @@ int runImportVerb(const cli::Args& args)
     core::NullImportProgress progress;
     const imports::ImportOutcome outcome = imports::runImport(request, progress);
 
-    // One line per sheet row: its row number in the sheet (the header is row 1), the text of
+    // One line per sheet row: its row number in the sheet (the header is row 1, or the chosen header row), the text of
     // its first column and its result. A row with data that no pass took reads 未导入 and
     // counts as failed, in the summary and in the exit code.
     for (int r = 0; r < grid.rowCount(); ++r) {
         const QString result = grid.result(r);
         cli::out(QStringLiteral("%1\t%2\t%3")
-                     .arg(r + 2)
+                     .arg(r + 1 + request.sheet.headerRow)
                      .arg(grid.cell(r, 1), result.isEmpty() ? engine::kNotImported : result));
     }
     if (outcome.applied)
@@ -132,18 +152,23 @@ int runImportVerb(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("import"),
-              .summary = QStringLiteral("导入工作簿第一张表的数据（按列名匹配字段），逐行打印导入结果和汇总"),
+              .summary = QStringLiteral("导入工作簿一张表的数据（默认第一张，按列名匹配字段），逐行打印导入结果和汇总"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
                             {.name = QStringLiteral("FILE"),
                              .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = cli::join(
-                  cli::accountSetOptions(),
+                  cli::join(cli::accountSetOptions(), cli::sheetOptions()),
                   {{QStringLiteral("--clear"), {}, QStringLiteral("导入前先清空该类型的原有数据")},
+                   {QStringLiteral("--update"),
+                    {},
+                    QStringLiteral("更新已有记录：编码已存在的行更新该记录的已对应字段，新编码照常导入（基础资料和会计科目）")},
                    {QStringLiteral("--rehearse"),
                     {},
                     QStringLiteral("试导入：照常导入并打印每行结果和汇总，然后撤销对账套的全部改动")},
                    {QStringLiteral("--map"), QStringLiteral("FILE"),
                     QStringLiteral("按字段对应文件选列（由 map --save 写出，或手写）")},
+                   {QStringLiteral("--date-order"), QStringLiteral("DMY|MDY|YMD"),
+                    QStringLiteral("日期列无法从数据判断日、月先后时（如 01/09/2014）按此顺序读")},
                    {QStringLiteral("--multi-currency"), {}, QStringLiteral("币种：同时启用账套的多币种管理")},
                    {QStringLiteral("--standard"), QStringLiteral("NAME"),
                     QStringLiteral("会计科目：账套的会计准则（不给时保留账套原有的）")},

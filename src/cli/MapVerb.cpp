@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "cli/ImportKinds.h"
+#include "cli/SheetOptions.h"
 #include "cli/Verb.h"
 #include "core/VexaError.h"
 #include "import/ImportRun.h"
@@ -21,7 +22,7 @@ int runMap(const cli::Args& args)
     if (!kind)
         throw cli::UsageError(QStringLiteral("不支持的导入类型：%1（可用：%2）").arg(pos[0], kinds));
     cli::requireFile(pos[1]);
-    sheet::DataTable table = sheet::readFirstSheet(pos[1]);
+    sheet::DataTable table = sheet::readSheet(pos[1], cli::sheetChoice(args, pos[1], kind));
     exporting::takePreviousVerdicts(table);
     engine::FieldMapTable map;
     kind->fill(map);
@@ -60,8 +61,9 @@ VEXA_CLI_VERB(.name = QStringLiteral("map"),
               .arguments = {{.name = QStringLiteral("KIND"), .description = QStringLiteral("导入类型（见下表）")},
                             {.name = QStringLiteral("FILE"),
                              .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
-              .options = {{QStringLiteral("--map"), QStringLiteral("FILE"),
-                           QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
-                          {QStringLiteral("--save"), QStringLiteral("FILE"),
-                           QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
+              .options = cli::join({{QStringLiteral("--map"), QStringLiteral("FILE"),
+                                     QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
+                                    {QStringLiteral("--save"), QStringLiteral("FILE"),
+                                     QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
+                                   cli::sheetOptions()),
               .run = runMap, .details = cli::importKindsHelp);

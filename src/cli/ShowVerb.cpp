@@ -1,6 +1,7 @@
 // vexa-import show: the first sheet of a workbook as the data grid holds it.
 #include <QFileInfo>
 
+#include "cli/SheetOptions.h"
 #include "cli/Verb.h"
 #include "core/VexaError.h"
 #include "export/FailedRows.h"
@@ -38,7 +39,13 @@ int runShow(const cli::Args& args)
             throw cli::UsageError(QStringLiteral("--rows 后应为不小于0的整数，而不是“%1”。").arg(value));
     }
     cli::requireFile(pos[0]);
-    sheet::DataTable table = sheet::readFirstSheet(pos[0]);
+    if (cli::flag(args, QStringLiteral("--sheets"))) {
+        const QStringList names = sheet::sheetNames(pos[0]);
+        for (int i = 0; i < names.size(); ++i)
+            cli::out(QStringLiteral("%1\t%2").arg(i + 1).arg(names[i]));
+        return 0;
+    }
+    sheet::DataTable table = sheet::readSheet(pos[0], cli::sheetChoice(args, pos[0]));
     // An earlier round's verdicts are shown in the result column, as the grid shows them.
     const QStringList previous = exporting::takePreviousVerdicts(table);
     // The captions the data grid shows over its columns: its result column is 导入结果.
@@ -72,8 +79,10 @@ int runShow(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("show"),
-              .summary = QStringLiteral("显示工作簿第一个工作表（如导入界面的表格：导入结果列在前，制表符分隔）"),
+              .summary = QStringLiteral("显示工作簿的一个工作表（默认第一个；如导入界面的表格：导入结果列在前，制表符分隔）"),
               .arguments = {{.name = QStringLiteral("FILE"),
                              .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
-              .options = {{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")}},
+              .options = cli::join({{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")},
+                                    {QStringLiteral("--sheets"), {}, QStringLiteral("只列出工作簿中各工作表的名称")}},
+                                   cli::sheetOptions()),
               .run = runShow);

@@ -178,6 +178,16 @@ bool IniFile::removeSection(const QString& section)
     return true;
 }
 
+bool IniFile::removeKey(const QString& section, const QString& key)
+{
+    const int s = findSection(section);
+    const int k = s < 0 ? -1 : findKey(s, key);
+    if (k < 0)
+        return false;
+    m_lines.removeAt(k);
+    return true;
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     int s = findSection(section);

@@ -36,6 +36,8 @@ public:
     // Removes a section with its header and every line up to the next section, in memory.
     // Returns whether there was one.
     bool removeSection(const QString& section);
+    // Removes one key's line, in memory. Returns whether there was one.
+    bool removeKey(const QString& section, const QString& key);
     // Writes the file whole or not at all (core::writeFileWhole); with ownerOnly it is
     // readable and writable by its owner only. Returns false when the file cannot be
     // written: the file on the disk is then as it was, and lastError() tells why.

@@ -81,6 +81,24 @@ public:
     virtual void rollbackTransaction() = 0;
     // Whether a user table of that name exists (case-insensitive; views do not count).
     bool hasTable(const QString& name);
+
+    // Copies of the database, for taking an import back: a consistent copy of the database as
+    // it stands written into a file, and the database's content replaced by such a copy in one
+    // go. A backend whose databases the tool cannot copy (SQL Server: its files are the
+    // server's) returns false and does nothing.
+    virtual bool copyDatabaseTo(const QString& file)
+    {
+        (void)file;
+        return false;
+    }
+    virtual bool restoreDatabaseFrom(const QString& file)
+    {
+        (void)file;
+        return false;
+    }
+    // A digest that changes whenever anything is written into the database; empty when the
+    // backend cannot tell.
+    virtual QString contentDigest() { return {}; }
 };
 
 // Backends other than SQL Server register here before the first connection opens. A backend

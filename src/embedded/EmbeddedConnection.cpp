@@ -1,5 +1,6 @@
 #include "embedded/EmbeddedConnection.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <QAtomicInteger>
@@ -169,6 +170,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
     const QString file = isMaster(m_database) ? server.masterFile() : server.databaseFile(m_database);
     if (file.isEmpty() || !QFileInfo::exists(file))
         throw core::VexaError(QStringLiteral("无法打开登录所请求的数据库 \"%1\"。登录失败。").arg(m_database));
+    m_file = file;
 
     static QAtomicInteger<quint64> counter;
     m_connectionName = QStringLiteral("vexa-embedded-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -307,6 +309,71 @@ void EmbeddedConnection::inTransaction(F&& body)
 void EmbeddedConnection::beginTransaction() { sqlite::run(m_handle, QStringLiteral("BEGIN IMMEDIATE")); }
 
 bool EmbeddedConnection::transactionOpen() { return m_handle && !sqlite3_get_autocommit(m_handle); }
+
+namespace {
+
+// Copies the main database of one handle into that of another with SQLite's online backup.
+void backUp(sqlite3* from, sqlite3* to, const QString& what)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw core::VexaError(QStringLiteral("%1失败：%2").arg(what, QString::fromUtf8(sqlite3_errmsg(to))));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        throw core::VexaError(QStringLiteral("%1失败：%2").arg(what, QString::fromUtf8(sqlite3_errmsg(to))));
+}
+
+// A handle of a file of its own for the backup, closed on every way out.
+struct OtherFile {
+    sqlite3* handle = nullptr;
+    OtherFile(const QString& file, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+            const QString why = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+            sqlite3_close(handle);
+            handle = nullptr;
+            throw core::VexaError(QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(file), why));
+        }
+    }
+    ~OtherFile() { sqlite3_close(handle); }
+    OtherFile(const OtherFile&) = delete;
+    OtherFile& operator=(const OtherFile&) = delete;
+};
+
+} // namespace
+
+bool EmbeddedConnection::copyDatabaseTo(const QString& file)
+{
+    if (transactionOpen())
+        throw core::VexaError(QStringLiteral("数据库“%1”有未结束的事务，不能复制。").arg(m_database));
+    QFile::remove(file);
+    const OtherFile copy(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    backUp(m_handle, copy.handle, QStringLiteral("复制数据库“%1”").arg(m_database));
+    return true;
+}
+
+bool EmbeddedConnection::restoreDatabaseFrom(const QString& file)
+{
+    if (transactionOpen())
+        throw core::VexaError(QStringLiteral("数据库“%1”有未结束的事务，不能恢复。").arg(m_database));
+    const OtherFile copy(file, SQLITE_OPEN_READONLY);
+    backUp(copy.handle, m_handle, QStringLiteral("恢复数据库“%1”").arg(m_database));
+    // The procedures' caches were read from what is gone.
+    m_slots.clear();
+    return true;
+}
+
+QString EmbeddedConnection::contentDigest()
+{
+    QFile f(m_file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 void EmbeddedConnection::rollbackTransaction()
 {

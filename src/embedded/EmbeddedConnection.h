@@ -44,6 +44,13 @@ public:
     bool transactionOpen() override;
     void rollbackTransaction() override;
 
+    // Through SQLite's online backup: page by page under the database's locks, so the copy
+    // is consistent and a restore commits whole or not at all.
+    bool copyDatabaseTo(const QString& file) override;
+    bool restoreDatabaseFrom(const QString& file) override;
+    // The SHA-256 of the database file: every write transaction changes its header at least.
+    QString contentDigest() override;
+
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
 
@@ -64,6 +71,7 @@ private:
 
     QString m_folder;
     QString m_database;
+    QString m_file; // the database's file
     QString m_connectionName;
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/VexaError.h"
+#include "import/ImportHistory.h"
 #include "import/engine/StagedImport.h"
 #include "sheet/WriterMessages.h"
 
@@ -24,7 +25,7 @@ bool isBlankRow(const sheet::DataTable& data, int row)
 bool isFailedRow(const sheet::DataTable& data, int row)
 {
     const QStringView verdict = data.cellView(row, 0);
-    if (verdict == engine::kSuccess)
+    if (engine::isSuccess(verdict))
         return false;
     return !verdict.isEmpty() || !isBlankRow(data, row);
 }
@@ -80,6 +81,12 @@ int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::Wo
         writer.writeRow(cells.data(), columns + 1);
     }
     writer.finish();
+    imports::HistoryEntry written;
+    written.event = imports::kHistoryFailedRows;
+    written.failed = int(rows.size());
+    written.total = data.rowCount();
+    written.failedRowsFile = path;
+    imports::appendHistory(written); // the rows are written: a history that cannot be is no reason to fail
     return int(rows.size());
 }
 

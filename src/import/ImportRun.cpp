@@ -4,6 +4,7 @@
 #include <new>
 
 #include <atomic>
+#include <optional>
 
 #include "import/accounting/CheckPeriod.h"
 
@@ -22,9 +23,13 @@
 #include "import/basic/ImportProduct.h"
 #include "import/basic/ImportProject.h"
 #include "import/basic/ImportUnits.h"
+#include "import/ImportHistory.h"
 #include "import/MapChoices.h"
 #include "import/Rehearsal.h"
+#include "import/Undo.h"
+#include "import/engine/AccountSetConnection.h"
 #include "import/engine/StagedImport.h"
+#include "import/engine/WrittenValues.h"
 
 namespace imports {
 
@@ -110,6 +115,7 @@ std::vector<ImportKind> withSynonyms(std::vector<ImportKind> kinds)
         for (const engine::FieldDefinitionEntry& f : engine::parseFieldDefinition(QString::fromUtf8(k.definition)))
             sysNames << f.sysfield;
         k.synonyms = headerSynonymsOf(k.id, sysNames);
+        k.updatesByCode = int(k.id) <= int(KindId::Account);
     }
     return kinds;
 }
@@ -254,11 +260,24 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
-    if (request.rememberMap && mapBuilds(*request.map, *request.grid))
-        rememberChoices(*request.kind, *request.map, *request.grid); // a folder that cannot be written only forgets
+    const bool builds = mapBuilds(*request.map, *request.grid);
+    // Dates and amounts as people write them are read before anything is staged (a date column
+    // whose order is not told ends the run here); the run remembers the orders it read with.
+    if (builds)
+        outcome.dateOrders = engine::readWrittenValues(*request.map, *request.grid);
+    if (request.rememberMap && builds) {
+        engine::FieldMapTable used = *request.map;
+        used.dateOrders.insert(outcome.dateOrders);
+        // A folder that cannot be written only forgets.
+        rememberChoices(*request.kind, used, *request.grid);
+        rememberSheet(*request.kind, request.fileName, request.sheet);
+    }
     CountingProgress counting(progress);
     outcome.ran = true;
     auto runKind = [&] {
+        std::optional<engine::UpdateExisting> updating;
+        if (request.update && request.kind->updatesByCode)
+            updating.emplace();
         try {
             request.kind->run(request, counting);
         } catch (const std::bad_alloc&) {
@@ -276,14 +295,53 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
             accounting::CheckPeriod(periods);
         }
     };
-    if (request.rehearse) {
-        Rehearsal rehearsal;
-        runKind();
-        rehearsal.undo();
-        outcome.rehearsed = true;
-    } else {
-        runKind();
+    // Every run that got this far is written into the history, also one that ended with an error.
+    auto record = [&](const QString& note) {
+        HistoryEntry entry;
+        entry.event = request.rehearse ? kHistoryRehearsal : request.T3oneKey ? kHistoryOneKey : kHistoryImport;
+        entry.kind = request.kind->alias;
+        entry.file = request.fileName;
+        if (entry.file.isEmpty() && request.T3oneKey)
+            entry.file = QStringLiteral("T3:") + connections::varDBT3Name;
+        entry.sha256 = fileSha256(request.fileName);
+        const engine::ImportCounts counts = engine::importCounts(*request.grid);
+        entry.total = counts.total;
+        entry.ok = counts.ok;
+        entry.failed = counts.failed;
+        entry.note = note;
+        appendHistory(entry); // a history that cannot be written does not undo the import
+    };
+    // A general import can be taken back: the account set is copied first (where the server
+    // allows), and the copy kept once the import has written anything, also when it ended
+    // with an error after an earlier pass.
+    std::optional<UndoPoint> undoPoint;
+    if (!request.rehearse && !request.T3oneKey)
+        undoPoint.emplace(*engine::openAccountSet());
+    auto keepUndoPoint = [&] {
+        if (!undoPoint)
+            return;
+        try {
+            undoPoint->keep(*engine::openAccountSet(), request.kind->alias, request.fileName);
+        } catch (const core::VexaError&) {
+            // The import stands as it is; it only cannot be taken back.
+        }
+    };
+    try {
+        if (request.rehearse) {
+            Rehearsal rehearsal;
+            runKind();
+            rehearsal.undo();
+            outcome.rehearsed = true;
+        } else {
+            runKind();
+        }
+    } catch (const core::VexaError& e) {
+        keepUndoPoint();
+        record(e.message());
+        throw;
     }
+    keepUndoPoint();
+    record(counting.applied ? QString() : QStringLiteral("没有可导入的行"));
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
     if (outcome.applied)

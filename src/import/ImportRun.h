@@ -8,6 +8,7 @@
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "sheet/SheetChoice.h"
 
 // What both front ends call to import a sheet: the table of import kinds, the checks that
 // come before every import (with their refusals), the run and its summary line. The window's
@@ -25,6 +26,8 @@ QString embeddedNotPreparedText(const QString& accountSet);
 inline const QString kAlreadyImported = QStringLiteral("数据导入已完成，请重新选择Excel！");
 inline const QString kFullWidthEquals = QStringLiteral("Vexa准则配置中含有全角符号 = ");
 inline const QString kFullWidthSemicolon = QStringLiteral("Vexa准则配置中含有全角符号 ； ");
+// The caption of the choice to update existing records by code.
+inline const QString kUpdateCaption = QStringLiteral("更新已有记录");
 
 // ---- the kinds ------------------------------------------------------------------------
 // In the order of the navigation items; the value is also the kind's one-key step.
@@ -59,6 +62,9 @@ struct ImportKind {
     bool hidesSGroup;     // the loader hides the sheet column sGroup on this page
     // Other names a sheet may give the kind's fields, by system name (see MapChoices.h).
     engine::HeaderSynonyms synonyms;
+    // Its records have codes by which an import may update the ones the account set has
+    // (ImportRequest::update): the master data and the chart of accounts, not balances or vouchers.
+    bool updatesByCode = false;
     int oneKeyStep() const { return int(id); } // 1..10
 };
 
@@ -90,6 +96,9 @@ struct ImportRequest {
     const engine::FieldMapTable* map = nullptr; // the kind's map grid
     sheet::DataTable* grid = nullptr;           // the loaded rows; verdicts are written into it
     bool clear = false;                         // the clear-first choice
+    // "更新已有记录": a row whose code the account set has updates that record's mapped fields
+    // (its verdict engine::kUpdated) instead of being refused; only for kinds that update by code.
+    bool update = false;
     ChartSettings chart;
     bool bISEnabled = false; // currencies: switch the account set's multi-currency setting on
     bool T3oneKey = false;   // the run is a one-key step
@@ -106,6 +115,8 @@ struct ImportRequest {
     QString vexaPeriodNo;
     QString t3PeriodNo;
     QString fileName; // the workbook the rows came from, named when memory runs out
+    // The sheet and header row the rows were read from: remembered with the map's choices.
+    sheet::SheetChoice sheet;
 };
 
 // Why an import does not start. The silent ones (a run going on, nothing to import) have
@@ -148,6 +159,8 @@ struct ImportOutcome {
     bool applied = false;   // at least one batch was applied (the summary tells of it)
     int okCount = 0;        // rows imported
     QString summary;        // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
+    // The order of day and month each date field was read in (engine::readWrittenValues).
+    QHash<QString, QString> dateOrders;
 };
 
 // Runs the kind's import operation over the request (checkImport first: this does not

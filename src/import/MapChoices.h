@@ -7,6 +7,7 @@
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "sheet/SheetChoice.h"
 
 // How a kind's map grid gets its choices: what the person chose before for the same sheet
 // headers, then the names the sheet gives its columns (exactly, forgivingly, or by one of
@@ -19,8 +20,10 @@ namespace imports {
 engine::HeaderSynonyms headerSynonymsOf(KindId id, const QStringList& sysNames);
 
 // Chosen sheet columns by system name (keys lower-cased); an empty value stands for "no
-// column", which is a choice too.
+// column", which is a choice too. A date field's order of day and month stands under its
+// system name followed by kDateOrderSuffix ("DMY", "MDY" or "YMD").
 using MapChoices = QHash<QString, QString>;
+inline const QString kDateOrderSuffix = QStringLiteral(".日期顺序");
 
 // Fills the choices of a kind's map grid for a loaded sheet: the engine's matching with the
 // kind's synonyms, and over it the given choices (remembered ones, or a map file's) for the
@@ -58,5 +61,12 @@ MapChoices readMapFile(const QString& path, const ImportKind& kind, const sheet:
 // sections kept. Raises core::VexaError when the file cannot be written.
 void writeMapFile(const QString& path, const ImportKind& kind, const engine::FieldMapTable& map,
                   const sheet::DataTable& grid);
+
+// ---- the sheet and the header row --------------------------------------------------------
+// Remembered beside the column choices, by kind and workbook file name (not its folder: the
+// same report exported again elsewhere loads the same way). The defaults are not kept.
+sheet::SheetChoice rememberedSheet(const ImportKind& kind, const QString& file);
+// Returns false when the file cannot be written.
+bool rememberSheet(const ImportKind& kind, const QString& file, const sheet::SheetChoice& choice);
 
 } // namespace imports

@@ -16,6 +16,7 @@
 #include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
+#include "sheet/SheetChoice.h"
 
 namespace sheet {
 
@@ -519,7 +520,9 @@ struct Globals {
     std::vector<FormatKind> xfKinds;
     celltext::DateSystem dates = celltext::DateSystem::From1900;
     int64_t firstSheet = -1;
-    QString firstSheetName;
+    // Every worksheet: where its records start and its name, in the book's order.
+    std::vector<int64_t> sheetStarts;
+    QStringList sheetNames;
 
     // An 8-bit text of an Excel 5/95 book; false when bytes of it are no character of the
     // book's code page (they came out as replacement characters).
@@ -586,20 +589,19 @@ Globals readGlobals(StreamSource& stream, const QString& path)
             break;
         case 0x0085:
             // The first sheet in the book's order that is a worksheet.
-            if (r.size >= 6 && g.firstSheet < 0 && r.data[5] == 0) {
-                g.firstSheet = le32(r.data);
-                if (r.size >= 8) {
-                    if (g.biff5) {
-                        g.decode8(text, r.data + 7, std::min<size_t>(r.data[6], r.size - 7));
-                    } else {
-                        StringReader s;
-                        s.addSegment(r.data + 6, r.size - 6);
-                        const size_t cch = s.byte();
-                        const uint8_t flags = s.byte();
-                        s.characters(text, cch, (flags & 1) != 0);
-                    }
-                    g.firstSheetName = QString::fromStdU16String(text);
+            if (r.size >= 6 && r.data[5] == 0) {
+                if (g.firstSheet < 0)
+                    g.firstSheet = le32(r.data);
+                text.clear();
+                if (g.biff5 && r.size >= 7) {
+                    g.decode8(text, r.data + 7, std::min<size_t>(r.data[6], r.size - 7));
+                } else if (!g.biff5 && r.size >= 8) {
+                    StringReader s;
+                    s.addSegment(r.data + 6, r.size - 6);
+                    s.richString(text, true);
                 }
+                g.sheetStarts.push_back(le32(r.data));
+                g.sheetNames << QString::fromStdU16String(text);
             }
             break;
         case 0x00FC: {
@@ -820,7 +822,9 @@ void readSheet(StreamSource& stream, Globals& g, SheetBuilder& builder)
 
 } // namespace
 
-DataTable readBiff(const QString& path)
+DataTable readBiff(const QString& path) { return readBiff(path, SheetChoice{}); }
+
+DataTable readBiff(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     bool streamRead = false;
     QString sheetName;
@@ -841,9 +845,18 @@ DataTable readBiff(const QString& path)
             stream = std::make_unique<ChainSource>(cf, book.start, book.size);
         streamRead = true;
         Globals g = readGlobals(*stream, path);
+        if (names) {
+            *names = g.sheetNames;
+            return {};
+        }
+        if (!g.sheetStarts.empty()) {
+            const int chosen = chooseSheet(g.sheetNames, choice.sheet, path);
+            g.firstSheet = g.sheetStarts[size_t(chosen)];
+            sheetName = g.sheetNames.value(chosen);
+        }
         SheetBuilder builder;
+        builder.skipRowsAbove(choice.headerRow - 1);
         g.strings.handOver(builder);
-        sheetName = g.firstSheetName;
         readSheet(*stream, g, builder);
         return builder.finish();
     } catch (const CellDamaged& d) {

@@ -2,6 +2,7 @@
 // UTF-16 with its mark (what a spreadsheet writes as "Unicode text"), else GB18030.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
+#include "sheet/SheetChoice.h"
 #include "sheet/WorkbookReader.h"
 
 namespace sheet {
@@ -83,14 +85,27 @@ QStringDecoder decoderFor(Encoding e)
 }
 
 // The separator that the header line uses most (outside quotes); a comma when none appears.
-QChar separatorOf(const QString& text)
+// Told by the header line: the first one, or the one after the title lines a chosen header
+// row leaves above it.
+QChar separatorOf(const QString& text, int titleLines = 0)
 {
     int comma = 0, semicolon = 0, tab = 0;
     bool quoted = false;
+    QChar last;
     for (const QChar c : text) {
+        const bool lineEnd = !quoted && (c == u'\n' || (c == u'\r'));
+        const bool secondHalf = c == u'\n' && last == u'\r';
+        last = c;
+        if (lineEnd && titleLines > 0) {
+            if (!secondHalf)
+                --titleLines;
+            continue;
+        }
+        if (titleLines > 0 && c != u'"')
+            continue;
         if (c == u'"')
             quoted = !quoted;
-        else if (!quoted && (c == u'\n' || c == u'\r'))
+        else if (lineEnd && !secondHalf)
             break;
         else if (!quoted && c == u',')
             ++comma;
@@ -234,12 +249,21 @@ void feedDecoded(Fields& fields, const QStringDecoder& decoder, const QString& t
 
 } // namespace
 
-DataTable readText(const QString& path);
+DataTable readText(const QString& path, int headerRow);
 
-DataTable readCsv(const QString& path)
+DataTable readCsv(const QString& path) { return readCsv(path, SheetChoice{}); }
+
+DataTable readCsv(const QString& path, const SheetChoice& choice, QStringList* names)
 {
+    // A text table is one sheet, named after its file.
+    const QStringList sheets{QFileInfo(path).completeBaseName()};
+    if (names) {
+        *names = sheets;
+        return {};
+    }
+    chooseSheet(sheets, choice.sheet, path);
     try {
-        return readText(path);
+        return readText(path, choice.headerRow);
     } catch (const CellDamaged& d) {
         throw core::VexaError(messages::damagedCell(path, QString(), d));
     } catch (const LimitExceeded& e) {
@@ -249,7 +273,7 @@ DataTable readCsv(const QString& path)
     }
 }
 
-DataTable readText(const QString& path)
+DataTable readText(const QString& path, int headerRow)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -261,6 +285,7 @@ DataTable readText(const QString& path)
 
     QStringDecoder decoder = decoderFor(encoding);
     SheetBuilder builder;
+    builder.skipRowsAbove(headerRow - 1);
     std::optional<Fields> fields;
     for (;;) {
         const QByteArray piece = file.read(kChunk);
@@ -268,12 +293,12 @@ DataTable readText(const QString& path)
             break;
         const QString text = decoder.decode(piece);
         if (!fields)
-            fields.emplace(builder, separatorOf(text));
+            fields.emplace(builder, separatorOf(text, headerRow - 1));
         feedDecoded(*fields, decoder, text, encoding, piece);
     }
     const QString rest = decoder.decode(QByteArray());
     if (!fields)
-        fields.emplace(builder, separatorOf(rest));
+        fields.emplace(builder, separatorOf(rest, headerRow - 1));
     feedDecoded(*fields, decoder, rest, encoding, QByteArray());
     fields->end();
     return builder.finish();

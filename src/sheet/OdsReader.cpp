@@ -21,6 +21,7 @@
 #include "sheet/ReadLimits.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
+#include "sheet/SheetChoice.h"
 #include "sheet/WorkbookReader.h"
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
@@ -151,7 +152,12 @@ bool isForeign(std::string_view name)
 
 class ContentReader {
 public:
-    ContentReader(Scanner& xml, SheetBuilder& builder) : m_xml(xml), m_builder(builder) {}
+    // Reads the table at that place (from 0) among the document's tables; with names given,
+    // reads none and collects every table's name instead.
+    ContentReader(Scanner& xml, SheetBuilder& builder, int target = 0, QStringList* names = nullptr)
+        : m_xml(xml), m_builder(builder), m_target(target), m_names(names)
+    {
+    }
 
     void read()
     {
@@ -181,13 +187,19 @@ private:
             return;
         }
         if (n == "table") {
-            if (!m_inTable && !m_sawTable) {
+            if (!m_inTable && m_nested == 0 && m_names) {
+                m_sawTable = true;
+                std::string name;
+                xml::appendDecoded(name, xml::attribute(t.attrs, "name"), false);
+                *m_names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+                m_nested += empty ? 0 : 1;
+            } else if (!m_inTable && m_nested == 0 && m_tables++ == m_target) {
                 m_sawTable = true;
                 xml::appendDecoded(m_sheetName, xml::attribute(t.attrs, "name"), false);
                 m_inTable = !empty;
                 m_done = empty;
             } else if (!empty) {
-                ++m_nested; // a table inside the first one, or a later table
+                ++m_nested; // a table inside the chosen one, or another table
             }
             return;
         }
@@ -235,7 +247,7 @@ private:
             if (m_nested > 0)
                 --m_nested;
             else if (m_inTable)
-                m_done = true; // the first table is all the grid takes
+                m_done = true; // the chosen table is all the grid takes
             return;
         }
         if (!m_inTable || m_nested > 0)
@@ -395,7 +407,10 @@ private:
     Scanner& m_xml;
     SheetBuilder& m_builder;
     bool m_sawTable = false, m_inTable = false, m_done = false;
-    int m_nested = 0;  // tables open inside the first one
+    int m_target = 0;
+    int m_tables = 0; // tables met at the top level
+    QStringList* m_names = nullptr;
+    int m_nested = 0;  // tables open inside the chosen one, or tables passed over
     int m_foreign = 0; // elements open inside a comment or drawing of a cell
     bool m_inRow = false, m_inCell = false, m_covered = false;
     long m_row = 0, m_col = 0, m_rowRepeat = 1, m_colRepeat = 1;
@@ -407,7 +422,7 @@ private:
     int m_paragraphs = 0, m_inParagraph = 0;
 };
 
-DataTable read(const QString& path, QString& sheetName)
+DataTable read(const QString& path, int target, QStringList* names, QString& sheetName, int headerRow = 1)
 {
     zip::Package package(path);
     const zip::Package::Entry* content = package.find("content.xml");
@@ -418,7 +433,8 @@ DataTable read(const QString& path, QString& sheetName)
     options.declarations = false;
     Scanner xml(stream, options);
     SheetBuilder builder;
-    ContentReader reader(xml, builder);
+    builder.skipRowsAbove(headerRow - 1);
+    ContentReader reader(xml, builder, target, names);
     try {
         reader.read();
     } catch (const CellDamaged&) {
@@ -428,15 +444,31 @@ DataTable read(const QString& path, QString& sheetName)
     return builder.finish();
 }
 
+// A sheet chosen by name is found by a first pass over the tables' names.
+DataTable read(const QString& path, const SheetChoice& choice, QStringList* names, QString& sheetName)
+{
+    if (names)
+        return read(path, 0, names, sheetName);
+    int target = 0;
+    if (!choice.sheet.trimmed().isEmpty()) {
+        QStringList all;
+        read(path, 0, &all, sheetName);
+        target = chooseSheet(all, choice.sheet, path);
+    }
+    return read(path, target, nullptr, sheetName, choice.headerRow);
+}
+
 } // namespace
 
-DataTable readOds(const QString& path)
+DataTable readOds(const QString& path) { return readOds(path, SheetChoice{}); }
+
+DataTable readOds(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
     QString sheetName;
     try {
-        return read(path, sheetName);
+        return read(path, choice, names, sheetName);
     } catch (const CellDamaged& d) {
         throw core::VexaError(messages::damagedCell(path, sheetName, d));
     } catch (const PartDamaged& d) {

@@ -94,6 +94,8 @@ void SheetBuilder::putPending(long col, const char16_t* data, size_t length)
 // ends in a cell at its far corner with nothing in it costs what its real cells cost.
 void SheetBuilder::setCell(long row, long col, QStringView text)
 {
+    if (skips(row))
+        return;
     place(row, col, text.size());
     if (text.isEmpty())
         return;
@@ -107,6 +109,8 @@ void SheetBuilder::setCell(long row, long col, QStringView text)
 
 void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 {
+    if (skips(row))
+        return;
     // The bound of one cell is told by its bytes before they are decoded, by its characters
     // afterwards.
     checkPlace(row, col);
@@ -137,6 +141,8 @@ void SheetBuilder::setCellUtf8(long row, long col, std::string_view utf8)
 
 void SheetBuilder::setCellShared(long row, long col, QStringView text)
 {
+    if (skips(row))
+        return;
     place(row, col, text.size());
     if (text.isEmpty())
         return;

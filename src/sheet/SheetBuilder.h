@@ -34,6 +34,11 @@ public:
     // Hands a block of texts (a workbook's shared strings) to the table.
     void adoptTexts(std::unique_ptr<char16_t[]> block, uint32_t size) { m_table.adoptText(std::move(block), size); }
 
+    // Cells of sheet rows above this one (counted from 0) are not read: title lines above the
+    // header of a chosen header row.
+    void skipRowsAbove(long row) { m_firstRow = row < 0 ? 0 : row; }
+    bool skips(long row) const { return row < m_firstRow; }
+
     // A hint for readers that know the sheet's size.
     void expectRows(long rows) { m_expectRows = rows; }
     // Refuses at once (LimitExceeded) what a reader is about to add when it would take the
@@ -79,6 +84,7 @@ private:
     long m_currentRow = -1; // row being collected
     long m_minCol = -1;
     long m_expectRows = 0;
+    long m_firstRow = 0;
     uint64_t m_cells = 0;          // cells the table keeps, blank rows counting one
     uint64_t m_text = 0;           // characters of the texts set, each cell counting one more
     std::vector<QString> m_header; // by sheet column; null where blank

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/VexaError.h"
+#include "sheet/BiffReader.h"
 #include "sheet/ReaderMessages.h"
 #include "sheet/ZipPackage.h"
 
@@ -87,7 +88,7 @@ bool isTextTable(const QString& path)
     return suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
 }
 
-DataTable readDetected(const QString& path);
+DataTable readDetected(const QString& path, const SheetChoice& choice, QStringList* names = nullptr);
 
 } // namespace
 
@@ -137,20 +138,43 @@ DataTable readFirstSheet(const QString& path)
     // Out of memory anywhere in a load ends with the same message and keeps nothing of the
     // file; each reader says so for its own allocations, this catches the rest.
     try {
-        return readDetected(path);
+        return readDetected(path, SheetChoice{});
     } catch (const std::bad_alloc&) {
         throw core::VexaError(messages::tooLarge(path));
     }
 }
 
+DataTable readSheet(const QString& path, const SheetChoice& choice)
+{
+    try {
+        return readDetected(path, choice);
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
+    }
+}
+
+QStringList sheetNames(const QString& path)
+{
+    QStringList names;
+    try {
+        readDetected(path, SheetChoice{}, &names);
+    } catch (const std::bad_alloc&) {
+        throw core::VexaError(messages::tooLarge(path));
+    }
+    return names;
+}
+
 namespace {
-DataTable readDetected(const QString& path)
+DataTable readDetected(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     switch (detectWorkbookFormat(path)) {
-    case WorkbookFormat::Xls: return readXls(path);
-    case WorkbookFormat::Xlsx: return readXlsx(path);
-    case WorkbookFormat::Ods: return readOds(path);
-    case WorkbookFormat::Csv: return readCsv(path);
+    case WorkbookFormat::Xls:
+        if (!QFileInfo::exists(path))
+            throw core::VexaError(messages::missing(path));
+        return readBiff(path, choice, names);
+    case WorkbookFormat::Xlsx: return readXlsx(path, choice, names);
+    case WorkbookFormat::Ods: return readOds(path, choice, names);
+    case WorkbookFormat::Csv: return readCsv(path, choice, names);
     case WorkbookFormat::Encrypted: throw core::VexaError(messages::encrypted(path));
     case WorkbookFormat::Html: throw core::VexaError(messages::html(path));
     case WorkbookFormat::Unknown: break;

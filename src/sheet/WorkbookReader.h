@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "sheet/DataTable.h"
+#include "sheet/SheetChoice.h"
 
 namespace sheet {
 
@@ -30,6 +31,18 @@ DataTable readXls(const QString& path);
 DataTable readXlsx(const QString& path);
 DataTable readOds(const QString& path);
 DataTable readCsv(const QString& path);
+
+// The chosen sheet of a workbook, its header on the chosen row, rows above it not read; the
+// defaults read as readFirstSheet does. A sheet the workbook does not have raises
+// core::VexaError naming those it has.
+DataTable readSheet(const QString& path, const SheetChoice& choice);
+// The names of the workbook's sheets in the book's order (a text table: its file's name).
+QStringList sheetNames(const QString& path);
+
+// The same for each format; with names given, only the sheets' names are read into it.
+DataTable readXlsx(const QString& path, const SheetChoice& choice, QStringList* names = nullptr);
+DataTable readOds(const QString& path, const SheetChoice& choice, QStringList* names = nullptr);
+DataTable readCsv(const QString& path, const SheetChoice& choice, QStringList* names = nullptr);
 
 // The file filter of the open dialog.
 QString workbookFileFilter();

@@ -22,6 +22,7 @@
 #include "sheet/ReaderMessages.h"
 #include "sheet/SheetBuilder.h"
 #include "sheet/WorkbookReader.h"
+#include "sheet/SheetChoice.h"
 #include "sheet/XmlScanner.h"
 #include "sheet/ZipPackage.h"
 
@@ -222,10 +223,10 @@ private:
 };
 
 struct WorkbookInfo {
-    std::string firstSheetId;
-    std::string firstSheetName;
     bool date1904 = false;
     int sheets = 0;
+    std::vector<std::string> sheetIds; // every sheet's relationship, in the book's order
+    QStringList sheetNames;
 };
 
 std::string folderOf(const std::string& part)
@@ -496,7 +497,8 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
         throw ContentBroken{};
 }
 
-DataTable read(const QString& path, QString& sheetName)
+// The chosen sheet of the book, or with names given only the names of its sheets.
+DataTable read(const QString& path, const SheetChoice& choice, QString& sheetName, QStringList* names = nullptr)
 {
     Package package(path);
     // The workbook part, named by the package's relationships (usually xl/workbook.xml).
@@ -531,22 +533,30 @@ DataTable read(const QString& path, QString& sheetName)
                 const std::string_view d = attribute(t.attrs, "date1904");
                 info.date1904 = d == "1" || d == "true";
             } else if (t.name == "sheet") {
-                if (info.sheets == 0)
-                    appendText(info.firstSheetName, attribute(t.attrs, "name"), false);
-                if (info.sheets++ == 0)
-                    info.firstSheetId = std::string(
-                        attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id") : attribute(t.attrs, "r:id"));
+                const std::string id(attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id")
+                                                                         : attribute(t.attrs, "r:id"));
+                ++info.sheets;
+                std::string name;
+                appendText(name, attribute(t.attrs, "name"), false);
+                info.sheetIds.push_back(id);
+                info.sheetNames << QString::fromUtf8(name.data(), qsizetype(name.size()));
             }
         }
     }
     if (info.sheets == 0)
         throw NoSheets{};
-    sheetName = QString::fromUtf8(info.firstSheetName.data(), qsizetype(info.firstSheetName.size()));
+    if (names) {
+        *names = info.sheetNames;
+        return {};
+    }
+    const int chosen = chooseSheet(info.sheetNames, choice.sheet, path);
+    const std::string& chosenId = info.sheetIds[size_t(chosen)];
+    sheetName = info.sheetNames.value(chosen);
 
     const std::vector<Relationship> rels = readRelationships(package, workbookPart);
     std::string sheetPart;
     for (const Relationship& r : rels)
-        if (r.id == info.firstSheetId)
+        if (r.id == chosenId)
             sheetPart = r.target;
     const Package::Entry* sheetEntry = sheetPart.empty() ? nullptr : package.find(sheetPart);
     if (!sheetEntry)
@@ -568,6 +578,7 @@ DataTable read(const QString& path, QString& sheetName)
     }
 
     SheetBuilder builder;
+    builder.skipRowsAbove(choice.headerRow - 1);
     strings.handOver(builder);
     {
         EntryStream stream(package, *sheetEntry);
@@ -580,13 +591,15 @@ DataTable read(const QString& path, QString& sheetName)
 
 } // namespace
 
-DataTable readXlsx(const QString& path)
+DataTable readXlsx(const QString& path) { return readXlsx(path, SheetChoice{}); }
+
+DataTable readXlsx(const QString& path, const SheetChoice& choice, QStringList* names)
 {
     if (!QFileInfo::exists(path))
         throw core::VexaError(messages::missing(path));
     QString sheetName;
     try {
-        return read(path, sheetName);
+        return read(path, choice, sheetName, names);
     } catch (const CellDamaged& d) {
         throw core::VexaError(messages::damagedCell(path, sheetName, d));
     } catch (const PartDamaged& d) {

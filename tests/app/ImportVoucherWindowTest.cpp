@@ -12,6 +12,7 @@
 #include "import/ImportRun.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/models/ExcelTableModel.h"
+#include "app/models/FieldMapModel.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
 #include "demo/Demo.h"
@@ -362,3 +363,36 @@ TEST_F(ImportVoucherWindowTest, WithT3LinkedTheIdsAreReservedAndTheT3TypesCopied
 }
 
 } // namespace
+
+// Dates that read either way are asked about before the run; the order answered and the ones
+// the values showed stand in the map grid's 日期顺序 column. Negatives in brackets land negative.
+TEST_F(ImportVoucherWindowTest, ADateColumnThatReadsEitherWayIsAskedAndShownInTheMap)
+{
+    chooseThroughTheDialog();
+    openVoucherPage();
+    load({
+        line("01/04/2014", kJi, "6", "1001", QStringLiteral("冲销"), "(20.50)", ""),
+        line("01/04/2014", kJi, "6", "6001", QStringLiteral("冲销"), "", "20.50-"),
+    });
+    TfrmMain::ImportPage* page = nullptr;
+    for (TfrmMain::ImportPage& p : window->importPages())
+        if (p.kind && p.kind->id == imports::KindId::Voucher)
+            page = &p;
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->grid->isColumnHidden(app::FieldMapModel::DateOrderColumn));
+    prompter.answer(true); // 日.月.年
+    press();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].kind, QStringLiteral("ask"));
+    EXPECT_EQ(prompter.entries()[0].text,
+              QStringLiteral("列“日期”的日期（如“01/04/2014”）可按日.月.年读，也可按月/日/年读，请指定日期顺序。\r\n"
+                             "按日.月.年（日在前）读吗？选“否”按月/日/年（月在前）读。"));
+    EXPECT_EQ(joined(results()), joined({kOk, kOk}));
+    EXPECT_TRUE(vouchers().contains(QStringLiteral("记-6|2014-04-01|2014/4|-20.5|-20.5|2"))) << joined(vouchers());
+    QAbstractItemModel* m = page->grid->model();
+    EXPECT_EQ(m->headerData(app::FieldMapModel::DateOrderColumn, Qt::Horizontal).toString(), QStringLiteral("日期顺序"));
+    EXPECT_EQ(m->data(m->index(0, app::FieldMapModel::DateOrderColumn)).toString(), QStringLiteral("日.月.年"));
+    // Only the date rows take an order.
+    EXPECT_EQ(m->data(m->index(1, app::FieldMapModel::DateOrderColumn)).toString(), QString());
+    EXPECT_FALSE(m->flags(m->index(1, app::FieldMapModel::DateOrderColumn)) & Qt::ItemIsEditable);
+}

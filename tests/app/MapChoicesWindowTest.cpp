@@ -1,11 +1,18 @@
 // The map grids of the window with headers as people write them, the choices remembered
 // when an import runs and offered again after the window is opened anew, and "恢复默认".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTableView>
 
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
+#include "app/dialogs/ImportHistoryDialog.h"
+#include "app/models/ExcelTableModel.h"
 #include "app/models/FieldMapModel.h"
 #include "core/IniFile.h"
 #include "db/Connection.h"
@@ -141,4 +148,124 @@ TEST_F(MapChoicesWindowTest, EveryImportPageHasItsRestoreDefaultButton)
         EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.grid->geometry()));
         EXPECT_FALSE(p.restoreDefault->geometry().intersects(p.check->geometry()));
     }
+}
+
+TEST_F(MapChoicesWindowTest, TheSheetAndHeaderRowLoadTheRowsAndAreRememberedWithTheWorkbook)
+{
+    workbook = home.file(QStringLiteral("导出.xlsx"));
+    {
+        lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+        lxw_worksheet* notes = workbook_add_worksheet(book, "说明");
+        lxw_worksheet* depts = workbook_add_worksheet(book, "部门");
+        worksheet_write_string(notes, 0, 0, "导出说明", nullptr);
+        const char* rows[][3] = {{"部门资料", "", ""}, {"部门编码", "部门名称", "上级编码"}, {"76", "采购部", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (*rows[r][c])
+                    worksheet_write_string(depts, lxw_row_t(r), lxw_col_t(c), rows[r][c], nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    window->ui().bedtLoadExcelButton->trigger();
+    QComboBox* sheets = window->ui().cbSheet;
+    QSpinBox* headerRow = window->ui().edtHeaderRow;
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->currentText(), QStringLiteral("说明"));
+    EXPECT_EQ(window->excelTable().columns(), (QStringList{"importresult", "导出说明"}));
+
+    // Each choice reads the workbook again.
+    sheets->setCurrentIndex(1);
+    emit sheets->activated(1);
+    headerRow->setValue(2);
+    EXPECT_EQ(window->excelTable().columns(), (QStringList{"importresult", "部门编码", "部门名称", "上级编码"}));
+    EXPECT_EQ(shownChoices(), (QStringList{"部门编码", "部门名称", "上级编码"}));
+    window->ui().btnGOAccount->click();
+    EXPECT_EQ(departments(QStringLiteral("76")), 1);
+
+    // After a restart the same workbook opens on the sheet and row it was imported from.
+    reopen();
+    window->ui().bedtLoadExcelButton->trigger();
+    EXPECT_EQ(window->ui().cbSheet->currentText(), QStringLiteral("部门"));
+    EXPECT_EQ(window->ui().edtHeaderRow->value(), 2);
+    EXPECT_EQ(window->excelTable().cell(0, 1), QStringLiteral("76"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MapChoicesWindowTest, UpdateExistingRecordsOnThePagesOfKindsWithCodes)
+{
+    for (const TfrmMain::ImportPage& p : window->importPages()) {
+        if (!p.kind)
+            continue;
+        SCOPED_TRACE(p.pageName.toStdString());
+        EXPECT_EQ(p.update != nullptr, p.kind->updatesByCode);
+        if (!p.update)
+            continue;
+        EXPECT_EQ(p.update->text(), QStringLiteral("更新已有记录"));
+        // It and the clear-first box exclude each other.
+        p.update->setChecked(true);
+        EXPECT_FALSE(p.check->isChecked());
+        p.check->setChecked(true);
+        EXPECT_FALSE(p.update->isChecked());
+    }
+    EXPECT_EQ(page().update->objectName(), QStringLiteral("cbUpdateDepartment"));
+
+    load({"部门编码", "部门名称", "上级编码"}, {{"77", "研发部", ""}});
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(departments(QStringLiteral("77")), 1);
+    load({"部门编码", "部门名称", "上级编码"}, {{"77", "研发中心", ""}, {"78", "测试部", ""}});
+    page().update->setChecked(true);
+    window->ui().btnGOAccount->click();
+    EXPECT_EQ(window->excelTable().result(0), QStringLiteral("成功（更新）"));
+    EXPECT_EQ(window->ui().lblMsgInfo->text(), QStringLiteral("导入完成(总计：2行;成功导入：2行;失败：0行)"));
+    // An updated row is a success: drawn plain and locked like one.
+    EXPECT_FALSE(window->excelModel()->isErrorRow(0));
+    EXPECT_TRUE(window->excelModel()->isLockedRow(0));
+    EXPECT_EQ(departments(QStringLiteral("78")), 1);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MapChoicesWindowTest, TheImportHistoryShowsTheLatestImportFirst)
+{
+    load({"部门编码", "部门名称", "上级编码"}, {{"79", "行政部", ""}});
+    window->ui().btnRehearse->click();
+    window->ui().btnGOAccount->click();
+    window->ui().btnImportHistory->click();
+    app::ImportHistoryDialog* dialog = window->importHistoryDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导入记录"));
+    QTableWidget* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdImportHistory"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), QStringLiteral("类型"));
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("导入"));
+    EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("试导入"));
+    EXPECT_EQ(table->item(0, 6)->text(), workbook);
+    EXPECT_EQ(table->item(0, 7)->text().size(), 64);
+    EXPECT_EQ(table->item(0, 9)->text(), QStringLiteral("1"));
+}
+
+TEST_F(MapChoicesWindowTest, UndoTheLastImportAfterConfirming)
+{
+    load({"部门编码", "部门名称", "上级编码"}, {{"80", "法务部", ""}});
+    window->ui().btnGOAccount->click();
+    ASSERT_EQ(departments(QStringLiteral("80")), 1);
+    EXPECT_TRUE(window->ui().btnUndoImport->isVisibleTo(window.get()));
+    EXPECT_EQ(window->ui().btnUndoImport->text(), QStringLiteral("撤销上次导入"));
+
+    prompter.answer(false); // No: nothing happens
+    window->ui().btnUndoImport->click();
+    ASSERT_EQ(prompter.entries().size(), 1u);
+    EXPECT_EQ(prompter.entries()[0].title, QStringLiteral("请确认"));
+    EXPECT_TRUE(prompter.entries()[0].text.startsWith(QStringLiteral("撤销"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(departments(QStringLiteral("80")), 1);
+
+    prompter.clear();
+    prompter.answer(true);
+    window->ui().btnUndoImport->click();
+    EXPECT_EQ(departments(QStringLiteral("80")), 0);
+    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("已恢复到那次导入之前。"))) << prompter.lastText().toStdString();
+    // Nothing left to take back.
+    prompter.clear();
+    window->ui().btnUndoImport->click();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("没有可撤销的导入"))) << prompter.lastText().toStdString();
 }

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
 #include "connections/PublicMethod.h"
+#include "import/ImportHistory.h"
+#include "import/Undo.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
@@ -125,6 +128,17 @@ TEST_F(T3OneKeyRun, OneYearEndsWithEveryStepDoneAndTheAccountSetHoldingThatYear)
     EXPECT_EQ(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
     EXPECT_FALSE(state.bT3Years);
     EXPECT_TRUE(observer.endedRun);
+    // Each step that imported is in the history, named by the T3 account set it came from; a
+    // one-key step makes no undo point (the migration clears and refills the account set).
+    const QList<imports::HistoryEntry> history = imports::readHistory();
+    ASSERT_FALSE(history.isEmpty());
+    for (const imports::HistoryEntry& e : history) {
+        EXPECT_EQ(e.event, imports::kHistoryOneKey);
+        EXPECT_EQ(e.file, QStringLiteral("T3:UFDATA_001_2014"));
+    }
+    EXPECT_EQ(history.last().kind, QStringLiteral("凭证"));
+    EXPECT_EQ(history.last().failed, 0);
+    EXPECT_FALSE(QFileInfo::exists(fx.home().file(imports::kUndoFolder)));
 
     // A second run replaces what the first wrote.
     ASSERT_EQ(run().labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));

@@ -1,5 +1,7 @@
 #include "app/models/ExcelTableModel.h"
 
+#include "import/engine/StagedImport.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -45,12 +47,12 @@ bool ExcelTableModel::isErrorRow(int row) const
     const QStringView result = m_table.cellView(row, 0);
     if (result.isEmpty()) {
         const QString previous = m_previous.value(row);
-        return !previous.isEmpty() && previous != Success;
+        return !previous.isEmpty() && !engine::isSuccess(previous);
     }
-    return result != Success;
+    return !engine::isSuccess(result);
 }
 
-bool ExcelTableModel::isLockedRow(int row) const { return m_table.cellView(row, 0) == Success; }
+bool ExcelTableModel::isLockedRow(int row) const { return engine::isSuccess(m_table.cellView(row, 0)); }
 
 QFont ExcelTableModel::errorFont()
 {

@@ -1,5 +1,7 @@
 #include "app/models/FieldMapModel.h"
 
+#include "import/engine/WrittenValues.h"
+
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
@@ -35,13 +37,32 @@ QColor FieldMapModel::requiredColor() { return QGuiApplication::palette().color(
 int FieldMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 int FieldMapModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : engine::FieldMapTable::ColumnCount;
+    return parent.isValid() ? 0 : engine::FieldMapTable::ColumnCount + 1;
+}
+
+QStringList FieldMapModel::dateOrderChoices()
+{
+    return {QString(), engine::dateOrderCaption(engine::DateOrder::DMY), engine::dateOrderCaption(engine::DateOrder::MDY),
+            engine::dateOrderCaption(engine::DateOrder::YMD)};
+}
+
+bool FieldMapModel::hasDateField() const
+{
+    for (int r = 0; r < m_map.rowCount(); ++r)
+        if (engine::isDateField(m_map.cell(r, 2)))
+            return true;
+    return false;
 }
 
 QVariant FieldMapModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_map.rowCount())
         return {};
+    if (index.column() == DateOrderColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return engine::isDateField(m_map.cell(index.row(), 2))
+                   ? engine::dateOrderCaption(engine::dateOrderFromText(
+                         m_map.dateOrders.value(m_map.cell(index.row(), 0).toLower())))
+                   : QString();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return m_map.cell(index.row(), index.column());
@@ -65,6 +86,8 @@ QVariant FieldMapModel::headerData(int section, Qt::Orientation orientation, int
         return SysCaption;
     if (section == ChoiceColumn)
         return ExcelCaption;
+    if (section == DateOrderColumn)
+        return DateOrderCaption;
     return QString();
 }
 
@@ -73,13 +96,25 @@ Qt::ItemFlags FieldMapModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == ChoiceColumn)
+    if (index.column() == ChoiceColumn
+        || (index.column() == DateOrderColumn && engine::isDateField(m_map.cell(index.row(), 2))))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool FieldMapModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == Qt::EditRole && index.column() == DateOrderColumn && index.row() < m_map.rowCount()
+        && engine::isDateField(m_map.cell(index.row(), 2))) {
+        const QString key = m_map.cell(index.row(), 0).toLower();
+        const engine::DateOrder order = engine::dateOrderFromText(value.toString());
+        if (order == engine::DateOrder::None)
+            m_map.dateOrders.remove(key);
+        else
+            m_map.dateOrders.insert(key, engine::dateOrderCode(order));
+        Q_EMIT dataChanged(index, index);
+        return true;
+    }
     if (role != Qt::EditRole || index.column() != ChoiceColumn || index.row() >= m_map.rowCount())
         return false;
     // Taken as it stands: a sheet's column name may itself end in a blank.

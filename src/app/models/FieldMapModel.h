@@ -9,13 +9,19 @@ namespace app {
 
 // A map grid over its page's field-map table: six columns by position, of which the
 // window shows "系统列名" (read-only) and "文档列名" (chosen from the data grid's column
-// names, or typed). Rows of required fields are drawn in the required style.
+// names, or typed), and on pages with a date field the "日期顺序" of each date column. Rows of required fields are drawn in the required style.
 class FieldMapModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static inline const QString SysCaption = QStringLiteral("系统列名");
     static inline const QString ExcelCaption = QStringLiteral("文档列名");
     static constexpr int ChoiceColumn = 1;
+    // After the six columns of the table: a date field's order of day and month, chosen or
+    // read from its values ("日.月.年", "月/日/年", "年.月.日"; empty: read from the values).
+    static constexpr int DateOrderColumn = engine::FieldMapTable::ColumnCount;
+    static inline const QString DateOrderCaption = QStringLiteral("日期顺序");
+    static QStringList dateOrderChoices();
+    bool hasDateField() const;
 
     explicit FieldMapModel(engine::FieldMapTable& map, QObject* parent = nullptr);
 

@@ -114,6 +114,7 @@ engine::Pass accountsPass(const QString& szZhunZe, const QString& szCodeRule, co
             lookedUp())
         .on(QStringLiteral("CurrencyTypeID"), currency());
     pass.clearFirst = engine::truncateFirst(kAccountsTable);
+    pass.update = engine::UpdateByCode{QStringLiteral("accountcode")};
     pass.trailingCalls.push_back({kUpdateSetSystem, {szZhunZe, szCodeRule, sAccounts}});
     return pass;
 }

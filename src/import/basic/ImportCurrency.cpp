@@ -54,6 +54,9 @@ engine::Pass currencyPass(bool bEnabled)
     pass.accepts = [](const sheet::DataTable& data, int row) { return !engine::trimmed(data.cell(row, 2)).isEmpty(); };
     pass.refusal = [](const sheet::DataTable& data, int) { return engine::emptyCellReason(data, 2); };
     pass.clearFirst = engine::clearWith(kCurrencyClearFirst);
+    // Which currency is the home one is settled after the rows (currencyFollowUp): an update
+    // keeps it.
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code"), {QStringLiteral("bStandard")}};
     if (bEnabled)
         pass.leadingStatements << kMultiCurrencyOn;
     pass.finishStatement = currencyFollowUp;

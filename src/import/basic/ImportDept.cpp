@@ -11,6 +11,7 @@ engine::Pass deptPass()
     pass.rules.on({QStringLiteral("u_Code"), QStringLiteral("u_Name")}, engine::rules::generic())
         .on(QStringLiteral("s_ParentID"), engine::rules::parentCode());
     pass.clearFirst = engine::clearWith(kDeptClearFirst);
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code")};
     return pass;
 }
 

@@ -22,6 +22,7 @@ engine::Pass employeePass()
         .on(QStringLiteral("s_ParentID"), engine::rules::parentCode())
         .on(QStringLiteral("cDepName"), engine::rules::lookup(QStringLiteral("Dept_ID")));
     pass.clearFirst = engine::clearWith(kEmpClearFirst);
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code")};
     return pass;
 }
 

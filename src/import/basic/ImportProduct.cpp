@@ -71,6 +71,7 @@ engine::Pass productPass()
         // The auxiliary unit and its rate belong to the third pass.
         .on({QStringLiteral("Prod_DW"), QStringLiteral("ACourseOfEexchange")}, engine::rules::skip());
     pass.clearFirst = engine::clearWith(kProductClearFirst);
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code")};
     return pass;
 }
 

@@ -56,6 +56,7 @@ engine::Pass projectPass()
         .on(QStringLiteral("s_ParentID"), engine::rules::parentCode())
         .on(QStringLiteral("bAccounts"), settlement());
     pass.clearFirst = engine::clearWith(kProjectClearFirst);
+    pass.update = engine::UpdateByCode{QStringLiteral("ProjectCode")};
     return pass;
 }
 

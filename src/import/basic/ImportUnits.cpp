@@ -11,6 +11,8 @@ engine::Pass unitsPass()
     // The class, the tax number and the rest go as the sheet's text; the server reads the class.
     pass.rules.on(QStringLiteral("s_ParentID"), engine::rules::parentCode()).otherwise(engine::rules::generic());
     pass.clearFirst = engine::clearWith(kUnitsClearFirst);
+    // The class is a word the server reads into its number on insert: an update keeps it.
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code"), {QStringLiteral("s_ParentID"), QStringLiteral("UnitClass")}};
     return pass;
 }
 

@@ -60,9 +60,16 @@ public:
     const QString& cell(int row, int col) const { return m_rows[size_t(row)][col]; }
     void setCell(int row, int col, const QString& v) { m_rows[size_t(row)][col] = v; }
     void appendRow(const Row& r);
-    void clear() { m_rows.clear(); }
+    void clear()
+    {
+        m_rows.clear();
+        dateOrders.clear();
+    }
     // Offered choices of column 1 (the data grid's column names), kept beside the rows.
     QStringList choices;
+    // The order of the day and month of a date field's column, told by the person or read
+    // from its values ("DMY", "MDY", "YMD"), by system name in lower case.
+    QHash<QString, QString> dateOrders;
 
 private:
     std::vector<Row> m_rows;

@@ -44,7 +44,7 @@ ImportCounts importCounts(const sheet::DataTable& data)
     counts.total = data.rowCount();
     for (int r = 0; r < data.rowCount(); ++r) {
         const QStringView result = data.cellView(r, 0);
-        if (result == kSuccess)
+        if (isSuccess(result))
             ++counts.ok;
         else if (!result.isEmpty() || rowHasData(data, r))
             ++counts.failed;
@@ -259,6 +259,62 @@ FieldRule amount()
 
 } // namespace rules
 
+// ---- updates by code ---------------------------------------------------------------------
+
+namespace {
+thread_local bool t_updateExisting = false;
+
+bool isPlaceholder(QStringView value) { return value.size() > 2 && value.startsWith(u'@') && value.endsWith(u'@'); }
+
+// The items of a column or value list as RowStatement made it: separated by commas outside
+// quoted literals.
+QStringList listItems(const QString& list)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (const QChar c : list) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            items << item;
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    if (!item.isEmpty() || !items.isEmpty())
+        items << item;
+    return items;
+}
+} // namespace
+
+UpdateExisting::UpdateExisting() : m_previous(t_updateExisting) { t_updateExisting = true; }
+UpdateExisting::~UpdateExisting() { t_updateExisting = m_previous; }
+bool UpdateExisting::active() { return t_updateExisting; }
+
+QString updateStatement(const Pass& pass, const RowStatement& row, const QString& code)
+{
+    if (!pass.update)
+        return {};
+    const QStringList columns = listItems(row.columnList());
+    const QStringList values = listItems(row.valueList());
+    QStringList sets;
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
+        const QString& column = columns[i];
+        if (pass.fixedColumns.contains(column, Qt::CaseInsensitive) || pass.update->kept.contains(column, Qt::CaseInsensitive)
+            || column.compare(pass.update->codeColumn, Qt::CaseInsensitive) == 0 || isPlaceholder(values[i]))
+            continue;
+        sets << column + QLatin1Char('=') + values[i];
+    }
+    if (sets.isEmpty())
+        return {};
+    QString where;
+    db::appendQuoted(where, code);
+    return QStringLiteral("UPDATE ") + pass.table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+           + QStringLiteral(" WHERE ") + pass.update->codeColumn + QLatin1Char('=') + where;
+}
+
 std::function<QString(const db::Dialect&)> clearWith(const QString& statement)
 {
     return [statement](const db::Dialect&) { return statement; };
@@ -426,8 +482,18 @@ StagedImport::StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdD
 
 StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
     : nextKey(takeBatchKey), connect(connectChosenAccountSet), m_map(std::move(map)), m_data(agrdData),
-      m_clear(bQKAccount), m_progress(progress)
+      m_clear(bQKAccount), m_update(UpdateExisting::active() && !bQKAccount), m_progress(progress)
 {
+}
+
+QSet<QString> StagedImport::existingCodes(db::Connection& connection, const Pass& pass) const
+{
+    QSet<QString> codes;
+    const db::QueryResult r =
+        connection.query(QStringLiteral("SELECT ") + pass.update->codeColumn + QStringLiteral(" FROM ") + pass.table);
+    for (int i = 0; i < r.rowCount(); ++i)
+        codes.insert(trimmed(r.value(i, 0).toString()));
+    return codes;
 }
 
 int StagedImport::run(const std::vector<Pass>& passes)
@@ -445,7 +511,7 @@ void StagedImport::finish() { markNotImported(m_data, &m_why); }
 
 bool StagedImport::takes(const Pass& pass, int row) const
 {
-    if (trimmed(m_data.cell(row, 1)).isEmpty())
+    if (m_updatedRows.contains(row) || trimmed(m_data.cell(row, 1)).isEmpty())
         return false;
     return !pass.accepts || pass.accepts(m_data, row);
 }
@@ -478,6 +544,28 @@ void StagedImport::runPass(const Pass& pass)
     const std::unique_ptr<db::Connection> connection = connect();
     const bool withText = connection->backend() == db::Backend::SqlServer;
 
+    // Rows whose code the account set has are updated by plain statements ahead of the staged
+    // rows, in the same batch; the others are staged as always.
+    QStringList updates;
+    QList<int> updatedHere;
+    const int codeColumn = pass.update ? m_map.columnOf(pass.update->codeColumn) : -1;
+    if (m_update && pass.update && codeColumn >= 0) {
+        const QSet<QString> codes = existingCodes(*connection, pass);
+        for (int r = first; r < count; ++r) {
+            const QString code = trimmed(m_data.cell(r, codeColumn));
+            if (code.isEmpty() || !codes.contains(code) || !takes(pass, r))
+                continue;
+            const QString update = updateStatement(pass, buildRow(pass, r), code);
+            if (!update.isEmpty())
+                updates << update;
+            updatedHere << r;
+            m_progress.rowBuilt();
+        }
+        m_updatedRows.unite(QSet<int>(updatedHere.cbegin(), updatedHere.cend()));
+        while (first < count && !takes(pass, first))
+            ++first;
+    }
+
     // The staging inserts are made as the server takes them, a chunk at a time, and let go
     // once sent: the rows are built once and never held all at once. (SQL Server gets them
     // as one command text all the same.)
@@ -490,6 +578,26 @@ void StagedImport::runPass(const Pass& pass)
     }
     for (const QString& s : pass.leadingStatements)
         batch.sql(s);
+    for (const QString& u : updates)
+        batch.sql(u);
+    // Once the batch has gone through, the updated rows are imported.
+    auto updatesDone = [&] {
+        for (const int r : updatedHere)
+            m_data.setResult(r, kUpdated);
+        m_okCount += int(updatedHere.size());
+    };
+    if (first >= count) {
+        // Every row was an update: nothing to stage, apply or read back; the calls that
+        // follow the rows (the chart's settings) still come after them.
+        m_progress.applyStarted();
+        for (const auto& [procedure, args] : pass.trailingCalls)
+            batch.call(procedure, args);
+        connection->execute(batch);
+        updatesDone();
+        if (pass.showVerdicts)
+            m_progress.applyFinished(m_okCount);
+        return;
+    }
     int next = first;
     bool firstTaken = true;
     batch.steps([&](std::vector<db::Batch::Step>& out) {
@@ -518,6 +626,7 @@ void StagedImport::runPass(const Pass& pass)
     for (const auto& [procedure, args] : pass.trailingCalls)
         batch.call(procedure, args);
     connection->execute(batch);
+    updatesDone();
     finishPass(pass, *connection, key);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,10 @@ namespace engine {
 inline const QString kStagingTable = QStringLiteral("T_ExcelInPutTemTable");
 inline const QString kApplyProcedure = QStringLiteral("P_ExcelInPutData");
 inline const QString kSuccess = QStringLiteral("成功");
+// The verdict of a row whose code the account set had: its record was updated.
+inline const QString kUpdated = QStringLiteral("成功（更新）");
+// Whether a verdict is one of the two successes.
+inline bool isSuccess(QStringView verdict) { return verdict == kSuccess || verdict == kUpdated; }
 // Parent of a top-level record.
 inline const QString kTopLevelParent = QStringLiteral("00000");
 // Staging rows made and sent at a time.
@@ -140,6 +145,31 @@ FieldRule amount();
 QString amountText(const QString& value);
 } // namespace rules
 
+// How a pass updates the records whose code the account set has already, when the run
+// updates existing records (UpdateExisting): the code column it finds them by. The update sets
+// the mapped columns whose values the row statement carries as they stand; the fixed columns,
+// the code, the values the server looks up (placeholders) and the kept columns hold what is
+// stored. A record's place in its tree (s_ParentID, with the levels and child counts that
+// follow from it) is kept: an update does not move a record.
+struct UpdateByCode {
+    QString codeColumn; // u_Code, ProjectCode, accountcode …
+    QStringList kept = {QStringLiteral("s_ParentID")};
+};
+
+// While it lives, the imports started on this thread update the records whose code exists
+// (in the passes that say how) instead of refusing them; the others are inserted as always.
+class UpdateExisting {
+public:
+    UpdateExisting();
+    ~UpdateExisting();
+    UpdateExisting(const UpdateExisting&) = delete;
+    UpdateExisting& operator=(const UpdateExisting&) = delete;
+    static bool active();
+
+private:
+    bool m_previous;
+};
+
 // One pass of an import: everything a kind states about it.
 struct Pass {
     QString table;            // target of the row statements
@@ -171,7 +201,13 @@ struct Pass {
     // Replaces the plain delete of the staging rows; it must delete them itself, or give an
     // empty text to keep them under their key.
     std::function<QString(int key)> finishStatement;
+    // How the pass updates existing records by code; none: it only inserts.
+    std::optional<UpdateByCode> update;
 };
+
+// "UPDATE Department SET u_Name='…' WHERE u_Code='0101'": the update of one existing record
+// from its row statement; empty when the row maps nothing to update.
+QString updateStatement(const Pass& pass, const RowStatement& row, const QString& code);
 
 // A clear-first statement that does not depend on the server.
 std::function<QString(const db::Dialect&)> clearWith(const QString& statement);
@@ -272,7 +308,7 @@ public:
     // The row statement of one grid row under a pass (filters not applied).
     RowStatement buildRow(const Pass& pass, int row) const;
     // Whether the pass stages the grid row (a non-blank first sheet column and the pass's
-    // own condition, asked once per row and pass).
+    // own condition, asked once per row and pass; a row an earlier pass updated is done).
     bool takes(const Pass& pass, int row) const;
 
     int okCount() const { return m_okCount; }
@@ -290,9 +326,15 @@ private:
     // the staging rows and the end event.
     void finishPass(const Pass& pass, db::Connection& connection, int key);
 
+    // The existing records' codes of the pass's table, and the rows it updates (a row updated
+    // is done: later passes pass it over).
+    QSet<QString> existingCodes(db::Connection& connection, const Pass& pass) const;
+
     FieldMap m_map;
     sheet::DataTable& m_data;
     bool m_clear;
+    bool m_update = false;
+    QSet<int> m_updatedRows;
     core::ImportProgress& m_progress;
     int m_okCount = 0;
     // The reasons passes gave for rows they passed over, by row (empty until one is given).
