@@ -161,7 +161,7 @@ TEST_F(UpdateByCodeTest, ASheetOfExistingCodesOnlyIsUpdatedWithoutStagingAndAReh
     KindImport rehearsal(imports::KindId::Dept, grid, true);
     rehearsal.request.rehearse = true;
     const imports::ImportOutcome rehearsed = rehearsal.go();
-    EXPECT_EQ(rehearsed.summary, QStringLiteral("试导入：导入完成(总计：1行;成功导入：1行;失败：0行)"));
+    EXPECT_EQ(rehearsed.summary, QStringLiteral("试导入：未保存任何数据(总计：1行;可成功导入：1行;失败：0行)"));
     EXPECT_EQ(one(QStringLiteral("SELECT u_Name FROM Department WHERE u_Code='03'")), QStringLiteral("销售部"));
 
     sheet::DataTable again = deptfiles::table({{"03", "市场部", ""}});
