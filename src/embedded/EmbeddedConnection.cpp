@@ -179,7 +179,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
             throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
         m_db.setDatabaseName(file);
         // URIs, so the server's own lists can be attached read-only (the main file is a plain path).
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+        m_db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(sqlite::busyTimeoutMs()));
         if (!m_db.open())
             throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2")
                                       .arg(m_database, sqlite::serverMessage(m_db.lastError().databaseText())));
@@ -279,7 +280,15 @@ void EmbeddedConnection::inTransaction(F&& body)
     // up front instead of failing half-way. Inside one: a savepoint.
     const bool outer = sqlite3_get_autocommit(m_handle) != 0;
     const QString savepoint = QStringLiteral("vexa_%1").arg(++m_savepoints);
-    sqlite::run(m_handle, outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        if (outer)
+            beginImmediate();
+        else
+            sqlite::run(m_handle, QStringLiteral("SAVEPOINT ") + savepoint);
+    } catch (...) {
+        --m_savepoints;
+        throw;
+    }
     try {
         body();
     } catch (...) {
@@ -301,9 +310,42 @@ void EmbeddedConnection::inTransaction(F&& body)
 // Immediate, as the outermost batch is: the write lock is taken at the start, so another
 // program waits for the whole run rather than meeting a lock half-way. What runs inside it
 // nests in savepoints (inTransaction).
-void EmbeddedConnection::beginTransaction() { sqlite::run(m_handle, QStringLiteral("BEGIN IMMEDIATE")); }
+void EmbeddedConnection::beginTransaction() { beginImmediate(); }
+
+void EmbeddedConnection::beginImmediate()
+{
+    if (sqlite3_exec(m_handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    if ((sqlite3_extended_errcode(m_handle) & 0xff) != SQLITE_BUSY)
+        sqlite::raise(m_handle);
+    // The busy time-out has passed with another writer still at work: nothing of this step
+    // has been written, and the person learns who writes.
+    const char* file = sqlite3_db_filename(m_handle, "main");
+    throw core::VexaError(
+        sqlite::writerBusyMessage(m_database, file ? sqlite::writerOf(QString::fromUtf8(file)) : QString()));
+}
 
 bool EmbeddedConnection::transactionOpen() { return m_handle && !sqlite3_get_autocommit(m_handle); }
+
+// A run's transaction: the batches inside it become savepoints (inTransaction), and the run
+// commits once. The page cache is made large enough for what a long run keeps changing (the
+// staged rows, the ends of the tables and indexes it appends to), so pages are written at the
+// commit rather than spilled and written again; memory is taken only as pages are used.
+bool EmbeddedConnection::beginRun()
+{
+    if (transactionOpen())
+        return false;
+    sqlite::run(m_handle, QStringLiteral("PRAGMA main.cache_size=-65536"));
+    beginImmediate();
+    return true;
+}
+
+void EmbeddedConnection::commitRun()
+{
+    if (!transactionOpen())
+        throw core::VexaError(QStringLiteral("导入的事务已被服务器结束，本次导入没有保存任何数据。"));
+    sqlite::run(m_handle, QStringLiteral("COMMIT"));
+}
 
 void EmbeddedConnection::rollbackTransaction()
 {

@@ -43,6 +43,8 @@ public:
     void beginTransaction() override;
     bool transactionOpen() override;
     void rollbackTransaction() override;
+    bool beginRun() override;
+    void commitRun() override;
 
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
@@ -61,6 +63,10 @@ private:
     void attach(const QString& name, const QString& file, Attach mode = Attach::ReadWrite);
     template <typename F>
     void inTransaction(F&& body);
+    // BEGIN IMMEDIATE: waits for another writer as long as the busy time-out lets it, then
+    // refuses with a message naming that writer; a transaction begun notes this one as the
+    // writer of the file.
+    void beginImmediate();
 
     QString m_folder;
     QString m_database;
