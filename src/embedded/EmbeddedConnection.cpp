@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -214,6 +215,98 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
     }
 }
 
+// Within a run's transaction the staged rows are the run's own: they go into a table of the
+// same name, columns and triggers in the connection's temporary database, which the name
+// finds first. What the run stages, reads back, gives its verdicts and removes never reaches
+// the account set's file: no page, no journal, no free page afterwards, and a killed run
+// leaves none. Rows a run leaves on purpose (the opening balances record what was sent) are
+// put into the account set's table before the commit, in the same transaction. Outside a run
+// (a rehearsal, a step of its own) the account set's table is used as it is.
+void EmbeddedConnection::stageWithConnection()
+{
+    QStringList columns, definitions;
+    {
+        sqlite::Statement info(m_handle, QStringLiteral("SELECT name,type,dflt_value FROM "
+                                                        "pragma_table_info('T_ExcelInPutTemTable','main')"));
+        while (info.step()) {
+            const QString name = info.value(0).toString();
+            columns << sqliteName(name);
+            QString d = sqliteName(name) + QLatin1Char(' ') + info.value(1).toString();
+            if (!info.value(2).isNull())
+                d += QStringLiteral(" DEFAULT ") + info.value(2).toString();
+            definitions << d;
+        }
+    }
+    if (columns.isEmpty())
+        return;
+    sqlite::run(m_handle, QStringLiteral("CREATE TEMP TABLE T_ExcelInPutTemTable (") + definitions.join(QLatin1Char(','))
+                              + QLatin1Char(')'));
+    // The look-ups the procedures make, as the account set's table has them, and what that
+    // table does on a change.
+    std::vector<std::pair<QString, QString>> objects; // type, sql
+    {
+        sqlite::Statement q(m_handle, QStringLiteral("SELECT type,sql FROM main.sqlite_master WHERE type IN "
+                                                     "('index','trigger') AND sql IS NOT NULL AND "
+                                                     "tbl_name='T_ExcelInPutTemTable' COLLATE NOCASE"));
+        while (q.step())
+            objects.emplace_back(q.value(0).toString(), q.value(1).toString());
+    }
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto& [type, sql] : objects)
+        sqlite::run(m_handle, type == QLatin1String("index")
+                                  ? sql.replace(index, QStringLiteral("CREATE INDEX temp."))
+                                  : sql.replace(trigger, QStringLiteral("CREATE TEMP TRIGGER ")));
+    m_stagingColumns = columns.join(QLatin1Char(','));
+}
+
+void EmbeddedConnection::keepLeftStagedRows()
+{
+    if (m_stagingColumns.isEmpty())
+        return;
+    bool left = false;
+    {
+        sqlite::Statement any(m_handle, QStringLiteral("SELECT 1 FROM temp.T_ExcelInPutTemTable LIMIT 1"));
+        left = any.step();
+    }
+    if (left) {
+        // Columns the procedures added here are added there too, so nothing of a row is lost.
+        std::vector<QString> added;
+        QStringList names;
+        {
+            sqlite::Statement info(m_handle, QStringLiteral("SELECT t.name,t.type,EXISTS (SELECT 1 FROM "
+                                                            "pragma_table_info('T_ExcelInPutTemTable','main') m "
+                                                            "WHERE m.name=t.name) FROM "
+                                                            "pragma_table_info('T_ExcelInPutTemTable','temp') t"));
+            while (info.step()) {
+                const QString name = sqliteName(info.value(0).toString());
+                names << name;
+                if (!info.value(2).toBool())
+                    added.push_back(QStringLiteral("ALTER TABLE main.T_ExcelInPutTemTable ADD COLUMN ") + name
+                                    + QLatin1Char(' ') + info.value(1).toString());
+            }
+        }
+        for (const QString& a : added)
+            sqlite::run(m_handle, a);
+        const QString list = names.join(QLatin1Char(','));
+        sqlite::run(m_handle, QStringLiteral("INSERT INTO main.T_ExcelInPutTemTable(") + list
+                                  + QStringLiteral(") SELECT ") + list
+                                  + QStringLiteral(" FROM temp.T_ExcelInPutTemTable ORDER BY rowid"));
+    }
+}
+
+void EmbeddedConnection::dropRunStaging()
+{
+    if (m_stagingColumns.isEmpty())
+        return;
+    m_stagingColumns.clear();
+    // Gone with a rollback; after a commit it is dropped here. Statements prepared on it
+    // prepare again on the account set's table when next run.
+    sqlite3_exec(m_handle, "DROP TABLE IF EXISTS temp.T_ExcelInPutTemTable", nullptr, nullptr, nullptr);
+}
+
 void EmbeddedConnection::release()
 {
     // Nothing unfinished is kept; then the procedures note what they note at the end.
@@ -328,29 +421,37 @@ void EmbeddedConnection::beginImmediate()
 bool EmbeddedConnection::transactionOpen() { return m_handle && !sqlite3_get_autocommit(m_handle); }
 
 // A run's transaction: the batches inside it become savepoints (inTransaction), and the run
-// commits once. The page cache is made large enough for what a long run keeps changing (the
-// staged rows, the ends of the tables and indexes it appends to), so pages are written at the
-// commit rather than spilled and written again; memory is taken only as pages are used.
+// commits once; its staged rows stay with the connection (stageWithConnection).
 bool EmbeddedConnection::beginRun()
 {
     if (transactionOpen())
         return false;
-    sqlite::run(m_handle, QStringLiteral("PRAGMA main.cache_size=-65536"));
     beginImmediate();
+    try {
+        stageWithConnection();
+    } catch (...) {
+        rollbackTransaction();
+        throw;
+    }
     return true;
 }
 
 void EmbeddedConnection::commitRun()
 {
-    if (!transactionOpen())
+    if (!transactionOpen()) {
+        dropRunStaging();
         throw core::VexaError(QStringLiteral("导入的事务已被服务器结束，本次导入没有保存任何数据。"));
+    }
+    keepLeftStagedRows();
     sqlite::run(m_handle, QStringLiteral("COMMIT"));
+    dropRunStaging();
 }
 
 void EmbeddedConnection::rollbackTransaction()
 {
     if (transactionOpen())
         sqlite::run(m_handle, QStringLiteral("ROLLBACK"));
+    dropRunStaging();
 }
 
 QueryResult EmbeddedConnection::run(const QString& sql)

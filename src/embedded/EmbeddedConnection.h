@@ -67,6 +67,10 @@ private:
     // refuses with a message naming that writer; a transaction begun notes this one as the
     // writer of the file.
     void beginImmediate();
+    // The staging table of a run (see beginRun), what it leaves, and its end.
+    void stageWithConnection();
+    void keepLeftStagedRows();
+    void dropRunStaging();
 
     QString m_folder;
     QString m_database;
@@ -75,6 +79,7 @@ private:
     sqlite3* m_handle = nullptr;
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
+    QString m_stagingColumns; // the staging table's columns while a run stages its own rows
     std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
     std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
     std::map<QString, sqlite3_stmt*> m_bound;         // the bound forms of batch steps, prepared once
