@@ -51,20 +51,36 @@ int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)
 int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 
 // Version 1: no shared memory and no memory mapping (the product keeps a rollback journal).
-const sqlite3_io_methods kMethods = {1,     xClose,     xRead,        xWrite,      xTruncate,
-                                     xSync, xFileSize,  xLock,        xUnlock,     xCheckReservedLock,
-                                     xFileControl, xSectorSize, xDeviceCharacteristics, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kMethods =
+    {1,
+     xClose,
+     xRead,
+     xWrite,
+     xTruncate,
+     xSync,
+     xFileSize,
+     xLock,
+     xUnlock,
+     xCheckReservedLock,
+     xFileControl,
+     xSectorSize,
+     xDeviceCharacteristics,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
     File* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->kind = (flags & SQLITE_OPEN_MAIN_JOURNAL)                                   ? Kind::Journal
-                 : (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL
-                             | SQLITE_OPEN_TRANSIENT_DB))
-                     ? Kind::Temp
-                     : Kind::Other;
+    file->kind =
+        (flags & SQLITE_OPEN_MAIN_JOURNAL) ? Kind::Journal
+        : (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TRANSIENT_DB))
+            ? Kind::Temp
+            : Kind::Other;
     const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
     file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
     return rc;

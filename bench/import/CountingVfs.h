@@ -9,17 +9,17 @@
 namespace bench {
 
 struct DiskCounts {
-    std::uint64_t bytesWritten = 0;  // through SQLite's xWrite, every file it opened
-    std::uint64_t journalBytes = 0;  // of which to rollback journals
-    std::uint64_t tempBytes = 0;     // of which to temporary files
-    std::uint64_t syncs = 0;         // xSync of files, and of folders after a delete
-    std::uint64_t deletes = 0;       // files SQLite deleted
-    std::uint64_t deviceBytes = 0;   // the kernel's write_bytes less cancelled_write_bytes
+    std::uint64_t bytesWritten = 0; // through SQLite's xWrite, every file it opened
+    std::uint64_t journalBytes = 0; // of which to rollback journals
+    std::uint64_t tempBytes = 0;    // of which to temporary files
+    std::uint64_t syncs = 0;        // xSync of files, and of folders after a delete
+    std::uint64_t deletes = 0;      // files SQLite deleted
+    std::uint64_t deviceBytes = 0;  // the kernel's write_bytes less cancelled_write_bytes
 
     DiskCounts operator-(const DiskCounts& o) const
     {
-        return {bytesWritten - o.bytesWritten, journalBytes - o.journalBytes, tempBytes - o.tempBytes,
-                syncs - o.syncs,             deletes - o.deletes,           deviceBytes - o.deviceBytes};
+        return {bytesWritten - o.bytesWritten, journalBytes - o.journalBytes, tempBytes - o.tempBytes, syncs - o.syncs,
+                deletes - o.deletes,           deviceBytes - o.deviceBytes};
     }
 };
 

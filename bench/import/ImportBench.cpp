@@ -565,14 +565,14 @@ struct Result {
     double floorSeconds = 0;
     double stagingSeconds = 0; // the staging table's traffic alone
     double peakAboveSheetMiB = 0;
-    double peakTotalMiB = 0; // the whole process at its peak during the import
-    double sheetMiB = 0;     // resident memory the loaded sheet added
-    double cliSeconds = -1;  // sqlite3 .import (departments)
-    bench::DiskCounts disk;       // the import's (its last round)
-    bench::DiskCounts floorDisk;  // the floor's (its last round)
-    qint64 fileBytes = 0;         // the account-set file after the import
-    qint64 floorFileBytes = 0;    // the floor's file
-    qint64 beforeFileBytes = 0;   // the account-set file before
+    double peakTotalMiB = 0;     // the whole process at its peak during the import
+    double sheetMiB = 0;         // resident memory the loaded sheet added
+    double cliSeconds = -1;      // sqlite3 .import (departments)
+    bench::DiskCounts disk;      // the import's (its last round)
+    bench::DiskCounts floorDisk; // the floor's (its last round)
+    qint64 fileBytes = 0;        // the account-set file after the import
+    qint64 floorFileBytes = 0;   // the floor's file
+    qint64 beforeFileBytes = 0;  // the account-set file before
     QString fileSystem;
 };
 
@@ -581,7 +581,8 @@ Result measure(const Options& o, int rows, int rounds)
     QTemporaryDir home(o.disk.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-import-XXXXXX")
                                         : QDir(o.disk).filePath(QStringLiteral("bench-import-XXXXXX")));
     if (!home.isValid())
-        throw core::VexaError(QStringLiteral("无法在 %1 建立临时文件夹。").arg(o.disk.isEmpty() ? QDir::tempPath() : o.disk));
+        throw core::VexaError(
+            QStringLiteral("无法在 %1 建立临时文件夹。").arg(o.disk.isEmpty() ? QDir::tempPath() : o.disk));
     home.setAutoRemove(!o.keep);
     qputenv("VEXA_IMPORT_HOME", home.path().toUtf8());
     const bool vouchersKind = o.kind == QLatin1String("voucher");
@@ -789,7 +790,8 @@ double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 void printDisk(const Result& r)
 {
-    std::printf("  disk (%s): bytes written by SQLite, of them to the journal; syncs; file afterwards (before %.1f MB)\n",
+    std::printf("  disk (%s): bytes written by SQLite, of them to the journal; syncs; file afterwards (before %.1f "
+                "MB)\n",
                 qPrintable(r.fileSystem), mb(std::uint64_t(r.beforeFileBytes)));
     std::printf("    import   %9.1f MB  (journal %.1f MB, temporary %.1f MB; kernel %.1f MB)  %6llu syncs  "
                 "%6llu deletes  file %7.1f MB\n",
@@ -833,8 +835,8 @@ int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
     std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s %8s %8s %7s %7s\n", "rows", "time s", "rows/s",
-                "µs/row", "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s", "failed",
-                "MB wr", "x bytes", "syncs", "x file");
+                "µs/row", "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s", "failed", "MB wr",
+                "x bytes", "syncs", "x file");
     int failed = 0;
     double first = 0, last = 0;
     for (const int rows : o.sizes) {
@@ -848,8 +850,8 @@ int printScale(const Options& o)
                     r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB, r.floorSeconds,
                     r.importSeconds / r.floorSeconds, r.stagingSeconds,
                     r.importSeconds / (r.floorSeconds + r.stagingSeconds), r.failed, mb(r.disk.bytesWritten),
-                    ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten),
-                    static_cast<unsigned long long>(r.disk.syncs), ratio(r.fileBytes, r.floorFileBytes));
+                    ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten), static_cast<unsigned long long>(r.disk.syncs),
+                    ratio(r.fileBytes, r.floorFileBytes));
         std::fflush(stdout);
         failed += r.failed;
         last = perRow;
@@ -899,8 +901,7 @@ int main(int argc, char** argv)
             o.keep = true;
         else if (a == QLatin1String("--disk")) {
             o.disk = hasValue && !args[i + 1].startsWith(QLatin1String("--")) ? args[++i] : QDir::currentPath();
-        }
-        else
+        } else
             bad = true;
     }
     if (bad || (o.kind != QLatin1String("dept") && o.kind != QLatin1String("voucher")) || o.rows <= 0 || o.existing < 0
@@ -913,7 +914,8 @@ int main(int argc, char** argv)
     if (!o.disk.isEmpty()) {
         const QString type = bench::fileSystemOf(o.disk);
         if (!QFileInfo(o.disk).isDir() || type == QLatin1String("tmpfs") || type == QLatin1String("ramfs")) {
-            std::fprintf(stderr, "--disk 需要一个在真实磁盘上的文件夹：%s（%s）\n", qPrintable(o.disk), qPrintable(type));
+            std::fprintf(stderr, "--disk 需要一个在真实磁盘上的文件夹：%s（%s）\n", qPrintable(o.disk),
+                         qPrintable(type));
             return 2;
         }
     }

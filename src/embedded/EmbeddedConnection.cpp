@@ -180,8 +180,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
             throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
         m_db.setDatabaseName(file);
         // URIs, so the server's own lists can be attached read-only (the main file is a plain path).
-        m_db.setConnectOptions(
-            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(sqlite::busyTimeoutMs()));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(sqlite::busyTimeoutMs()));
         if (!m_db.open())
             throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2")
                                       .arg(m_database, sqlite::serverMessage(m_db.lastError().databaseText())));
@@ -239,8 +238,8 @@ void EmbeddedConnection::stageWithConnection()
     }
     if (columns.isEmpty())
         return;
-    sqlite::run(m_handle, QStringLiteral("CREATE TEMP TABLE T_ExcelInPutTemTable (") + definitions.join(QLatin1Char(','))
-                              + QLatin1Char(')'));
+    sqlite::run(m_handle, QStringLiteral("CREATE TEMP TABLE T_ExcelInPutTemTable (")
+                              + definitions.join(QLatin1Char(',')) + QLatin1Char(')'));
     // The look-ups the procedures make, as the account set's table has them, and what that
     // table does on a change.
     std::vector<std::pair<QString, QString>> objects; // type, sql
@@ -291,9 +290,9 @@ void EmbeddedConnection::keepLeftStagedRows()
         for (const QString& a : added)
             sqlite::run(m_handle, a);
         const QString list = names.join(QLatin1Char(','));
-        sqlite::run(m_handle, QStringLiteral("INSERT INTO main.T_ExcelInPutTemTable(") + list
-                                  + QStringLiteral(") SELECT ") + list
-                                  + QStringLiteral(" FROM temp.T_ExcelInPutTemTable ORDER BY rowid"));
+        sqlite::run(m_handle,
+                    QStringLiteral("INSERT INTO main.T_ExcelInPutTemTable(") + list + QStringLiteral(") SELECT ") + list
+                        + QStringLiteral(" FROM temp.T_ExcelInPutTemTable ORDER BY rowid"));
     }
 }
 

@@ -79,7 +79,7 @@ private:
     sqlite3* m_handle = nullptr;
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
-    QString m_stagingColumns; // the staging table's columns while a run stages its own rows
+    QString m_stagingColumns;                         // the staging table's columns while a run stages its own rows
     std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
     std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
     std::map<QString, sqlite3_stmt*> m_bound;         // the bound forms of batch steps, prepared once

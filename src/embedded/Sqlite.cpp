@@ -132,7 +132,8 @@ QString writerOf(const QString& file)
 
 QString writerBusyMessage(const QString& database, const QString& writer)
 {
-    return QStringLiteral("数据库“%1”正由另一个程序写入（%2），等了%3秒仍未结束；本次没有写入任何数据，请等它结束后重试。")
+    return QStringLiteral(
+               "数据库“%1”正由另一个程序写入（%2），等了%3秒仍未结束；本次没有写入任何数据，请等它结束后重试。")
         .arg(database, writer.isEmpty() ? QStringLiteral("程序未知") : writer)
         .arg(busyTimeoutMs() / 1000);
 }

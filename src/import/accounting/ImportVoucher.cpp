@@ -602,8 +602,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
             });
             const QString keyNumber = QString::number(key);
             if (sqlServer) {
-                connection->exec(QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=")
-                                 + keyNumber);
+                connection->exec(
+                    QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
             } else {
                 connection->call(QStringLiteral("P_T3_voucherRed"), {});
                 connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);

@@ -26,10 +26,7 @@ int nextSysID(const QString& table)
     return connections::GetSysID(*connection, table);
 }
 
-RunTransaction::RunTransaction(db::Connection& connection)
-    : m_connection(connection), m_held(connection.beginRun())
-{
-}
+RunTransaction::RunTransaction(db::Connection& connection) : m_connection(connection), m_held(connection.beginRun()) {}
 
 RunTransaction::~RunTransaction()
 {
