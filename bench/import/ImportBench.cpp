@@ -865,8 +865,8 @@ int printScale(const Options& o)
 
 int main(int argc, char** argv)
 {
+    embedded::registerBackend(); // first: it sets SQLite up before SQLite starts
     bench::countDiskTraffic();
-    embedded::registerBackend();
     QCoreApplication app(argc, argv);
     Options o;
     const QStringList args = app.arguments();
