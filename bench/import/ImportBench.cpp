@@ -834,9 +834,9 @@ int printOne(const Options& o)
 int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
-    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s %8s %8s %7s %7s\n", "rows", "time s", "rows/s",
-                "µs/row", "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s", "failed", "MB wr",
-                "x bytes", "syncs", "x file");
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s %8s %8s %8s %7s %7s %7s\n", "rows", "time s",
+                "rows/s", "µs/row", "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s",
+                "failed", "MB wr", "x bytes", "kern MB", "x kern", "syncs", "x file");
     int failed = 0;
     double first = 0, last = 0;
     for (const int rows : o.sizes) {
@@ -844,13 +844,15 @@ int printScale(const Options& o)
         const double perRow = r.importSeconds * 1e6 / r.rows;
         if (first == 0)
             first = perRow;
-        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %9.3f %7.2fx %7d %8.1f %7.2fx %7llu "
-                    "%6.2fx\n",
+        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %9.3f %7.2fx %7d %8.1f %7.2fx %8.1f "
+                    "%6.2fx "
+                    "%7llu %6.2fx\n",
                     r.rows, r.importSeconds, r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB,
                     r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB, r.floorSeconds,
                     r.importSeconds / r.floorSeconds, r.stagingSeconds,
                     r.importSeconds / (r.floorSeconds + r.stagingSeconds), r.failed, mb(r.disk.bytesWritten),
-                    ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten), static_cast<unsigned long long>(r.disk.syncs),
+                    ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten), mb(r.disk.deviceBytes),
+                    ratio(r.disk.deviceBytes, r.floorDisk.deviceBytes), static_cast<unsigned long long>(r.disk.syncs),
                     ratio(r.fileBytes, r.floorFileBytes));
         std::fflush(stdout);
         failed += r.failed;
