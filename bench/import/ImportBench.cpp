@@ -803,8 +803,11 @@ void printDisk(const Result& r)
                 mb(r.floorDisk.bytesWritten), mb(r.floorDisk.journalBytes), mb(r.floorDisk.tempBytes),
                 mb(r.floorDisk.deviceBytes), static_cast<unsigned long long>(r.floorDisk.syncs),
                 static_cast<unsigned long long>(r.floorDisk.deletes), mb(std::uint64_t(r.floorFileBytes)));
-    std::printf("    import/floor: bytes %.2fx   file %.2fx (what each added to the file before: %.2fx)   time %.2fx\n",
-                ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten), ratio(r.fileBytes, r.floorFileBytes),
+    std::printf("    import/floor: bytes %.2fx by SQLite, %.2fx by the kernel   syncs %.2fx   file %.2fx (what each "
+                "added to the file before: %.2fx)   time %.2fx\n",
+                ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten),
+                ratio(r.disk.deviceBytes, r.floorDisk.deviceBytes), ratio(r.disk.syncs, r.floorDisk.syncs),
+                ratio(r.fileBytes, r.floorFileBytes),
                 ratio(r.fileBytes - r.beforeFileBytes, r.floorFileBytes - r.beforeFileBytes),
                 ratio(r.importSeconds, r.floorSeconds));
 }
