@@ -425,6 +425,10 @@ bool EmbeddedConnection::beginRun()
 {
     if (transactionOpen())
         return false;
+    // What the temporary database needs to undo (a refused batch, the run rolled back) is kept
+    // in memory: it is small, and a journal file of its own was rewritten over and over (more
+    // than 100 MB for 100,000 lines). Nothing of it has to outlive the process.
+    sqlite::run(m_handle, QStringLiteral("PRAGMA temp.journal_mode=MEMORY"));
     beginImmediate();
     try {
         stageWithConnection();
