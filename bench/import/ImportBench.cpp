@@ -5,7 +5,15 @@
 // sqlite3's own ".import" of the same rows as CSV into a plain table.
 //
 //   bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3]
-//                [--dimensions] [--top N] [--scale | --sizes N,N,…] [--keep]
+//                [--dimensions] [--top N] [--scale | --sizes N,N,…] [--keep] [--disk [FOLDER]]
+//
+// Beside the time, what each asked of the disk: the bytes SQLite wrote (all files, of which
+// the journal's), the syncs (of files, and of folders after a delete), and the size of the
+// account-set file afterwards; the floor's the same way.
+//
+// --disk [FOLDER]  the servers live in FOLDER (the current folder when none is named), which
+//                  must be on a real disk, not tmpfs; otherwise in the system's temporary
+//                  folder, whatever it is (the file system is printed)
 //
 // --kind voucher   balanced vouchers of four lines on the leaf accounts of the account set
 // --dimensions     the vouchers' lines carry customers, suppliers, departments and staff
@@ -18,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,6 +37,7 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include "CountingVfs.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "core/ImportProgress.h"
@@ -59,6 +69,7 @@ struct Options {
     bool scale = false;
     QList<int> sizes = {10000, 100000, 1000000};
     bool keep = false;
+    QString disk; // the folder of --disk; empty: the system's temporary folder
 };
 
 // ---- memory ---------------------------------------------------------------------------
@@ -167,15 +178,20 @@ double bestOnFreshCopies(const QString& before, const QString& scratch, int roun
 
 // The floor: the rows the import wrote, as INSERT texts, in one transaction on a copy of the
 // account set as it was before.
-double floorSeconds(const QByteArray& inserts, const QString& before, const QString& scratch, int rounds)
+// What the last round asked of the disk goes to disk.
+double floorSeconds(const QByteArray& inserts, const QString& before, const QString& scratch, int rounds,
+                    bench::DiskCounts& disk)
 {
     return bestOnFreshCopies(before, scratch, rounds, [&](Db& db) {
+        const bench::DiskCounts start = bench::diskCounts();
         QElapsedTimer clock;
         clock.start();
         sqliteExec(db.handle, "BEGIN");
         sqliteExec(db.handle, inserts);
         sqliteExec(db.handle, "COMMIT");
-        return clock.nsecsElapsed() / 1e9;
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        disk = bench::diskCounts() - start;
+        return seconds;
     });
 }
 
@@ -549,14 +565,24 @@ struct Result {
     double floorSeconds = 0;
     double stagingSeconds = 0; // the staging table's traffic alone
     double peakAboveSheetMiB = 0;
-    double peakTotalMiB = 0; // the whole process at its peak during the import
-    double sheetMiB = 0;     // resident memory the loaded sheet added
-    double cliSeconds = -1;  // sqlite3 .import (departments)
+    double peakTotalMiB = 0;     // the whole process at its peak during the import
+    double sheetMiB = 0;         // resident memory the loaded sheet added
+    double cliSeconds = -1;      // sqlite3 .import (departments)
+    bench::DiskCounts disk;      // the import's (its last round)
+    bench::DiskCounts floorDisk; // the floor's (its last round)
+    qint64 fileBytes = 0;        // the account-set file after the import
+    qint64 floorFileBytes = 0;   // the floor's file
+    qint64 beforeFileBytes = 0;  // the account-set file before
+    QString fileSystem;
 };
 
 Result measure(const Options& o, int rows, int rounds)
 {
-    QTemporaryDir home;
+    QTemporaryDir home(o.disk.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-import-XXXXXX")
+                                        : QDir(o.disk).filePath(QStringLiteral("bench-import-XXXXXX")));
+    if (!home.isValid())
+        throw core::VexaError(
+            QStringLiteral("无法在 %1 建立临时文件夹。").arg(o.disk.isEmpty() ? QDir::tempPath() : o.disk));
     home.setAutoRemove(!o.keep);
     qputenv("VEXA_IMPORT_HOME", home.path().toUtf8());
     const bool vouchersKind = o.kind == QLatin1String("voucher");
@@ -636,6 +662,8 @@ Result measure(const Options& o, int rows, int rounds)
     }
 
     Result result;
+    result.fileSystem = bench::fileSystemOf(home.path());
+    result.beforeFileBytes = QFileInfo(beforeFile).size();
     const double residentBefore = residentMiB();
     QElapsedTimer clock;
     clock.start();
@@ -666,12 +694,15 @@ Result measure(const Options& o, int rows, int rounds)
         malloc_trim(0);
         const double resident = residentMiB();
         resetPeak();
+        const bench::DiskCounts start = bench::diskCounts();
         clock.restart();
         if (vouchersKind)
             accounting::importVouchers(map, grid, false, progress);
         else
             basic::ImportDept(map, grid, false, progress);
         const double seconds = clock.nsecsElapsed() / 1e9;
+        result.disk = bench::diskCounts() - start;
+        result.fileBytes = QFileInfo(dbFile).size();
         peakAbove = std::max(peakAbove, peakMiB() - resident);
         result.peakTotalMiB = std::max(result.peakTotalMiB, peakMiB());
         result.importSeconds = round == 0 ? seconds : std::min(result.importSeconds, seconds);
@@ -710,8 +741,9 @@ Result measure(const Options& o, int rows, int rounds)
                                    "Department");
         }
     }
-    result.floorSeconds = floorSeconds(inserts, beforeFile, QDir(home.path()).filePath(QStringLiteral("floor.db")),
-                                       rounds);
+    const QString floorFile = QDir(home.path()).filePath(QStringLiteral("floor.db"));
+    result.floorSeconds = floorSeconds(inserts, beforeFile, floorFile, rounds, result.floorDisk);
+    result.floorFileBytes = QFileInfo(floorFile).size();
 
     result.stagingSeconds = stagingSeconds(stagedRows(vouchersKind, o.t3, map, grid), beforeFile,
                                            QDir(home.path()).filePath(QStringLiteral("staging.db")), rounds);
@@ -753,6 +785,33 @@ QString describe(const Options& o)
     return QStringLiteral("departments (about half of the children before their parent)");
 }
 
+double mb(std::uint64_t bytes) { return bytes / 1e6; }
+double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+void printDisk(const Result& r)
+{
+    std::printf("  disk (%s): bytes written by SQLite, of them to the journal; syncs; file afterwards (before %.1f "
+                "MB)\n",
+                qPrintable(r.fileSystem), mb(std::uint64_t(r.beforeFileBytes)));
+    std::printf("    import   %9.1f MB  (journal %.1f MB, temporary %.1f MB; kernel %.1f MB)  %6llu syncs  "
+                "%6llu deletes  file %7.1f MB\n",
+                mb(r.disk.bytesWritten), mb(r.disk.journalBytes), mb(r.disk.tempBytes), mb(r.disk.deviceBytes),
+                static_cast<unsigned long long>(r.disk.syncs), static_cast<unsigned long long>(r.disk.deletes),
+                mb(std::uint64_t(r.fileBytes)));
+    std::printf("    floor    %9.1f MB  (journal %.1f MB, temporary %.1f MB; kernel %.1f MB)  %6llu syncs  "
+                "%6llu deletes  file %7.1f MB\n",
+                mb(r.floorDisk.bytesWritten), mb(r.floorDisk.journalBytes), mb(r.floorDisk.tempBytes),
+                mb(r.floorDisk.deviceBytes), static_cast<unsigned long long>(r.floorDisk.syncs),
+                static_cast<unsigned long long>(r.floorDisk.deletes), mb(std::uint64_t(r.floorFileBytes)));
+    std::printf("    import/floor: bytes %.2fx by SQLite, %.2fx by the kernel   syncs %.2fx   file %.2fx (what each "
+                "added to the file before: %.2fx)   time %.2fx\n",
+                ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten),
+                ratio(r.disk.deviceBytes, r.floorDisk.deviceBytes), ratio(r.disk.syncs, r.floorDisk.syncs),
+                ratio(r.fileBytes, r.floorFileBytes),
+                ratio(r.fileBytes - r.beforeFileBytes, r.floorFileBytes - r.beforeFileBytes),
+                ratio(r.importSeconds, r.floorSeconds));
+}
+
 int printOne(const Options& o)
 {
     const Result r = measure(o, o.rows, o.rounds);
@@ -771,14 +830,16 @@ int printOne(const Options& o)
     if (r.cliSeconds > 0)
         std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds,
                     r.importSeconds / r.cliSeconds);
+    printDisk(r);
     return r.failed == 0 ? 0 : 1;
 }
 
 int printScale(const Options& o)
 {
     std::printf("%s into an account set holding %d\n", qPrintable(describe(o)), o.existing);
-    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s\n", "rows", "time s", "rows/s", "µs/row",
-                "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s", "failed");
+    std::printf("  %9s %9s %10s %8s %9s %7s %9s %8s %8s %9s %8s %7s %8s %8s %8s %7s %7s %7s\n", "rows", "time s",
+                "rows/s", "µs/row", "peak MiB", "B/row", "all MiB", "floor s", "x floor", "staging s", "x f+s",
+                "failed", "MB wr", "x bytes", "kern MB", "x kern", "syncs", "x file");
     int failed = 0;
     double first = 0, last = 0;
     for (const int rows : o.sizes) {
@@ -786,11 +847,16 @@ int printScale(const Options& o)
         const double perRow = r.importSeconds * 1e6 / r.rows;
         if (first == 0)
             first = perRow;
-        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %9.3f %7.2fx %7d\n", r.rows,
-                    r.importSeconds, r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB,
+        std::printf("  %9d %9.3f %10.0f %8.1f %9.1f %7.0f %9.1f %8.3f %7.2fx %9.3f %7.2fx %7d %8.1f %7.2fx %8.1f "
+                    "%6.2fx "
+                    "%7llu %6.2fx\n",
+                    r.rows, r.importSeconds, r.rows / r.importSeconds, perRow, r.peakAboveSheetMiB,
                     r.peakAboveSheetMiB * 1048576.0 / r.rows, r.peakTotalMiB, r.floorSeconds,
                     r.importSeconds / r.floorSeconds, r.stagingSeconds,
-                    r.importSeconds / (r.floorSeconds + r.stagingSeconds), r.failed);
+                    r.importSeconds / (r.floorSeconds + r.stagingSeconds), r.failed, mb(r.disk.bytesWritten),
+                    ratio(r.disk.bytesWritten, r.floorDisk.bytesWritten), mb(r.disk.deviceBytes),
+                    ratio(r.disk.deviceBytes, r.floorDisk.deviceBytes), static_cast<unsigned long long>(r.disk.syncs),
+                    ratio(r.fileBytes, r.floorFileBytes));
         std::fflush(stdout);
         failed += r.failed;
         last = perRow;
@@ -804,7 +870,8 @@ int printScale(const Options& o)
 
 int main(int argc, char** argv)
 {
-    embedded::registerBackend();
+    embedded::registerBackend(); // first: it sets SQLite up before SQLite starts
+    bench::countDiskTraffic();
     QCoreApplication app(argc, argv);
     Options o;
     const QStringList args = app.arguments();
@@ -837,15 +904,25 @@ int main(int argc, char** argv)
                 bad = true;
         } else if (a == QLatin1String("--keep"))
             o.keep = true;
-        else
+        else if (a == QLatin1String("--disk")) {
+            o.disk = hasValue && !args[i + 1].startsWith(QLatin1String("--")) ? args[++i] : QDir::currentPath();
+        } else
             bad = true;
     }
     if (bad || (o.kind != QLatin1String("dept") && o.kind != QLatin1String("voucher")) || o.rows <= 0 || o.existing < 0
         || o.rounds <= 0 || o.top <= 0 || o.top > 999
         || ((o.t3 || o.dimensions) && o.kind != QLatin1String("voucher"))) {
         std::fprintf(stderr, "用法: bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3] "
-                             "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep]\n");
+                             "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep] [--disk [FOLDER]]\n");
         return 2;
+    }
+    if (!o.disk.isEmpty()) {
+        const QString type = bench::fileSystemOf(o.disk);
+        if (!QFileInfo(o.disk).isDir() || type == QLatin1String("tmpfs") || type == QLatin1String("ramfs")) {
+            std::fprintf(stderr, "--disk 需要一个在真实磁盘上的文件夹：%s（%s）\n", qPrintable(o.disk),
+                         qPrintable(type));
+            return 2;
+        }
     }
     try {
         return o.scale ? printScale(o) : printOne(o);

@@ -1,6 +1,7 @@
 // vexa-import import KIND FILE [--account NAME] [--sheet NAME|N] [--header-row N] [--clear | --update] [--rehearse] [--map FILE] [--multi-currency] [--standard NAME --code-rule RULE --accounts TEXT]
 //                  [--failed FILE [--yes]]
 #include <QFileInfo>
+#include <optional>
 
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
@@ -124,7 +125,20 @@ int runImportVerb(const cli::Args& args)
 
     request.fileName = file;
     core::NullImportProgress progress;
-    const imports::ImportOutcome outcome = imports::runImport(request, progress);
+    // A run that fails after some of its rows were stored still tells them, row by row and in
+    // the summary, before the reason; one that stored nothing tells only the reason.
+    imports::ImportOutcome outcome;
+    std::optional<core::VexaError> failure;
+    try {
+        outcome = imports::runImport(request, progress);
+    } catch (const core::VexaError& e) {
+        failure = e;
+        bool told = false;
+        for (int r = 0; r < grid.rowCount() && !told; ++r)
+            told = !grid.result(r).isEmpty() && grid.result(r) != engine::kNotImported;
+        if (!told)
+            throw;
+    }
 
     // One line per sheet row: its row number in the sheet (the header is row 1, or the chosen header row), the text of
     // its first column and its result. A row with data that no pass took reads 未导入 and
@@ -134,6 +148,11 @@ int runImportVerb(const cli::Args& args)
         cli::out(QStringLiteral("%1\t%2\t%3")
                      .arg(r + 1 + request.sheet.headerRow)
                      .arg(grid.cell(r, 1), result.isEmpty() ? engine::kNotImported : result));
+    }
+    if (failure) {
+        cli::out(engine::importSummary(grid));
+        cli::err(failure->title() + QStringLiteral(": ") + failure->message());
+        return 1;
     }
     if (outcome.applied)
         cli::out(outcome.summary);

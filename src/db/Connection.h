@@ -79,6 +79,14 @@ public:
     virtual void beginTransaction() = 0;
     virtual bool transactionOpen() = 0;
     virtual void rollbackTransaction() = 0;
+    // One transaction for a run of several batches, where the server makes one: each batch
+    // inside it stays all-or-nothing (a savepoint), and what the run applied becomes durable
+    // at one commit instead of one per batch. beginRun() tells whether it opened one; a server
+    // that commits each batch as it goes (SQL Server, whose batch texts say so), or a
+    // connection already inside a transaction (a rehearsal), opens none, and then commitRun()
+    // does nothing. Rolling back is rollbackTransaction().
+    virtual bool beginRun() { return false; }
+    virtual void commitRun() {}
     // Whether a user table of that name exists (case-insensitive; views do not count).
     bool hasTable(const QString& name);
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -181,7 +182,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
             throw core::VexaError(QStringLiteral("缺少 Qt 的 SQLite 驱动（QSQLITE），无法打开内置服务器。"));
         m_db.setDatabaseName(file);
         // URIs, so the server's own lists can be attached read-only (the main file is a plain path).
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(sqlite::busyTimeoutMs()));
         if (!m_db.open())
             throw core::VexaError(QStringLiteral("无法打开数据库 \"%1\"：%2")
                                       .arg(m_database, sqlite::serverMessage(m_db.lastError().databaseText())));
@@ -213,6 +214,98 @@ EmbeddedConnection::EmbeddedConnection(const QString& folder, const QString& use
         release();
         throw;
     }
+}
+
+// Within a run's transaction the staged rows are the run's own: they go into a table of the
+// same name, columns and triggers in the connection's temporary database, which the name
+// finds first. What the run stages, reads back, gives its verdicts and removes never reaches
+// the account set's file: no page, no journal, no free page afterwards, and a killed run
+// leaves none. Rows a run leaves on purpose (the opening balances record what was sent) are
+// put into the account set's table before the commit, in the same transaction. Outside a run
+// (a rehearsal, a step of its own) the account set's table is used as it is.
+void EmbeddedConnection::stageWithConnection()
+{
+    QStringList columns, definitions;
+    {
+        sqlite::Statement info(m_handle, QStringLiteral("SELECT name,type,dflt_value FROM "
+                                                        "pragma_table_info('T_ExcelInPutTemTable','main')"));
+        while (info.step()) {
+            const QString name = info.value(0).toString();
+            columns << sqliteName(name);
+            QString d = sqliteName(name) + QLatin1Char(' ') + info.value(1).toString();
+            if (!info.value(2).isNull())
+                d += QStringLiteral(" DEFAULT ") + info.value(2).toString();
+            definitions << d;
+        }
+    }
+    if (columns.isEmpty())
+        return;
+    sqlite::run(m_handle, QStringLiteral("CREATE TEMP TABLE T_ExcelInPutTemTable (")
+                              + definitions.join(QLatin1Char(',')) + QLatin1Char(')'));
+    // The look-ups the procedures make, as the account set's table has them, and what that
+    // table does on a change.
+    std::vector<std::pair<QString, QString>> objects; // type, sql
+    {
+        sqlite::Statement q(m_handle, QStringLiteral("SELECT type,sql FROM main.sqlite_master WHERE type IN "
+                                                     "('index','trigger') AND sql IS NOT NULL AND "
+                                                     "tbl_name='T_ExcelInPutTemTable' COLLATE NOCASE"));
+        while (q.step())
+            objects.emplace_back(q.value(0).toString(), q.value(1).toString());
+    }
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto& [type, sql] : objects)
+        sqlite::run(m_handle, type == QLatin1String("index")
+                                  ? sql.replace(index, QStringLiteral("CREATE INDEX temp."))
+                                  : sql.replace(trigger, QStringLiteral("CREATE TEMP TRIGGER ")));
+    m_stagingColumns = columns.join(QLatin1Char(','));
+}
+
+void EmbeddedConnection::keepLeftStagedRows()
+{
+    if (m_stagingColumns.isEmpty())
+        return;
+    bool left = false;
+    {
+        sqlite::Statement any(m_handle, QStringLiteral("SELECT 1 FROM temp.T_ExcelInPutTemTable LIMIT 1"));
+        left = any.step();
+    }
+    if (left) {
+        // Columns the procedures added here are added there too, so nothing of a row is lost.
+        std::vector<QString> added;
+        QStringList names;
+        {
+            sqlite::Statement info(m_handle, QStringLiteral("SELECT t.name,t.type,EXISTS (SELECT 1 FROM "
+                                                            "pragma_table_info('T_ExcelInPutTemTable','main') m "
+                                                            "WHERE m.name=t.name) FROM "
+                                                            "pragma_table_info('T_ExcelInPutTemTable','temp') t"));
+            while (info.step()) {
+                const QString name = sqliteName(info.value(0).toString());
+                names << name;
+                if (!info.value(2).toBool())
+                    added.push_back(QStringLiteral("ALTER TABLE main.T_ExcelInPutTemTable ADD COLUMN ") + name
+                                    + QLatin1Char(' ') + info.value(1).toString());
+            }
+        }
+        for (const QString& a : added)
+            sqlite::run(m_handle, a);
+        const QString list = names.join(QLatin1Char(','));
+        sqlite::run(m_handle,
+                    QStringLiteral("INSERT INTO main.T_ExcelInPutTemTable(") + list + QStringLiteral(") SELECT ") + list
+                        + QStringLiteral(" FROM temp.T_ExcelInPutTemTable ORDER BY rowid"));
+    }
+}
+
+void EmbeddedConnection::dropRunStaging()
+{
+    if (m_stagingColumns.isEmpty())
+        return;
+    m_stagingColumns.clear();
+    // Gone with a rollback; after a commit it is dropped here. Statements prepared on it
+    // prepare again on the account set's table when next run.
+    sqlite3_exec(m_handle, "DROP TABLE IF EXISTS temp.T_ExcelInPutTemTable", nullptr, nullptr, nullptr);
 }
 
 void EmbeddedConnection::release()
@@ -284,7 +377,15 @@ void EmbeddedConnection::inTransaction(F&& body)
     // up front instead of failing half-way. Inside one: a savepoint.
     const bool outer = sqlite3_get_autocommit(m_handle) != 0;
     const QString savepoint = QStringLiteral("vexa_%1").arg(++m_savepoints);
-    sqlite::run(m_handle, outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        if (outer)
+            beginImmediate();
+        else
+            sqlite::run(m_handle, QStringLiteral("SAVEPOINT ") + savepoint);
+    } catch (...) {
+        --m_savepoints;
+        throw;
+    }
     try {
         body();
     } catch (...) {
@@ -306,7 +407,20 @@ void EmbeddedConnection::inTransaction(F&& body)
 // Immediate, as the outermost batch is: the write lock is taken at the start, so another
 // program waits for the whole run rather than meeting a lock half-way. What runs inside it
 // nests in savepoints (inTransaction).
-void EmbeddedConnection::beginTransaction() { sqlite::run(m_handle, QStringLiteral("BEGIN IMMEDIATE")); }
+void EmbeddedConnection::beginTransaction() { beginImmediate(); }
+
+void EmbeddedConnection::beginImmediate()
+{
+    if (sqlite3_exec(m_handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    if ((sqlite3_extended_errcode(m_handle) & 0xff) != SQLITE_BUSY)
+        sqlite::raise(m_handle);
+    // The busy time-out has passed with another writer still at work: nothing of this step
+    // has been written, and the person learns who writes.
+    const char* file = sqlite3_db_filename(m_handle, "main");
+    throw core::VexaError(
+        sqlite::writerBusyMessage(m_database, file ? sqlite::writerOf(QString::fromUtf8(file)) : QString()));
+}
 
 bool EmbeddedConnection::transactionOpen() { return m_handle && !sqlite3_get_autocommit(m_handle); }
 
@@ -375,10 +489,42 @@ QString EmbeddedConnection::contentDigest()
     return QString::fromLatin1(hash.result().toHex());
 }
 
+// A run's transaction: the batches inside it become savepoints (inTransaction), and the run
+// commits once; its staged rows stay with the connection (stageWithConnection).
+bool EmbeddedConnection::beginRun()
+{
+    if (transactionOpen())
+        return false;
+    // What the temporary database needs to undo (a refused batch, the run rolled back) is kept
+    // in memory: it is small, and a journal file of its own was rewritten over and over (more
+    // than 100 MB for 100,000 lines). Nothing of it has to outlive the process.
+    sqlite::run(m_handle, QStringLiteral("PRAGMA temp.journal_mode=MEMORY"));
+    beginImmediate();
+    try {
+        stageWithConnection();
+    } catch (...) {
+        rollbackTransaction();
+        throw;
+    }
+    return true;
+}
+
+void EmbeddedConnection::commitRun()
+{
+    if (!transactionOpen()) {
+        dropRunStaging();
+        throw core::VexaError(QStringLiteral("导入的事务已被服务器结束，本次导入没有保存任何数据。"));
+    }
+    keepLeftStagedRows();
+    sqlite::run(m_handle, QStringLiteral("COMMIT"));
+    dropRunStaging();
+}
+
 void EmbeddedConnection::rollbackTransaction()
 {
     if (transactionOpen())
         sqlite::run(m_handle, QStringLiteral("ROLLBACK"));
+    dropRunStaging();
 }
 
 QueryResult EmbeddedConnection::run(const QString& sql)

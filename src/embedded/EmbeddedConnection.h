@@ -43,6 +43,8 @@ public:
     void beginTransaction() override;
     bool transactionOpen() override;
     void rollbackTransaction() override;
+    bool beginRun() override;
+    void commitRun() override;
 
     // Through SQLite's online backup: page by page under the database's locks, so the copy
     // is consistent and a restore commits whole or not at all.
@@ -68,6 +70,14 @@ private:
     void attach(const QString& name, const QString& file, Attach mode = Attach::ReadWrite);
     template <typename F>
     void inTransaction(F&& body);
+    // BEGIN IMMEDIATE: waits for another writer as long as the busy time-out lets it, then
+    // refuses with a message naming that writer; a transaction begun notes this one as the
+    // writer of the file.
+    void beginImmediate();
+    // The staging table of a run (see beginRun), what it leaves, and its end.
+    void stageWithConnection();
+    void keepLeftStagedRows();
+    void dropRunStaging();
 
     QString m_folder;
     QString m_database;
@@ -77,6 +87,7 @@ private:
     sqlite3* m_handle = nullptr;
     QSet<QString> m_attached; // lower-case names
     int m_savepoints = 0;
+    QString m_stagingColumns;                         // the staging table's columns while a run stages its own rows
     std::map<QString, std::shared_ptr<void>> m_slots; // the procedures' caches of this connection
     std::vector<std::function<void()>> m_closing;     // what the procedures do when it closes
     std::map<QString, sqlite3_stmt*> m_bound;         // the bound forms of batch steps, prepared once

@@ -436,6 +436,33 @@ const TableRules* findTableRules(const QString& table)
 
 ApplyRun::ApplyRun(ProcedureContext& ctx, qlonglong key) : m_ctx(ctx), m_key(key) {}
 
+// The schema versions of the connection's databases as SQLite counts them: a change of any
+// table there (a column added, a run's own staging table made or dropped) changes them.
+std::pair<qlonglong, qlonglong> schemaVersions(sqlite3* db)
+{
+    auto version = [db](const char* sql) {
+        sqlite3_stmt* q = nullptr;
+        qlonglong v = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+            v = sqlite3_column_int64(q, 0);
+        sqlite3_finalize(q);
+        return v;
+    };
+    return {version("PRAGMA main.schema_version"), version("PRAGMA temp.schema_version")};
+}
+
+SchemaCache& schemaCache(ProcedureContext& ctx)
+{
+    SchemaCache& cache = ctx.connectionCache<SchemaCache>(QStringLiteral("ExcelInPutData.schema"));
+    const auto versions = schemaVersions(embedded::sqlite::handleOf(ctx.database()));
+    if (versions != cache.versions) {
+        cache.versions = versions;
+        cache.columns.clear();
+        cache.limits.clear();
+    }
+    return cache;
+}
+
 QString ApplyRun::databaseIdentity() const
 {
     return (m_ctx.serverFolder() + QLatin1Char('/') + m_ctx.databaseName()).toLower();
@@ -444,14 +471,18 @@ ApplyRun::~ApplyRun() = default;
 
 bool ApplyRun::hasColumn(const QString& table, const QString& column)
 {
+    // The schema is read once per table and connection, checked once per call: a run calls
+    // many times, and each call asks about several tables.
+    if (!m_schema)
+        m_schema = &schemaCache(m_ctx);
     const QString key = table.toUpper();
-    auto it = m_columns.find(key);
-    if (it == m_columns.end()) {
+    auto it = m_schema->columns.find(key);
+    if (it == m_schema->columns.end()) {
         QStringList names;
         const QSqlRecord record = database().record(table);
         for (int i = 0; i < record.count(); ++i)
             names << record.fieldName(i).toUpper();
-        it = m_columns.insert(key, names);
+        it = m_schema->columns.insert(key, names);
     }
     return it.value().contains(column.toUpper());
 }
@@ -645,12 +676,6 @@ QString columnText(sqlite3_stmt* stmt, int column)
 // How much text a column holds, from its declared type: varchar(n) and char(n) hold n bytes of
 // the Chinese code page, nvarchar(n) and nchar(n) n UTF-16 units. A type without a length
 // (text, ntext, int) holds any text and is not looked at.
-struct ColumnLimit {
-    QString name; // as the table declares it
-    int length = 0;
-    bool unicode = false;
-};
-
 std::optional<ColumnLimit> columnLimit(const QString& name, const QString& declaredType)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*(n?)(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
@@ -1134,6 +1159,7 @@ private:
     // once per table and call.
     const QHash<QString, ColumnLimit>& limitsOf(const QString& table)
     {
+        std::map<QString, QHash<QString, ColumnLimit>>& m_limits = m_run.schema().limits;
         const QString key = table.toUpper();
         auto it = m_limits.find(key);
         if (it != m_limits.end())
@@ -1351,7 +1377,6 @@ private:
         QStringList names, keys;
     };
     std::vector<NameKeys> m_nameKeys;
-    std::map<QString, QHash<QString, ColumnLimit>> m_limits;
     // The limits of the columns of a shape of rows.
     struct ShapeLimits {
         QString table;

@@ -143,6 +143,22 @@ struct TableRules {
 void registerTableRules(const QString& table, TableRules rules);
 const TableRules* findTableRules(const QString& table);
 
+// A text column's length limit, as its declared type gives it.
+struct ColumnLimit {
+    QString name; // as the table declares it
+    int length = 0;
+    bool unicode = false;
+};
+
+// What the procedure reads of the schema, kept with the connection while SQLite's schema
+// versions of its databases stay as they were (see schemaCache).
+struct SchemaCache {
+    std::pair<qlonglong, qlonglong> versions{-1, -1};
+    QHash<QString, QStringList> columns;                   // by upper-case table name
+    std::map<QString, QHash<QString, ColumnLimit>> limits; // by upper-case table name
+};
+SchemaCache& schemaCache(ProcedureContext& ctx);
+
 // Per call of the procedure: the connection, the ids handed out, and caches that rules share.
 class ApplyRun {
 public:
@@ -178,8 +194,15 @@ public:
         return static_cast<Holder<T>*>(it.value().get())->value;
     }
 
-    // Whether the table has the column (the schema is asked once per table).
+    // Whether the table has the column (the schema is asked once per table and connection).
     bool hasColumn(const QString& table, const QString& column);
+    // The schema the connection keeps, checked for changes once per call.
+    SchemaCache& schema()
+    {
+        if (!m_schema)
+            m_schema = &schemaCache(m_ctx);
+        return *m_schema;
+    }
 
     // A statement prepared once per call and ready to run again (reset, values unbound);
     // raises core::VexaError with the server's message when it cannot be prepared or run.
@@ -209,7 +232,7 @@ private:
     QHash<QString, Counter> m_ids; // by upper-case table name
     QString m_lastIdTable;         // the table of the last new id, as spelled, and its counter
     Counter* m_lastIdCounter = nullptr;
-    QHash<QString, QStringList> m_columns;
+    SchemaCache* m_schema = nullptr;
     std::optional<QString> m_year;
     std::optional<QString> m_period;
 };

@@ -3,8 +3,13 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 #include <QRegularExpression>
 #include <vector>
 #include <sqlite3.h>
@@ -74,6 +79,65 @@ QString serverMessage(const QString& m)
 
 void raise(sqlite3* db) { throw core::VexaError(serverMessage(QString::fromUtf8(sqlite3_errmsg(db)))); }
 
+int busyTimeoutMs()
+{
+    static const int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("VEXA_BUSY_TIMEOUT_MS", &ok);
+        return ok && v >= 0 ? v : 60000;
+    }();
+    return ms;
+}
+
+QString writerOf(const QString& file)
+{
+#ifdef Q_OS_LINUX
+    // A writer holds the byte after SQLite's pending byte (1073741825) with a write lock.
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    const qint64 reserved = 1073741825;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741825 1073741825"
+        if (f.size() < 8 || f[1] != "POSIX" || f[3] != "WRITE" || !f[5].endsWith(inode))
+            continue;
+        const qint64 start = f[6].toLongLong();
+        const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+        if (start > reserved || end < reserved)
+            continue;
+        const qint64 pid = f[4].toLongLong();
+        if (pid == QCoreApplication::applicationPid())
+            return QStringLiteral("本程序的另一个操作");
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QStringList words;
+        if (cmdline.open(QIODevice::ReadOnly))
+            for (const QByteArray& w : cmdline.readAll().split('\0'))
+                if (!w.isEmpty())
+                    words << QString::fromLocal8Bit(w);
+        if (!words.isEmpty())
+            words[0] = QFileInfo(words[0]).fileName();
+        return words.isEmpty() ? QStringLiteral("进程 %1").arg(pid)
+                               : QStringLiteral("进程 %1：%2").arg(pid).arg(words.join(QLatin1Char(' ')));
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
+}
+
+QString writerBusyMessage(const QString& database, const QString& writer)
+{
+    return QStringLiteral(
+               "数据库“%1”正由另一个程序写入（%2），等了%3秒仍未结束；本次没有写入任何数据，请等它结束后重试。")
+        .arg(database, writer.isEmpty() ? QStringLiteral("程序未知") : writer)
+        .arg(busyTimeoutMs() / 1000);
+}
+
 namespace {
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -140,7 +204,7 @@ Handle::Handle(const QString& path, Mode mode)
         m_db = nullptr;
         throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
     }
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs());
     if (mode == Mode::ReadOnly && !readable(m_db)) {
         // A program killed while it wrote the file left the journal of its transaction; only
         // a writer rolls it back, and until one has every reader fails. The file is opened
@@ -157,7 +221,7 @@ Handle::Handle(const QString& path, Mode mode)
             m_db = nullptr;
             throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
         }
-        sqlite3_busy_timeout(m_db, 10000);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs());
     }
 }
 

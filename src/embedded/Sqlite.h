@@ -69,4 +69,17 @@ sqlite3* handleOf(QSqlDatabase& db);
 QString serverMessage(const QString& sqliteMessage);
 [[noreturn]] void raise(sqlite3* db);
 
+// How long a connection waits for another writer of its file before it gives up: long
+// enough for another import's run to end (60 s; VEXA_BUSY_TIMEOUT_MS sets another).
+int busyTimeoutMs();
+
+// Who holds the write lock of a database file, as a person can tell the run: the program
+// with its arguments and its process number; "本程序的另一个操作" for this very process, and
+// empty when the system does not say (Linux keeps its file locks in /proc/locks).
+QString writerOf(const QString& file);
+
+// The refusal of a run that could not begin to write because another writer kept the file
+// longer than the busy time-out; nothing was written.
+QString writerBusyMessage(const QString& database, const QString& writer);
+
 } // namespace embedded::sqlite

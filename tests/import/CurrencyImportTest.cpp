@@ -528,18 +528,25 @@ TEST(CurrencyImport, CashFollowsTheHomeCurrency)
     }
 }
 
-// A follow-up that fails reaches the caller with the server's message after the verdicts
-// are shown; the batch's staging rows stay, no end event is sent.
-TEST_F(CurrencyImportTest, AFailingFollowUpKeepsTheStagingRows)
+// A follow-up that fails reaches the caller with the server's message. On the embedded
+// server the pass is one transaction, so it is rolled back whole: no verdict is shown, the
+// currency is not stored, no staging row stays, no end event is sent, and the message says
+// that nothing was stored.
+TEST_F(CurrencyImportTest, AFailingFollowUpStoresNothingOfThePass)
 {
     connect()->exec(QStringLiteral("DROP TABLE T_CN_CashInventoryDetailBill"));
     sheet::DataTable data = deptfiles::table({{QStringLiteral("USD"), QStringLiteral("美元"), QStringLiteral("$")}},
                                              kRequiredHeaders);
-    EXPECT_THROW(importCurrency(data, false, false), core::VexaError);
-    EXPECT_EQ(data.result(0), QStringLiteral("成功"));
-    EXPECT_EQ(stagingRows(), 1);
+    try {
+        importCurrency(data, false, false);
+        ADD_FAILURE() << "the failing follow-up was not told";
+    } catch (const core::VexaError& e) {
+        EXPECT_TRUE(e.message().endsWith(engine::kNothingStored)) << e.message().toStdString();
+    }
+    EXPECT_EQ(data.result(0), QString());
+    EXPECT_EQ(stagingRows(), 0);
     EXPECT_EQ(log.events.filter(QStringLiteral("done")).size(), 0);
-    EXPECT_EQ(currencies().count(QStringLiteral("USD")), 1u);
+    EXPECT_EQ(currencies().count(QStringLiteral("USD")), 0u);
 }
 
 // ---- the command line ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -433,6 +434,13 @@ VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
     return lines;
 }
 
+// The vouchers whose totals and red flag calls on this connection have set from their
+// lines since its last post-processing, which then need not compute them again.
+QSet<qlonglong>& totalled(ProcedureContext& ctx)
+{
+    return ctx.connectionCache<QSet<qlonglong>>(QStringLiteral("voucher.totalled"));
+}
+
 // A voucher's totals from its lines; one whose totals are both negative is a red one.
 void totalVoucher(ApplyRun& run, qlonglong voucher, const VoucherLines& lines)
 {
@@ -440,10 +448,12 @@ void totalVoucher(ApplyRun& run, qlonglong voucher, const VoucherLines& lines)
               QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=?1,CreditTotal=?2,RedFlag=?3 WHERE "
                              "VoucherID=?4"),
               {lines.debit, lines.credit, lines.debit < 0 && lines.credit < 0 ? 1 : 0, voucher});
+    totalled(run.context()).insert(voucher);
 }
 
 void removeVoucher(ApplyRun& run, qlonglong voucher)
 {
+    totalled(run.context()).remove(voucher);
     execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucherDetail WHERE Voucher_ID=?1"), {voucher});
     execBound(run, QStringLiteral("DELETE FROM T_Voucher_TallyVoucher WHERE VoucherID=?1"), {voucher});
 }
@@ -699,6 +709,37 @@ db::QueryResult voucherRed(ProcedureContext& ctx, const QVariantList&)
     if (!q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('T_ExcelInPutTemTable') WHERE name='NewID'"))
         || !q.next())
         return {}; // no import of this server has staged a voucher here
+    // The vouchers the calls on this connection totalled are as their lines say; the others
+    // of the import (staged and applied through another connection) are totalled here.
+    QSet<qlonglong> done;
+    done.swap(totalled(ctx));
+    if (!done.isEmpty()) {
+        std::vector<qlonglong> rest;
+        if (!q.exec(QStringLiteral("SELECT DISTINCT NewID FROM T_ExcelInPutTemTable WHERE NewID IS NOT NULL AND "
+                                   "VouchTable='T_Voucher_TallyVoucher' COLLATE NOCASE")))
+            throw core::VexaError(
+                QStringLiteral("P_T3_voucherRed：") + embedded::sqlite::serverMessage(q.lastError().databaseText()));
+        while (q.next())
+            if (const qlonglong id = q.value(0).toLongLong(); !done.contains(id))
+                rest.push_back(id);
+        sqlite3* db = sqlite::handleOf(ctx.database());
+        sqlite::Statement update(db,
+                                 QStringLiteral("UPDATE T_Voucher_TallyVoucher SET DebitTotal=COALESCE((SELECT "
+                                                "SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE "
+                                                "d.Voucher_ID=?1),0),CreditTotal=COALESCE((SELECT SUM(credit) FROM "
+                                                "T_Voucher_TallyVoucherDetail d WHERE d.Voucher_ID=?1),0),RedFlag=0 "
+                                                "WHERE VoucherID=?1"));
+        sqlite::Statement red(db, QStringLiteral("UPDATE T_Voucher_TallyVoucher SET RedFlag=1 WHERE VoucherID=?1 AND "
+                                                 "DebitTotal<0 AND CreditTotal<0"));
+        for (const qlonglong id : rest)
+            for (sqlite::Statement* st : {&update, &red}) {
+                st->reset();
+                st->bind(1, id);
+                while (st->step()) {
+                }
+            }
+        return {};
+    }
     for (const QString& sql :
          {QStringLiteral("UPDATE T_Voucher_TallyVoucher SET "
                          "DebitTotal=COALESCE((SELECT SUM(debit) FROM T_Voucher_TallyVoucherDetail d WHERE "

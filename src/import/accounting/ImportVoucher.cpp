@@ -395,7 +395,12 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
 
     progress.buildStarted();
-    const int key = engine::nextSysID(engine::kStagingTable);
+    // Where the server makes one, the whole run is one transaction: each batch is a savepoint
+    // in it, and the run commits once, after its verdicts are read back. Its key is then taken
+    // inside it, on its own connection (another would wait for this one's lock).
+    engine::RunTransaction runTransaction(*connection);
+    const int key = runTransaction.held() ? connections::GetSysID(*connection, engine::kStagingTable)
+                                          : engine::nextSysID(engine::kStagingTable);
 
     // A linked T3 account set: its voucher types come along, and the ids are reserved here.
     const bool reserved = !connections::varDBT3Name.isEmpty();
@@ -555,40 +560,69 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         }
     }
 
-    int imported = 0;
-    if (!placed.empty()) {
-        // The verdicts back, in statement order, so a voucher's header comes before its lines.
-        // A row shows its line's verdict; a line the server took while its voucher failed
-        // shows the voucher's.
-        QHash<int, QString> headerFailed; // by voucher
-        engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& verdict) {
-            if (number < 0 || size_t(number) >= placed.size())
-                return;
-            const Placed& p = placed[size_t(number)];
-            if (p.header) {
-                if (verdict != engine::kSuccess)
-                    headerFailed.insert(p.voucher, verdict);
-                return;
-            }
-            QString shown = verdict;
-            if (verdict.isEmpty() || verdict == engine::kSuccess) {
-                const auto failed = headerFailed.constFind(p.voucher);
-                if (failed != headerFailed.constEnd())
-                    shown = failed.value();
-            }
-            agrdData.setResult(p.row, shown == engine::kSuccess ? engine::kSuccess : shown);
-            if (shown == engine::kSuccess)
-                ++imported;
-        });
-        const QString keyNumber = QString::number(key);
-        if (sqlServer) {
-            connection->exec(
-                QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
-        } else {
-            connection->call(QStringLiteral("P_T3_voucherRed"), {});
-            connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
-        }
+    // The verdicts are written into the grid once they are durable: with the run's own
+    // transaction, after its commit; a run that ends without it stored nothing, and its rows
+    // read 未导入 with the reason raised.
+    std::vector<std::pair<int, QString>> told; // grid row, verdict
+    auto tell = [&] {
+        for (const auto& [row, verdict] : told)
+            agrdData.setResult(row, verdict);
+        told.clear();
+    };
+    if (failure && !runTransaction.open()) {
+        // The server ended the run's transaction itself (SQLite does on a full disk): nothing
+        // of the run is stored, its staged rows neither.
+        engine::markNotImported(agrdData);
+        throw core::VexaError(failure->message() + engine::kNothingStored);
     }
+    int imported = 0;
+    try {
+        if (!placed.empty()) {
+            // The verdicts back, in statement order, so a voucher's header comes before its
+            // lines. A row shows its line's verdict; a line the server took while its voucher
+            // failed shows the voucher's.
+            QHash<int, QString> headerFailed; // by voucher
+            engine::readVerdicts(*connection, key, [&](qlonglong number, const QString& verdict) {
+                if (number < 0 || size_t(number) >= placed.size())
+                    return;
+                const Placed& p = placed[size_t(number)];
+                if (p.header) {
+                    if (verdict != engine::kSuccess)
+                        headerFailed.insert(p.voucher, verdict);
+                    return;
+                }
+                QString shown = verdict;
+                if (verdict.isEmpty() || verdict == engine::kSuccess) {
+                    const auto failed = headerFailed.constFind(p.voucher);
+                    if (failed != headerFailed.constEnd())
+                        shown = failed.value();
+                }
+                told.emplace_back(p.row, shown);
+                if (shown == engine::kSuccess)
+                    ++imported;
+            });
+            const QString keyNumber = QString::number(key);
+            if (sqlServer) {
+                connection->exec(
+                    QStringLiteral("EXEC dbo.P_T3_voucherRed delete T_ExcelInPutTemTable where keyID=") + keyNumber);
+            } else {
+                connection->call(QStringLiteral("P_T3_voucherRed"), {});
+                connection->exec(QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + keyNumber);
+            }
+        }
+        runTransaction.commit();
+    } catch (const core::VexaError& e) {
+        if (runTransaction.held()) {
+            // Rolled back as the run's transaction goes: nothing of the run is stored.
+            engine::markNotImported(agrdData);
+            throw core::VexaError(e.message() + engine::kNothingStored);
+        }
+        // Each batch was committed as it went: what was read back is what is stored.
+        tell();
+        engine::markNotImported(agrdData);
+        throw;
+    }
+    tell();
     engine::markNotImported(agrdData);
     if (walked && !placed.empty())
         progress.applyFinished(imported);

@@ -26,6 +26,29 @@ int nextSysID(const QString& table)
     return connections::GetSysID(*connection, table);
 }
 
+RunTransaction::RunTransaction(db::Connection& connection) : m_connection(connection), m_held(connection.beginRun()) {}
+
+RunTransaction::~RunTransaction()
+{
+    if (!m_held)
+        return;
+    try {
+        m_connection.rollbackTransaction();
+    } catch (...) {
+        // Closing the connection ends the transaction as well.
+    }
+}
+
+bool RunTransaction::open() const { return !m_held || m_connection.transactionOpen(); }
+
+void RunTransaction::commit()
+{
+    if (!m_held)
+        return;
+    m_connection.commitRun();
+    m_held = false;
+}
+
 AccountSetScope::AccountSetScope(Provider provider) : m_previous(std::move(t_provider))
 {
     t_provider = std::move(provider);

@@ -21,6 +21,32 @@ std::unique_ptr<db::Connection> openAccountSet();
 // when the procedure gives none.
 int nextSysID(const QString& table);
 
+// The one transaction of an import's run on a server that makes one (db::Connection::beginRun):
+// every batch of the run inside it, the verdicts read back and the staged rows removed inside
+// it too, and one commit at the end. Until commit() returns nothing of the run is stored, so a
+// verdict is told only once it is durable; going without commit() rolls back.
+class RunTransaction {
+public:
+    explicit RunTransaction(db::Connection& connection);
+    ~RunTransaction();
+    RunTransaction(const RunTransaction&) = delete;
+    RunTransaction& operator=(const RunTransaction&) = delete;
+
+    // Whether the run has a transaction of its own (false on SQL Server and in a rehearsal,
+    // where each batch keeps its own or the rehearsal's holds all).
+    bool held() const { return m_held; }
+    // Whether the transaction is still open: a server may end it on its own (SQLite does on a
+    // full disk), and then nothing of the run is stored.
+    bool open() const;
+    // Makes what the run applied durable; raises when the server refuses, and then nothing
+    // of the run is stored.
+    void commit();
+
+private:
+    db::Connection& m_connection;
+    bool m_held = false;
+};
+
 // While it lives, openAccountSet() on this thread gives what the provider gives; the one it
 // replaced comes back afterwards.
 class AccountSetScope {

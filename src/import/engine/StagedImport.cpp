@@ -5,6 +5,7 @@
 #include "import/engine/AccountSetConnection.h"
 
 #include "connections/PublicMethod.h"
+#include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Quote.h"
@@ -543,6 +544,9 @@ void StagedImport::runPass(const Pass& pass)
     const int key = nextKey();
     const std::unique_ptr<db::Connection> connection = connect();
     const bool withText = connection->backend() == db::Backend::SqlServer;
+    // The batch, the read-back and the removal of the staged rows in one transaction where the
+    // server makes one: one commit for the pass, and the verdicts told once it is durable.
+    RunTransaction runTransaction(*connection);
 
     // Rows whose code the account set has are updated by plain statements ahead of the staged
     // rows, in the same batch; the others are staged as always.
@@ -625,9 +629,16 @@ void StagedImport::runPass(const Pass& pass)
     batch.call(kApplyProcedure, {pass.applyTable.value_or(pass.table), key, pass.applyMode});
     for (const auto& [procedure, args] : pass.trailingCalls)
         batch.call(procedure, args);
-    connection->execute(batch);
-    updatesDone();
-    finishPass(pass, *connection, key);
+    try {
+        connection->execute(batch);
+        updatesDone();
+        finishPass(pass, *connection, key, &runTransaction);
+    } catch (const core::VexaError& e) {
+        if (!runTransaction.held())
+            throw;
+        // Rolled back as the run's transaction goes: the pass stored nothing.
+        throw core::VexaError(e.message() + kNothingStored);
+    }
 }
 
 StagedRows StagedImport::build(const Pass& pass)
@@ -662,23 +673,33 @@ RowStatement StagedImport::buildRow(const Pass& pass, int i) const
     return row;
 }
 
-void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey)
+void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey, RunTransaction* run)
 {
     if (pass.afterApply)
         pass.afterApply(connection, batchKey);
 
     const QString key = QString::number(batchKey);
     const int last = m_data.rowCount() - 1;
+    // With the run's own transaction the verdicts wait for its commit: until then nothing is
+    // stored. Without one, each is told as it comes, as the server has stored it already.
+    const bool wait = run && run->held();
+    std::vector<std::pair<qlonglong, QString>> told;
+    auto tell = [&](qlonglong record, const QString& result) {
+        if (!pass.showVerdicts)
+            return;
+        // A verdict whose record lies beyond the grid is counted but has no row to show on.
+        if (record >= 0 && record <= last)
+            m_data.setResult(int(record), result);
+        if (result == kSuccess)
+            ++m_okCount;
+    };
     readVerdicts(
         connection, batchKey,
         [&](qlonglong record, const QString& result) {
-            if (!pass.showVerdicts)
-                return;
-            // A verdict whose record lies beyond the grid is counted but has no row to show on.
-            if (record >= 0 && record <= last)
-                m_data.setResult(int(record), result);
-            if (result == kSuccess)
-                ++m_okCount;
+            if (wait)
+                told.emplace_back(record, result);
+            else
+                tell(record, result);
         },
         pass.readBackStatement ? pass.readBackStatement(batchKey) : QString());
 
@@ -686,6 +707,10 @@ void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int 
                                                 : QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key;
     if (!finish.isEmpty())
         connection.exec(finish);
+    if (run)
+        run->commit();
+    for (const auto& [record, result] : told)
+        tell(record, result);
     if (pass.showVerdicts)
         m_progress.applyFinished(m_okCount);
 }

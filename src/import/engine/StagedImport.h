@@ -19,6 +19,10 @@ class Connection;
 class Dialect;
 } // namespace db
 
+namespace engine {
+class RunTransaction;
+} // namespace engine
+
 // The staged import shared by every import kind: each sheet row becomes one INSERT statement
 // with placeholders for what only the server knows, staged with its raw values in
 // T_ExcelInPutTemTable; one batch per pass carries the rows and the call of P_ExcelInPutData,
@@ -44,6 +48,10 @@ QString trimmed(const QString& text);
 // The result of a sheet row that has data but that no pass took (its first column blank, a
 // currency without its name, …): it was not imported, and it counts as failed.
 inline const QString kNotImported = QStringLiteral("未导入");
+
+// What a failure's message is followed by when the run's transaction was rolled back with it,
+// so nothing of the run is stored.
+inline const QString kNothingStored = QStringLiteral("（本次导入没有保存任何数据。）");
 
 // Whether a sheet row holds anything: a cell of a sheet column that is not blank.
 bool rowHasData(const sheet::DataTable& data, int row);
@@ -324,7 +332,7 @@ public:
 private:
     // After the batch of a pass: the second application if any, the read-back, the delete of
     // the staging rows and the end event.
-    void finishPass(const Pass& pass, db::Connection& connection, int key);
+    void finishPass(const Pass& pass, db::Connection& connection, int key, RunTransaction* run = nullptr);
 
     // The existing records' codes of the pass's table, and the rows it updates (a row updated
     // is done: later passes pass it over).
