@@ -596,7 +596,15 @@ void StagedImport::runPass(const Pass& pass)
         m_progress.applyStarted();
         for (const auto& [procedure, args] : pass.trailingCalls)
             batch.call(procedure, args);
-        connection->execute(batch);
+        try {
+            connection->execute(batch);
+            // The updates are told only once the run's transaction has made them durable.
+            runTransaction.commit();
+        } catch (const core::VexaError& e) {
+            if (!runTransaction.held())
+                throw;
+            throw core::VexaError(e.message() + kNothingStored);
+        }
         updatesDone();
         if (pass.showVerdicts)
             m_progress.applyFinished(m_okCount);
@@ -631,8 +639,7 @@ void StagedImport::runPass(const Pass& pass)
         batch.call(procedure, args);
     try {
         connection->execute(batch);
-        updatesDone();
-        finishPass(pass, *connection, key, &runTransaction);
+        finishPass(pass, *connection, key, &runTransaction, updatesDone);
     } catch (const core::VexaError& e) {
         if (!runTransaction.held())
             throw;
@@ -673,7 +680,8 @@ RowStatement StagedImport::buildRow(const Pass& pass, int i) const
     return row;
 }
 
-void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey, RunTransaction* run)
+void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int batchKey, RunTransaction* run,
+                              const std::function<void()>& durable)
 {
     if (pass.afterApply)
         pass.afterApply(connection, batchKey);
@@ -709,6 +717,8 @@ void StagedImport::finishPass(const Pass& pass, db::Connection& connection, int 
         connection.exec(finish);
     if (run)
         run->commit();
+    if (durable)
+        durable();
     for (const auto& [record, result] : told)
         tell(record, result);
     if (pass.showVerdicts)

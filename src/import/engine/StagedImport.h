@@ -332,7 +332,10 @@ public:
 private:
     // After the batch of a pass: the second application if any, the read-back, the delete of
     // the staging rows and the end event.
-    void finishPass(const Pass& pass, db::Connection& connection, int key, RunTransaction* run = nullptr);
+    // durable runs once what the pass applied is stored for good (after the run's commit, where
+    // it has one), before the verdicts read back are told.
+    void finishPass(const Pass& pass, db::Connection& connection, int key, RunTransaction* run = nullptr,
+                    const std::function<void()>& durable = {});
 
     // The existing records' codes of the pass's table, and the rows it updates (a row updated
     // is done: later passes pass it over).
