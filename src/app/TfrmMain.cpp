@@ -631,6 +631,7 @@ void TfrmMain::connectHandlers()
     }
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
     on(m_ui.T3OneKeyPage->btnT3Reconcile(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileClick);
+    on(m_ui.T3OneKeyPage->btnT3ReconcileExport(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileExportClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
     on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
     on(m_ui.btnOutputFailed, &QPushButton::clicked, &TfrmMain::btnOutputFailedClick);
@@ -1188,6 +1189,12 @@ void TfrmMain::setUpGrids()
     });
     connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
     connect(m_excelModel, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToContent(grid); });
+    // The one-key page reads the same rows, read-only, while they concern it; an emptied grid
+    // concerns no page.
+    QTableView* oneKeyRows = m_ui.T3OneKeyPage->grdT3Rows();
+    setUpGridView(oneKeyRows);
+    oneKeyRows->setModel(m_excelModel);
+    connect(this, &TfrmMain::excelTableReset, m_ui.T3OneKeyPage, &app::T3OneKeyPage::hideRows);
 
     for (ImportPage& p : m_pages) {
         if (!p.grid)
@@ -1500,6 +1507,7 @@ namespace {
 const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
 const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
 const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
+const QString& kReconcileFilter = kTemplateFilter;
 // The product's plain boxes carry 提示; only the T3 export's own "数据导出完毕！" is titled 系统提示.
 const QString& kDoneTitle = app::kApplicationTitle;
 
@@ -1666,13 +1674,20 @@ void TfrmMain::btnT3ImportClick()
                 hideSGroupColumn();
         });
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
-    const t3::OneKeyOutcome outcome = t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
-    // The rows any step refused, with their reasons, take the grid after the run.
-    const sheet::DataTable refused = t3::refusedRowsTable(outcome);
+    // The report of an earlier run or "核对" no longer holds once the books are written again.
+    setReconcileReport(std::nullopt);
+    t3::OneKeyOutcome outcome = t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+    setReconcileReport(std::move(outcome.report));
+    // The rows any step refused, with their reasons, take the grid after the run and are shown
+    // on the page; the last step's rows, all in, stay in the grid unshown there.
+    sheet::DataTable refused = t3::refusedRowsTable(outcome);
     if (refused.rowCount() > 0) {
-        m_excel = refused;
+        m_excel = std::move(refused);
         m_excelModel->reload();
         refreshExcelGrid();
+        showOneKeyRows(app::T3OneKeyPage::kRefusedRowsCaption);
+    } else {
+        page.hideRows();
     }
 }
 
@@ -1691,7 +1706,45 @@ void TfrmMain::btnT3ReconcileClick()
     m_excel = t3::reconcileTable(report);
     m_excelModel->reload();
     refreshExcelGrid();
-    m_prompter->info(report.verdictLine());
+    showOneKeyRows(app::T3OneKeyPage::kDifferencesCaption);
+    const QString verdict = report.verdictLine();
+    setReconcileReport(std::move(report));
+    m_prompter->info(verdict);
+}
+
+void TfrmMain::btnT3ReconcileExportClick()
+{
+    if (imports::importRunning() || !m_reconcileReport)
+        return;
+    const t3::ReconcileReport& report = *m_reconcileReport;
+    const QString proposed = core::GetApplicationPath()
+                             + QStringLiteral("核对结果_%1_%2.xlsx").arg(report.vexaDatabase).arg(report.year);
+    const QString chosen = chooseSaveFile(QStringLiteral("导出核对结果"), proposed, kReconcileFilter);
+    if (chosen.isEmpty())
+        return;
+    // The report is always an .xlsx, one sheet per kind.
+    const QString file = exporting::templateFileName(chosen);
+    if (!exporting::mayReplace(file, *m_prompter))
+        return;
+    t3::writeReconcileWorkbook(report, file);
+    m_prompter->info(t3::reconcileWorkbookWritten(file), kDoneTitle);
+}
+
+void TfrmMain::setReconcileReport(std::optional<t3::ReconcileReport> report)
+{
+    m_reconcileReport = std::move(report);
+    m_ui.T3OneKeyPage->btnT3ReconcileExport()->setEnabled(m_reconcileReport.has_value());
+}
+
+void TfrmMain::showOneKeyRows(const QString& caption)
+{
+    app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
+    if (m_excel.rowCount() == 0) {
+        page.hideRows();
+        return;
+    }
+    page.showRows(caption);
+    fitColumnsToContent(page.grdT3Rows());
 }
 
 void TfrmMain::btnCreateT3Click()

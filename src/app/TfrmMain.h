@@ -13,6 +13,7 @@
 #include "import/ImportRun.h"
 #include "import/engine/FieldMap.h"
 #include "sheet/DataTable.h"
+#include "t3/T3Reconcile.h"
 #include "t3/T3Verification.h"
 
 class QAction;
@@ -244,11 +245,15 @@ public:
     // sheet's headers, and pre-selects the map anew from the sheet's names alone.
     void btnMapDefaultClick(ImportPage& page);
     // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
-    // meanwhile, each step's rows in the data grid and its result on its label.
+    // meanwhile, each step's rows in the data grid and its result on its label; after the run
+    // the rows any step refused, with their reasons, in the grid and shown on the page.
     void btnT3ImportClick();
     // "核对" on the one-key page: the linked T3 year against the chosen account set; the
-    // differences go into the data grid.
+    // differences go into the data grid, shown under the page's buttons.
     void btnT3ReconcileClick();
+    // "导出核对结果" on the one-key page: the last reconciliation's report (of "核对" or of the
+    // run's end) saved as an .xlsx the person chooses, an existing file replaced after Yes.
+    void btnT3ReconcileExportClick();
     // Chooses and confirms an account set of the configured server as its dialog does, unshown
     // (the start options, tests). False with the reason when it cannot be chosen.
     bool confirmAccountSet(bool vexa, const QString& name, QString& error);
@@ -355,6 +360,12 @@ private:
     std::vector<ImportPage> m_pages;
     app::ExcelTableModel* m_excelModel = nullptr;
     std::vector<t3::T3Verdict> m_oneKeyVerdicts;
+    // The last reconciliation of the one-key page, for "导出核对结果".
+    std::optional<t3::ReconcileReport> m_reconcileReport;
+    void setReconcileReport(std::optional<t3::ReconcileReport> report);
+    // The one-key page shows the grid's rows under that caption, or hides them when there are
+    // none.
+    void showOneKeyRows(const QString& caption);
     // An import ran over the rows the grid holds (their verdicts are in it).
     bool m_gridImported = false;
     // The workbook whose sheets cbSheet lists: choosing another file lists its sheets anew

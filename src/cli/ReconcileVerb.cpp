@@ -19,7 +19,7 @@ int runReconcileVerb(const cli::Args& args)
     if (cli::flag(args, QStringLiteral("--out"))) {
         const QString path = cli::option(args, QStringLiteral("--out"));
         t3::writeReconcileWorkbook(report, path);
-        cli::out(QStringLiteral("核对报告已保存：%1").arg(path));
+        cli::out(t3::reconcileWorkbookWritten(path));
     }
     cli::out(lines.last());
     return report.equal() ? 0 : 1;

@@ -417,11 +417,12 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     state.sT3PreviousDBName = connections::varDBT3Name;
     // The run proves itself: the T3 year against the account set it went into.
     try {
-        const ReconcileReport report = reconcileChosen();
+        ReconcileReport report = reconcileChosen();
         outcome.reconciled = true;
         outcome.equal = report.equal();
         outcome.reconciliationLine = report.verdictLine();
         observer.reconciled(report.lines());
+        outcome.report = std::move(report);
     } catch (const core::VexaError& e) {
         outcome.reconciliationLine = QStringLiteral("核对未能完成：") + e.message();
         observer.reconciled({outcome.reconciliationLine});

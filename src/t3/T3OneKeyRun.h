@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/ImportProgress.h"
@@ -9,6 +10,7 @@
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
 #include "t3/T3DataVer.h"
+#include "t3/T3Reconcile.h"
 
 // The one-key migration of one T3 year into the chosen Vexa account set: ten import steps
 // (departments … vouchers), each fed by the step's T3 query instead of a sheet, checked by
@@ -99,9 +101,10 @@ struct OneKeyOutcome {
     QStringList labels;   // the ten labels as the run left them
     bool allDone = false; // every step that ran ended in "完成。"
     std::vector<std::vector<RefusedRow>> refused = std::vector<std::vector<RefusedRow>>(10); // by step - 1
-    bool reconciled = false;    // the reconciliation ran at the end
-    bool equal = false;         // and found the books equal
-    QString reconciliationLine; // its verdict line
+    bool reconciled = false;               // the reconciliation ran at the end
+    bool equal = false;                    // and found the books equal
+    QString reconciliationLine;            // its verdict line
+    std::optional<ReconcileReport> report; // its report, for saving as a workbook
 };
 
 // The refused rows of a run as the data grid shows them: the reason in the verdict column,

@@ -1,5 +1,6 @@
 #include "t3/T3Reconcile.h"
 
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -743,6 +744,11 @@ void writeReconcileWorkbook(const ReconcileReport& report, const QString& path)
     for (const ReconcileCodeMapEntry& e : report.codeMap)
         w.writeRow({e.list, e.t3Code, e.vexaCode, e.name});
     w.finish();
+}
+
+QString reconcileWorkbookWritten(const QString& path)
+{
+    return QStringLiteral("核对报告已保存：%1").arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace t3

@@ -79,5 +79,7 @@ sheet::DataTable reconcileTable(const ReconcileReport& report);
 // The report as an .xlsx: a summary sheet, one sheet per kind with its differences, and the
 // code map. A name that does not end in .xlsx is refused with a message.
 void writeReconcileWorkbook(const ReconcileReport& report, const QString& path);
+// What the front ends tell once the workbook is written: "核对报告已保存：…".
+QString reconcileWorkbookWritten(const QString& path);
 
 } // namespace t3

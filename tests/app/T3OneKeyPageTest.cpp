@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -46,8 +47,21 @@ TEST_F(MainWindowTest, TheOneKeyPageShowsItsControlsTopToBottom)
                          QStringLiteral("T3ImportFields")};
     for (const char* name : kStepLabels)
         expected << QString::fromLatin1(name);
-    expected << QStringLiteral("ilblReconcile") << QStringLiteral("btnT3Import");
+    expected << QStringLiteral("ilblReconcile") << QStringLiteral("btnT3Import") << QStringLiteral("lblT3Rows")
+             << QStringLiteral("grdT3Rows");
     EXPECT_EQ(order, expected);
+    // The rows under the buttons wait hidden until a run refuses some or "核对" finds
+    // differences; the report cannot be saved before there is one.
+    EXPECT_TRUE(page->grdT3Rows()->isHidden());
+    EXPECT_TRUE(page->lblT3Rows()->isHidden());
+    EXPECT_EQ(page->btnT3ReconcileExport()->text(), QStringLiteral("导出核对结果"));
+    EXPECT_FALSE(page->btnT3ReconcileExport()->isEnabled());
+    page->showRows(app::T3OneKeyPage::kRefusedRowsCaption);
+    EXPECT_FALSE(page->grdT3Rows()->isHidden());
+    EXPECT_EQ(page->lblT3Rows()->text(), app::T3OneKeyPage::kRefusedRowsCaption);
+    page->resetStepLabels();
+    EXPECT_TRUE(page->grdT3Rows()->isHidden());
+    EXPECT_TRUE(page->lblT3Rows()->isHidden());
     // Beside each step its count of refused rows, hidden while there is none; beside the run
     // button the reconciliation's.
     for (int step = 1; step <= 10; ++step) {

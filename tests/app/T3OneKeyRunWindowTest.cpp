@@ -1,11 +1,17 @@
 // The one-key run through the window, offscreen, on the demo servers: the account sets chosen
 // in their dialogs, 一键导入 pressed, every label done, the window locked while the steps go
-// on and unlocked after, the voucher rows with their verdicts in the data grid.
+// on and unlocked after, the voucher rows with their verdicts in the data grid; the rows a run
+// refused shown with their reasons on the page itself, and the reconciliation's report saved
+// as a workbook.
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "MainWindowFixture.h"
@@ -16,8 +22,12 @@
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
 #include "demo/Demo.h"
+#include "export/WorkbookFile.h"
+#include "sheet/WorkbookReader.h"
+#include "sheet/ZipPackage.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
+#include "t3/T3Reconcile.h"
 
 namespace {
 
@@ -40,7 +50,33 @@ protected:
         ASSERT_TRUE(window->confirmAccountSet(server == connections::ZTServer::Vexa, name, error))
             << error.toStdString();
     }
+    // What a table view shows in a cell, its column told by the header's caption.
+    static QString shownCell(const QTableView* view, int row, const QString& caption)
+    {
+        const QAbstractItemModel* m = view->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == caption)
+                return m->index(row, c).data().toString();
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return {};
+    }
 };
+
+// The names of a workbook's sheets, in their order, read from the package itself.
+QStringList sheetNames(const QString& path)
+{
+    sheet::zip::Package package(path);
+    const sheet::zip::Package::Entry* book = package.find("xl/workbook.xml");
+    if (!book)
+        return {};
+    sheet::zip::EntryStream stream(package, *book);
+    const QString xml = QString::fromStdString(stream.readAll(1 << 20));
+    QStringList names;
+    static const QRegularExpression sheetTag(QStringLiteral("<sheet [^>]*name=\"([^\"]*)\""));
+    for (auto it = sheetTag.globalMatch(xml); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
 
 } // namespace
 
@@ -112,4 +148,115 @@ TEST_F(T3OneKeyRunWindow, ClearingTheT3LinkMakesTheRunAskForOne)
     prompter.clear();
     window->ui().btnT3Import->click();
     EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyNoT3Link});
+}
+
+// A staff member whose code is longer than Vexa keeps is refused: the one-key page itself shows
+// the refused row with its step, code and reason under its buttons (the data grid of the import
+// pages is not on this page); a later run that refuses nothing hides them again.
+TEST_F(T3OneKeyRunWindow, TheRowsARunRefusedAreShownWithTheirReasonsOnThePage)
+{
+    app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
+    const QString tooLong(60, QLatin1Char('9'));
+    auto t3db = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+    t3db->exec(QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode) VALUES('%1','长编码职员','01')")
+                   .arg(tooLong));
+    window->ui().btnT3Import->click();
+
+    EXPECT_EQ(page->refusedLabel(2)->text(), QStringLiteral("（1行未导入）"));
+    QTableView* rows = page->grdT3Rows();
+    ASSERT_TRUE(rows->isVisible());
+    EXPECT_TRUE(page->lblT3Rows()->isVisible());
+    EXPECT_EQ(page->lblT3Rows()->text(), app::T3OneKeyPage::kRefusedRowsCaption);
+    EXPECT_FALSE(window->ui().cxGrid2->isVisible());
+    ASSERT_EQ(rows->model()->rowCount(), 1);
+    EXPECT_EQ(shownCell(rows, 0, QStringLiteral("步骤")), t3::t3OneKeyStepPrefix(2));
+    EXPECT_EQ(shownCell(rows, 0, QStringLiteral("编码")), tooLong);
+    const QString reason = shownCell(rows, 0, sheet::DataTable::ResultCaption);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_NE(reason, QStringLiteral("成功"));
+    // What the page shows is what the grid holds, read-only.
+    EXPECT_EQ(reason, window->excelTable().result(0));
+    EXPECT_EQ(rows->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    t3db->exec(QStringLiteral("DELETE FROM Person WHERE cPersonCode='%1'").arg(tooLong));
+    window->ui().btnT3Import->click();
+    EXPECT_FALSE(page->refusedLabel(2)->isVisible());
+    EXPECT_FALSE(rows->isVisible());
+    EXPECT_FALSE(page->lblT3Rows()->isVisible());
+}
+
+// "导出核对结果": disabled until there is a report, then the last report saved as an .xlsx with a
+// summary sheet, one sheet per kind and the code map; an existing file is replaced only after
+// Yes, and a cancelled dialog writes nothing.
+TEST_F(T3OneKeyRunWindow, TheReconciliationIsSavedAsAWorkbookOfItsKinds)
+{
+    app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
+    QStringList titles;
+    QString saveAs;
+    window->chooseSaveFile = [&](const QString& title, const QString&, const QString& filter) {
+        titles << title;
+        EXPECT_EQ(filter, QStringLiteral("Excel文件(*.xlsx)"));
+        return saveAs;
+    };
+    QPushButton* save = page->btnT3ReconcileExport();
+    EXPECT_FALSE(save->isEnabled());
+    // The run's own reconciliation is a report too.
+    window->ui().btnT3Import->click();
+    EXPECT_TRUE(save->isEnabled());
+
+    auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    vexa->exec(QStringLiteral("DELETE FROM Department WHERE u_Code='0302'"));
+    page->btnT3Reconcile()->click();
+    // The differences are on the page under its buttons.
+    ASSERT_TRUE(page->grdT3Rows()->isVisible());
+    EXPECT_EQ(page->lblT3Rows()->text(), app::T3OneKeyPage::kDifferencesCaption);
+    EXPECT_EQ(shownCell(page->grdT3Rows(), 0, QStringLiteral("编码")), QStringLiteral("0302"));
+    ASSERT_TRUE(save->isEnabled());
+
+    prompter.clear();
+    save->click(); // cancelled
+    EXPECT_EQ(titles, QStringList{QStringLiteral("导出核对结果")});
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    saveAs = home.file(QStringLiteral("核对结果"));
+    const QString written = saveAs + QStringLiteral(".xlsx");
+    save->click();
+    EXPECT_EQ(prompter.texts(), QStringList{t3::reconcileWorkbookWritten(written)});
+    ASSERT_TRUE(QFileInfo::exists(written));
+    QStringList wanted{QStringLiteral("汇总")};
+    wanted << t3::reconcileKinds() << QStringLiteral("编码对照");
+    EXPECT_EQ(sheetNames(written), wanted);
+    const sheet::DataTable summary = sheet::readFirstSheet(written);
+    const int kindCol = summary.columnIndex(QStringLiteral("类别"));
+    const int diffCol = summary.columnIndex(QStringLiteral("不一致"));
+    ASSERT_GE(kindCol, 0);
+    ASSERT_GE(diffCol, 0);
+    QString departmentDifferences;
+    for (int r = 0; r < summary.rowCount(); ++r)
+        if (summary.cell(r, kindCol) == QStringLiteral("部门"))
+            departmentDifferences = summary.cell(r, diffCol);
+    EXPECT_EQ(departmentDifferences, QStringLiteral("1"));
+
+    // Again under that name: No keeps the file as it was, Yes writes the report anew.
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("old");
+    f.close();
+    prompter.clear();
+    prompter.answer(false);
+    save->click();
+    EXPECT_EQ(prompter.texts(), QStringList{exporting::kReplaceQuestion});
+    EXPECT_EQ(QFileInfo(written).size(), 3);
+    prompter.clear();
+    prompter.answer(true);
+    save->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{exporting::kReplaceQuestion, t3::reconcileWorkbookWritten(written)}));
+    EXPECT_EQ(sheetNames(written), wanted);
+
+    // A new run makes the old report stale while it writes the books; its own afterwards.
+    bool staleDisabled = false;
+    QTimer::singleShot(0, window.get(), [&] { staleDisabled = !save->isEnabled(); });
+    window->ui().btnT3Import->click();
+    EXPECT_TRUE(staleDisabled);
+    EXPECT_TRUE(save->isEnabled());
 }

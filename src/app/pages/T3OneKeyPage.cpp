@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/pages/RedNote.h"
@@ -46,6 +48,7 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
 {
     setObjectName(QStringLiteral("pT3Import"));
     auto* l = new QVBoxLayout(this);
+    m_column = l;
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(redNote(QStringLiteral("说明：一键导入功能，只针对用友T3。"), this));
     m_years = new QCheckBox(QStringLiteral("导入多年账"), this);
@@ -87,8 +90,25 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
     m_reconcileButton->setObjectName(QStringLiteral("btnT3Reconcile"));
     m_reconcileButton->setToolTip(QStringLiteral("比较当前T3账套的会计年度与当前Vexa账套"));
     buttons->addWidget(m_reconcileButton);
+    m_exportButton = new QPushButton(QStringLiteral("导出核对结果"), this);
+    m_exportButton->setObjectName(QStringLiteral("btnT3ReconcileExport"));
+    m_exportButton->setToolTip(QStringLiteral("把最近一次核对的结果保存为Excel工作簿（每类一个工作表）"));
+    m_exportButton->setEnabled(false);
+    buttons->addWidget(m_exportButton);
     buttons->addStretch(1);
     l->addLayout(buttons);
+    m_rowsCaption = new QLabel(this);
+    m_rowsCaption->setObjectName(QStringLiteral("lblT3Rows"));
+    m_rowsCaption->hide();
+    l->addWidget(m_rowsCaption);
+    m_rows = new QTableView(this);
+    m_rows->setObjectName(QStringLiteral("grdT3Rows"));
+    m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows->verticalHeader()->setFixedWidth(24);
+    m_rows->setMinimumHeight(120);
+    m_rows->hide();
+    l->addWidget(m_rows, 1);
+    // Takes the free height while the rows are hidden; showRows hands it to the table.
     l->addStretch(1);
 
     // The picture and the running note float below the button, where they cover neither the
@@ -129,6 +149,22 @@ void T3OneKeyPage::resetStepLabels()
     }
     m_reconcile->clear();
     m_reconcile->setToolTip(QString());
+    hideRows();
+}
+
+void T3OneKeyPage::showRows(const QString& caption)
+{
+    m_rowsCaption->setText(caption);
+    m_rowsCaption->show();
+    m_rows->show();
+    m_column->setStretch(m_column->count() - 1, 0);
+}
+
+void T3OneKeyPage::hideRows()
+{
+    m_rowsCaption->hide();
+    m_rows->hide();
+    m_column->setStretch(m_column->count() - 1, 1);
 }
 
 void T3OneKeyPage::setStepRefused(int step, int count)
