@@ -963,7 +963,7 @@ void TfrmMain::btnHelpClick()
     // The product's own help file when it is there; else the HTML help the build puts
     // beside the program, in the system's browser.
     const QString chm = core::GetApplicationPath() + kHelpFile;
-    const QString html = core::GetApplicationPath() + help::kHelpPage;
+    const QString html = core::shippedFile(help::kHelpPage);
     if (QFileInfo::exists(chm)) {
         openUrl(QUrl::fromLocalFile(chm));
         return;

@@ -141,6 +141,11 @@ Handle::Handle(const QString& path, Mode mode)
         throw core::VexaError(QStringLiteral("无法打开数据库文件[%1]：%2").arg(path, serverMessage(message)));
     }
     sqlite3_busy_timeout(m_db, 10000);
+    // The same journal as the server's own connections, which keep it between transactions:
+    // a deleting journal would be removed while they hold it open, which Windows refuses.
+    if (mode != Mode::ReadOnly)
+        sqlite3_exec(m_db, "PRAGMA main.journal_mode=PERSIST; PRAGMA main.journal_size_limit=4194304", nullptr,
+                     nullptr, nullptr);
 }
 
 Handle::~Handle()

@@ -18,7 +18,7 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import" VEXA_EXE_SUFFIX);
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the window program is not built: " << program.toStdString();
     }
