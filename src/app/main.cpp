@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/TfrmMain.h"
 #include "app/VexaApplication.h"
@@ -226,6 +230,12 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // What the window prints (its screenshot mode, its messages without a display) ends its
+    // lines with LF as everywhere, not with the CRLF of the C library's text mode.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     embedded::registerBackend();
     const bool noDisplay = chooseOffscreenWhereNoWindowCanShow(argc, argv);
     VexaApplication app(argc, argv);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <windows.h>
 #endif
@@ -21,6 +23,16 @@ void write(FILE* to, const QString& text)
         WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;
     }
+#endif
+#ifdef _WIN32
+    // Lines end as they do on every platform (LF): the C library's text mode would turn each
+    // into CRLF in what scripts read.
+    static const bool binary = [] {
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        return true;
+    }();
+    (void)binary;
 #endif
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);

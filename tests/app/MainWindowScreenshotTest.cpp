@@ -67,7 +67,10 @@ TEST_F(ScreenshotTest, WithoutADisplayTheProgramAnswersInsteadOfAborting)
         {{QStringLiteral("--version")}, 0, "15."},
         {{QStringLiteral("--help")}, 0, "--screenshot"},
         {{QStringLiteral("--no-such-option")}, 2, "no-such-option"},
+#ifndef Q_OS_WIN
+        // A Windows session always has its desktop, so there the window simply opens.
         {{}, 1, "没有可用的显示器（DISPLAY 未设置），无法打开窗口。"},
+#endif
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);

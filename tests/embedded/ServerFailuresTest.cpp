@@ -75,6 +75,10 @@ void pointSettings(const QString& address)
 // makes them, the files are readable and writable by their owner only.
 TEST(ServerFiles, AreReadableByTheirOwnerOnly)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no owner-only mode bits: a server's files are kept to their user by the ACL "
+                    "of the folder they are in";
+#endif
     TestHome home;
     const Umask open(0);
     const QString folder = home.file(QStringLiteral("server"));

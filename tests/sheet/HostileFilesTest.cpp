@@ -161,6 +161,11 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
          limitMessage("row-2^31.xlsx", rows)},
         {"row-1e15.xlsx", xlsxRows(kHeaderRow + "<row r=\"1000000000000000\"><c><v>1</v></c></row>"),
          limitMessage("row-1e15.xlsx", rows)},
+        // Past what 64 bits hold: still past the sheet, never "the next row".
+        {"row-1e25.xlsx", xlsxRows(kHeaderRow + "<row r=\"10000000000000000000000000\"><c><v>1</v></c></row>"),
+         limitMessage("row-1e25.xlsx", rows)},
+        {"cell-1e25.xlsx", xlsxRows(kHeaderRow + "<row><c r=\"A10000000000000000000000000\"><v>1</v></c></row>"),
+         limitMessage("cell-1e25.xlsx", rows)},
         {"cell-row.xlsx", xlsxRows(kHeaderRow + "<row><c r=\"B1048577\"><v>1</v></c></row>"),
          limitMessage("cell-row.xlsx", rows)},
         {"column.xlsx", xlsxRows(kHeaderRow + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"),

@@ -152,7 +152,7 @@ TEST_F(T3DataVer, VoucherMakersMissingFromTheUserTableAreNamedInOrderAndInErrorT
     expectVerdict(v, {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
     EXPECT_EQ(t3::t3VerdictLine(v),
               QStringLiteral("凭证制单人员：") + expected + QStringLiteral("(已在当前目录下生成Error.txt文件。)"));
-    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("Error.txt"))).trimmed(), expected);
+    EXPECT_EQ(fx.home().readText(QStringLiteral("Error.txt")).trimmed(), expected);
     EXPECT_EQ(fx.home().read(QStringLiteral("Error.txt")).count('\n'), 1);
 }
 
@@ -347,7 +347,7 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         EXPECT_FALSE(QFile::exists(fx.home().file(QString::fromUtf8(c.report))));
     }
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")), QStringLiteral("编码：05：部门；\n").toUtf8());
+    EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")), platformText(QStringLiteral("编码：05：部门；\n")));
 
     t3exec(QStringLiteral(
         "UPDATE Department SET cDepName='改名部' WHERE cDepCode=(SELECT MAX(cDepCode) FROM Department)"));
@@ -369,19 +369,19 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
 
     EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
-              (QStringLiteral("编码：") + dept + QStringLiteral("：部门；\n")).toUtf8());
+              platformText(QStringLiteral("编码：") + dept + QStringLiteral("：部门；\n")));
     EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
-    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt"))),
+    EXPECT_EQ(fx.home().readText(QStringLiteral("往来单位_CheckT3Code.txt")),
               customers.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), platformText(QStringLiteral("编码：USD：币种；\n")));
     EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));
 
     // The report is rewritten each time, not added to.
     t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美元'"));
     t3exec(QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name) VALUES('USD','美金')"));
     EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
-    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), QStringLiteral("编码：USD：币种；\n").toUtf8());
+    EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")), platformText(QStringLiteral("编码：USD：币种；\n")));
 
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3项目查询.sql"))));
     EXPECT_THROW(t3::CheckBaseInfoValide(5, before), core::VexaError);

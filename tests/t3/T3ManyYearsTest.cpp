@@ -19,7 +19,7 @@ protected:
     void SetUp() override { EmbeddedFixture::linkT3(QStringLiteral("001"), 2014); }
 
     void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
-    QString report() const { return QString::fromUtf8(fx.home().read(t3::kCheckT3CodeFile)); }
+    QString report() const { return fx.home().readText(t3::kCheckT3CodeFile); }
 
     const QString before = embedded::t3DatabaseName(QStringLiteral("001"), 2013);
     EmbeddedFixture fx = EmbeddedFixture::demo();
@@ -90,14 +90,14 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
         changed[c.column] = c.value;
         current.rows = {changed};
         EXPECT_EQ(t3::chartChanges(previous, current),
-                  QStringLiteral("科目编码：1002：") + QString::fromUtf8(c.label) + QStringLiteral("；\n"));
+                  platformLines(QStringLiteral("科目编码：1002：") + QString::fromUtf8(c.label) + QStringLiteral("；\n")));
     }
     // A name that became a parent, as the product's own example has it.
     QVariantList both = base;
     both[1] = QStringLiteral("银行");
     both[10] = 1;
     current.rows = {both};
-    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("科目编码：1002：科目名称，是否父级；\n"));
+    EXPECT_EQ(t3::chartChanges(previous, current), platformLines(QStringLiteral("科目编码：1002：科目名称，是否父级；\n")));
     // Blanks around the project, the unit and the level are no change; around the name they are.
     QVariantList blanks = base;
     blanks[7] = QStringLiteral(" ");
@@ -106,7 +106,7 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
     EXPECT_EQ(t3::chartChanges(previous, current), QString());
     blanks[1] = QStringLiteral("银行存款 ");
     current.rows = {blanks};
-    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("科目编码：1002：科目名称；\n"));
+    EXPECT_EQ(t3::chartChanges(previous, current), platformLines(QStringLiteral("科目编码：1002：科目名称；\n")));
 }
 
 // The rates of 美元 go to the Vexa currency of that name, with the decimals of the ledger.
