@@ -76,7 +76,8 @@ install(FILES ${VEXA_QT_QM} DESTINATION translations)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/T3SQL DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/help/index.html DESTINATION help)
 install(FILES ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys DESTINATION Backup)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples FILES_MATCHING PATTERN "*.xlsx")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples FILES_MATCHING PATTERN "*.xlsx"
+  PATTERN source EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/package/windows/UserFolder.ini DESTINATION .)
 install(FILES ${VEXA_ICO} ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 

@@ -3,7 +3,9 @@
 ; Installs into Program Files for every user; each user's settings and account sets live
 ; under their own %APPDATA%\vexa-excel-import (UserFolder.ini beside the programs says so),
 ; which the uninstaller leaves. /S installs or uninstalls without asking.
-Unicode true
+; A 64-bit installer for the 64-bit programs (and so it runs where only 64-bit Windows
+; programs can, as under a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
