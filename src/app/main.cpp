@@ -214,6 +214,12 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
         if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=")
             || a.startsWith("-screenshot=")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+            // Off the screen Qt reads its fonts from a folder rather than from the system:
+            // the system's own, which hold the Chinese faces.
+            if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR") && qEnvironmentVariableIsSet("WINDIR"))
+                qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts")).toUtf8());
+#endif
             return false;
         }
     }
