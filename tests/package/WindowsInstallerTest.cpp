@@ -77,7 +77,7 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
 {
 #ifndef Q_OS_WIN
     GTEST_SKIP() << "the Windows installer is made and tested by the Windows build (script/windows)";
-#else
+#endif
     if (!QFileInfo::exists(kInstaller))
         GTEST_SKIP() << "the installer is not made: cmake --build build-windows --target installer";
     const QString installed = programFiles() + QStringLiteral("/vexa-excel-import");
@@ -152,5 +152,4 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
     // The user's settings and the account sets stay.
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/ConfDBIni.ini")));
     EXPECT_TRUE(QFileInfo(demoFolder).isDir());
-#endif
 }
