@@ -13,13 +13,11 @@ set(VEXA_INSTALL_DIR opt/vexa-excel-import)
 # programs (perhaps the product's own) is never touched.
 set(VEXA_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 add_custom_command(OUTPUT ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VEXA_PACKAGE_DIR}/template-home
-  COMMAND ${CMAKE_COMMAND} -E env VEXA_IMPORT_HOME=${VEXA_PACKAGE_DIR}/template-home
-          $<TARGET_FILE:vexa-import> demo ${VEXA_PACKAGE_DIR}/template-home/demo > /dev/null
-  COMMAND ${CMAKE_COMMAND} -E copy ${VEXA_PACKAGE_DIR}/template-home/Backup/DBdemo.sys
-          ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VEXA_PACKAGE_DIR}/template-home
-  DEPENDS vexa-import
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXA_PACKAGE_DIR}/Backup
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vexa-import> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+          -DWORK=${VEXA_PACKAGE_DIR}/template-home -DOUT=${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys
+          -P ${CMAKE_SOURCE_DIR}/package/MakeTemplate.cmake
+  DEPENDS vexa-import ${CMAKE_SOURCE_DIR}/package/MakeTemplate.cmake
   COMMENT "Writing the account-set template of the package")
 
 add_executable(vexa-iconpng tools/IconPng.cpp)
@@ -34,13 +32,19 @@ add_custom_command(OUTPUT ${VEXA_ICON_PNGS}
   DEPENDS vexa-iconpng
   COMMENT "Painting the program's icon")
 
+add_custom_target(packagefiles ALL DEPENDS ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys ${VEXA_ICON_PNGS})
+
+# The Windows build has its installer instead of the Debian package.
+if(WIN32)
+  include(${CMAKE_SOURCE_DIR}/package/windows/Windows.cmake)
+  return()
+endif()
+
 foreach(program vexa-import vexa-excel-import)
   set(PROGRAM ${program})
   set(INSTALL_DIR ${VEXA_INSTALL_DIR})
   configure_file(${CMAKE_SOURCE_DIR}/package/launcher.in ${VEXA_PACKAGE_DIR}/bin/${program} @ONLY)
 endforeach()
-
-add_custom_target(packagefiles ALL DEPENDS ${VEXA_PACKAGE_DIR}/Backup/DBdemo.sys ${VEXA_ICON_PNGS})
 
 install(TARGETS vexa-excel-import vexa-import RUNTIME DESTINATION ${VEXA_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/T3SQL DESTINATION ${VEXA_INSTALL_DIR})

@@ -1,6 +1,9 @@
 // Build step: paints the program's icon (package/vexa-excel-import.svg, the same shapes) as
-// PNG files of the given sizes, for desktops that do not draw SVG icons.
+// PNG files of the given sizes, for desktops that do not draw SVG icons, or as the Windows
+// icon file that the programs carry (an ICO whose images are PNG, as Windows Vista and later read).
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -44,8 +47,49 @@ QImage paintIcon(int size)
     return image;
 }
 
+void appendLittleEndian(QByteArray& out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+bool writeIco(const QString& file, const QList<int>& sizes)
+{
+    QList<QByteArray> images;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (size <= 0 || size > 256 || !paintIcon(size).save(&buffer, "PNG"))
+            return false;
+        images << png;
+    }
+    QByteArray ico;
+    appendLittleEndian(ico, 0, 2); // reserved
+    appendLittleEndian(ico, 1, 2); // an icon
+    appendLittleEndian(ico, quint32(images.size()), 2);
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int size = sizes[i];
+        ico.append(char(size == 256 ? 0 : size)); // width, 0 for 256
+        ico.append(char(size == 256 ? 0 : size)); // height
+        ico.append('\0');                         // no palette
+        ico.append('\0');
+        appendLittleEndian(ico, 1, 2);  // colour planes
+        appendLittleEndian(ico, 32, 2); // bits per pixel
+        appendLittleEndian(ico, quint32(images[i].size()), 4);
+        appendLittleEndian(ico, offset, 4);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray& png : images)
+        ico += png;
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(ico) == ico.size();
+}
+
 } // namespace
 
+// vexa-iconpng --ico FILE SIZE...: writes the icon file FILE with an image of each size.
 // vexa-iconpng FOLDER SIZE...: writes FOLDER/<SIZE>x<SIZE>/vexa-excel-import.png for each size.
 int main(int argc, char** argv)
 {
@@ -53,8 +97,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vexa-iconpng FOLDER SIZE...\n");
+        std::fprintf(stderr, "usage: vexa-iconpng FOLDER SIZE... | vexa-iconpng --ico FILE SIZE...\n");
         return 2;
+    }
+    if (args[1] == QStringLiteral("--ico")) {
+        QList<int> sizes;
+        for (int i = 3; i < args.size(); ++i)
+            sizes << args[i].toInt();
+        if (args.size() < 4 || !writeIco(args[2], sizes)) {
+            std::fprintf(stderr, "cannot write the icon file %s\n", args.value(2).toUtf8().constData());
+            return 1;
+        }
+        return 0;
     }
     for (int i = 2; i < args.size(); ++i) {
         const int size = args[i].toInt();

@@ -33,7 +33,9 @@
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -691,7 +693,9 @@ Result measure(const Options& o, int rows, int rounds)
         }
         // What earlier steps freed goes back to the system first, so the peak counts the
         // import's own memory only.
+#ifdef __GLIBC__
         malloc_trim(0);
+#endif
         const double resident = residentMiB();
         resetPeak();
         const bench::DiskCounts start = bench::diskCounts();

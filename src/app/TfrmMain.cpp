@@ -1032,7 +1032,7 @@ void TfrmMain::btnHelpClick()
     // The product's own help file when it is there; else the HTML help the build puts
     // beside the program, in the system's browser.
     const QString chm = core::GetApplicationPath() + kHelpFile;
-    const QString html = core::GetApplicationPath() + help::kHelpPage;
+    const QString html = core::shippedFile(help::kHelpPage);
     const QString file = QFileInfo::exists(chm) ? chm : QFileInfo::exists(html) ? html : QString();
     if (file.isEmpty()) {
         m_prompter->info(QStringLiteral("帮助文件不存在！"));

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStyleFactory>
 #include <clocale>
 #include <cstdio>
@@ -61,11 +62,22 @@ QFont productFont()
     const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei"),
                           QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
                           QStringLiteral("Source Han Sans SC")};
+    // A face is known by its English name too where the system lists it by its localized one
+    // (文泉驿微米黑, 微软雅黑 on a Chinese Windows): such a face goes into the list by the name
+    // the system lists, which the font matching finds without resolving aliases.
     const QStringList installed = QFontDatabase::families();
-    for (const QString& f : cjk)
+    const auto listedName = [&](const QString& f) -> QString {
         if (installed.contains(f, Qt::CaseInsensitive))
-            families << f;
-    if (!installed.contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive) && families.size() > 1)
+            return f;
+        if (!QFontDatabase::hasFamily(f))
+            return {};
+        const QString resolved = QFontInfo(QFont(f)).family();
+        return installed.contains(resolved, Qt::CaseInsensitive) ? resolved : f;
+    };
+    for (const QString& f : cjk)
+        if (const QString name = listedName(f); !name.isEmpty() && !families.contains(name))
+            families << name;
+    if (listedName(QStringLiteral("Tahoma")).isEmpty() && families.size() > 1)
         families.removeFirst();
     QFont font;
     font.setFamilies(families);

@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/TfrmMain.h"
 #include "app/VexaApplication.h"
@@ -286,6 +290,12 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
         if (a == "--screenshot" || a == "-screenshot" || a.startsWith("--screenshot=")
             || a.startsWith("-screenshot=")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+            // Off the screen Qt reads its fonts from a folder rather than from the system:
+            // the system's own, which hold the Chinese faces.
+            if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR") && qEnvironmentVariableIsSet("WINDIR"))
+                qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts")).toUtf8());
+#endif
             return false;
         }
     }
@@ -302,6 +312,12 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // What the window prints (its screenshot mode, its messages without a display) ends its
+    // lines with LF as everywhere, not with the CRLF of the C library's text mode.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     embedded::registerBackend();
     app::prepareProcessEnvironment();
     const bool noDisplay = chooseOffscreenWhereNoWindowCanShow(argc, argv);

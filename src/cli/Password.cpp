@@ -1,5 +1,7 @@
 #include "cli/Password.h"
 
+#include "cli/Console.h"
+
 #include <QByteArray>
 #include <cstdio>
 
@@ -66,6 +68,9 @@ private:
 
 QString readLine()
 {
+    QString typed;
+    if (cli::readConsoleLine(typed))
+        return typed;
     QByteArray line;
     for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
         line.append(char(c));
@@ -78,14 +83,14 @@ QString readPasswordImpl(const QString& prompt)
 {
     if (!stdinIsTerminal())
         return readLine();
-    std::fputs(prompt.toUtf8().constData(), stderr);
+    cli::write(stderr, prompt);
     std::fflush(stderr);
     QString pass;
     {
         NoEcho noEcho;
         pass = readLine();
     }
-    std::fputs("\n", stderr);
+    cli::write(stderr, QStringLiteral("\n"));
     return pass;
 }
 

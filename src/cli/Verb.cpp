@@ -1,5 +1,7 @@
 #include "cli/Verb.h"
 
+#include "cli/Console.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -302,16 +304,8 @@ int runVerb(const Verb& verb, const QStringList& args)
     }
 }
 
-void out(const QString& text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
+void out(const QString& text) { write(stdout, text + QLatin1Char('\n')); }
 
-void err(const QString& text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
+void err(const QString& text) { write(stderr, text + QLatin1Char('\n')); }
 
 } // namespace cli

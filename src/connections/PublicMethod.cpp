@@ -1,5 +1,8 @@
 #include "connections/PublicMethod.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -140,8 +143,28 @@ bool SaveT3Config(const QString& FileDir, const QString& FileNode, const QString
     return SaveConfig(FileDir, FileNode, FileCaption, FileValue);
 }
 
-QByteArray toAnsi(const QString& text) { return text.toLocal8Bit(); }
-QString fromAnsi(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
+// On Windows the bytes of a Chinese Windows (code page 936, as GB18030), whatever this
+// machine's code page, so a password keeps its characters and its stored digits on an English
+// Windows too; elsewhere the local 8-bit encoding, UTF-8.
+QByteArray toAnsi(const QString& text)
+{
+#ifdef Q_OS_WIN
+    QStringEncoder gb("GB18030", QStringEncoder::Flag::Stateless);
+    if (gb.isValid())
+        return gb.encode(text);
+#endif
+    return text.toLocal8Bit();
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+#ifdef Q_OS_WIN
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb.isValid())
+        return gb.decode(bytes);
+#endif
+    return QString::fromLocal8Bit(bytes);
+}
 
 bool SaveServerLogin(const QString& FileDir, const QString& SQLIP, const QString& SQLSa, const QString& SQLPass,
                      QString* why, bool markTested)

@@ -3,9 +3,20 @@
 
 namespace core {
 
-// Folder of the program ending with the separator: the executable's folder, or the folder
-// named by VEXA_IMPORT_HOME. The settings files, the T3 scripts and the template live there.
+// Folder of the program ending with the separator: the folder named by VEXA_IMPORT_HOME, else
+// for an installed program (UserFolder.ini beside it) the user's own folder under their
+// application data, else the executable's folder. The settings files, the T3 scripts and the
+// template live there.
 QString GetApplicationPath();
+
+// The note beside an installed program naming each user's program folder:
+// [Folder] AppData=<folder name under %APPDATA%>.
+inline const QString kUserFolderNote = QStringLiteral("UserFolder.ini");
+
+// A file the program ships with (the account-set template, the help page), relative to the
+// program folder: the program folder's own when it is there, else the one beside the
+// executable, else the program folder's path (which messages then name).
+QString shippedFile(const QString& relative);
 
 // The folder of the T3 scripts for one dialect ("" for SQL Server, "embedded"): T3SQL/<subfolder>
 // in the program folder when it is there, else the one beside the executable (the scripts the

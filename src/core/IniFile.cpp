@@ -64,6 +64,12 @@ QString decodeBytes(const QByteArray& bytes)
 QByteArray IniFile::encode(const QString& text)
 {
 #ifdef Q_OS_WIN
+    // The ANSI form of a Chinese Windows (code page 936, whose superset GB18030 loses no
+    // character), whatever this machine's code page: the same bytes the files have on the
+    // users' machines, and read back whole here, where decode() tries GB18030 after UTF-8.
+    QStringEncoder gb("GB18030", QStringEncoder::Flag::Stateless);
+    if (gb.isValid())
+        return gb.encode(text);
     return text.toLocal8Bit();
 #else
     return text.toUtf8();

@@ -4,7 +4,12 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
+#ifdef _WIN32
+#include <string>
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include "core/VexaError.h"
 
@@ -19,8 +24,54 @@ bool isGbFamily(const QByteArray& name)
            || n == "GB_2312-80" || n == "WINDOWS-936";
 }
 
+#ifdef _WIN32
+// The Windows code page a name stands for ("CP1252", "windows-1252", "IBM437", "950"), or 0.
+UINT windowsCodePage(const char* name)
+{
+    QByteArray n = QByteArray(name).toUpper();
+    if (n == "UTF-8" || n == "UTF8")
+        return CP_UTF8;
+    for (const char* prefix : {"WINDOWS-", "CP", "IBM", "MS"})
+        if (n.startsWith(prefix)) {
+            n = n.mid(qsizetype(qstrlen(prefix)));
+            break;
+        }
+    bool ok = false;
+    const uint page = n.toUInt(&ok);
+    return ok && IsValidCodePage(page) ? page : 0;
+}
+
+// The system's code pages, for when Qt is built without a converter for the encoding.
+QByteArray convertEncoding(const QByteArray& bytes, const char* to, const char* from, bool& ok)
+{
+    ok = false;
+    const UINT fromPage = windowsCodePage(from);
+    const UINT toPage = windowsCodePage(to);
+    if (fromPage == 0 || toPage == 0)
+        return {};
+    if (bytes.isEmpty()) {
+        ok = true;
+        return {};
+    }
+    const int wide = MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), nullptr, 0);
+    if (wide <= 0)
+        return {};
+    std::wstring text(size_t(wide), L'\0');
+    MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), text.data(), wide);
+    // A character the target lacks is an error, as it is for iconv, not a silent '?'.
+    BOOL lossy = FALSE;
+    const bool canReport = toPage != CP_UTF8 && toPage != 65000;
+    const int size = WideCharToMultiByte(toPage, 0, text.data(), wide, nullptr, 0, nullptr, canReport ? &lossy : nullptr);
+    if (size <= 0 || lossy)
+        return {};
+    QByteArray out(size, Qt::Uninitialized);
+    WideCharToMultiByte(toPage, 0, text.data(), wide, out.data(), size, nullptr, nullptr);
+    ok = true;
+    return out;
+}
+#else
 // iconv from glibc, for when Qt is built without a converter for the encoding.
-QByteArray iconvConvert(const QByteArray& bytes, const char* to, const char* from, bool& ok)
+QByteArray convertEncoding(const QByteArray& bytes, const char* to, const char* from, bool& ok)
 {
     ok = false;
     iconv_t cd = iconv_open(to, from);
@@ -50,6 +101,7 @@ QByteArray iconvConvert(const QByteArray& bytes, const char* to, const char* fro
     out.resize(outPtr - out.data());
     return out;
 }
+#endif
 
 QByteArray effectiveName(const QByteArray& encoding)
 {
@@ -69,7 +121,7 @@ QString decodeText(const QByteArray& bytes, const QByteArray& encoding)
         return text;
     }
     bool ok = false;
-    const QByteArray utf8 = iconvConvert(bytes, "UTF-8", name.constData(), ok);
+    const QByteArray utf8 = convertEncoding(bytes, "UTF-8", name.constData(), ok);
     if (!ok)
         throw core::VexaError(
             QStringLiteral("文件内容不是有效的 %1 编码文本，或本机不支持该编码").arg(QString::fromLatin1(encoding)));
@@ -85,7 +137,7 @@ QByteArray encodeText(const QString& text, const QByteArray& encoding)
             return bytes;
     } else {
         bool ok = false;
-        QByteArray bytes = iconvConvert(text.toUtf8(), encoding.constData(), "UTF-8", ok);
+        QByteArray bytes = convertEncoding(text.toUtf8(), encoding.constData(), "UTF-8", ok);
         if (ok)
             return bytes;
     }

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QRandomGenerator>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -17,18 +18,38 @@ namespace sheet {
 namespace {
 
 // A temporary file in the target's folder (so the last step is a rename on one disk, never
-// a copy), removed unless committed.
+// a copy), removed unless committed. It is a plain file rather than a QTemporaryFile: on
+// Windows a QTemporaryFile keeps its handle after close(), and an open file can neither be
+// opened again by the xlsx library nor renamed.
 class TemporaryBeside {
 public:
-    explicit TemporaryBeside(const QString& target)
-        : m_target(QFileInfo(target).absoluteFilePath()),
-          m_file(QFileInfo(m_target).absoluteDir().filePath(
-              QStringLiteral(".%1.XXXXXX.tmp").arg(QFileInfo(m_target).fileName())))
+    explicit TemporaryBeside(const QString& target) : m_target(QFileInfo(target).absoluteFilePath())
     {
-        if (!m_file.open())
+        const QDir dir = QFileInfo(m_target).absoluteDir();
+        const QString name = QFileInfo(m_target).fileName();
+        for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
+            const QString suffix = QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
+            m_file.setFileName(dir.filePath(QStringLiteral(".%1.%2.tmp").arg(name, suffix)));
+            // NewOnly: never a file someone else made; owner-only until committed.
+            if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                break;
+            if (m_file.error() != QFileDevice::OpenError || !dir.exists())
+                break;
+        }
+        if (!m_file.isOpen())
             throw core::VexaError(writemessages::cannotCreate(target));
     }
-    QTemporaryFile& file() { return m_file; }
+    ~TemporaryBeside()
+    {
+        if (!m_committed) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+    QFile& file() { return m_file; }
 
     void commit()
     {
@@ -46,12 +67,13 @@ public:
                                 std::filesystem::path(m_target.toStdU16String()), error);
         if (error)
             throw core::VexaError(writemessages::cannotReplace(m_target));
-        m_file.setAutoRemove(false);
+        m_committed = true;
     }
 
 private:
     QString m_target;
-    QTemporaryFile m_file;
+    QFile m_file;
+    bool m_committed = false;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 #include <memory>
 #include <cstring>
 #include <string>
@@ -211,11 +212,17 @@ public:
     // styles part and the cell names the default one.
     bool has(uint64_t xf) const { return xf < m_kinds.size() || (m_kinds.empty() && xf == 0); }
 
+    // A number of the file (a row, a style). One past any sheet, even past what a long holds
+    // (32 bits on Windows), comes back as kBeyond, so the sheet's limits refuse it rather
+    // than reading a wrapped value, or 0 ("the next row"), as a place.
+    static constexpr size_t kBeyond = 0x7fffffff;
     static size_t number(std::string_view s)
     {
-        size_t v = 0;
-        std::from_chars(s.data(), s.data() + s.size(), v);
-        return v;
+        uint64_t v = 0;
+        const auto result = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (result.ec == std::errc::result_out_of_range || v > kBeyond)
+            return kBeyond;
+        return size_t(v);
     }
 
 private:

@@ -57,12 +57,21 @@ double widthOf(const QString& text)
 
 } // namespace
 
+QByteArray xlsxFileName(const QString& file)
+{
+#ifdef Q_OS_WIN
+    return file.toUtf8();
+#else
+    return QFile::encodeName(file);
+#endif
+}
+
 XlsxWriter::XlsxWriter(const QString& file, const QString& pathForMessages, const QString& sheetName)
     : m_path(pathForMessages)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(file);
+    const QByteArray name = xlsxFileName(file);
     m_book = workbook_new_opt(name.constData(), &options);
     if (!m_book)
         throw core::VexaError(writemessages::writeFailed(m_path));
@@ -140,7 +149,7 @@ void XlsxWriter::finish()
 void XlsxWriter::writeHeaderOnly(const QString& file, const QString& pathForMessages,
                                  const std::vector<HeaderCell>& header, const QString& sheetName)
 {
-    const QByteArray name = QFile::encodeName(file);
+    const QByteArray name = xlsxFileName(file);
     lxw_workbook* book = workbook_new(name.constData());
     if (!book)
         throw core::VexaError(writemessages::writeFailed(pathForMessages));

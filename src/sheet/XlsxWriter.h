@@ -13,6 +13,11 @@ struct lxw_format;
 
 namespace sheet {
 
+// A file name as libxlsxwriter takes it: the system's encoding of names, except on Windows,
+// where the library opens files by their wide-character names made from UTF-8 (the ANSI code
+// page could not name every file).
+QByteArray xlsxFileName(const QString& file);
+
 // One sheet of text cells as an .xlsx workbook, through libxlsxwriter in its constant-memory
 // mode: each row goes to the library's temporary file as soon as the next one starts, its
 // texts as inline strings, so memory stays flat however many rows there are. Cells carry

@@ -79,7 +79,7 @@ QString missingTemplateMessage(const QString& programFolder)
            + QStringLiteral("下的数据库模版文件(DBDemo.sys)不存在!");
 }
 
-QString templatePath() { return QDir::toNativeSeparators(core::GetApplicationPath() + kTemplateFile); }
+QString templatePath() { return QDir::toNativeSeparators(core::shippedFile(kTemplateFile)); }
 
 db::BackupFiles templateFilesOf(const db::BackupFiles& listed)
 {

@@ -8,6 +8,8 @@
 #include <map>
 #include <xlsxwriter.h>
 
+#include "sheet/XlsxWriter.h"
+
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
@@ -358,7 +360,7 @@ TEST_F(ImportUnitsWindowTest, ATaxNumberTypedAsANumberKeepsItsDigits)
     openPage(QStringLiteral("往来单位基本信息导入"));
     workbook = home.file(QStringLiteral("numbers.xlsx"));
     {
-        lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+        lxw_workbook* book = workbook_new(sheet::xlsxFileName(workbook).constData());
         ASSERT_NE(book, nullptr);
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         for (int c = 0; c < 6; ++c)

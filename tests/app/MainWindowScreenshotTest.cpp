@@ -18,7 +18,7 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import" VEXA_EXE_SUFFIX);
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the window program is not built: " << program.toStdString();
     }
@@ -69,7 +69,10 @@ TEST_F(ScreenshotTest, WithoutADisplayTheProgramAnswersInsteadOfAborting)
         {{QStringLiteral("--help-all")}, 0, "-platform"},
         {{QStringLiteral("--help-all"), QStringLiteral("--account"), QStringLiteral("x")}, 0, "--press-help"},
         {{QStringLiteral("--no-such-option")}, 2, "no-such-option"},
+#ifndef Q_OS_WIN
+        // A Windows session always has its desktop, so there the window simply opens.
         {{}, 1, "没有可用的显示器（DISPLAY 未设置），无法打开窗口。"},
+#endif
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);

@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, SavingTheLogWritesItsLinesToTheChosenFile)
     answer = home.file(QStringLiteral("日志.TXT"));
     find<QPushButton>(QStringLiteral("Button3"))->click();
     EXPECT_EQ(home.read(QStringLiteral("日志.TXT")),
-              QStringLiteral("开始导入 2024 年度\n部门导入完成\n\n结束\n").toUtf8());
+              platformText(QStringLiteral("开始导入 2024 年度\n部门导入完成\n\n结束\n")));
     answer = home.file(QStringLiteral("无扩展名"));
     find<QPushButton>(QStringLiteral("Button3"))->click();
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("无扩展名.TXT"))));

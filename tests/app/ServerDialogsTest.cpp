@@ -409,7 +409,7 @@ TEST_F(ServerDialogs, ConfirmingLoadsWhatTheWindowShows)
 
 TEST_F(ServerDialogs, ScreenshotModeChoosesBothAccountSetsFirst)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the window program is not built";
     auto run = [&](const QStringList& args, QString& out, QString& err) {

@@ -266,7 +266,7 @@ TEST_F(T3MoreZTPageTest, TheRunGoesOnWhileTheWindowStaysAliveAndLocked)
         return home.file(QStringLiteral("运行.TXT"));
     };
     ui.Button3->click();
-    EXPECT_EQ(QString::fromUtf8(home.read(QStringLiteral("运行.TXT"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    EXPECT_EQ(home.readText(QStringLiteral("运行.TXT")).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               log);
 
     // The same name again: refused before anything is made.

@@ -394,7 +394,7 @@ TEST(T3UfoPageInWindow, StoresTheReportUnderTheKindLastPressedWithTheNavigationL
 // and choosing the file would.
 TEST(T3UfoPageScreenshot, OpensTheReportGivenWithUfo)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the window program is not built: " << program.toStdString();
     const EmbeddedFixture fx = EmbeddedFixture::vexa();

@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the command line is not built: " << program.toStdString();
         folder = home.file(QStringLiteral("server"));

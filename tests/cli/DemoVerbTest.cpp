@@ -28,7 +28,7 @@ VerbRun demoVerb(const TestHome& home, const QStringList& args, const QByteArray
 
 TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
         GTEST_SKIP() << "the command line is not built";
     const struct {
         const char* name;
@@ -89,7 +89,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 
 TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
     ASSERT_EQ(demoVerb(home, {QStringLiteral("--ask-password")}, "first\n").exitCode, 0);

@@ -27,7 +27,7 @@ class ImportVerbTest : public ::testing::TestWithParam<VerbCase> {};
 
 TEST_P(ImportVerbTest, PrintsEachRowAndTheSummary)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     const VerbCase& c = GetParam();

@@ -18,7 +18,7 @@ struct Outcome {
 Outcome vexaImport(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"), args);
+    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX), args);
     EXPECT_TRUE(p.waitForFinished(60000)) << "vexa-import is built beside the tests";
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

@@ -21,7 +21,7 @@ class UfoVerbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the command line is not built: " << program.toStdString();
         reportFiles = demo::writeDemoReports(fx.home().file(QStringLiteral("UFO")));

@@ -120,7 +120,7 @@ TEST_F(WorkbookVerbs, TemplateWritesTheKindsHeaderRow)
     ProgramRun r = run({QStringLiteral("template"), QStringLiteral("科目"), file(QStringLiteral("科目模板"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString written = file(QStringLiteral("科目模板.xlsx"));
-    EXPECT_EQ(r.out, QStringLiteral("模板已保存到文件“%1”。\n").arg(written));
+    EXPECT_EQ(r.out, QStringLiteral("模板已保存到文件“%1”。\n").arg(QDir::toNativeSeparators(written)));
     QStringList names{sheet::DataTable::ResultColumn};
     for (const auto& c :
          exporting::templateColumns(QString::fromUtf8(imports::importKind(imports::KindId::Account).definition)))
@@ -154,7 +154,7 @@ TEST_F(WorkbookVerbs, ImportWritesTheFailedRowsForCorrecting)
     ProgramRun r = run({QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), account,
                         QStringLiteral("--failed"), file(QStringLiteral("失败行"))});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith(QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(failed)))
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(QDir::toNativeSeparators(failed))))
         << r.out.toStdString();
     EXPECT_EQ(departments(QStringLiteral("71")), 1);
 

@@ -52,5 +52,5 @@ TEST(SettingsFilesFound, DoubledMarksBeforeTheFirstSectionAreNoText)
     EXPECT_EQ(ini.readString(QStringLiteral("SYS"), QStringLiteral("SQLSa")), QStringLiteral("sa"));
     ini.writeString(QStringLiteral("SYS"), QStringLiteral("SQLIP"), QStringLiteral("a"));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(home.read(QStringLiteral("x.ini")), QByteArray("[SYS]\nSQLSa=sa\nSQLIP=a\n"));
+    EXPECT_EQ(home.read(QStringLiteral("x.ini")), platformText(QStringLiteral("[SYS]\nSQLSa=sa\nSQLIP=a\n")));
 }

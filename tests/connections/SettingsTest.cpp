@@ -57,7 +57,7 @@ TEST(Settings, SavedKeysReadBackAndKeepOtherLines)
     EXPECT_EQ(pass, QStringLiteral("密码"));
     EXPECT_TRUE(ReadDBConnetOk(0));
     EXPECT_FALSE(ReadDBConnetOk(1));
-    const QString text = QString::fromUtf8(home.read(kT3SettingsFile));
+    const QString text = home.readText(kT3SettingsFile);
     EXPECT_TRUE(text.contains(QStringLiteral("; written by hand")));
     EXPECT_TRUE(text.contains(QStringLiteral("Other=keep me")));
     EXPECT_TRUE(text.contains(QStringLiteral("[Extra]\nA=1")));
@@ -66,6 +66,10 @@ TEST(Settings, SavedKeysReadBackAndKeepOtherLines)
 
 TEST(Settings, FilesHoldingAPasswordAreOwnerOnly)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no owner-only mode bits: the settings live in the user's own folder under "
+                    "%APPDATA%, which its ACL keeps to that user";
+#endif
     TestHome home;
     SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD("pw"));
     const auto perms = QFileInfo(home.file(kVexaSettingsFile)).permissions();
@@ -219,7 +223,7 @@ TEST(IniFileTest, ListsTheKeysOfASectionAndRemovesOneSectionWhole)
     EXPECT_TRUE(ini.removeSection(QStringLiteral("B")));
     EXPECT_FALSE(ini.removeSection(QStringLiteral("B")));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(home.read(QStringLiteral("x.ini")), QByteArray("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n"));
+    EXPECT_EQ(home.read(QStringLiteral("x.ini")), platformText(QStringLiteral("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n")));
 }
 
 // The command line says the same before it tries the server the defaults would name.

@@ -11,7 +11,11 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#else
+using rlim_t = qint64;
+#endif
 
 #include "TestHome.h"
 #include "connections/Encrypt.h"
@@ -29,6 +33,15 @@ namespace {
 
 // While it lives, no file of this process may grow beyond bytes: a write past that fails
 // (EFBIG), as a write to a full disk fails.
+#ifdef _WIN32
+// Windows has no limit on the size of a process's files, so these tests skip there.
+#define VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT() \
+    GTEST_SKIP() << "Windows has no per-process limit on file sizes to make a write fail"
+struct FileSizeBound {
+    explicit FileSizeBound(rlim_t) {}
+};
+#else
+#define VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT() (void)0
 class FileSizeBound {
 public:
     explicit FileSizeBound(rlim_t bytes)
@@ -48,6 +61,7 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 QByteArray bytesOf(const QString& path)
 {
@@ -68,6 +82,7 @@ QByteArray original(const QString& section)
 
 TEST(SettingsWrite, AFailingWriteKeepsTheOldFileAndSaysWhy)
 {
+    VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const char* files[] = {"SysTem.ini", "ConfDBIni.ini", "ConfDBT3Ini.ini", "AccountRule.ini", "vexa-import.ini"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
@@ -119,7 +134,7 @@ protected:
 
     void SetUp() override
     {
-        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+        program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
         if (!QFileInfo::exists(program))
             GTEST_SKIP() << "the command line is not built";
         folder = home.file(QStringLiteral("server"));
@@ -148,12 +163,16 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
         p.setProcessEnvironment(env);
+#ifndef _WIN32
         if (limit)
             p.setChildProcessModifier([limit] {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit bound{limit, limit};
                 setrlimit(RLIMIT_FSIZE, &bound);
             });
+#else
+        (void)limit;
+#endif
         p.start(program, args);
         p.write(input);
         p.closeWriteChannel();
@@ -174,6 +193,7 @@ protected:
 
 TEST_F(SettingsVerbs, UseAndLinkThatCannotSaveFailAndKeepTheOldSettings)
 {
+    VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const QString chosen = home.file(QStringLiteral("vexa-import.ini"));
     const QString login = home.file(kVexaSettingsFile);
     const QByteArray chosenBefore = bytesOf(chosen);

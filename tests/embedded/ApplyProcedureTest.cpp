@@ -280,13 +280,24 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
 // is still there and those of another machine's program stay.
 TEST_F(ApplyProcedureTest, TheRowsOfAKilledRunGoWhenTheNextRunStarts)
 {
+    // A process that has ended and one that lives on: the system's shell, told to end at
+    // once or to wait a minute.
+#ifdef Q_OS_WIN
+    const QString shell = QStringLiteral("cmd");
+    const QStringList ends{QStringLiteral("/c"), QStringLiteral("exit 0")};
+    const QStringList waits{QStringLiteral("/c"), QStringLiteral("ping -n 61 127.0.0.1 >nul")};
+#else
+    const QString shell = QStringLiteral("sh");
+    const QStringList ends{QStringLiteral("-c"), QStringLiteral("exit 0")};
+    const QStringList waits{QStringLiteral("-c"), QStringLiteral("exec sleep 60")};
+#endif
     QProcess gone;
-    gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    gone.start(shell, ends);
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
     QProcess there;
-    there.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    there.start(shell, waits);
     ASSERT_TRUE(there.waitForStarted());
     const qint64 livePid = there.processId();
 

@@ -10,7 +10,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include "TestHome.h"
@@ -73,6 +75,10 @@ void pointSettings(const QString& address)
 // makes them, the files are readable and writable by their owner only.
 TEST(ServerFiles, AreReadableByTheirOwnerOnly)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no owner-only mode bits: a server's files are kept to their user by the ACL "
+                    "of the folder they are in";
+#endif
     TestHome home;
     const Umask open(0);
     const QString folder = home.file(QStringLiteral("server"));
@@ -173,6 +179,9 @@ TEST(ServerMessages, DamagedAndLockedFilesAreToldSo)
 // batch takes nothing back half-way, and the account set reads as before.
 TEST(ServerMessages, AFullDiskRefusesTheBatchWholeAndKeepsTheData)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process limit on file sizes to play a full disk";
+#else
     TestHome home;
     auto server = embedded::Server::create(home.file(QStringLiteral("server")), kPassword);
     embedded::createVexaAccountSet(server, QStringLiteral("演示账套"), QStringLiteral("ZT001"), {});
@@ -206,13 +215,14 @@ TEST(ServerMessages, AFullDiskRefusesTheBatchWholeAndKeepsTheData)
     const db::QueryResult r = c->query(QStringLiteral("SELECT COUNT(*), MAX(t) FROM Notes"));
     EXPECT_EQ(r.value(0, 0).toInt(), 1);
     EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("kept"));
+#endif
 }
 
 // A read-only disk: the program folder and the server on a tmpfs mounted read-only, in a
 // mount namespace of the test's own (skipped where none can be made).
 TEST(ServerMessages, AReadOnlyDiskIsToldSo)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
         GTEST_SKIP() << "the command line or unshare is missing";
     TestHome home;

@@ -242,7 +242,7 @@ TEST_F(AssistBalanceImportTest, ClearFirstReplacesTheAuxiliaryBalancesOnly)
 // vexa-import import assintotal FILE
 TEST_F(AssistBalanceImportTest, CommandLinePrintsEachRowAndTheSummary)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     const QStringList headers = kAssistRequired + QStringList{cust()};

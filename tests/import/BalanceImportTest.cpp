@@ -288,7 +288,7 @@ TEST_F(BalanceImportTest, AMissingRequiredColumnStopsBeforeAnythingIsSent)
 // vexa-import import accounttotal FILE: the rows, the summary, the exit code.
 TEST_F(BalanceImportTest, CommandLinePrintsEachRowAndTheSummary)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     const QString file = fx.home().file(QStringLiteral("科目期初.xlsx"));

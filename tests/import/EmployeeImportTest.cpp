@@ -487,7 +487,7 @@ TEST_F(EmployeeImportTest, AFailedEmployeeBatchLeavesEmployeesAndUsersAsTheyWere
 
 TEST(EmployeeImportVerb, ImportsEmployeesAndUsersAndPrintsTheUsersVerdicts)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     EmbeddedFixture fx = EmbeddedFixture::vexa();

@@ -201,7 +201,7 @@ TEST(RememberedMaps, OnlyWhatDiffersFromThePreselectionIsKeptAndComesBackFirst)
     const QString section = imports::mapSection(deptKind(), grid);
     EXPECT_EQ(ini.keys(section), (QStringList{"部门编码", "部门名称", "上级编码"}));
     EXPECT_EQ(ini.readString(section, QStringLiteral("部门编码")), QStringLiteral(" 号 "));
-    EXPECT_TRUE(home.read(imports::kFieldMapsFile).contains("上级编码=\"\""));
+    EXPECT_TRUE(home.read(imports::kFieldMapsFile).contains(platformText(QStringLiteral("上级编码=\"\""))));
 
     // Next time, the same headers in another order get the same choices before any match.
     const sheet::DataTable again({"名称", "上级编码", "部门名称", " 号 "});

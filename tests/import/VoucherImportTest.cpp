@@ -766,7 +766,7 @@ TEST(VoucherT3Statements, TheServerTextsOfTheReservationAndTheTypes)
 // vexa-import import voucher FILE: a row per sheet row with its verdict, and the summary.
 TEST_F(VoucherImportTest, CommandLinePrintsEachRowAndTheSummary)
 {
-    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import");
+    const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is not built: " << program.toStdString();
     const QString file = fx.home().file(QStringLiteral("凭证.xlsx"));

@@ -44,6 +44,9 @@ class DebianPackage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+#ifdef Q_OS_WIN
+        return;
+#endif
         if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty()
             || !QFileInfo::exists(QStringLiteral(VEXA_CPACK_COMMAND)))
             return;
@@ -61,6 +64,9 @@ protected:
 
     void SetUp() override
     {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "the Debian package is built on Linux; the Windows build has its installer instead";
+#endif
         if (!dir)
             GTEST_SKIP() << "dpkg-deb or cpack is missing";
         ASSERT_FALSE(deb.isEmpty());

@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "SheetFiles.h"
 #include "core/VexaError.h"
@@ -159,6 +161,11 @@ TEST_F(Hostile, ClaimsBeyondAnySheetAreRefused)
          limitMessage("row-2^31.xlsx", rows)},
         {"row-1e15.xlsx", xlsxRows(kHeaderRow + "<row r=\"1000000000000000\"><c><v>1</v></c></row>"),
          limitMessage("row-1e15.xlsx", rows)},
+        // Past what 64 bits hold: still past the sheet, never "the next row".
+        {"row-1e25.xlsx", xlsxRows(kHeaderRow + "<row r=\"10000000000000000000000000\"><c><v>1</v></c></row>"),
+         limitMessage("row-1e25.xlsx", rows)},
+        {"cell-1e25.xlsx", xlsxRows(kHeaderRow + "<row><c r=\"A10000000000000000000000000\"><v>1</v></c></row>"),
+         limitMessage("cell-1e25.xlsx", rows)},
         {"cell-row.xlsx", xlsxRows(kHeaderRow + "<row><c r=\"B1048577\"><v>1</v></c></row>"),
          limitMessage("cell-row.xlsx", rows)},
         {"column.xlsx", xlsxRows(kHeaderRow + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"),
@@ -391,7 +398,9 @@ TEST_F(Hostile, TextTablesAreHeldToTheSameBounds)
 // address space bounded far below what the file needs.
 TEST_F(Hostile, OutOfMemoryIsToldWithTheFileName)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows bounds a process's memory only through a job object, which this test does not make";
+#elif defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the bound leaves";
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -417,11 +426,13 @@ TEST_F(Hostile, OutOfMemoryIsToldWithTheFileName)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VEXA_IMPORT_HOME"), m_dir.path());
     p.setProcessEnvironment(env);
+#ifndef _WIN32
     p.setChildProcessModifier([] {
         const rlimit bound{100u << 20, 100u << 20};
         setrlimit(RLIMIT_AS, &bound);
     });
-    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import"),
+#endif
+    p.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX),
             {QStringLiteral("show"), path("big.csv"), QStringLiteral("--rows"), QStringLiteral("1")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

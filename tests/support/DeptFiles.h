@@ -8,6 +8,8 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+#include "sheet/XlsxWriter.h"
+
 #include "sheet/DataTable.h"
 
 namespace deptfiles {
@@ -26,7 +28,7 @@ inline sheet::DataTable table(const std::vector<QStringList>& rows, const QStrin
 // Every cell as a text cell, an empty text as no cell at all.
 inline bool writeXlsx(const QString& path, const std::vector<QStringList>& rows, const QStringList& headers = kHeaders)
 {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook* book = workbook_new(sheet::xlsxFileName(path).constData());
     if (!book)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);

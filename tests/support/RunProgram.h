@@ -15,7 +15,10 @@ struct ProgramRun {
 };
 
 // The path of a program built beside the tests ("vexa-import", "vexa-excel-import").
-inline QString builtProgram(const char* name) { return QStringLiteral(VEXA_BUILD_DIR "/") + QString::fromLatin1(name); }
+inline QString builtProgram(const char* name)
+{
+    return QStringLiteral(VEXA_BUILD_DIR "/") + QString::fromLatin1(name) + QStringLiteral(VEXA_EXE_SUFFIX);
+}
 
 inline ProgramRun runProgram(const QString& program, const QStringList& args, const QString& home,
                              const QByteArray& input = {}, const QString& workingDirectory = {})

@@ -9,6 +9,22 @@
 #include <gtest/gtest.h>
 
 #include "connections/PublicMethod.h"
+#include "core/IniFile.h"
+
+// Text with its lines ended as the program ends them in the text files it writes (settings,
+// logs, reports): CRLF on Windows, LF elsewhere.
+inline QString platformLines(const QString& text)
+{
+#ifdef Q_OS_WIN
+    return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#else
+    return text;
+#endif
+}
+
+// The bytes of such a file: the ANSI form (code page 936) with CRLF on Windows, UTF-8 with LF
+// elsewhere.
+inline QByteArray platformText(const QString& text) { return core::IniFile::encode(platformLines(text)); }
 
 class TestHome {
 public:
@@ -43,6 +59,11 @@ public:
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return f.readAll();
+    }
+    // A text file the program wrote (in the form platformText() gives), as text with LF line ends.
+    QString readText(const QString& name) const
+    {
+        return core::IniFile::decode(read(name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
 private:

@@ -155,7 +155,7 @@ TEST_F(T3DataVer, VoucherMakersMissingFromTheUserTableAreNamedInOrderAndInErrorT
     expectVerdict(v, {"制单人", false, "凭证制单人 赵出纳,钱会计 在当前用户表不存在，请在T3添加后再导入！"});
     EXPECT_EQ(t3::t3VerdictLine(v),
               QStringLiteral("凭证制单人员：") + expected + QStringLiteral("(已在当前目录下生成Error.txt文件。)"));
-    EXPECT_EQ(QString::fromUtf8(fx.home().read(QStringLiteral("Error.txt"))).trimmed(), expected);
+    EXPECT_EQ(fx.home().readText(QStringLiteral("Error.txt")).trimmed(), expected);
     EXPECT_EQ(fx.home().read(QStringLiteral("Error.txt")).count('\n'), 1);
 }
 
@@ -356,8 +356,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         return fx.t3Db(db)->query(sql).text(0, QStringLiteral("n"));
     };
     const auto report = [](const QStringList& lines) {
-        return (t3::kCheckReportHeader + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'))
-            .toUtf8();
+        return platformText(t3::kCheckReportHeader + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
+                            + QLatin1Char('\n'));
     };
     const QString dept05 = QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='05'");
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),

@@ -19,7 +19,7 @@ protected:
     void SetUp() override { EmbeddedFixture::linkT3(QStringLiteral("001"), 2014); }
 
     void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
-    QString report() const { return QString::fromUtf8(fx.home().read(t3::kCheckT3CodeFile)); }
+    QString report() const { return fx.home().readText(t3::kCheckT3CodeFile); }
 
     const QString before = embedded::t3DatabaseName(QStringLiteral("001"), 2013);
     EmbeddedFixture fx = EmbeddedFixture::demo();
@@ -95,8 +95,8 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
         changed[c.column] = c.value;
         current.rows = {changed};
         EXPECT_EQ(t3::chartChanges(previous, current),
-                  QStringLiteral("1002\t%1\t%2\t%3\n")
-                      .arg(QString::fromUtf8(c.label), c.value.toString(), base[c.column].toString()));
+                  platformLines(QStringLiteral("1002\t%1\t%2\t%3\n")
+                      .arg(QString::fromUtf8(c.label), c.value.toString(), base[c.column].toString())));
     }
     // A name that became a parent, as the product's own example has it.
     QVariantList both = base;

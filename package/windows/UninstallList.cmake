@@ -1,0 +1,23 @@
+# cmake -DSTAGE=<installed tree> -DOUT=<file> -P UninstallList.cmake: writes the uninstaller's
+# list of what the installer puts down (a Delete for each file, an RMDir for each folder,
+# deepest first), so it removes exactly that.
+file(GLOB_RECURSE files RELATIVE ${STAGE} ${STAGE}/*)
+set(text "")
+set(dirs)
+foreach(f ${files})
+  string(REPLACE "/" "\\" w "${f}")
+  string(APPEND text "  Delete \"$INSTDIR\\${w}\"\n")
+  get_filename_component(d ${f} DIRECTORY)
+  while(d)
+    list(APPEND dirs ${d})
+    get_filename_component(d ${d} DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+list(SORT dirs)
+list(REVERSE dirs)
+foreach(d ${dirs})
+  string(REPLACE "/" "\\" w "${d}")
+  string(APPEND text "  RMDir \"$INSTDIR\\${w}\"\n")
+endforeach()
+file(WRITE ${OUT} "${text}")
