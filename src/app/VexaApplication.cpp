@@ -104,6 +104,7 @@ bool installChineseTranslations()
     return false;
 }
 
+#if !defined(Q_OS_WIN)
 namespace {
 
 bool isChinese(const QByteArray& locale) { return locale.startsWith("zh"); }
@@ -121,6 +122,7 @@ QByteArray environmentLocale(const char* category)
 }
 
 } // namespace
+#endif
 
 void prepareProcessEnvironment()
 {
