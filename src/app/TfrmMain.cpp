@@ -1226,7 +1226,7 @@ void TfrmMain::grdExcelFocusedRecordChanged(int row)
     if (row < 0)
         return;
     const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
-    const bool editable = !hasResult || !engine::isSuccess(m_excel.result(row));
+    const bool editable = !hasResult || engine::rowVerdict(m_excel, row) != engine::RowVerdict::Succeeded;
     m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 

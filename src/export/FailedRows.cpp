@@ -5,30 +5,12 @@
 
 #include "core/VexaError.h"
 #include "import/ImportHistory.h"
-#include "import/engine/StagedImport.h"
+#include "import/engine/RowVerdict.h"
 #include "sheet/WriterMessages.h"
 
 namespace exporting {
 
-namespace {
-
-bool isBlankRow(const sheet::DataTable& data, int row)
-{
-    for (int c = 1; c < data.columnCount(); ++c)
-        if (!data.cellView(row, c).trimmed().isEmpty())
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool isFailedRow(const sheet::DataTable& data, int row)
-{
-    const QStringView verdict = data.cellView(row, 0);
-    if (engine::isSuccess(verdict))
-        return false;
-    return !verdict.isEmpty() || !isBlankRow(data, row);
-}
+bool isFailedRow(const sheet::DataTable& data, int row) { return engine::countsAsFailed(engine::rowVerdict(data, row)); }
 
 int failedRowCount(const sheet::DataTable& data)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "import/engine/RowVerdict.h"
 #include "sheet/DataTable.h"
 #include "sheet/WorkbookWriter.h"
 
@@ -10,11 +11,10 @@ namespace exporting {
 
 // The column of the failed-rows file that holds each row's verdict.
 inline const QString kVerdictColumn = QStringLiteral("导入结果");
-// The verdict of a row with data that no pass took (its key column blank, say).
-inline const QString kNotImported = QStringLiteral("未导入");
-
-// Whether a row of an import run counts as failed: its verdict is not exactly "成功", and
-// it is not blank (a row without a verdict counts when any of its cells holds text).
+// The verdict the file gives a row with data that no pass took (its key column blank, say).
+using engine::kNotImported;
+// Whether a row of an import run counts as failed, as the summary counts it
+// (engine::rowVerdict): it has a verdict that is not a success, or it has data and no verdict.
 bool isFailedRow(const sheet::DataTable& data, int row);
 // The rows of data that isFailedRow counts.
 int failedRowCount(const sheet::DataTable& data);

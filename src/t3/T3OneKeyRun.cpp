@@ -12,6 +12,7 @@
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
+#include "import/engine/RowVerdict.h"
 #include "t3/T3AccountInfo.h"
 #include "t3/T3DataVer.h"
 #include "t3/T3ManyYearAccount.h"
@@ -98,8 +99,6 @@ QString rowCode(int step, const sheet::DataTable& grid, int row)
         return cell("日期") + QLatin1Char(' ') + cell("类别") + QLatin1Char('-') + cell("凭证号");
     return cell("科目编码");
 }
-
-const QString kRowSucceeded = QStringLiteral("成功");
 
 void OtherOperate()
 {
@@ -202,8 +201,7 @@ QString voucherTypeOrderStatement(int order, const QString& word, const QString&
 std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
 {
     auto refusedRow = [&](int r) {
-        const QString result = grid.result(r).trimmed();
-        return !result.isEmpty() && result != kRowSucceeded;
+        return engine::rowVerdict(grid, r) == engine::RowVerdict::Failed;
     };
     QSet<int> settled;
     const StepTable* t = stepTable(step);
