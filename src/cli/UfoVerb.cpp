@@ -5,6 +5,7 @@
 
 #include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "reports/ReportSheet.h"
@@ -68,14 +69,14 @@ int runUfo(const cli::Args& args)
     state.T3UFOType = kind;
     CliPrompter prompter;
     reports::ReportSheet sheet;
-    const bool loaded = reports::T3UFOXMLOpen(file, sheet, state, prompter, reports::chosenAccountSetDirections());
+    const bool loaded = reports::T3UFOXMLOpen(file, sheet, state, prompter, reports::chosenAccountSetDirections(connections::chosenAccountSets()));
     cli::out(QStringLiteral("报表名称：%1").arg(state.sReportName));
     printCells(sheet);
     if (!loaded)
         return 1;
     if (!store)
         return 0;
-    const reports::StoreResult r = reports::ImportReportTemplate(sheet, state, prompter);
+    const reports::StoreResult r = reports::ImportReportTemplate(sheet, connections::chosenAccountSets(), state, prompter);
     return r == reports::StoreResult::Stored ? 0 : 1;
 }
 
