@@ -1384,7 +1384,7 @@ void TfrmMain::btnUndoImportClick()
     if (imports::importRunning())
         return;
     try {
-        const imports::UndoPlan plan = imports::undoPlan();
+        const imports::UndoPlan plan = imports::undoPlan(connections::chosenAccountSets());
         if (!plan.possible) {
             m_prompter->info(plan.text);
             return;
@@ -1394,7 +1394,7 @@ void TfrmMain::btnUndoImportClick()
         QString done;
         {
             WaitCursor wait;
-            done = imports::undoLastImport();
+            done = imports::undoLastImport(connections::chosenAccountSets());
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
@@ -1421,6 +1421,7 @@ void TfrmMain::importFromPage(bool rehearse)
         return;
     app::ImportContext context{*m_prompter, *this, {}};
     imports::ImportRequest& request = context.request;
+    request.sets = connections::chosenAccountSets();
     ImportPage* shownPage = activeImportPage();
     if (shownPage) {
         request.kind = shownPage->kind;
@@ -1548,7 +1549,7 @@ void TfrmMain::btnOutputFailedClick()
     const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
     if (!exporting::mayReplace(file, *m_prompter))
         return;
-    const int rows = exporting::writeFailedRows(m_excel, file);
+    const int rows = exporting::writeFailedRows(m_excel, file, connections::chosenAccountSets());
     m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
 }
 

@@ -63,6 +63,7 @@ int runImportVerb(const cli::Args& args)
 
     cli::chooseAccountSets(args);
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = kind;
     request.clear = cli::flag(args, QStringLiteral("--clear"));
     request.update = cli::flag(args, QStringLiteral("--update"));
@@ -144,7 +145,7 @@ int runImportVerb(const cli::Args& args)
         if (const int rows = exporting::failedRowCount(grid); rows == 0)
             cli::out(exporting::kNoFailedRows);
         else
-            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile), failedFile));
+            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile, connections::chosenAccountSets()), failedFile));
     }
     return failed ? 1 : 0;
 }

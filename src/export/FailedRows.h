@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "import/engine/RowVerdict.h"
 #include "sheet/DataTable.h"
 #include "sheet/WorkbookWriter.h"
@@ -32,15 +33,17 @@ QString failedRowsWritten(int rows, const QString& path);
 // balance goes only when it names a leaf account), so the file must keep the sheet's
 // columns where they were for the corrected rows to import. A verdict column left at the
 // end by an earlier round is replaced, not repeated. The type follows the file name
-// (.xlsx, else .xls). Returns the rows written; raises core::VexaError as
-// sheet::WorkbookWriter does (too many rows for an .xls, a failed write), leaving no file.
-int writeFailedRows(const sheet::DataTable& data, const QString& path);
+// (.xlsx, else .xls). The history names the account set of sets as the one the rows were for.
+// Returns the rows written; raises core::VexaError as sheet::WorkbookWriter does (too many
+// rows for an .xls, a failed write), leaving no file.
+int writeFailedRows(const sheet::DataTable& data, const QString& path, const connections::AccountSets& sets = {});
 
 // A sheet column named 导入结果 holds the verdicts of an earlier round (a failed-rows file
 // read back): it is taken out of the sheet's columns, so the grid shows the verdict once, in
 // its result column, and the map does not offer it. Returns each row's earlier verdict
 // (empty when the sheet has no such column).
 QStringList takePreviousVerdicts(sheet::DataTable& data);
-int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type);
+int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type,
+                    const connections::AccountSets& sets = {});
 
 } // namespace exporting

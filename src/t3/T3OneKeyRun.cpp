@@ -315,6 +315,7 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     if (verdict != kCheckPasses)
         return {verdict, false};
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = kind;
     request.map = &map;
     request.grid = &grid;
@@ -344,8 +345,8 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     OtherOperate();
     observer.labelsReset();
 
-    if (bool embedded = false; !imports::ifExec(&embedded)) {
-        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded));
+    if (bool embedded = false; !imports::ifExec(connections::chosenAccountSets(), &embedded)) {
+        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded, connections::chosenAccountSets()));
         return outcome;
     }
     if (connections::varDBT3Name.isEmpty()) {

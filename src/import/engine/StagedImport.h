@@ -305,8 +305,8 @@ public:
     sheet::DataTable& data() { return m_data; }
     bool clear() const { return m_clear; }
 
-    // Where batch keys come from and where batches go: by default GetSysID and the chosen
-    // account set (connections::varDBName on the stored Vexa server).
+    // Where batch keys come from and where batches go: by default GetSysID and the run's
+    // account set (engine::openAccountSet).
     std::function<int()> nextKey;
     std::function<std::unique_ptr<db::Connection>()> connect;
 
