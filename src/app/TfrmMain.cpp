@@ -1697,7 +1697,9 @@ void TfrmMain::btnT3ReconcileClick()
 
 void TfrmMain::btnCreateT3Click()
 {
-    t3::clearT3Link(m_state);
+    connections::AccountSets sets = connections::chosenAccountSets();
+    t3::clearT3Link(sets, m_state);
+    connections::setChosenAccountSets(sets);
     m_ui.lblT3->setText(QStringLiteral("T3账套名："));
     m_ui.AccountSettings->edtT3AccountKind()->clear();
     m_ui.AccountSettings->edtT3CodeRules()->clear();

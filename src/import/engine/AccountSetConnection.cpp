@@ -28,6 +28,8 @@ connections::AccountSets runAccountSets()
     return outsideARun() ? outsideARun()() : connections::AccountSets{};
 }
 
+bool runHasAccountSets() { return t_sets != nullptr; }
+
 void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source)
 {
     outsideARun() = std::move(source);

@@ -18,6 +18,8 @@ namespace engine {
 // The account sets the import running on this thread was handed (RunAccountSets). Outside
 // a run, what the source set by setAccountSetsOutsideARun gives; empty without one.
 connections::AccountSets runAccountSets();
+// Whether a run on this thread was handed account sets (a RunAccountSets lives).
+bool runHasAccountSets();
 // Where a step called outside any run (a kind's import called on its own, as the tests call
 // them) takes its account sets from. The front ends set none: they always start a run.
 void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source);
