@@ -61,9 +61,9 @@ int runImportVerb(const cli::Args& args)
         throw cli::UsageError(QStringLiteral("选项 --yes 只和 --failed 一起使用。"));
     }
 
-    cli::chooseAccountSets(args);
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = sets;
     request.kind = kind;
     request.clear = cli::flag(args, QStringLiteral("--clear"));
     request.update = cli::flag(args, QStringLiteral("--update"));
@@ -145,7 +145,7 @@ int runImportVerb(const cli::Args& args)
         if (const int rows = exporting::failedRowCount(grid); rows == 0)
             cli::out(exporting::kNoFailedRows);
         else
-            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile, connections::chosenAccountSets()), failedFile));
+            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile, sets), failedFile));
     }
     return failed ? 1 : 0;
 }
