@@ -114,7 +114,7 @@ int runImportVerb(const cli::Args& args)
     if (kind->id == imports::KindId::AccountsTotal || kind->id == imports::KindId::AccountsAssinTotal) {
         // The balances are folded into the opening balance when both account sets start in
         // their first period, as the window's dispatch does after these imports.
-        request.vexaPeriodNo = connections::ReadVexaYearPeriod().PeriodNO;
+        request.vexaPeriodNo = connections::ReadVexaYearPeriod(sets).PeriodNO;
         if (!connections::varDBT3Name.isEmpty()) {
             core::TMainState state;
             state.T3Check = true;
