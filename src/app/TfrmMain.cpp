@@ -1233,7 +1233,7 @@ void TfrmMain::grdExcelFocusedRecordChanged(int row)
     if (row < 0)
         return;
     const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
-    const bool editable = !hasResult || !engine::isSuccess(m_excel.result(row));
+    const bool editable = !hasResult || engine::rowVerdict(m_excel, row) != engine::RowVerdict::Succeeded;
     m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
@@ -1391,7 +1391,7 @@ void TfrmMain::btnUndoImportClick()
     if (imports::importRunning())
         return;
     try {
-        const imports::UndoPlan plan = imports::undoPlan();
+        const imports::UndoPlan plan = imports::undoPlan(connections::chosenAccountSets());
         if (!plan.possible) {
             m_prompter->info(plan.text);
             return;
@@ -1401,7 +1401,7 @@ void TfrmMain::btnUndoImportClick()
         QString done;
         {
             WaitCursor wait;
-            done = imports::undoLastImport();
+            done = imports::undoLastImport(connections::chosenAccountSets());
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
@@ -1428,6 +1428,7 @@ void TfrmMain::importFromPage(bool rehearse)
         return;
     app::ImportContext context{*m_prompter, *this, {}};
     imports::ImportRequest& request = context.request;
+    request.sets = connections::chosenAccountSets();
     ImportPage* shownPage = activeImportPage();
     if (shownPage) {
         request.kind = shownPage->kind;
@@ -1556,7 +1557,7 @@ void TfrmMain::btnOutputFailedClick()
     const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
     if (!exporting::mayReplace(file, *m_prompter))
         return;
-    const int rows = exporting::writeFailedRows(m_excel, file);
+    const int rows = exporting::writeFailedRows(m_excel, file, connections::chosenAccountSets());
     m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
 }
 
@@ -1749,7 +1750,9 @@ void TfrmMain::showOneKeyRows(const QString& caption)
 
 void TfrmMain::btnCreateT3Click()
 {
-    t3::clearT3Link(m_state);
+    connections::AccountSets sets = connections::chosenAccountSets();
+    t3::clearT3Link(sets, m_state);
+    connections::setChosenAccountSets(sets);
     m_ui.lblT3->setText(QStringLiteral("T3账套名："));
     m_ui.AccountSettings->edtT3AccountKind()->clear();
     m_ui.AccountSettings->edtT3CodeRules()->clear();

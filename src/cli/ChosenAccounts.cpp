@@ -97,7 +97,7 @@ std::vector<Option> accountSetOptions()
              QStringLiteral("本次使用的T3账套（账套名、数据库名或“账套号_年度”；不改变 use 所作的选择）")}};
 }
 
-void chooseAccountSets(const Args& args)
+connections::AccountSets chooseAccountSets(const Args& args)
 {
     restoreChosenAccountSets();
     const QString vexa = option(args, QStringLiteral("--account"));
@@ -106,6 +106,7 @@ void chooseAccountSets(const Args& args)
     const QString t3 = option(args, QStringLiteral("--t3"));
     if (!t3.isEmpty())
         useAccountSet(connections::ZTServer::T3, t3);
+    return connections::chosenAccountSets();
 }
 
 void requireVexaAccountSet()

@@ -5,6 +5,7 @@
 
 #include "cli/Verb.h"
 #include "connections/AccountSetList.h"
+#include "connections/AccountSets.h"
 
 // The command line has no dialog that stays open between runs, so the account sets chosen
 // with `vexa-import use` are kept in a small file beside the program (vexa-import.ini) and
@@ -30,8 +31,9 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
 connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name);
 
 // For verbs: restores the stored choice, then applies `--account NAME` and `--t3 NAME` when
-// given (for this run only). A verb that calls it declares both options.
-void chooseAccountSets(const Args& args);
+// given (for this run only), and returns the account sets chosen so, to hand to the
+// operations. A verb that calls it declares both options.
+connections::AccountSets chooseAccountSets(const Args& args);
 std::vector<Option> accountSetOptions();
 
 // Raise core::VexaError with the window's request when nothing is chosen.

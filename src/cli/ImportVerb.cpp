@@ -62,8 +62,9 @@ int runImportVerb(const cli::Args& args)
         throw cli::UsageError(QStringLiteral("选项 --yes 只和 --failed 一起使用。"));
     }
 
-    cli::chooseAccountSets(args);
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
     imports::ImportRequest request;
+    request.sets = sets;
     request.kind = kind;
     request.clear = cli::flag(args, QStringLiteral("--clear"));
     request.update = cli::flag(args, QStringLiteral("--update"));
@@ -114,7 +115,7 @@ int runImportVerb(const cli::Args& args)
     if (kind->id == imports::KindId::AccountsTotal || kind->id == imports::KindId::AccountsAssinTotal) {
         // The balances are folded into the opening balance when both account sets start in
         // their first period, as the window's dispatch does after these imports.
-        request.vexaPeriodNo = connections::ReadVexaYearPeriod().PeriodNO;
+        request.vexaPeriodNo = connections::ReadVexaYearPeriod(sets).PeriodNO;
         if (!connections::varDBT3Name.isEmpty()) {
             core::TMainState state;
             state.T3Check = true;
@@ -163,7 +164,7 @@ int runImportVerb(const cli::Args& args)
         if (const int rows = exporting::failedRowCount(grid); rows == 0)
             cli::out(exporting::kNoFailedRows);
         else
-            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile), failedFile));
+            cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile, sets), failedFile));
     }
     return failed ? 1 : 0;
 }

@@ -71,14 +71,14 @@ int runPeriods(const cli::Args& args)
     checkRange(args, QStringLiteral("--year"), QStringLiteral("会计年度"), 2000, 3000);
     checkRange(args, QStringLiteral("--period"), QStringLiteral("启用期间"), 1, 12);
 
-    cli::chooseAccountSets(args);
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
     cli::requireVexaAccountSet();
-    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod();
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(sets);
     const QString year = cli::option(args, QStringLiteral("--year"), p.YearNO);
     const QString period = cli::option(args, QStringLiteral("--period"), p.PeriodNO);
     const QString file = cli::option(args, QStringLiteral("--file"));
     bool proposed = false;
-    const std::vector<TPeriodRow> rows = file.isEmpty() ? connections::InitPeriodList(year, &proposed)
+    const std::vector<TPeriodRow> rows = file.isEmpty() ? connections::InitPeriodList(sets, year, &proposed)
                                                         : readCalendarFile(file);
 
     if (what == QStringLiteral("show")) {
@@ -100,12 +100,12 @@ int runPeriods(const cli::Args& args)
         return 0;
     }
     if (what == QStringLiteral("reset")) {
-        connections::ResetPeriods(year, period, rows);
+        connections::ResetPeriods(sets, year, period, rows);
         printRows(rows);
         cli::out(connections::kResetDone);
         return 0;
     }
-    connections::AppendPeriods(year, rows);
+    connections::AppendPeriods(sets, year, rows);
     printRows(rows);
     cli::out(connections::kAppendDone);
     return 0;

@@ -50,7 +50,7 @@ int runPrepare(const cli::Args& args)
         return refuseOnSqlServer();
 
     const QString name = QStringLiteral("账套[%1]（%2）").arg(varZTName, varDBName);
-    if (imports::ifExec()) {
+    if (imports::ifExec(connections::chosenAccountSets())) {
         cli::out(name + QStringLiteral("已做过导入准备，未做改动。"));
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "cli/ChosenAccounts.h"
 #include "cli/Verb.h"
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "reports/ReportSheet.h"
@@ -60,7 +61,7 @@ int runUfo(const cli::Args& args)
 
     // The account terms take their directions from the chart of the chosen account set, so
     // it is asked for before the file is read rather than at the first such term.
-    cli::chooseAccountSets(args);
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
     cli::requireVexaAccountSet();
     const bool store = cli::flag(args, QStringLiteral("--store"));
 
@@ -68,14 +69,14 @@ int runUfo(const cli::Args& args)
     state.T3UFOType = kind;
     CliPrompter prompter;
     reports::ReportSheet sheet;
-    const bool loaded = reports::T3UFOXMLOpen(file, sheet, state, prompter, reports::chosenAccountSetDirections());
+    const bool loaded = reports::T3UFOXMLOpen(file, sheet, state, prompter, reports::chosenAccountSetDirections(sets));
     cli::out(QStringLiteral("报表名称：%1").arg(state.sReportName));
     printCells(sheet);
     if (!loaded)
         return 1;
     if (!store)
         return 0;
-    const reports::StoreResult r = reports::ImportReportTemplate(sheet, state, prompter);
+    const reports::StoreResult r = reports::ImportReportTemplate(sheet, sets, state, prompter);
     return r == reports::StoreResult::Stored ? 0 : 1;
 }
 

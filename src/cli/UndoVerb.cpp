@@ -7,8 +7,8 @@ namespace {
 
 int runUndo(const cli::Args& args)
 {
-    cli::chooseAccountSets(args);
-    const imports::UndoPlan plan = imports::undoPlan();
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
+    const imports::UndoPlan plan = imports::undoPlan(sets);
     if (!plan.possible) {
         cli::err(QStringLiteral("提示: ") + plan.text);
         return 1;
@@ -17,7 +17,7 @@ int runUndo(const cli::Args& args)
         cli::err(QStringLiteral("请确认: %1（要撤销请加 --yes）").arg(plan.text));
         return 1;
     }
-    cli::out(imports::undoLastImport());
+    cli::out(imports::undoLastImport(sets));
     return 0;
 }
 

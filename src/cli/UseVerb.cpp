@@ -67,7 +67,7 @@ int runUse(const cli::Args& args)
     cli::saveChosenAccountSets();
     printChosen();
     if (server == ZTServer::Vexa) {
-        const TVexaYearPeriod p = ReadVexaYearPeriod();
+        const TVexaYearPeriod p = ReadVexaYearPeriod(connections::chosenAccountSets());
         cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3  编码规则：%4")
                      .arg(p.YearNO, p.PeriodNO, p.VexaAccountKind, p.VexaCodeRule));
     } else {

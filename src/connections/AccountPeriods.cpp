@@ -22,7 +22,10 @@ bool wholeNumber(const QString& text, int* value = nullptr)
 
 QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed(), kDateFormat); }
 
-std::unique_ptr<db::Connection> openChosenVexa() { return db::Connection::open(VexaConStr(varDBName)); }
+std::unique_ptr<db::Connection> openChosenVexa(const AccountSets& sets)
+{
+    return db::Connection::open(VexaConStr(sets.DBName));
+}
 
 } // namespace
 
@@ -64,9 +67,9 @@ QString yearPeriodSql()
         " (SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000004') AS VexaCodeRule");
 }
 
-TVexaYearPeriod ReadVexaYearPeriod()
+TVexaYearPeriod ReadVexaYearPeriod(const AccountSets& sets)
 {
-    auto conn = openChosenVexa();
+    auto conn = openChosenVexa(sets);
     const db::QueryResult r = conn->query(yearPeriodSql());
     TVexaYearPeriod p;
     if (r.isEmpty())
@@ -79,7 +82,7 @@ TVexaYearPeriod ReadVexaYearPeriod()
     return p;
 }
 
-std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed)
+std::vector<TPeriodRow> InitPeriodList(const AccountSets& sets, const QString& aYear, bool* proposed)
 {
     if (proposed)
         *proposed = false;
@@ -89,7 +92,7 @@ std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed)
 
     std::vector<TPeriodRow> rows;
     {
-        auto conn = openChosenVexa();
+        auto conn = openChosenVexa(sets);
         const db::QueryResult r = conn->query(
             QStringLiteral("SELECT * FROM T_Account_Period WHERE YearNO=%1 ORDER BY YearNo,PeriodNO")
                 .arg(db::quoted(aYear)));
@@ -173,17 +176,18 @@ db::Batch resetPeriodsBatch(const QString& truncateSql, const QString& aYear, co
     return batch;
 }
 
-void ResetPeriods(const QString& aYear, const QString& aPeriod, const std::vector<TPeriodRow>& rows)
+void ResetPeriods(const AccountSets& sets, const QString& aYear, const QString& aPeriod,
+                  const std::vector<TPeriodRow>& rows)
 {
     if (!wholeNumber(aPeriod))
         throw core::VexaError(QStringLiteral("启用期间[%1]不是有效的整数。").arg(aPeriod));
     GetCZSQL(aYear, rows); // bad input is refused before a connection is opened
-    auto conn = openChosenVexa();
+    auto conn = openChosenVexa(sets);
     conn->execute(
         resetPeriodsBatch(conn->dialect().truncate(QStringLiteral("T_Account_Period")), aYear, aPeriod, rows));
 }
 
-void AppendPeriods(const QString& aYear, const std::vector<TPeriodRow>& rows)
+void AppendPeriods(const AccountSets& sets, const QString& aYear, const std::vector<TPeriodRow>& rows)
 {
     const QStringList periods = GetCZSQL(aYear, rows);
     db::Batch batch;
@@ -191,7 +195,7 @@ void AppendPeriods(const QString& aYear, const std::vector<TPeriodRow>& rows)
         batch.sql(s);
     if (batch.isEmpty())
         return;
-    auto conn = openChosenVexa();
+    auto conn = openChosenVexa(sets);
     conn->execute(batch);
 }
 

@@ -5,11 +5,12 @@
 #include <QVariant>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "db/Batch.h"
 
-// The fiscal calendar of the chosen Vexa account set (T_Account_Period) and the particulars
-// its system settings hold: fiscal year, first period, standard, code rule. Everything here
-// works on connections::varDBName over the stored Vexa settings.
+// The fiscal calendar of a Vexa account set (T_Account_Period) and the particulars its system
+// settings hold: fiscal year, first period, standard, code rule. Everything here works on the
+// Vexa account set of the sets it is handed, over the stored Vexa settings.
 namespace connections {
 
 // Dates the program writes or parses are always yyyy-MM-dd, whatever the desktop uses.
@@ -44,12 +45,12 @@ struct TVexaYearPeriod {
 
 // The one-row statement behind IniYearPeriod.
 QString yearPeriodSql();
-TVexaYearPeriod ReadVexaYearPeriod();
+TVexaYearPeriod ReadVexaYearPeriod(const AccountSets& sets);
 
 // The periods of a year: the stored rows, or, when the year has none, the twelve calendar
 // months proposed (*proposed tells which, when given). A year that is not a whole number
 // raises core::VexaError.
-std::vector<TPeriodRow> InitPeriodList(const QString& aYear, bool* proposed = nullptr);
+std::vector<TPeriodRow> InitPeriodList(const AccountSets& sets, const QString& aYear, bool* proposed = nullptr);
 
 // Whole days from the begin date to the day after the end date (31 for a January).
 int periodDays(const QDate& begin, const QDate& end);
@@ -63,9 +64,10 @@ QStringList GetCZSQL(const QString& aYear, const std::vector<TPeriodRow>& rows);
 // atomic batch, so a failing statement leaves the old calendar in place.
 db::Batch resetPeriodsBatch(const QString& truncateSql, const QString& aYear, const QString& aPeriod,
                             const std::vector<TPeriodRow>& rows);
-void ResetPeriods(const QString& aYear, const QString& aPeriod, const std::vector<TPeriodRow>& rows);
+void ResetPeriods(const AccountSets& sets, const QString& aYear, const QString& aPeriod,
+                  const std::vector<TPeriodRow>& rows);
 // "追加期间": only the rows' statements; other periods stay as they are.
-void AppendPeriods(const QString& aYear, const std::vector<TPeriodRow>& rows);
+void AppendPeriods(const AccountSets& sets, const QString& aYear, const std::vector<TPeriodRow>& rows);
 
 inline const QString kResetDone = QStringLiteral("重置成功");
 inline const QString kAppendDone = QStringLiteral("追加成功");

@@ -31,6 +31,21 @@ void clearCurrentAccountSets()
     varZTT3iYear.clear();
 }
 
+AccountSets chosenAccountSets()
+{
+    return {varDBName, varZTName, varDBT3Name, varZTT3Name, varZTT3Code, varZTT3iYear};
+}
+
+void setChosenAccountSets(const AccountSets& sets)
+{
+    varDBName = sets.DBName;
+    varZTName = sets.ZTName;
+    varDBT3Name = sets.DBT3Name;
+    varZTT3Name = sets.ZTT3Name;
+    varZTT3Code = sets.ZTT3Code;
+    varZTT3iYear = sets.ZTT3iYear;
+}
+
 namespace {
 
 const QString kSys = QStringLiteral("SYS");

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "core/ApplicationPath.h"
 #include "db/ConStr.h"
 
@@ -16,6 +17,7 @@ class Connection;
 namespace connections {
 
 // ---- current account sets (empty = none) ----------------------------------------------
+// The front ends' own state: operations are handed an AccountSets (chosenAccountSets()).
 extern QString varDBName;    // database of the chosen Vexa account set
 extern QString varZTName;    // display name of the chosen Vexa account set
 extern QString varDBT3Name;  // "UFDATA_" + account + "_" + year

@@ -5,30 +5,12 @@
 
 #include "core/VexaError.h"
 #include "import/ImportHistory.h"
-#include "import/engine/StagedImport.h"
+#include "import/engine/RowVerdict.h"
 #include "sheet/WriterMessages.h"
 
 namespace exporting {
 
-namespace {
-
-bool isBlankRow(const sheet::DataTable& data, int row)
-{
-    for (int c = 1; c < data.columnCount(); ++c)
-        if (!data.cellView(row, c).trimmed().isEmpty())
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool isFailedRow(const sheet::DataTable& data, int row)
-{
-    const QStringView verdict = data.cellView(row, 0);
-    if (engine::isSuccess(verdict))
-        return false;
-    return !verdict.isEmpty() || !isBlankRow(data, row);
-}
+bool isFailedRow(const sheet::DataTable& data, int row) { return engine::countsAsFailed(engine::rowVerdict(data, row)); }
 
 int failedRowCount(const sheet::DataTable& data)
 {
@@ -46,12 +28,13 @@ QString failedRowsWritten(int rows, const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-int writeFailedRows(const sheet::DataTable& data, const QString& path)
+int writeFailedRows(const sheet::DataTable& data, const QString& path, const connections::AccountSets& sets)
 {
-    return writeFailedRows(data, path, sheet::workbookTypeOf(path));
+    return writeFailedRows(data, path, sheet::workbookTypeOf(path), sets);
 }
 
-int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type)
+int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type,
+                    const connections::AccountSets& sets)
 {
     // The sheet's columns, less the verdict column an earlier failed-rows file ended with.
     int columns = data.columnCount() - 1;
@@ -86,6 +69,8 @@ int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::Wo
     written.failed = int(rows.size());
     written.total = data.rowCount();
     written.failedRowsFile = path;
+    written.accountSet = sets.ZTName;
+    written.database = sets.DBName;
     imports::appendHistory(written); // the rows are written: a history that cannot be is no reason to fail
     return int(rows.size());
 }

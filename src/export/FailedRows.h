@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
+#include "import/engine/RowVerdict.h"
 #include "sheet/DataTable.h"
 #include "sheet/WorkbookWriter.h"
 
@@ -10,11 +12,10 @@ namespace exporting {
 
 // The column of the failed-rows file that holds each row's verdict.
 inline const QString kVerdictColumn = QStringLiteral("导入结果");
-// The verdict of a row with data that no pass took (its key column blank, say).
-inline const QString kNotImported = QStringLiteral("未导入");
-
-// Whether a row of an import run counts as failed: its verdict is not exactly "成功", and
-// it is not blank (a row without a verdict counts when any of its cells holds text).
+// The verdict the file gives a row with data that no pass took (its key column blank, say).
+using engine::kNotImported;
+// Whether a row of an import run counts as failed, as the summary counts it
+// (engine::rowVerdict): it has a verdict that is not a success, or it has data and no verdict.
 bool isFailedRow(const sheet::DataTable& data, int row);
 // The rows of data that isFailedRow counts.
 int failedRowCount(const sheet::DataTable& data);
@@ -32,15 +33,17 @@ QString failedRowsWritten(int rows, const QString& path);
 // balance goes only when it names a leaf account), so the file must keep the sheet's
 // columns where they were for the corrected rows to import. A verdict column left at the
 // end by an earlier round is replaced, not repeated. The type follows the file name
-// (.xlsx, else .xls). Returns the rows written; raises core::VexaError as
-// sheet::WorkbookWriter does (too many rows for an .xls, a failed write), leaving no file.
-int writeFailedRows(const sheet::DataTable& data, const QString& path);
+// (.xlsx, else .xls). The history names the account set of sets as the one the rows were for.
+// Returns the rows written; raises core::VexaError as sheet::WorkbookWriter does (too many
+// rows for an .xls, a failed write), leaving no file.
+int writeFailedRows(const sheet::DataTable& data, const QString& path, const connections::AccountSets& sets = {});
 
 // A sheet column named 导入结果 holds the verdicts of an earlier round (a failed-rows file
 // read back): it is taken out of the sheet's columns, so the grid shows the verdict once, in
 // its result column, and the map does not offer it. Returns each row's earlier verdict
 // (empty when the sheet has no such column).
 QStringList takePreviousVerdicts(sheet::DataTable& data);
-int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type);
+int writeFailedRows(const sheet::DataTable& data, const QString& path, sheet::WorkbookType type,
+                    const connections::AccountSets& sets = {});
 
 } // namespace exporting

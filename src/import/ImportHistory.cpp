@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "connections/PublicMethod.h"
+#include "import/engine/AccountSetConnection.h"
 #include "core/ApplicationPath.h"
 
 namespace imports {
@@ -67,9 +68,9 @@ bool appendHistory(HistoryEntry entry)
         entry.login = login;
     }
     if (entry.accountSet.isEmpty())
-        entry.accountSet = connections::varZTName;
+        entry.accountSet = engine::runAccountSets().ZTName;
     if (entry.database.isEmpty())
-        entry.database = connections::varDBName;
+        entry.database = engine::runAccountSets().DBName;
     QStringList cells;
     for (const QString& c : historyCells(entry))
         cells << cellText(c);

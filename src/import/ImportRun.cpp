@@ -212,9 +212,9 @@ QString importKindNames()
     return names.join(QStringLiteral(", "));
 }
 
-bool ifExec(bool* embedded)
+bool ifExec(const connections::AccountSets& sets, bool* embedded)
 {
-    const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    const auto connection = db::Connection::open(connections::VexaConStr(sets.DBName));
     if (embedded)
         *embedded = connection->backend() != db::Backend::SqlServer;
     return connection->hasTable(engine::kStagingTable);
@@ -227,9 +227,9 @@ QString embeddedNotPreparedText(const QString& accountSet)
         .arg(accountSet);
 }
 
-QString notPreparedText(const QString& sqlServerText, bool embedded)
+QString notPreparedText(const QString& sqlServerText, bool embedded, const connections::AccountSets& sets)
 {
-    return embedded ? embeddedNotPreparedText(connections::varZTName) : sqlServerText;
+    return embedded ? embeddedNotPreparedText(sets.ZTName) : sqlServerText;
 }
 
 bool importRunning() { return g_running > 0; }
@@ -239,10 +239,11 @@ ImportRefusal checkImport(const ImportRequest& request)
     // Two runs would share the data grid and the staging rows of one batch key.
     if (importRunning())
         return {Refusal::RunGoingOn, {}, RefusalField::None};
-    if (connections::varZTName.isEmpty())
+    if (request.sets.ZTName.isEmpty())
         return {Refusal::NoAccountSet, kNoAccountSetChosen, RefusalField::None};
-    if (bool embedded = false; !ifExec(&embedded))
-        return {Refusal::NotPrepared, notPreparedText(kAccountSetNotPrepared, embedded), RefusalField::None};
+    if (bool embedded = false; !ifExec(request.sets, &embedded))
+        return {Refusal::NotPrepared, notPreparedText(kAccountSetNotPrepared, embedded, request.sets),
+                RefusalField::None};
     if (request.IfImport)
         return {Refusal::AlreadyImported, kAlreadyImported, RefusalField::None};
     if (request.kind && request.kind->id == KindId::Account)
@@ -260,6 +261,7 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
+    const engine::RunAccountSets sets(request.sets);
     const bool builds = mapBuilds(*request.map, *request.grid);
     // Dates and amounts as people write them are read before anything is staged (a date column
     // whose order is not told ends the run here); the run remembers the orders it read with.
@@ -302,7 +304,9 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
         entry.kind = request.kind->alias;
         entry.file = request.fileName;
         if (entry.file.isEmpty() && request.T3oneKey)
-            entry.file = QStringLiteral("T3:") + connections::varDBT3Name;
+            entry.file = QStringLiteral("T3:") + request.sets.DBT3Name;
+        entry.accountSet = request.sets.ZTName;
+        entry.database = request.sets.DBName;
         entry.sha256 = fileSha256(request.fileName);
         const engine::ImportCounts counts = engine::importCounts(*request.grid);
         entry.total = counts.total;
@@ -316,7 +320,7 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     // with an error after an earlier pass.
     std::optional<UndoPoint> undoPoint;
     if (!request.rehearse && !request.T3oneKey)
-        undoPoint.emplace(*engine::openAccountSet());
+        undoPoint.emplace(*engine::openAccountSet(), request.sets);
     auto keepUndoPoint = [&] {
         if (!undoPoint)
             return;
@@ -328,7 +332,7 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     };
     try {
         if (request.rehearse) {
-            Rehearsal rehearsal;
+            Rehearsal rehearsal(request.sets);
             runKind();
             rehearsal.undo();
             outcome.rehearsed = true;

@@ -92,6 +92,7 @@ struct ChartSettings {
 
 // Everything an import needs from its front end.
 struct ImportRequest {
+    connections::AccountSets sets;              // the account sets the run reads and writes
     const ImportKind* kind = nullptr;           // nullptr: the page shown imports nothing
     const engine::FieldMapTable* map = nullptr; // the kind's map grid
     sheet::DataTable* grid = nullptr;           // the loaded rows; verdicts are written into it
@@ -146,8 +147,8 @@ struct ImportRefusal {
 };
 
 // The checks before an import, in their order; the first that fails is returned, none of
-// them changes anything. Asks the chosen account set (connections::varDBName) whether it is
-// prepared; database errors propagate.
+// them changes anything. Asks the request's Vexa account set whether it is prepared; database
+// errors propagate.
 ImportRefusal checkImport(const ImportRequest& request);
 
 // Put before the summary of a rehearsal.
@@ -175,14 +176,13 @@ QString importSummary(const sheet::DataTable& grid);
 // 失败：…行)".
 QString rehearsalSummary(const sheet::DataTable& grid);
 
-// True when the chosen account set (connections::varDBName) has the user table
-// T_ExcelInPutTemTable (a view of that name does not count). Database errors propagate.
-// Whether the chosen account set has the staging table; *embedded tells whether it lives on
-// the embedded server.
-bool ifExec(bool* embedded = nullptr);
+// True when the Vexa account set of sets has the user table T_ExcelInPutTemTable (a view of
+// that name does not count); *embedded tells whether it lives on the embedded server.
+// Database errors propagate.
+bool ifExec(const connections::AccountSets& sets, bool* embedded = nullptr);
 // The refusal for an unprepared account set: sqlServerText on SQL Server, the embedded one
-// (naming `vexa-import prepare`) on the embedded server.
-QString notPreparedText(const QString& sqlServerText, bool embedded);
+// (naming `vexa-import prepare` and the account set of sets) on the embedded server.
+QString notPreparedText(const QString& sqlServerText, bool embedded, const connections::AccountSets& sets);
 
 // Whether an import run is going on (runImport is on the stack).
 bool importRunning();

@@ -97,8 +97,8 @@ private:
 
 } // namespace
 
-Rehearsal::Rehearsal()
-    : m_connection(db::Connection::open(connections::VexaConStr(connections::varDBName))),
+Rehearsal::Rehearsal(const connections::AccountSets& sets)
+    : m_connection(db::Connection::open(connections::VexaConStr(sets.DBName))),
       m_lost(std::make_shared<bool>(false))
 {
     m_connection->beginTransaction();

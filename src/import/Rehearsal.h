@@ -23,7 +23,8 @@ namespace imports {
 // are refused with kRehearsalLost.
 class Rehearsal {
 public:
-    Rehearsal();
+    // Holds a connection to the Vexa account set of sets.
+    explicit Rehearsal(const connections::AccountSets& sets);
     ~Rehearsal();
     Rehearsal(const Rehearsal&) = delete;
     Rehearsal& operator=(const Rehearsal&) = delete;

@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "connections/AccountSets.h"
+
 namespace db {
 class Connection;
 }
@@ -21,8 +23,8 @@ inline const QString kUndoFolder = QStringLiteral("Undo");
 // without keep() (an error before anything was written, a rehearsal) the copy goes.
 class UndoPoint {
 public:
-    // Copies the chosen account set (connections::varDBName) through the connection.
-    explicit UndoPoint(db::Connection& connection);
+    // Copies the Vexa account set of sets through the connection (open to it).
+    UndoPoint(db::Connection& connection, const connections::AccountSets& sets);
     ~UndoPoint();
     UndoPoint(const UndoPoint&) = delete;
     UndoPoint& operator=(const UndoPoint&) = delete;
@@ -30,20 +32,21 @@ public:
     void keep(db::Connection& connection, const QString& kind, const QString& file);
 
 private:
+    connections::AccountSets m_sets;
     QString m_copy;   // the copy made, empty when none could be
     QString m_before; // the account set's digest before the import
 };
 
-// What an undo of the chosen account set would do, or why it cannot.
+// What an undo of the Vexa account set of sets would do, or why it cannot.
 struct UndoPlan {
     bool possible = false;
     QString text; // the question to confirm ("撤销…？"), or the reason it is refused
 };
-UndoPlan undoPlan();
+UndoPlan undoPlan(const connections::AccountSets& sets);
 
-// Restores the chosen account set to its state before its last import (after undoPlan said it
+// Restores the Vexa account set of sets to its state before its last import (after undoPlan said it
 // is possible), forgets the undo point and writes the undo into the history. Raises
 // core::VexaError with the reason when it cannot.
-QString undoLastImport();
+QString undoLastImport(const connections::AccountSets& sets);
 
 } // namespace imports

@@ -22,14 +22,14 @@ DirectionLookup accountDirectionLookup(const QString& conStr)
     };
 }
 
-DirectionLookup chosenAccountSetDirections()
+DirectionLookup chosenAccountSetDirections(const connections::AccountSets& sets)
 {
     auto lookup = std::make_shared<DirectionLookup>();
-    return [lookup](const QString& code) -> QString {
+    return [lookup, database = sets.DBName](const QString& code) -> QString {
         if (!*lookup) {
-            if (connections::varDBName.trimmed().isEmpty())
+            if (database.trimmed().isEmpty())
                 throw core::VexaError(connections::kNoAccountSetChosen);
-            *lookup = accountDirectionLookup(connections::VexaConStr(connections::varDBName));
+            *lookup = accountDirectionLookup(connections::VexaConStr(database));
         }
         return (*lookup)(code);
     };

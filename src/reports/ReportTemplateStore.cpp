@@ -11,7 +11,8 @@ QString templateExistsMessage(const QString& reportName)
            + QStringLiteral(" 的财务报表模板，请先修改账套财务模板名称！");
 }
 
-StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state, core::Prompter& prompter,
+StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const connections::AccountSets& sets,
+                                 const core::TMainState& state, core::Prompter& prompter,
                                  const NavigationLock& lock)
 {
     if (state.sReportName.isEmpty()) {
@@ -33,7 +34,7 @@ StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainS
         }
     } held(lock);
 
-    if (connections::varDBName.trimmed().isEmpty())
+    if (!sets.hasVexa())
         throw core::VexaError(connections::kNoAccountSetChosen);
     // The kind goes into the statement as a number; only the three statements exist.
     const QString kind = state.T3UFOType.trimmed();
@@ -41,7 +42,7 @@ StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainS
         throw core::VexaError(QStringLiteral("报表种类“%1”无效：应为 1（资产负债表）、2（现金流量表）或 3（利润表）")
                                   .arg(state.T3UFOType));
 
-    const auto connection = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    const auto connection = db::Connection::open(connections::VexaConStr(sets.DBName));
     const db::QueryResult existing = connection->query(
         QStringLiteral("SELECT * FROM dbo.T_Report_Mould WHERE CategoryID=") + kind
         + QStringLiteral(" AND Type='M' AND Name=") + db::quoted(state.sReportName));

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "connections/AccountSets.h"
+
 // Translation of T3 UFO cell formulas into the Vexa report formula language.
 namespace reports {
 
@@ -27,8 +29,8 @@ QString directionLetter(const QVariant& accountDirection);
 // The lookup on a Vexa account set: one query of T_Accounts_Use per call, on a connection
 // opened at the first call and released with the last copy of the lookup.
 DirectionLookup accountDirectionLookup(const QString& conStr);
-// The same on the chosen Vexa account set (connections::varDBName); with none chosen, the
-// first call raises core::VexaError "请先选择需要导入的账套!".
-DirectionLookup chosenAccountSetDirections();
+// The same on the Vexa account set of sets; with none chosen, the first call raises
+// core::VexaError "请先选择需要导入的账套!".
+DirectionLookup chosenAccountSetDirections(const connections::AccountSets& sets);
 
 } // namespace reports

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "reports/ReportSheet.h"
@@ -29,11 +30,12 @@ QString loadErrorMessage(int childCount, int index);
 
 enum class StoreResult { NoReport, Exists, Stored };
 
-// Stores the workbook in T_Report_Mould of the chosen Vexa account set under
+// Stores the workbook in T_Report_Mould of the Vexa account set of sets under
 // state.sReportName and kind state.T3UFOType, unless a template of that kind and name is
 // there already. The lock is held while the database is used and released in every case;
 // database errors propagate as core::VexaError.
-StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const core::TMainState& state, core::Prompter& prompter,
+StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const connections::AccountSets& sets,
+                                 const core::TMainState& state, core::Prompter& prompter,
                                  const NavigationLock& lock = {});
 
 // The message refusing a second template of the same kind and name.

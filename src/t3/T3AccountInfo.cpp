@@ -9,6 +9,7 @@
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
+#include "t3/T3AccountSets.h"
 
 namespace t3 {
 
@@ -43,12 +44,12 @@ QString firstText(const db::QueryResult& r, const QString& column)
 QString firstPeriod(db::Connection& conn)
 {
     using namespace connections;
-    const QString acc = db::quoted(varZTT3Code);
+    const QString acc = db::quoted(accountSets().ZTT3Code);
     const QString ua = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
     const QString up = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
     const db::QueryResult start = conn.query(
         QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE cAcc_Id=%2 AND iYear=%3")
-            .arg(ua, acc, db::quoted(varZTT3iYear)));
+            .arg(ua, acc, db::quoted(accountSets().ZTT3iYear)));
     if (start.isEmpty() || start.value(0, 0).toInt() == 0)
         return QStringLiteral("1");
     const QDate glStart = looseDate(firstText(conn.query(QStringLiteral("select cvalue from accinformation where "
@@ -86,7 +87,7 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
 {
     using namespace connections;
     TT3ZTInfo info;
-    auto conn = db::Connection::open(T3ConStr(varDBT3Name));
+    auto conn = db::Connection::open(T3ConStr(accountSets().DBT3Name));
 
     // The categories in the order of the codes' first digit. A category whose accounts begin
     // with two digits appears twice.
@@ -105,14 +106,14 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
     info.AccountKind = firstText(
         conn->query(QStringLiteral("SELECT cTradeKind FROM %1 WHERE cAcc_Id=%2")
                         .arg(conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account")),
-                             db::quoted(varZTT3Code))),
+                             db::quoted(accountSets().ZTT3Code))),
         QStringLiteral("cTradeKind"));
 
     info.IfAccountKind = true;
     state.IfAccountKind = true;
     state.T3AccountKind = info.AccountKind;
-    state.T3iYear = varZTT3iYear;
-    info.T3iYear = varZTT3iYear;
+    state.T3iYear = accountSets().ZTT3iYear;
+    info.T3iYear = accountSets().ZTT3iYear;
 
     bool known = false;
     for (const TT3Standard& s : builtinT3Standards()) {
@@ -172,9 +173,9 @@ bool CheckT3PeriodNo(core::TMainState& state)
 
     QStringList t3Begins, t3Ends;
     {
-        auto conn = db::Connection::open(T3ConStr(varDBT3Name));
-        const QString acc = db::quoted(varZTT3Code);
-        const QString year = db::quoted(varZTT3iYear);
+        auto conn = db::Connection::open(T3ConStr(accountSets().DBT3Name));
+        const QString acc = db::quoted(accountSets().ZTT3Code);
+        const QString year = db::quoted(accountSets().ZTT3iYear);
         const QString ua = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
         const QString up = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
         const db::QueryResult start = conn->query(
@@ -202,7 +203,7 @@ bool CheckT3PeriodNo(core::TMainState& state)
         state.iPeriodNoType = QStringLiteral("日期");
         return false;
     }
-    auto vexa = db::Connection::open(VexaConStr(varDBName));
+    auto vexa = db::Connection::open(VexaConStr(accountSets().DBName));
     const db::QueryResult rows = vexa->query(QStringLiteral(
         "SELECT * FROM T_Account_Period where YearNo=(select IfAllow from SetSysteminformation where "
         "s_FullID='0005000003')"

@@ -5,8 +5,8 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 
-// Reading the particulars of the linked T3 account set (connections::varDBT3Name,
-// varZTT3Code, varZTT3iYear): its accounting standard, code rule, category order and
+// Reading the particulars of the linked T3 account set (t3::accountSets().DBT3Name,
+// ZTT3Code, ZTT3iYear): its accounting standard, code rule, category order and
 // configuration, and its first period.
 namespace t3 {
 
@@ -44,7 +44,7 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter);
 // the pairs under which the two products name it differently. Exact comparison.
 bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKind);
 
-// Whether the Vexa account set (connections::varDBName) and the linked T3 account set
+// Whether the Vexa account set (t3::accountSets().DBName) and the linked T3 account set
 // start in the same year and period and lay out the same periods from there on. Compares
 // the state's VexaiYear/VexaPeriodNo with T3iYear/T3PeriodNo (filled before by the Vexa
 // year reading and IniT3ZTInfo), then the period dates. Sets state.iPeriodNoType: empty

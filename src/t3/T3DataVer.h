@@ -7,7 +7,7 @@
 
 // The checks a T3 account set passes before its data is moved. Each kind runs one script
 // of the folder T3SQL beside the program (T3SQL/embedded for the embedded T3 server) on
-// the linked T3 account set (connections::varDBT3Name) and judges the rows it returns.
+// the linked T3 account set (t3::accountSets().DBT3Name) and judges the rows it returns.
 namespace t3 {
 
 // The verdict of a check that passed, and the 币种校验 verdict of an account set that keeps
@@ -52,7 +52,7 @@ db::QueryResult runT3Script(db::Connection& t3, const QString& sql);
 // core::VexaError.
 bool T3DataVer(const QString& kind, core::Prompter& prompter);
 
-// Compares one kind of base data of the linked T3 year (connections::varDBT3Name) with the
+// Compares one kind of base data of the linked T3 year (t3::accountSets().DBT3Name) with the
 // year imported before (previousDbName) on the same T3 server: flag 1 departments, 2
 // employees, 3 business units, 4 products, 5 projects, 6 currencies. Every code of the
 // earlier year whose name differs in the current year gives a line

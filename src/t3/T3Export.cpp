@@ -7,6 +7,7 @@
 #include "core/VexaError.h"
 #include "export/WorkbookFile.h"
 #include "sheet/WorkbookWriter.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3Output.h"
 #include "t3/T3Verification.h"
 
@@ -30,7 +31,7 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
     state.T3oneKeyMessage.clear();
     // A file of an earlier export must not be taken for this one's when this one writes nothing.
     state.sT3FileName.clear();
-    if (connections::varDBT3Name.isEmpty()) {
+    if (accountSets().DBT3Name.isEmpty()) {
         prompter.info(kNoT3LinkForExport);
         return stopped(T3ExportEnd::NoT3Link, kNoT3LinkForExport);
     }

@@ -44,7 +44,7 @@ struct T3ExportOutcome {
 
 // btnOutputT3Click for the kind of the page shown (nullptr: a page without an import kind).
 // In this order: state.T3oneKeyMessage and state.sT3FileName are cleared; without a linked
-// T3 account set (connections::varDBT3Name) "请先链接T3账套！"; a page without a kind
+// T3 account set (t3::accountSets().DBT3Name) "请先链接T3账套！"; a page without a kind
 // "当前功能未实现！"; the page's missing-script message; for vouchers the check "凭证行数",
 // whose failing verdict is shown (a missing check script has been told by the check itself);
 // the script runs (a failing one is shown as an error and held in T3oneKeyMessage); then the

@@ -9,6 +9,7 @@
 #include "core/ApplicationPath.h"
 #include "core/IniFile.h"
 #include "core/VexaError.h"
+#include "t3/T3AccountSets.h"
 
 namespace t3 {
 
@@ -97,7 +98,7 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
 bool CheckT3ManyYearAccount(const QString& previousDbName, QString* reportFile)
 {
     const QString sql = t3ChartCompareSql();
-    const db::QueryResult current = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))->query(sql);
+    const db::QueryResult current = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))->query(sql);
     const db::QueryResult previous = db::Connection::open(connections::T3ConStr(previousDbName))->query(sql);
     const QString report = chartChanges(previous, current);
     if (report.isEmpty())

@@ -35,7 +35,7 @@ QString t3ChartCompareSql();
 // Accounts of only one year are not named. Empty when nothing changed.
 QString chartChanges(const db::QueryResult& previous, const db::QueryResult& current);
 
-// Compares the chart of the linked T3 year (connections::varDBT3Name) with that of
+// Compares the chart of the linked T3 year (t3::accountSets().DBT3Name) with that of
 // previousDbName on the same T3 server. True when nothing changed; otherwise the report is
 // written to CheckT3Code.txt beside the program (replacing an earlier one; reportFile, when
 // given, gets its full path) and the result is false. Database errors raise core::VexaError.

@@ -5,14 +5,17 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "connections/PublicMethod.h"
 #include "core/ApplicationPath.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
+#include "import/engine/AccountSetConnection.h"
 #include "sheet/DataTable.h"
 #include "t3/CreateVexaAccountSet.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
@@ -64,32 +67,6 @@ bool checkPasses(const T3Verdict& v)
             return true;
     return false;
 }
-
-// The run moves the current account sets from year to year; what they were before it is
-// put back at its end, so the window's own choice is never left pointing at a year's
-// account set it does not show.
-class CurrentAccountSets {
-public:
-    CurrentAccountSets()
-        : m_db(connections::varDBName), m_zt(connections::varZTName), m_t3db(connections::varDBT3Name),
-          m_t3zt(connections::varZTT3Name), m_t3code(connections::varZTT3Code), m_t3year(connections::varZTT3iYear)
-    {
-    }
-    ~CurrentAccountSets()
-    {
-        connections::varDBName = m_db;
-        connections::varZTName = m_zt;
-        connections::varDBT3Name = m_t3db;
-        connections::varZTT3Name = m_t3zt;
-        connections::varZTT3Code = m_t3code;
-        connections::varZTT3iYear = m_t3year;
-    }
-    CurrentAccountSets(const CurrentAccountSets&) = delete;
-    CurrentAccountSets& operator=(const CurrentAccountSets&) = delete;
-
-private:
-    QString m_db, m_zt, m_t3db, m_t3zt, m_t3code, m_t3year;
-};
 
 // The one-key steps report their imports' progress to the run's observer.
 class StepObserver : public OneKeyObserver {
@@ -300,7 +277,10 @@ QStringList TMoreZTProgress::GetWM_CreateZT_MYMessage(int wParam, int lParam)
 
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer)
 {
-    const CurrentAccountSets kept;
+    // The run moves from year to year on its own copy of the account sets, handed to the steps
+    // of each year on this thread: the window's choice is never touched, whichever thread runs.
+    connections::AccountSets sets = accountSets();
+    std::optional<engine::RunAccountSets> handed;
     TMoreZTOutcome outcome;
     TMoreZTProgress& bar = outcome.bar;
     const auto send = [&](int wParam, int lParam) {
@@ -321,10 +301,12 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         return outcome;
     }
     const auto linkYear = [&](const TT3SubZT& y) {
-        connections::varDBT3Name = y.DBName;
-        connections::varZTT3Name = y.ZTName;
-        connections::varZTT3Code = main.cAcc_Id;
-        connections::varZTT3iYear = y.iYear;
+        sets.DBT3Name = y.DBName;
+        sets.ZTT3Name = y.ZTName;
+        sets.ZTT3Code = main.cAcc_Id;
+        sets.ZTT3iYear = y.iYear;
+        handed.reset();
+        handed.emplace(sets);
     };
 
     // Every year is checked before anything is made: one failing year stops them all.
@@ -407,10 +389,10 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         observer.log(kSlashes);
         const bool isMain = count == 1;
         const QString database = isMain ? request.dbName : request.dbName + QLatin1Char('_') + y.iYear;
-        linkYear(y);
         // The imports write into the new account set.
-        connections::varDBName = database;
-        connections::varZTName = name;
+        sets.DBName = database;
+        sets.ZTName = name;
+        linkYear(y);
 
         observer.log(QStringLiteral("开始创建账套：") + name + QStringLiteral("数据库：") + database);
         const QString failed = CreateVexaDBZT(ip, sa, pass, name, database, y.cUnitName, y.iYear, request.dbName, [&] {

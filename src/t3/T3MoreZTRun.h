@@ -137,9 +137,9 @@ struct TMoreZTOutcome {
     QString reconciliationLine; // the run's last log line: equal, or how many differences
 };
 
-// The run (CreateTreadDoWork). It switches the current account sets (connections::varDBName,
-// varDBT3Name, …) from year to year and puts back what it found when it ends, whichever way;
-// while it goes on nothing else may use them (the window locks itself). A database error
+// The run (CreateTreadDoWork). It starts from the account sets of t3::accountSets() and moves
+// its own copy from year to year, handing each year's to the steps on its thread
+// (engine::RunAccountSets); the front end's choice is never changed. A database error
 // ends it like a failed step (the half-made account set goes, the log tells what was
 // finished) and is then raised as core::VexaError.
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer);

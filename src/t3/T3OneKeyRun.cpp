@@ -12,7 +12,9 @@
 #include "import/ImportRun.h"
 #include "import/MapChoices.h"
 #include "import/engine/FieldDefinitions.h"
+#include "import/engine/RowVerdict.h"
 #include "t3/T3AccountInfo.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 #include "t3/T3ManyYearAccount.h"
 #include "t3/T3OneKeySteps.h"
@@ -39,16 +41,16 @@ QString dateText(const QVariant& value)
 
 void PeriodDel()
 {
-    auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
-    vexa->exec(periodDelStatement(connections::varZTT3iYear));
+    auto vexa = db::Connection::open(connections::VexaConStr(accountSets().DBName));
+    vexa->exec(periodDelStatement(accountSets().ZTT3iYear));
 }
 
 // Copies the T3 calendar from the migrated year on, so every later year of the migration
 // finds its periods in place.
 void PeriodAdd()
 {
-    const db::QueryResult periods = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))
-                                        ->query(periodAddQuery(connections::varZTT3Code, connections::varZTT3iYear));
+    const db::QueryResult periods = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))
+                                        ->query(periodAddQuery(accountSets().ZTT3Code, accountSets().ZTT3iYear));
     if (periods.isEmpty())
         return;
     db::Batch b;
@@ -58,7 +60,7 @@ void PeriodAdd()
                               dateText(periods.value(i, QStringLiteral("dBegin"))),
                               dateText(periods.value(i, QStringLiteral("dEnd"))),
                               periods.text(i, QStringLiteral("sDays"))));
-    db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(b);
+    db::Connection::open(connections::VexaConStr(accountSets().DBName))->execute(b);
 }
 
 // The Vexa table a base-data step writes, and the grid columns of its code and name.
@@ -99,11 +101,9 @@ QString rowCode(int step, const sheet::DataTable& grid, int row)
     return cell("科目编码");
 }
 
-const QString kRowSucceeded = QStringLiteral("成功");
-
 void OtherOperate()
 {
-    db::Connection::open(connections::VexaConStr(connections::varDBName))->exec(otherOperateStatement());
+    db::Connection::open(connections::VexaConStr(accountSets().DBName))->exec(otherOperateStatement());
 }
 
 // Ends the run whichever way it goes.
@@ -202,8 +202,7 @@ QString voucherTypeOrderStatement(int order, const QString& word, const QString&
 std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
 {
     auto refusedRow = [&](int r) {
-        const QString result = grid.result(r).trimmed();
-        return !result.isEmpty() && result != kRowSucceeded;
+        return engine::rowVerdict(grid, r) == engine::RowVerdict::Failed;
     };
     QSet<int> settled;
     const StepTable* t = stepTable(step);
@@ -214,7 +213,7 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
         for (int r = 0; r < grid.rowCount() && !anyRefused; ++r)
             anyRefused = refusedRow(r);
         if (codeCol >= 0 && nameCol >= 0 && anyRefused) {
-            auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+            auto vexa = db::Connection::open(connections::VexaConStr(accountSets().DBName));
             const db::QueryResult there = vexa->query(
                 QStringLiteral("SELECT %1,%2 FROM %3")
                     .arg(QString::fromUtf8(t->code), QString::fromUtf8(t->name), QString::fromUtf8(t->table)));
@@ -269,7 +268,7 @@ sheet::DataTable refusedRowsTable(const OneKeyOutcome& outcome)
 
 void T3VoucherTypeOrder()
 {
-    const db::QueryResult types = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))
+    const db::QueryResult types = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))
                                       ->query(QStringLiteral("SELECT isignseq,csign,ctext FROM Dsign ORDER BY "
                                                              "isignseq"));
     db::Batch b;
@@ -283,7 +282,7 @@ void T3VoucherTypeOrder()
         b.sql(voucherTypeOrderStatement(order, word, name));
     }
     if (!b.steps().empty())
-        db::Connection::open(connections::VexaConStr(connections::varDBName))->execute(b);
+        db::Connection::open(connections::VexaConStr(accountSets().DBName))->execute(b);
 }
 
 void OneKeyObserver::readAccountSets(core::TMainState& state, core::Prompter& prompter)
@@ -317,6 +316,7 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     if (verdict != kCheckPasses)
         return {verdict, false};
     imports::ImportRequest request;
+    request.sets = accountSets();
     request.kind = kind;
     request.map = &map;
     request.grid = &grid;
@@ -346,11 +346,11 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     OtherOperate();
     observer.labelsReset();
 
-    if (bool embedded = false; !imports::ifExec(&embedded)) {
-        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded));
+    if (bool embedded = false; !imports::ifExec(accountSets(), &embedded)) {
+        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded, accountSets()));
         return outcome;
     }
-    if (connections::varDBT3Name.isEmpty()) {
+    if (accountSets().DBT3Name.isEmpty()) {
         prompter.info(kOneKeyNoT3Link);
         return outcome;
     }
@@ -414,7 +414,7 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     if (openingBalances)
         state.bT3QC = false;
     prompter.info(kOneKeyDone);
-    state.sT3PreviousDBName = connections::varDBT3Name;
+    state.sT3PreviousDBName = accountSets().DBT3Name;
     // The run proves itself: the T3 year against the account set it went into.
     try {
         ReconcileReport report = reconcileChosen();
@@ -430,11 +430,13 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     return outcome;
 }
 
-void clearT3Link(core::TMainState& state)
+void clearT3Link(connections::AccountSets& sets, core::TMainState& state)
 {
-    connections::varDBT3Name.clear();
-    connections::varZTT3Name.clear();
-    connections::varZTT3Code.clear();
+    // The year stays: it is told beside the Vexa account set's own year until another T3
+    // account set is linked.
+    const QString year = sets.ZTT3iYear;
+    sets.clearT3();
+    sets.ZTT3iYear = year;
     state.T3iYear.clear();
     state.T3PeriodNo.clear();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "core/ImportProgress.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
@@ -152,7 +153,8 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
 OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
                         core::Prompter& prompter, OneKeyObserver& observer);
 
-// "清空T3链接": forgets the linked T3 account set and what was read of it.
-void clearT3Link(core::TMainState& state);
+// "清空T3链接": takes the linked T3 account set out of sets (its year is still told) and
+// forgets what was read of it.
+void clearT3Link(connections::AccountSets& sets, core::TMainState& state);
 
 } // namespace t3

@@ -10,6 +10,7 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 
 namespace t3 {
@@ -111,7 +112,7 @@ sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter&
     if (!s)
         throw core::VexaError(QStringLiteral("一键导入没有第%1步。").arg(step));
     state.T3oneKeyMessage.clear();
-    if (connections::varDBT3Name.isEmpty()) {
+    if (accountSets().DBT3Name.isEmpty()) {
         prompter.info(kNoT3LinkForExport);
         // The caller skips the step on a message; without one it would import an empty grid.
         state.T3oneKeyMessage = kNoT3LinkForExport;
@@ -129,7 +130,7 @@ sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter&
             state.T3oneKeyMessage = t3QueryScriptBlank(step);
             return {};
         }
-        auto conn = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+        auto conn = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
         return dataTableOf(runT3Script(*conn, sql));
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();

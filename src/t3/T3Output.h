@@ -32,7 +32,7 @@ QString t3ScriptFolderOfServer();
 sheet::DataTable dataTableOf(const db::QueryResult& result);
 
 // The one-key data request of a step: clears state.T3oneKeyMessage, runs the step's query
-// script on the linked T3 account set (connections::varDBT3Name) and returns its rows as the
+// script on the linked T3 account set (t3::accountSets().DBT3Name) and returns its rows as the
 // step's data grid. When the data cannot be had, state.T3oneKeyMessage says why and the
 // table is empty: the step's missing-script message, the text of a failing script or
 // database, t3QueryScriptBlank for a script holding only blanks, or "请先链接T3账套！" without a T3 link (also told through the prompter). A script

@@ -23,8 +23,8 @@ QString t3DecimalsSql();
 db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice,
                           const QString& year);
 
-// Reads the linked T3 year (connections::varDBT3Name) and executes the batch on the chosen
-// Vexa account set (connections::varDBName). Database errors raise core::VexaError.
+// Reads the linked T3 year (t3::accountSets().DBT3Name) and executes the batch on the chosen
+// Vexa account set (t3::accountSets().DBName). Database errors raise core::VexaError.
 void T3ImportRateList();
 
 } // namespace t3

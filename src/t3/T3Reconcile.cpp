@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "sheet/WorkbookWriter.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3CodeMap.h"
 
 namespace t3 {
@@ -698,15 +699,15 @@ ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int ye
 
 ReconcileReport reconcileChosen()
 {
-    if (connections::varDBT3Name.isEmpty())
+    if (accountSets().DBT3Name.isEmpty())
         throw core::VexaError(QStringLiteral("请先链接T3账套"));
-    if (connections::varDBName.isEmpty())
+    if (accountSets().DBName.isEmpty())
         throw core::VexaError(QStringLiteral("请先选择Vexa账套"));
     bool ok = false;
-    const int year = connections::varZTT3iYear.toInt(&ok);
+    const int year = accountSets().ZTT3iYear.toInt(&ok);
     if (!ok)
-        throw core::VexaError(QStringLiteral("T3账套的会计年度[%1]不是整数。").arg(connections::varZTT3iYear));
-    return reconcileT3Year(connections::varDBT3Name, connections::varDBName, year);
+        throw core::VexaError(QStringLiteral("T3账套的会计年度[%1]不是整数。").arg(accountSets().ZTT3iYear));
+    return reconcileT3Year(accountSets().DBT3Name, accountSets().DBName, year);
 }
 
 sheet::DataTable reconcileTable(const ReconcileReport& report)

@@ -68,8 +68,8 @@ ReconcileReport reconcileT3Year(const QString& t3Database, const QString& vexaDa
 // The same over two open connections (the T3 year's database and the Vexa account set's).
 ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int year);
 
-// The linked T3 year (connections::varDBT3Name, varZTT3iYear) with the chosen Vexa account
-// set (connections::varDBName).
+// The linked T3 year (t3::accountSets().DBT3Name, ZTT3iYear) with the chosen Vexa account
+// set (t3::accountSets().DBName).
 ReconcileReport reconcileChosen();
 
 // The differences as the data grid shows them: the verdict column, then 类别, 编码, 项目, T3

@@ -3,6 +3,7 @@
 #include "connections/AccountPeriods.h"
 #include "core/VexaError.h"
 #include "t3/T3AccountInfo.h"
+#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 
 namespace t3 {
@@ -134,7 +135,7 @@ std::vector<T3ReportLine> t3VerificationLines(const std::vector<T3Verdict>& verd
 
 void readComparedAccountSets(core::TMainState& state, core::Prompter& prompter)
 {
-    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod();
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(accountSets());
     // The period page shows the numbers in spin boxes, and the comparison has always been
     // made with what they show.
     bool yearOk = false, periodOk = false;

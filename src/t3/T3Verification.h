@@ -27,7 +27,7 @@ struct T3Verdict {
 
 using T3VerdictObserver = std::function<void(const T3Verdict&)>;
 
-// Runs the checks of the linked T3 account set (connections::varDBT3Name) in the order
+// Runs the checks of the linked T3 account set (t3::accountSets().DBT3Name) in the order
 // given, one verdict per kind. Each verdict goes to onVerdict as soon as it is known, so a
 // run that a database error ends has shown what it reached. A missing script is told
 // through the prompter and the later checks still run. An unknown kind and database errors

@@ -210,9 +210,9 @@ TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
         ->exec(QStringLiteral("CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, "
                               "'' AS rferValueSQL, '' AS Result"));
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
-    EXPECT_FALSE(imports::ifExec());
+    EXPECT_FALSE(imports::ifExec(connections::chosenAccountSets()));
     connections::varDBName = QStringLiteral("VexaDemo");
-    EXPECT_TRUE(imports::ifExec());
+    EXPECT_TRUE(imports::ifExec(connections::chosenAccountSets()));
 }
 
 } // namespace

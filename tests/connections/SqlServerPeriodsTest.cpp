@@ -18,11 +18,11 @@ TEST(SqlServerPeriods, ResetAndAppendSendYearFirstDatesInOneBatch)
                             QStringLiteral("standin:") + fx.vexaFolder());
     SqlServerStandIn::sent().clear();
 
-    connections::ReadVexaYearPeriod();
-    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(QStringLiteral("2024"));
+    connections::ReadVexaYearPeriod(connections::chosenAccountSets());
+    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2024"));
     ASSERT_EQ(rows.size(), 12u);
-    connections::ResetPeriods(QStringLiteral("2024"), QStringLiteral("1"), rows);
-    connections::AppendPeriods(QStringLiteral("2025"), connections::InitPeriodList(QStringLiteral("2025")));
+    connections::ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows);
+    connections::AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2025"), connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2025")));
 
     const QStringList& sent = SqlServerStandIn::sent();
     const QStringList resets = sent.filter(QStringLiteral("TRUNCATE TABLE T_Account_Period"));

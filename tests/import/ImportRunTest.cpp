@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <thread>
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
+#include "import/ImportHistory.h"
 #include "import/ImportRun.h"
+#include "import/Undo.h"
 #include "import/engine/FieldDefinitions.h"
 
 using imports::KindId;
@@ -178,6 +181,7 @@ TEST_P(CheckImport, TheFirstFailingCheckRefuses)
     case Chosen::Prepared: break;
     }
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = c.noKind ? nullptr : &imports::importKind(c.kind);
     request.IfImport = c.imported;
     request.chart.accounts = QString::fromUtf8(c.accounts);
@@ -219,6 +223,7 @@ namespace {
 imports::ImportRequest deptRequest(const engine::FieldMapTable& map, sheet::DataTable& grid)
 {
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = &imports::importKind(KindId::Dept);
     request.map = &map;
     request.grid = &grid;
@@ -265,6 +270,40 @@ TEST(RunImport, RunsTheKindAndReturnsTheSummaryOfTheLastBatch)
     EXPECT_EQ(log.whileRunning, (QStringList{"running", "refused", "running", "refused", "running", "refused"}));
     EXPECT_FALSE(imports::importRunning());
     EXPECT_EQ(grid.result(2), QStringLiteral("上级编码[02]不存在"));
+}
+
+// A run on a worker thread works on the account sets it was handed, whatever the front end
+// chooses meanwhile: its rows, its undo point and its history go to that account set alone.
+TEST(RunImport, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    fx.addAccountSet(QStringLiteral("第二账套"), QStringLiteral("VexaSecond"));
+    sheet::DataTable grid = deptfiles::table({{QStringLiteral("77"), QStringLiteral("第二账套的部门"), QString()}});
+    engine::FieldMapTable map;
+    imports::importKind(KindId::Dept).fill(map);
+    engine::loadMapGridData(map, grid);
+    imports::ImportRequest request = deptRequest(map, grid);
+    request.sets.DBName = QStringLiteral("VexaSecond");
+    request.sets.ZTName = QStringLiteral("第二账套");
+
+    // The window moves on to nothing chosen while the run goes on.
+    connections::clearCurrentAccountSets();
+    imports::ImportOutcome outcome;
+    std::thread worker([&] {
+        core::NullImportProgress progress;
+        outcome = imports::runImport(request, progress);
+    });
+    worker.join();
+
+    EXPECT_EQ(outcome.okCount, 1);
+    const QString count = QStringLiteral("SELECT COUNT(*) AS n FROM Department WHERE u_Code='77'");
+    EXPECT_EQ(fx.vexaDb(QStringLiteral("VexaSecond"))->query(count).value(0, QStringLiteral("n")).toInt(), 1);
+    EXPECT_EQ(fx.vexaDb()->query(count).value(0, QStringLiteral("n")).toInt(), 0);
+    const QList<imports::HistoryEntry> history = imports::readHistory(1);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0].accountSet, QStringLiteral("第二账套"));
+    EXPECT_EQ(history[0].database, QStringLiteral("VexaSecond"));
+    EXPECT_TRUE(imports::undoPlan(request.sets).possible);
 }
 
 TEST(RunImport, AnErrorEndsTheRunAndNothingIsLeftRunning)

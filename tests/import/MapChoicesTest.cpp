@@ -138,6 +138,7 @@ TEST(PreselectMap, AForgivinglyMappedDepartmentSheetImports)
     dept.fill(map);
     imports::preselectMap(dept, map, grid);
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = &dept;
     request.map = &map;
     request.grid = &grid;
@@ -241,6 +242,7 @@ TEST(RememberedMaps, AnImportRemembersTheMapItRanWithAndAFailedMapNothing)
         engine::FieldMapTable map = deptMapFor(grid);
         map.setCell(0, 1, codeColumn);
         imports::ImportRequest request;
+        request.sets = connections::chosenAccountSets();
         request.kind = &deptKind();
         request.map = &map;
         request.grid = &grid;

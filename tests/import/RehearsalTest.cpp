@@ -41,6 +41,7 @@ RunResult importOnce(const imports::ImportKind& kind, sheet::DataTable grid, boo
     kind.fill(map);
     imports::preselectMap(kind, map, grid);
     imports::ImportRequest request;
+    request.sets = connections::chosenAccountSets();
     request.kind = &kind;
     request.map = &map;
     request.grid = &grid;
@@ -172,7 +173,7 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
     const auto before = folderDigest(fx.vexaFolder());
     {
-        imports::Rehearsal rehearsal;
+        imports::Rehearsal rehearsal(connections::chosenAccountSets());
         const auto step = engine::openAccountSet();
         step->exec(
             QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(901,'91','甲','00000')"));

@@ -66,6 +66,7 @@ TEST(SqlServerImportTexts, EveryKindFromItsSampleWorkbookInsideTheTransactionOrP
             kind->fill(map);
             imports::preselectMap(*kind, map, grid);
             imports::ImportRequest request;
+            request.sets = connections::chosenAccountSets();
             request.kind = kind;
             request.map = &map;
             request.grid = &grid;

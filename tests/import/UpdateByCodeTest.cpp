@@ -26,6 +26,7 @@ struct KindImport {
     imports::ImportRequest request;
     KindImport(imports::KindId kind, sheet::DataTable& grid, bool update)
     {
+        request.sets = connections::chosenAccountSets();
         request.kind = &imports::importKind(kind);
         request.kind->fill(map);
         imports::preselectMap(*request.kind, map, grid);

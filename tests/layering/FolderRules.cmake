@@ -13,10 +13,20 @@ endif()
 include(${VEXA_LAYERING_FACTS})
 set(src ${VEXA_SOURCE_DIR}/src)
 
-# The folders a folder may include from. Folders not named here are free, except for the two
-# rules after the table.
+# The folders a folder may include from: those below it in the diagram of
+# docs/ARCHITECTURE.md. The two front ends (app/, cli/) are free, except for the two rules
+# after the table.
 set(allowed_core core)
 set(allowed_db db core)
+set(allowed_embedded embedded db core)
+set(allowed_sheet sheet core)
+set(allowed_connections connections db core)
+set(allowed_import import connections sheet db core)
+set(allowed_reports reports connections sheet db core)
+set(allowed_export export import connections sheet db core)
+set(allowed_help help export import connections sheet db core)
+set(allowed_demo demo reports embedded connections sheet db core)
+set(allowed_t3 t3 reports export import connections sheet db core)
 
 # Header names of QtGui and QtWidgets (<QWidget>, <QPixmap>, <qwidget.h>, <QtGui/...>).
 set(gui_headers QtGui QtWidgets)

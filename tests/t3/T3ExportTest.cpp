@@ -119,6 +119,7 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
             }
 
         imports::ImportRequest request;
+        request.sets = connections::chosenAccountSets();
         request.kind = &kind;
         request.map = &map;
         request.grid = &grid;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -154,10 +155,17 @@ TEST(T3MoreZTStatements, TheYearsOfAnAccountOnSqlServer)
 
 // ---- on the demo servers -------------------------------------------------------------------------
 
-// Records what a run tells; can ask it to stop after a number of steps.
+// Records what a run tells, and whether the front end's choice of account sets moved while it
+// went on; can ask it to stop after a number of steps.
 class RecordingObserver : public t3::MoreZTObserver {
 public:
-    void log(const QString& line) override { lines << line; }
+    void log(const QString& line) override
+    {
+        lines << line;
+        if (!chosen)
+            chosen = connections::chosenAccountSets();
+        choiceMoved = choiceMoved || *chosen != connections::chosenAccountSets();
+    }
     void progressChanged(const t3::TMoreZTProgress& bar) override { positions.push_back(bar.position); }
     bool stopRequested() override { return stopAfter >= 0 && ++asked > stopAfter; }
 
@@ -165,6 +173,8 @@ public:
     std::vector<int> positions;
     int stopAfter = -1;
     int asked = 0;
+    std::optional<connections::AccountSets> chosen;
+    bool choiceMoved = false;
 };
 
 QVariant vexaScalar(const QString& dbName, const QString& sql)
@@ -436,7 +446,8 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
                          QStringLiteral("SELECT IfAllow FROM SetSystemInformation WHERE s_FullID='0005000003'")),
               QStringLiteral("2013"));
 
-    // The window's choices are as they were.
+    // The window's choices are as they were, and never moved while the years were made.
+    EXPECT_FALSE(observer.choiceMoved);
     EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase);
     EXPECT_EQ(connections::varDBT3Name, QStringLiteral("UFDATA_002_2014"));
     EXPECT_EQ(connections::varZTT3iYear, QStringLiteral("2014"));

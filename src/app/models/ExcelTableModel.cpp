@@ -1,6 +1,6 @@
 #include "app/models/ExcelTableModel.h"
 
-#include "import/engine/StagedImport.h"
+#include "import/engine/RowVerdict.h"
 
 #include <QBrush>
 #include <QColor>
@@ -44,15 +44,17 @@ QString ExcelTableModel::shownResult(int row) const
 
 bool ExcelTableModel::isErrorRow(int row) const
 {
+    // A row that nothing took yet is not drawn as an error: before a run every row is one.
     const QStringView result = m_table.cellView(row, 0);
-    if (result.isEmpty()) {
-        const QString previous = m_previous.value(row);
-        return !previous.isEmpty() && !engine::isSuccess(previous);
-    }
-    return !engine::isSuccess(result);
+    if (result.isEmpty())
+        return engine::rowVerdict(m_previous.value(row), false) == engine::RowVerdict::Failed;
+    return engine::rowVerdict(result, false) == engine::RowVerdict::Failed;
 }
 
-bool ExcelTableModel::isLockedRow(int row) const { return engine::isSuccess(m_table.cellView(row, 0)); }
+bool ExcelTableModel::isLockedRow(int row) const
+{
+    return engine::rowVerdict(m_table.cellView(row, 0), false) == engine::RowVerdict::Succeeded;
+}
 
 QFont ExcelTableModel::errorFont()
 {

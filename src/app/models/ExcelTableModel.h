@@ -7,14 +7,13 @@
 namespace app {
 
 // The data grid grdExcel over the loaded table: the result column first (caption "导入结果",
-// read-only), then the sheet's columns by name. Rows whose result is neither empty nor
-// "成功" are drawn in the error style; rows imported with "成功" cannot be edited. Cells are
+// read-only), then the sheet's columns by name. Rows that failed (engine::rowVerdict) are drawn
+// in the error style; rows that succeeded cannot be edited. Cells are
 // read from the table when drawn, so a sheet of 100,000 rows costs no more than its table.
 class ExcelTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static inline const QString ResultCaption = sheet::DataTable::ResultCaption;
-    static inline const QString Success = QStringLiteral("成功");
 
     explicit ExcelTableModel(sheet::DataTable& table, QObject* parent = nullptr);
 

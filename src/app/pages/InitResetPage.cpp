@@ -118,7 +118,7 @@ InitResetPage::InitResetPage(core::Prompter& prompter, QWidget* parent) : QWidge
 
 void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* settings)
 {
-    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod();
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(connections::chosenAccountSets());
     bool yearOk = false;
     const int year = p.YearNO.toInt(&yearOk);
     {
@@ -146,7 +146,7 @@ void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* sett
 void InitResetPage::InitPeriodList(const QString& aYear)
 {
     m_grdPeriods->setRowCount(0);
-    setPeriodRows(connections::InitPeriodList(aYear));
+    setPeriodRows(connections::InitPeriodList(connections::chosenAccountSets(), aYear));
 }
 
 std::vector<connections::TPeriodRow> InitResetPage::periodRows() const
@@ -186,7 +186,7 @@ void InitResetPage::Button1Click()
 {
     try {
         commitOpenEditor(m_grdPeriods);
-        connections::ResetPeriods(m_sedtYear->text(), m_sedtPeriod->text(), periodRows());
+        connections::ResetPeriods(connections::chosenAccountSets(), m_sedtYear->text(), m_sedtPeriod->text(), periodRows());
         m_prompter.info(connections::kResetDone);
     } catch (const core::VexaError& e) {
         m_prompter.error(e.message(), e.title());
@@ -197,7 +197,7 @@ void InitResetPage::Button2Click()
 {
     try {
         commitOpenEditor(m_grdPeriods);
-        connections::AppendPeriods(m_sedtYear->text(), periodRows());
+        connections::AppendPeriods(connections::chosenAccountSets(), m_sedtYear->text(), periodRows());
         m_prompter.info(connections::kAppendDone);
     } catch (const core::VexaError& e) {
         m_prompter.error(e.message(), e.title());

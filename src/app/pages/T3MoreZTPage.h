@@ -30,9 +30,9 @@ class TSHowT3ListDBListFrom;
 //
 // The run goes on a thread of its own: the window stays responsive, the bar and the log
 // follow the run as it reports, and the start button, the rows and the window's navigation
-// stay locked until it ends. While it goes on the run owns the current account sets
-// (connections::varDBName …) and T3 check message; the lock keeps the rest of the window
-// away from them.
+// stay locked until it ends. The run works on its own copy of the account sets, moved from
+// year to year on its thread; the window's choice stays as it is. It still owns the T3 check
+// message while it goes on; the lock keeps the rest of the window away from that.
 class T3MoreZTPage : public QFrame {
     Q_OBJECT
 public:

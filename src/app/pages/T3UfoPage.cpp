@@ -8,6 +8,7 @@
 
 #include "app/Guard.h"
 #include "app/pages/ReportSheetView.h"
+#include "connections/AccountSets.h"
 
 T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock, QWidget* parent)
     : QWidget(parent), m_prompter(prompter), m_state(state), m_lock(std::move(lock))
@@ -65,7 +66,7 @@ T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports:
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    directions = [] { return reports::chosenAccountSetDirections(); };
+    directions = [] { return reports::chosenAccountSetDirections(connections::chosenAccountSets()); };
 }
 
 T3UfoPage::~T3UfoPage() = default;
@@ -111,7 +112,7 @@ bool T3UfoPage::openReport(const QString& fileName)
 
 void T3UfoPage::btnT3UFOClick()
 {
-    app::guarded(m_prompter, [&] { reports::ImportReportTemplate(m_report, m_state, m_prompter, m_lock); });
+    app::guarded(m_prompter, [&] { reports::ImportReportTemplate(m_report, connections::chosenAccountSets(), m_state, m_prompter, m_lock); });
 }
 
 void T3UfoPage::setReportButtonsEnabled(bool enabled)

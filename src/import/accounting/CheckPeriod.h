@@ -19,8 +19,8 @@ QString openingFoldStatement(const QString& table);
 bool startsInFirstPeriod(const QString& vexaPeriodNo, const QString& t3PeriodNo);
 
 // After each opening-balance import: when startsInFirstPeriod(state.VexaPeriodNo,
-// state.T3PeriodNo), folds every row of both balance tables of the chosen Vexa account set
-// (connections::varDBName) in one batch; otherwise changes nothing. True when it folded.
+// state.T3PeriodNo), folds every row of both balance tables of the run's Vexa account set
+// (engine::openAccountSet) in one batch; otherwise changes nothing. True when it folded.
 // Database errors raise core::VexaError.
 bool CheckPeriod(const core::TMainState& state);
 

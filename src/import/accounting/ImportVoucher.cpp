@@ -403,12 +403,13 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
                                           : engine::nextSysID(engine::kStagingTable);
 
     // A linked T3 account set: its voucher types come along, and the ids are reserved here.
-    const bool reserved = !connections::varDBT3Name.isEmpty();
+    const QString t3Database = engine::runAccountSets().DBT3Name;
+    const bool reserved = !t3Database.isEmpty();
     std::vector<QString> typeStatements;
     int firstVoucher = 0, firstLine = 0;
     if (reserved) {
         const std::unique_ptr<db::Connection> t3 = db::Connection::open(
-            connections::T3ConStr(connections::varDBT3Name));
+            connections::T3ConStr(t3Database));
         const db::QueryResult signs = t3->query(QStringLiteral("SELECT * FROM Dsign"));
         std::vector<std::pair<QString, QString>> types;
         const int word = signs.columnIndex(QStringLiteral("csign"));

@@ -25,29 +25,15 @@ QString trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-bool rowHasData(const sheet::DataTable& data, int row)
-{
-    // Only the cells the row keeps: a blank row of a sheet a thousand columns wide costs
-    // nothing to pass.
-    const int stored = std::min(data.columnCount(), data.storedCells(row));
-    for (int c = 1; c < stored; ++c) {
-        const QStringView cell = data.cellView(row, c);
-        for (const QChar ch : cell)
-            if (ch.unicode() > 0x20)
-                return true;
-    }
-    return false;
-}
-
 ImportCounts importCounts(const sheet::DataTable& data)
 {
     ImportCounts counts;
     counts.total = data.rowCount();
     for (int r = 0; r < data.rowCount(); ++r) {
-        const QStringView result = data.cellView(r, 0);
-        if (isSuccess(result))
+        const RowVerdict verdict = rowVerdict(data, r);
+        if (verdict == RowVerdict::Succeeded)
             ++counts.ok;
-        else if (!result.isEmpty() || rowHasData(data, r))
+        else if (countsAsFailed(verdict))
             ++counts.failed;
     }
     return counts;
@@ -79,7 +65,7 @@ QString emptyCellReason(const sheet::DataTable& data, int column)
 void markNotImported(sheet::DataTable& data, const std::vector<QString>* why)
 {
     for (int r = 0; r < data.rowCount(); ++r) {
-        if (!data.cellView(r, 0).isEmpty() || !rowHasData(data, r))
+        if (rowVerdict(data, r) != RowVerdict::NotImported)
             continue;
         if (trimmed(data.cell(r, 1)).isEmpty())
             data.setResult(r, emptyCellReason(data, 1));

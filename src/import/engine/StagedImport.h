@@ -12,6 +12,7 @@
 #include "core/ImportProgress.h"
 #include "db/Batch.h"
 #include "import/engine/FieldMap.h"
+#include "import/engine/RowVerdict.h"
 #include "sheet/DataTable.h"
 
 namespace db {
@@ -31,11 +32,6 @@ namespace engine {
 
 inline const QString kStagingTable = QStringLiteral("T_ExcelInPutTemTable");
 inline const QString kApplyProcedure = QStringLiteral("P_ExcelInPutData");
-inline const QString kSuccess = QStringLiteral("成功");
-// The verdict of a row whose code the account set had: its record was updated.
-inline const QString kUpdated = QStringLiteral("成功（更新）");
-// Whether a verdict is one of the two successes.
-inline bool isSuccess(QStringView verdict) { return verdict == kSuccess || verdict == kUpdated; }
 // Parent of a top-level record.
 inline const QString kTopLevelParent = QStringLiteral("00000");
 // Staging rows made and sent at a time.
@@ -45,19 +41,12 @@ inline constexpr int kStagingChunk = 2000;
 // ends; other white space, such as the ideographic space, stays.
 QString trimmed(const QString& text);
 
-// The result of a sheet row that has data but that no pass took (its first column blank, a
-// currency without its name, …): it was not imported, and it counts as failed.
-inline const QString kNotImported = QStringLiteral("未导入");
-
 // What a failure's message is followed by when the run's transaction was rolled back with it,
 // so nothing of the run is stored.
 inline const QString kNothingStored = QStringLiteral("（本次导入没有保存任何数据。）");
 
-// Whether a sheet row holds anything: a cell of a sheet column that is not blank.
-bool rowHasData(const sheet::DataTable& data, int row);
-
 // What the summary of a run tells, counted from the result column: every row of the grid;
-// the rows whose result is "成功"; the rows with data whose result is anything else. A row
+// the rows that succeeded; the rows that failed or that nothing took (engine::rowVerdict). A row
 // that two passes applied counts once, so a success cannot hide a failure.
 struct ImportCounts {
     int total = 0;
@@ -324,8 +313,8 @@ public:
     sheet::DataTable& data() { return m_data; }
     bool clear() const { return m_clear; }
 
-    // Where batch keys come from and where batches go: by default GetSysID and the chosen
-    // account set (connections::varDBName on the stored Vexa server).
+    // Where batch keys come from and where batches go: by default GetSysID and the run's
+    // account set (engine::openAccountSet).
     std::function<int()> nextKey;
     std::function<std::unique_ptr<db::Connection>()> connect;
 
