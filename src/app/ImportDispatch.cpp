@@ -16,9 +16,11 @@ bool btnGOAccountClick(ImportContext& context)
     if (context.map && context.request.grid && context.request.kind) {
         for (const engine::UndecidedDates& u : engine::undecidedDates(*context.map, *context.request.grid)) {
             const bool dayFirst = context.prompter.ask(
-                engine::undecidedText(u) + QStringLiteral("\r\n按日.月.年（日在前）读吗？选“否”按月/日/年（月在前）读。"));
-            context.map->dateOrders.insert(
-                u.sysfield.toLower(), engine::dateOrderCode(dayFirst ? engine::DateOrder::DMY : engine::DateOrder::MDY));
+                engine::undecidedText(u)
+                + QStringLiteral("\r\n按日.月.年（日在前）读吗？选“否”按月/日/年（月在前）读。"));
+            context.map->dateOrders.insert(u.sysfield.toLower(),
+                                           engine::dateOrderCode(
+                                               dayFirst ? engine::DateOrder::DMY : engine::DateOrder::MDY));
         }
     }
     const RunLock lock(context.lockedDuringRun);

@@ -1206,9 +1206,9 @@ void TfrmMain::setUpGrids()
         engine::FieldMapTable* map = &p.map;
         p.grid->setItemDelegateForColumn(app::FieldMapModel::ChoiceColumn,
                                          new app::ChoiceDelegate([map] { return map->choices; }, p.grid));
-        p.grid->setItemDelegateForColumn(
-            app::FieldMapModel::DateOrderColumn,
-            new app::ChoiceDelegate([] { return app::FieldMapModel::dateOrderChoices(); }, p.grid));
+        p.grid->setItemDelegateForColumn(app::FieldMapModel::DateOrderColumn,
+                                         new app::ChoiceDelegate([] { return app::FieldMapModel::dateOrderChoices(); },
+                                                                 p.grid));
         // Resetting a model shows every column again, so the hidden ones are hidden anew; the
         // column of date orders shows only on a page with a date field.
         QTableView* view = p.grid;
@@ -1307,9 +1307,8 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
                 m_ui.cbSheet->addItems(names);
                 m_sheetsOf = file;
                 const ImportPage* shown = activeImportPage();
-                const sheet::SheetChoice remembered = shown && shown->kind
-                                                          ? imports::rememberedSheet(*shown->kind, file)
-                                                          : sheet::SheetChoice{};
+                const sheet::SheetChoice remembered =
+                    shown && shown->kind ? imports::rememberedSheet(*shown->kind, file) : sheet::SheetChoice{};
                 int at = 0;
                 try {
                     at = sheet::chooseSheet(names, remembered.sheet, file);

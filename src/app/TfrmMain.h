@@ -125,9 +125,9 @@ public:
         QFrame* gpnlBottom = nullptr;
         QProgressBar* ProgressBar1 = nullptr;
         QLabel* lblMsgInfo = nullptr;
-        QPushButton* btnOutputFailed = nullptr; // 导出失败行
-        QPushButton* btnTemplate = nullptr;     // 下载模板
-        QPushButton* btnRehearse = nullptr;     // 试导入
+        QPushButton* btnOutputFailed = nullptr;  // 导出失败行
+        QPushButton* btnTemplate = nullptr;      // 下载模板
+        QPushButton* btnRehearse = nullptr;      // 试导入
         QPushButton* btnImportHistory = nullptr; // 导入记录
         QPushButton* btnUndoImport = nullptr;    // 撤销上次导入
         QPushButton* btnGOAccount = nullptr;

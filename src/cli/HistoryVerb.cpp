@@ -28,7 +28,8 @@ int runHistory(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("history"),
-              .summary = QStringLiteral("显示导入记录：每次导入、试导入、一键导入步骤和撤销的时间、操作员、账套、文件及其"
+              .summary = QStringLiteral("显示导入记录：每次导入、试导入、一键导入步骤和撤销的时间、操作员、账套、文件及"
+                                        "其"
                                         "SHA-256、行数（制表符分隔）"),
               .options = {{QStringLiteral("--last"), QStringLiteral("N"), QStringLiteral("只显示最近N条")}},
               .run = runHistory);

@@ -64,6 +64,7 @@ VEXA_CLI_VERB(.name = QStringLiteral("map"),
               .options = cli::join({{QStringLiteral("--map"), QStringLiteral("FILE"),
                                      QStringLiteral("按字段对应文件选列（检查该文件对这个工作簿是否可用）")},
                                     {QStringLiteral("--save"), QStringLiteral("FILE"),
-                                     QStringLiteral("把显示的字段对应写入文件，供 import --map 使用（文件中的其他节保留）")}},
+                                     QStringLiteral("把显示的字段对应写入文件，供 import --map "
+                                                    "使用（文件中的其他节保留）")}},
                                    cli::sheetOptions()),
               .run = runMap, .details = cli::importKindsHelp);

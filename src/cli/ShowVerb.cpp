@@ -79,7 +79,8 @@ int runShow(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("show"),
-              .summary = QStringLiteral("显示工作簿的一个工作表（默认第一个；如导入界面的表格：导入结果列在前，制表符分隔）"),
+              .summary = QStringLiteral("显示工作簿的一个工作表（默认第一个；如导入界面的表格：导入结果列在前，制表符分"
+                                        "隔）"),
               .arguments = {{.name = QStringLiteral("FILE"),
                              .description = QStringLiteral("工作簿文件（.xls、.xlsx、.ods、.csv）")}},
               .options = cli::join({{QStringLiteral("--rows"), QStringLiteral("N"), QStringLiteral("只显示前N行")},

@@ -24,7 +24,8 @@ int runUndo(const cli::Args& args)
 } // namespace
 
 VEXA_CLI_VERB(.name = QStringLiteral("undo"),
-              .summary = QStringLiteral("撤销上次导入：把内置服务器上的账套恢复到最近一次导入之前（之后已有改动时拒绝）"),
+              .summary = QStringLiteral("撤销上次导入：把内置服务器上的账套恢复到最近一次导入之前（之后已有改动时拒绝"
+                                        "）"),
               .options = cli::join(cli::accountSetOptions(),
                                    {{QStringLiteral("--yes"), {}, QStringLiteral("不再询问，直接撤销")}}),
               .run = runUndo);

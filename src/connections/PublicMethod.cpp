@@ -31,10 +31,7 @@ void clearCurrentAccountSets()
     varZTT3iYear.clear();
 }
 
-AccountSets chosenAccountSets()
-{
-    return {varDBName, varZTName, varDBT3Name, varZTT3Name, varZTT3Code, varZTT3iYear};
-}
+AccountSets chosenAccountSets() { return {varDBName, varZTName, varDBT3Name, varZTT3Name, varZTT3Code, varZTT3iYear}; }
 
 void setChosenAccountSets(const AccountSets& sets)
 {

@@ -22,8 +22,8 @@ QString userFolderOfInstalledProgram()
     if (!QFileInfo::exists(note))
         return {};
     const QString name = IniFile(note).readString(QStringLiteral("Folder"), QStringLiteral("AppData")).trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
         return {};
     QString base = qEnvironmentVariable("APPDATA");
     if (base.isEmpty())

@@ -208,8 +208,8 @@ Handle::Handle(const QString& path, Mode mode)
     // The same journal as the server's own connections, which keep it between transactions:
     // a deleting journal would be removed while they hold it open, which Windows refuses.
     if (mode != Mode::ReadOnly)
-        sqlite3_exec(m_db, "PRAGMA main.journal_mode=PERSIST; PRAGMA main.journal_size_limit=4194304", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA main.journal_mode=PERSIST; PRAGMA main.journal_size_limit=4194304", nullptr, nullptr,
+                     nullptr);
     if (mode == Mode::ReadOnly && !readable(m_db)) {
         // A program killed while it wrote the file left the journal of its transaction; only
         // a writer rolls it back, and until one has every reader fails. The file is opened

@@ -10,7 +10,10 @@
 
 namespace exporting {
 
-bool isFailedRow(const sheet::DataTable& data, int row) { return engine::countsAsFailed(engine::rowVerdict(data, row)); }
+bool isFailedRow(const sheet::DataTable& data, int row)
+{
+    return engine::countsAsFailed(engine::rowVerdict(data, row));
+}
 
 int failedRowCount(const sheet::DataTable& data)
 {

@@ -36,9 +36,9 @@ QMutex& historyLock()
 
 QStringList historyCaptions()
 {
-    return {QStringLiteral("时间"),   QStringLiteral("操作员"),     QStringLiteral("账套"),   QStringLiteral("数据库"),
-            QStringLiteral("类型"),   QStringLiteral("导入类型"),   QStringLiteral("文件"),   QStringLiteral("SHA-256"),
-            QStringLiteral("总计"),   QStringLiteral("成功"),       QStringLiteral("失败"),   QStringLiteral("失败行文件"),
+    return {QStringLiteral("时间"), QStringLiteral("操作员"),   QStringLiteral("账套"), QStringLiteral("数据库"),
+            QStringLiteral("类型"), QStringLiteral("导入类型"), QStringLiteral("文件"), QStringLiteral("SHA-256"),
+            QStringLiteral("总计"), QStringLiteral("成功"),     QStringLiteral("失败"), QStringLiteral("失败行文件"),
             QStringLiteral("说明")};
 }
 

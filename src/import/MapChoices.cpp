@@ -45,8 +45,8 @@ QString sheetSection(const ImportKind& kind) { return kind.name + QStringLiteral
 // The file's name as a key: any character may stand in a file name, not in a key.
 QString sheetKey(const QString& file)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(QFileInfo(file).fileName().toLower().toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(QFileInfo(file).fileName().toLower().toUtf8(),
+                                                       QCryptographicHash::Sha1);
     return QStringLiteral("f") + QString::fromLatin1(digest.toHex().left(16));
 }
 

@@ -98,8 +98,7 @@ private:
 } // namespace
 
 Rehearsal::Rehearsal(const connections::AccountSets& sets)
-    : m_connection(db::Connection::open(connections::VexaConStr(sets.DBName))),
-      m_lost(std::make_shared<bool>(false))
+    : m_connection(db::Connection::open(connections::VexaConStr(sets.DBName))), m_lost(std::make_shared<bool>(false))
 {
     m_connection->beginTransaction();
     db::Connection* held = m_connection.get();

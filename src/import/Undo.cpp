@@ -26,9 +26,9 @@ QString undoBase(const connections::AccountSets& sets)
 {
     QString address, login, password;
     connections::ReadDBConfig(address, login, password);
-    const QByteArray digest = QCryptographicHash::hash(
-        (address.trimmed().toLower() + QLatin1Char('\n') + sets.DBName.toLower()).toUtf8(),
-        QCryptographicHash::Sha1);
+    const QByteArray digest =
+        QCryptographicHash::hash((address.trimmed().toLower() + QLatin1Char('\n') + sets.DBName.toLower()).toUtf8(),
+                                 QCryptographicHash::Sha1);
     return core::GetApplicationPath() + kUndoFolder + QLatin1Char('/') + QString::fromLatin1(digest.toHex().left(16));
 }
 QString copyFile(const connections::AccountSets& sets) { return undoBase(sets) + QStringLiteral(".db"); }

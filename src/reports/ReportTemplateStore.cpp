@@ -12,8 +12,7 @@ QString templateExistsMessage(const QString& reportName)
 }
 
 StoreResult ImportReportTemplate(const ReportSheet& TarnCell, const connections::AccountSets& sets,
-                                 const core::TMainState& state, core::Prompter& prompter,
-                                 const NavigationLock& lock)
+                                 const core::TMainState& state, core::Prompter& prompter, const NavigationLock& lock)
 {
     if (state.sReportName.isEmpty()) {
         prompter.info(QStringLiteral("请先导入XML模板文件！"));

@@ -53,7 +53,8 @@ QByteArray convertEncoding(const QByteArray& bytes, const char* to, const char* 
         ok = true;
         return {};
     }
-    const int wide = MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), nullptr, 0);
+    const int wide = MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()), nullptr,
+                                         0);
     if (wide <= 0)
         return {};
     std::wstring text(size_t(wide), L'\0');
@@ -61,7 +62,8 @@ QByteArray convertEncoding(const QByteArray& bytes, const char* to, const char* 
     // A character the target lacks is an error, as it is for iconv, not a silent '?'.
     BOOL lossy = FALSE;
     const bool canReport = toPage != CP_UTF8 && toPage != 65000;
-    const int size = WideCharToMultiByte(toPage, 0, text.data(), wide, nullptr, 0, nullptr, canReport ? &lossy : nullptr);
+    const int size = WideCharToMultiByte(toPage, 0, text.data(), wide, nullptr, 0, nullptr,
+                                         canReport ? &lossy : nullptr);
     if (size <= 0 || lossy)
         return {};
     QByteArray out(size, Qt::Uninitialized);

@@ -540,8 +540,8 @@ DataTable read(const QString& path, const SheetChoice& choice, QString& sheetNam
                 const std::string_view d = attribute(t.attrs, "date1904");
                 info.date1904 = d == "1" || d == "true";
             } else if (t.name == "sheet") {
-                const std::string id(attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id")
-                                                                         : attribute(t.attrs, "r:id"));
+                const std::string id(
+                    attribute(t.attrs, "r:id").empty() ? attribute(t.attrs, "id") : attribute(t.attrs, "r:id"));
                 ++info.sheets;
                 std::string name;
                 appendText(name, attribute(t.attrs, "name"), false);

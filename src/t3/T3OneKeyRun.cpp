@@ -201,9 +201,7 @@ QString voucherTypeOrderStatement(int order, const QString& word, const QString&
 
 std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
 {
-    auto refusedRow = [&](int r) {
-        return engine::rowVerdict(grid, r) == engine::RowVerdict::Failed;
-    };
+    auto refusedRow = [&](int r) { return engine::rowVerdict(grid, r) == engine::RowVerdict::Failed; };
     QSet<int> settled;
     const StepTable* t = stepTable(step);
     if (appending && t) {

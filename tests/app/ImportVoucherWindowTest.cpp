@@ -390,7 +390,8 @@ TEST_F(ImportVoucherWindowTest, ADateColumnThatReadsEitherWayIsAskedAndShownInTh
     EXPECT_EQ(joined(results()), joined({kOk, kOk}));
     EXPECT_TRUE(vouchers().contains(QStringLiteral("记-6|2014-04-01|2014/4|-20.5|-20.5|2"))) << joined(vouchers());
     QAbstractItemModel* m = page->grid->model();
-    EXPECT_EQ(m->headerData(app::FieldMapModel::DateOrderColumn, Qt::Horizontal).toString(), QStringLiteral("日期顺序"));
+    EXPECT_EQ(m->headerData(app::FieldMapModel::DateOrderColumn, Qt::Horizontal).toString(),
+              QStringLiteral("日期顺序"));
     EXPECT_EQ(m->data(m->index(0, app::FieldMapModel::DateOrderColumn)).toString(), QStringLiteral("日.月.年"));
     // Only the date rows take an order.
     EXPECT_EQ(m->data(m->index(1, app::FieldMapModel::DateOrderColumn)).toString(), QString());

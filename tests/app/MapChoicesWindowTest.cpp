@@ -263,7 +263,8 @@ TEST_F(MapChoicesWindowTest, UndoTheLastImportAfterConfirming)
     prompter.answer(true);
     window->ui().btnUndoImport->click();
     EXPECT_EQ(departments(QStringLiteral("80")), 0);
-    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("已恢复到那次导入之前。"))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("已恢复到那次导入之前。")))
+        << prompter.lastText().toStdString();
     // Nothing left to take back.
     prompter.clear();
     window->ui().btnUndoImport->click();

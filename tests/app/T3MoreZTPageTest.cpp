@@ -266,8 +266,7 @@ TEST_F(T3MoreZTPageTest, TheRunGoesOnWhileTheWindowStaysAliveAndLocked)
         return home.file(QStringLiteral("运行.TXT"));
     };
     ui.Button3->click();
-    EXPECT_EQ(home.readText(QStringLiteral("运行.TXT")).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              log);
+    EXPECT_EQ(home.readText(QStringLiteral("运行.TXT")).split(QLatin1Char('\n'), Qt::SkipEmptyParts), log);
 
     // The same name again: refused before anything is made.
     ui.btnImport->click();

@@ -75,7 +75,8 @@ TEST_F(ImportOptionsVerb, ASecondSheetUnderTwoTitleLinesImportsAndIsRemembered)
     // A sheet the workbook lacks and a header row that is no number are refused before anything.
     r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--sheet"), QStringLiteral("职员")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("文件“导出.xlsx”中没有工作表“职员”（有：说明、部门）。"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("文件“导出.xlsx”中没有工作表“职员”（有：说明、部门）。")))
+        << r.err.toStdString();
     r = runImport(fx, {QStringLiteral("dept"), file, QStringLiteral("--header-row"), QStringLiteral("0")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(departments(fx), 2);
@@ -196,7 +197,8 @@ TEST_F(ImportOptionsVerb, HistoryListsTheImportsWithTheirFiles)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("时间\t操作员\t账套\t数据库\t类型\t导入类型\t文件\tSHA-256\t总计\t成功\t失败\t失败行文件\t说明"));
+    EXPECT_EQ(lines[0], QStringLiteral("时间\t操作员\t账套\t数据库\t类型\t导入类型\t文件\tSHA-"
+                                       "256\t总计\t成功\t失败\t失败行文件\t说明"));
     // time, login | account set, database, kind of event, kind, file, digest, counts, failed-rows file, note
     const QString tail = QStringLiteral("\t演示账套\tVexaDemo\t%1\t部门\t") + file + QLatin1Char('\t') + sha
                          + QStringLiteral("\t2\t1\t1\t\t");
@@ -206,8 +208,8 @@ TEST_F(ImportOptionsVerb, HistoryListsTheImportsWithTheirFiles)
     EXPECT_EQ(lines[1].section(u'\t', 0, 0).size(), 19); // yyyy-MM-dd HH:mm:ss
     EXPECT_FALSE(lines[1].section(u'\t', 1, 1).isEmpty());
 
-    r = runProgram(builtProgram("vexa-import"), {QStringLiteral("history"), QStringLiteral("--last"), QStringLiteral("1")},
-                   fx.home().path());
+    r = runProgram(builtProgram("vexa-import"),
+                   {QStringLiteral("history"), QStringLiteral("--last"), QStringLiteral("1")}, fx.home().path());
     EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 2);
     EXPECT_TRUE(r.out.contains(failed));
 }
@@ -238,7 +240,8 @@ TEST_F(ImportOptionsVerb, UndoRestoresTheAccountSetAndIsRefusedAfterALaterChange
     r = undo();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("请确认: 撤销"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("导入的部门（文件：") + QDir::toNativeSeparators(file))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("导入的部门（文件：") + QDir::toNativeSeparators(file)))
+        << r.err.toStdString();
     EXPECT_EQ(sqliteDump(database), imported);
     r = undo({QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
@@ -254,7 +257,8 @@ TEST_F(ImportOptionsVerb, UndoRestoresTheAccountSetAndIsRefusedAfterALaterChange
     const QString changed = sqliteDump(database);
     r = undo({QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("在上次导入（")) && r.err.contains(QStringLiteral("之后已有改动，不能撤销")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("在上次导入（"))
+                && r.err.contains(QStringLiteral("之后已有改动，不能撤销")))
         << r.err.toStdString();
     EXPECT_EQ(sqliteDump(database), changed);
 

@@ -154,7 +154,8 @@ TEST_F(WorkbookVerbs, ImportWritesTheFailedRowsForCorrecting)
     ProgramRun r = run({QStringLiteral("import"), QStringLiteral("dept"), book, QStringLiteral("--account"), account,
                         QStringLiteral("--failed"), file(QStringLiteral("失败行"))});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith(QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(QDir::toNativeSeparators(failed))))
+    EXPECT_TRUE(r.out.endsWith(
+        QStringLiteral("已导出失败行2行到文件“%1”，修改后可重新导入。\n").arg(QDir::toNativeSeparators(failed))))
         << r.out.toStdString();
     EXPECT_EQ(departments(QStringLiteral("71")), 1);
 

@@ -182,7 +182,8 @@ TEST_F(AccountPeriods, AFailingResetKeepsTheOldCalendar)
                                 " BEGIN SELECT RAISE(ABORT,'期间不能超过12'); END"));
     std::vector<TPeriodRow> rows = months(2024);
     rows.push_back({QStringLiteral("13"), QStringLiteral("2024-12-31"), QStringLiteral("2024-12-31")});
-    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("2"), rows), core::VexaError);
+    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("2"), rows),
+                 core::VexaError);
     EXPECT_EQ(stored(2023), before);
     EXPECT_TRUE(stored(2024).empty());
     EXPECT_EQ(setting("0005000003"), QStringLiteral("2023"));
@@ -191,7 +192,8 @@ TEST_F(AccountPeriods, AFailingResetKeepsTheOldCalendar)
     // Bad rows are refused before anything is sent.
     rows = months(2024);
     rows[5].EndDate = QStringLiteral("2024/06/30");
-    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows), core::VexaError);
+    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows),
+                 core::VexaError);
     EXPECT_THROW(AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), rows), core::VexaError);
     EXPECT_EQ(stored(2023), before);
     EXPECT_TRUE(stored(2024).empty());

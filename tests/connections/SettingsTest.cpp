@@ -223,7 +223,8 @@ TEST(IniFileTest, ListsTheKeysOfASectionAndRemovesOneSectionWhole)
     EXPECT_TRUE(ini.removeSection(QStringLiteral("B")));
     EXPECT_FALSE(ini.removeSection(QStringLiteral("B")));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(home.read(QStringLiteral("x.ini")), platformText(QStringLiteral("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n")));
+    EXPECT_EQ(home.read(QStringLiteral("x.ini")),
+              platformText(QStringLiteral("; head\n[A]\nk1=1\n; note\n k2 = 2\n\n[C]\nk4=4\n")));
 }
 
 // The command line says the same before it tries the server the defaults would name.

@@ -35,7 +35,7 @@ namespace {
 // (EFBIG), as a write to a full disk fails.
 #ifdef _WIN32
 // Windows has no limit on the size of a process's files, so these tests skip there.
-#define VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT() \
+#define VEXA_SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                            \
     GTEST_SKIP() << "Windows has no per-process limit on file sizes to make a write fail"
 struct FileSizeBound {
     explicit FileSizeBound(rlim_t) {}

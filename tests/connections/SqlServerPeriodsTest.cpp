@@ -19,10 +19,12 @@ TEST(SqlServerPeriods, ResetAndAppendSendYearFirstDatesInOneBatch)
     SqlServerStandIn::sent().clear();
 
     connections::ReadVexaYearPeriod(connections::chosenAccountSets());
-    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2024"));
+    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(connections::chosenAccountSets(),
+                                                                                  QStringLiteral("2024"));
     ASSERT_EQ(rows.size(), 12u);
     connections::ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows);
-    connections::AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2025"), connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2025")));
+    connections::AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2025"),
+                               connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2025")));
 
     const QStringList& sent = SqlServerStandIn::sent();
     const QStringList resets = sent.filter(QStringLiteral("TRUNCATE TABLE T_Account_Period"));

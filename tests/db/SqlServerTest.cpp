@@ -272,8 +272,9 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
         Connection::open(db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
         FAIL() << "a closed port must not connect";
     } catch (const core::VexaError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：请确认服务器地址、"
-                                                          "端口、登录名和密码无误，且服务器已启动并允许网络连接（")))
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
+            "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：请确认服务器地址、"
+            "端口、登录名和密码无误，且服务器已启动并允许网络连接（")))
             << e.what();
     }
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);

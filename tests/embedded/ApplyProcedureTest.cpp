@@ -228,8 +228,7 @@ TEST_F(ApplyProcedureTest, TheProceduresLookUpsUseTheAccountSetsIndexes)
 {
     auto db = fx.vexaDb();
     const QStringList made = {QStringLiteral("IX_Department_Code"), QStringLiteral("IX_Voucher_Name"),
-                              QStringLiteral("IX_VoucherDetail_Voucher"),
-                              QStringLiteral("IX_ExcelInPutTemTable_Key")};
+                              QStringLiteral("IX_VoucherDetail_Voucher"), QStringLiteral("IX_ExcelInPutTemTable_Key")};
     for (const QString& index : made)
         db->exec(QStringLiteral("DROP INDEX IF EXISTS ") + index);
     stage(5, 0, dept(QStringLiteral("01")));

@@ -107,9 +107,9 @@ protected:
         connect()->exec(QStringLiteral("INSERT INTO Employee(s_ID,s_Syb,u_Code,u_Name) VALUES(21,1,'E001','张三')"));
         connect()->exec(QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name) VALUES(31,1,'D01','销售部')"));
         connect()->exec(QStringLiteral("INSERT INTO Product(s_ID,s_Syb,u_Code,u_Name) VALUES(41,1,'G001','商品甲')"));
-        connect()->exec(
-            QStringLiteral("INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName,bAccounts) "
-                           "VALUES(51,1,'P01','新厂房',-1)"));
+        connect()->exec(QStringLiteral(
+            "INSERT INTO T_Accounts_Project(ProjectID,s_Syb,ProjectCode,ProjectName,bAccounts) "
+            "VALUES(51,1,'P01','新厂房',-1)"));
         connect()->exec(QStringLiteral("INSERT INTO T_CN_CurrencyType(s_ID,s_Syb,u_Code,u_Name,iTypeStyle) "
                                        "VALUES(7,1,'USD','美元',0),(8,1,'T50','五十元券',1)"));
     }

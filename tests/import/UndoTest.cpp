@@ -21,8 +21,9 @@ TEST(Undo, OnSqlServerItIsRefusedSayingWhatTheToolCannotTakeBack)
     EXPECT_TRUE(server.sent.isEmpty()) << server.sent.join(QLatin1Char('\n')).toStdString();
     const imports::UndoPlan plan = imports::undoPlan(connections::chosenAccountSets());
     EXPECT_FALSE(plan.possible);
-    EXPECT_EQ(plan.text, QStringLiteral("该账套在SQL Server上：本工具不能复制SQL Server的数据库，也不知道服务器为导入的记录分配了"
-                                        "哪些编号，因此无法撤销导入。请用数据库备份恢复账套，或勾选清空选项重新导入。"));
+    EXPECT_EQ(plan.text,
+              QStringLiteral("该账套在SQL Server上：本工具不能复制SQL Server的数据库，也不知道服务器为导入的记录分配了"
+                             "哪些编号，因此无法撤销导入。请用数据库备份恢复账套，或勾选清空选项重新导入。"));
     EXPECT_THROW(imports::undoLastImport(connections::chosenAccountSets()), core::VexaError);
     EXPECT_FALSE(QDir(fx.home().file(imports::kUndoFolder)).exists()
                  && !QDir(fx.home().file(imports::kUndoFolder)).isEmpty());

@@ -71,14 +71,14 @@ TEST(UpdateByCodeText, SqlServerGetsAPlainUpdateAheadOfTheStagedInsertsInOneBatc
     // The update sets the name only: the id, the sign and the place in the tree stay.
     const QString update = QStringLiteral("UPDATE Department SET u_Name='销售一部' WHERE u_Code='0101';\n");
     const QString batch = server.sent[1];
-    EXPECT_TRUE(batch.startsWith(QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + update
-                                 + QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
-                                                  "Values(7,1,")))
+    EXPECT_TRUE(batch.startsWith(
+        QStringLiteral("SET NOCOUNT ON;\nBEGIN TRY BEGIN TRAN;\n") + update
+        + QStringLiteral("insert into T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL,rferValueSQL)  "
+                         "Values(7,1,")))
         << batch.toStdString();
     EXPECT_EQ(batch.count(QStringLiteral("insert into T_ExcelInPutTemTable")), 1);
     EXPECT_TRUE(batch.contains(QStringLiteral("exec P_ExcelInPutData 'Department',7,1;"))) << batch.toStdString();
     EXPECT_EQ(data.result(0), kUpdated);
-
 }
 
 TEST(UpdateByCodeText, TheUpdateOfARowStatement)
@@ -155,9 +155,9 @@ TEST_F(UpdateByCodeTest, OnlyTheMappedFieldsOfABusinessUnitChange)
 
 TEST_F(UpdateByCodeTest, ASheetOfExistingCodesOnlyIsUpdatedWithoutStagingAndARehearsalUndoesIt)
 {
-    fx.vexaDb()->exec(
-        QStringLiteral("INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer,SonCount) VALUES"
-                       "(60,1,'03','销售部','00000',1,0)"));
+    fx.vexaDb()->exec(QStringLiteral(
+        "INSERT INTO Department(s_ID,s_Syb,u_Code,u_Name,s_ParentID,s_Layer,SonCount) VALUES"
+        "(60,1,'03','销售部','00000',1,0)"));
     sheet::DataTable grid = deptfiles::table({{"03", "市场部", ""}});
     KindImport rehearsal(imports::KindId::Dept, grid, true);
     rehearsal.request.rehearse = true;

@@ -88,10 +88,10 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
 
     const Finished setup = run(kInstaller, {QStringLiteral("/S")}, appData);
     ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
-    for (const char* file : {"vexa-excel-import.exe", "vexa-import.exe", "uninstall.exe", "Qt6Core.dll",
-                             "platforms/qwindows.dll", "sqldrivers/qsqlite.dll", "sqldrivers/qsqlodbc.dll",
-                             "translations/qtbase_zh_CN.qm", "help/index.html", "Backup/DBdemo.sys",
-                             "T3SQL", "examples/01-部门.xlsx", "UserFolder.ini"})
+    for (const char* file :
+         {"vexa-excel-import.exe", "vexa-import.exe", "uninstall.exe", "Qt6Core.dll", "platforms/qwindows.dll",
+          "sqldrivers/qsqlite.dll", "sqldrivers/qsqlodbc.dll", "translations/qtbase_zh_CN.qm", "help/index.html",
+          "Backup/DBdemo.sys", "T3SQL", "examples/01-部门.xlsx", "UserFolder.ini"})
         EXPECT_TRUE(QFileInfo::exists(installed + QLatin1Char('/') + QString::fromUtf8(file))) << file;
     const QString menu = QDir::fromNativeSeparators(qEnvironmentVariable("ProgramData"))
                          + QStringLiteral("/Microsoft/Windows/Start Menu/Programs/") + kProduct;
@@ -104,7 +104,8 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     for (const char* verb : {"demo", "import", "create-account", "ufo"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + QString::fromLatin1(verb) + QLatin1Char(' ')))
-            << verb << "\n" << help.out.toStdString();
+            << verb << "\n"
+            << help.out.toStdString();
 
     // The demo: its servers where it is told, its settings in the user's own folder.
     const QString demoFolder = user.filePath(QStringLiteral("演示"));
@@ -126,8 +127,9 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
         ASSERT_NE(kind, nullptr);
         const int rows = sheet::readFirstSheet(examples.filePath(workbook)).rowCount();
         const Finished r = run(cli,
-                               {QStringLiteral("import"), kind->name, QDir::toNativeSeparators(examples.filePath(workbook)),
-                                QStringLiteral("--account"), demo::kDemoAccountSet},
+                               {QStringLiteral("import"), kind->name,
+                                QDir::toNativeSeparators(examples.filePath(workbook)), QStringLiteral("--account"),
+                                demo::kDemoAccountSet},
                                appData);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.endsWith(QStringLiteral("成功导入：%1行;失败：0行)\n").arg(rows))) << r.out.toStdString();

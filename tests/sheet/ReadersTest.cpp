@@ -357,10 +357,11 @@ TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
                          "<Relationship Id=\"rId1\" "
                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
                          "Target=\"/xl/workbook.xml\"/></Relationships>");
-    z.add("xl/workbook.xml", "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                             "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                             "<x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"甲\" sheetId=\"1\" "
-                             "rel:id=\"rId7\"/></x:sheets></x:workbook>");
+    z.add("xl/workbook.xml",
+          "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"甲\" sheetId=\"1\" "
+          "rel:id=\"rId7\"/></x:sheets></x:workbook>");
     z.add("xl/_rels/workbook.xml.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId7\" "
@@ -372,10 +373,11 @@ TEST_F(Readers, XlsxValueKindsAndTheDateSystemOfTheBook)
           "<Relationship Id=\"rId9\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
           "Target=\"styles.xml\"/></Relationships>");
-    z.add("xl/strings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                            "<si><t>编码</t></si><si><t>日期</t></si><si><r><t>两</t></r><r><t>行_x000D_</t></"
-                            "r><rPh><t>リャン</t></rPh></si>"
-                            "<si><t>A&amp;B</t></si></sst>");
+    z.add("xl/strings.xml",
+          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<si><t>编码</t></si><si><t>日期</t></si><si><r><t>两</t></r><r><t>行_x000D_</t></"
+          "r><rPh><t>リャン</t></rPh></si>"
+          "<si><t>A&amp;B</t></si></sst>");
     z.add("xl/styles.xml",
           "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
           "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts>"

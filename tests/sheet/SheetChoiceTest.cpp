@@ -77,7 +77,8 @@ TEST(SheetChoice, TheChosenSheetUnderItsHeaderRowInEveryFormat)
 {
     QTemporaryDir dir;
     const QStringList depts{"部门编码|部门名称|上级编码", "01|总经办|∅"};
-    for (const QString& format : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("xls95"), QStringLiteral("ods")}) {
+    for (const QString& format :
+         {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("xls95"), QStringLiteral("ods")}) {
         SCOPED_TRACE(format.toStdString());
         const QString file = writeBook(dir.path(), format);
         EXPECT_EQ(sheet::sheetNames(file), (QStringList{"说明", "部门"}));

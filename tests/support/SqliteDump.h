@@ -39,7 +39,8 @@ inline QString sqliteDump(const QString& file)
             if (quotedColumns.isEmpty())
                 continue;
             QSqlQuery rows(db);
-            rows.exec(QStringLiteral("SELECT %1 FROM \"%2\"").arg(quotedColumns.join(QStringLiteral("||','||")), table));
+            rows.exec(
+                QStringLiteral("SELECT %1 FROM \"%2\"").arg(quotedColumns.join(QStringLiteral("||','||")), table));
             while (rows.next())
                 out << QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(table, rows.value(0).toString());
         }

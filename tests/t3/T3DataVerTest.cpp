@@ -356,8 +356,8 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
         return fx.t3Db(db)->query(sql).text(0, QStringLiteral("n"));
     };
     const auto report = [](const QStringList& lines) {
-        return platformText(t3::kCheckReportHeader + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
-                            + QLatin1Char('\n'));
+        return platformText(
+            t3::kCheckReportHeader + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     };
     const QString dept05 = QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='05'");
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),

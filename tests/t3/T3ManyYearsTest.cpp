@@ -96,7 +96,7 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
         current.rows = {changed};
         EXPECT_EQ(t3::chartChanges(previous, current),
                   platformLines(QStringLiteral("1002\t%1\t%2\t%3\n")
-                      .arg(QString::fromUtf8(c.label), c.value.toString(), base[c.column].toString())));
+                                    .arg(QString::fromUtf8(c.label), c.value.toString(), base[c.column].toString())));
     }
     // A name that became a parent, as the product's own example has it.
     QVariantList both = base;

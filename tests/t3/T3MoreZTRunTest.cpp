@@ -694,7 +694,8 @@ TEST_F(T3MoreZT, AKilledRunLeavesNothingThatBlocksTheNext)
                    command({QStringLiteral("测试账套"), QStringLiteral("--t3"), QStringLiteral("001")}),
                    fx.home().path());
     EXPECT_EQ(taken.exitCode, 1);
-    EXPECT_TRUE(taken.out.contains(QStringLiteral("账套名称“测试账套”（数据库名 VexaCCSZT）不能用：该【账套名称】重复,请重新输入!")));
+    EXPECT_TRUE(taken.out.contains(
+        QStringLiteral("账套名称“测试账套”（数据库名 VexaCCSZT）不能用：该【账套名称】重复,请重新输入!")));
     EXPECT_EQ(listed(QStringLiteral("测试账套")), 1);
 
     // create-account: one account set, killed part-way, then made again.

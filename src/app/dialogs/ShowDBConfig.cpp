@@ -56,10 +56,11 @@ bool confirmAccountSet(connections::ZTServer server, const TDBDialogHost& host, 
     if (ztName.isEmpty()) {
         // A stored login that no longer works leaves the list empty; that is not the same as
         // a server without the account set, and the way out differs.
-        error = dlg->isLinked() ? QStringLiteral("账套服务器上没有账套：%1").arg(name)
-                                : QStringLiteral("无法登录账套服务器（设置文件中保存的登录已不能使用），请先重新链接数"
-                                                 "据库；未能选择账套：%1")
-                                      .arg(name);
+        error = dlg->isLinked()
+                    ? QStringLiteral("账套服务器上没有账套：%1").arg(name)
+                    : QStringLiteral("无法登录账套服务器（设置文件中保存的登录已不能使用），请先重新链接数"
+                                     "据库；未能选择账套：%1")
+                          .arg(name);
         return false;
     }
     dlg->chooseEntry(ztName);

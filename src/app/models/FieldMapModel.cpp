@@ -42,8 +42,8 @@ int FieldMapModel::columnCount(const QModelIndex& parent) const
 
 QStringList FieldMapModel::dateOrderChoices()
 {
-    return {QString(), engine::dateOrderCaption(engine::DateOrder::DMY), engine::dateOrderCaption(engine::DateOrder::MDY),
-            engine::dateOrderCaption(engine::DateOrder::YMD)};
+    return {QString(), engine::dateOrderCaption(engine::DateOrder::DMY),
+            engine::dateOrderCaption(engine::DateOrder::MDY), engine::dateOrderCaption(engine::DateOrder::YMD)};
 }
 
 bool FieldMapModel::hasDateField() const
@@ -60,8 +60,8 @@ QVariant FieldMapModel::data(const QModelIndex& index, int role) const
         return {};
     if (index.column() == DateOrderColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
         return engine::isDateField(m_map.cell(index.row(), 2))
-                   ? engine::dateOrderCaption(engine::dateOrderFromText(
-                         m_map.dateOrders.value(m_map.cell(index.row(), 0).toLower())))
+                   ? engine::dateOrderCaption(
+                       engine::dateOrderFromText(m_map.dateOrders.value(m_map.cell(index.row(), 0).toLower())))
                    : QString();
     switch (role) {
     case Qt::DisplayRole:

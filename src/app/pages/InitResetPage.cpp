@@ -186,7 +186,8 @@ void InitResetPage::Button1Click()
 {
     try {
         commitOpenEditor(m_grdPeriods);
-        connections::ResetPeriods(connections::chosenAccountSets(), m_sedtYear->text(), m_sedtPeriod->text(), periodRows());
+        connections::ResetPeriods(connections::chosenAccountSets(), m_sedtYear->text(), m_sedtPeriod->text(),
+                                  periodRows());
         m_prompter.info(connections::kResetDone);
     } catch (const core::VexaError& e) {
         m_prompter.error(e.message(), e.title());

@@ -112,7 +112,9 @@ bool T3UfoPage::openReport(const QString& fileName)
 
 void T3UfoPage::btnT3UFOClick()
 {
-    app::guarded(m_prompter, [&] { reports::ImportReportTemplate(m_report, connections::chosenAccountSets(), m_state, m_prompter, m_lock); });
+    app::guarded(m_prompter, [&] {
+        reports::ImportReportTemplate(m_report, connections::chosenAccountSets(), m_state, m_prompter, m_lock);
+    });
 }
 
 void T3UfoPage::setReportButtonsEnabled(bool enabled)

@@ -408,8 +408,7 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     std::vector<QString> typeStatements;
     int firstVoucher = 0, firstLine = 0;
     if (reserved) {
-        const std::unique_ptr<db::Connection> t3 = db::Connection::open(
-            connections::T3ConStr(t3Database));
+        const std::unique_ptr<db::Connection> t3 = db::Connection::open(connections::T3ConStr(t3Database));
         const db::QueryResult signs = t3->query(QStringLiteral("SELECT * FROM Dsign"));
         std::vector<std::pair<QString, QString>> types;
         const int word = signs.columnIndex(QStringLiteral("csign"));

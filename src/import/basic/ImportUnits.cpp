@@ -12,7 +12,8 @@ engine::Pass unitsPass()
     pass.rules.on(QStringLiteral("s_ParentID"), engine::rules::parentCode()).otherwise(engine::rules::generic());
     pass.clearFirst = engine::clearWith(kUnitsClearFirst);
     // The class is a word the server reads into its number on insert: an update keeps it.
-    pass.update = engine::UpdateByCode{QStringLiteral("u_Code"), {QStringLiteral("s_ParentID"), QStringLiteral("UnitClass")}};
+    pass.update = engine::UpdateByCode{QStringLiteral("u_Code"),
+                                       {QStringLiteral("s_ParentID"), QStringLiteral("UnitClass")}};
     return pass;
 }
 

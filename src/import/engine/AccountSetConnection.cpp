@@ -30,10 +30,7 @@ connections::AccountSets runAccountSets()
 
 bool runHasAccountSets() { return t_sets != nullptr; }
 
-void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source)
-{
-    outsideARun() = std::move(source);
-}
+void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source) { outsideARun() = std::move(source); }
 
 RunAccountSets::RunAccountSets(const connections::AccountSets& sets) : m_sets(sets), m_previous(t_sets)
 {

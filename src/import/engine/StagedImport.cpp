@@ -289,7 +289,8 @@ QString updateStatement(const Pass& pass, const RowStatement& row, const QString
     QStringList sets;
     for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
         const QString& column = columns[i];
-        if (pass.fixedColumns.contains(column, Qt::CaseInsensitive) || pass.update->kept.contains(column, Qt::CaseInsensitive)
+        if (pass.fixedColumns.contains(column, Qt::CaseInsensitive)
+            || pass.update->kept.contains(column, Qt::CaseInsensitive)
             || column.compare(pass.update->codeColumn, Qt::CaseInsensitive) == 0 || isPlaceholder(values[i]))
             continue;
         sets << column + QLatin1Char('=') + values[i];
@@ -476,8 +477,8 @@ StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAcc
 QSet<QString> StagedImport::existingCodes(db::Connection& connection, const Pass& pass) const
 {
     QSet<QString> codes;
-    const db::QueryResult r =
-        connection.query(QStringLiteral("SELECT ") + pass.update->codeColumn + QStringLiteral(" FROM ") + pass.table);
+    const db::QueryResult r = connection.query(
+        QStringLiteral("SELECT ") + pass.update->codeColumn + QStringLiteral(" FROM ") + pass.table);
     for (int i = 0; i < r.rowCount(); ++i)
         codes.insert(trimmed(r.value(i, 0).toString()));
     return codes;
