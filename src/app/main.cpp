@@ -23,6 +23,7 @@
 #include "app/pages/T3UfoPage.h"
 #include "core/Prompter.h"
 #include "embedded/Backend.h"
+#include "core/ThreadExit.h"
 
 namespace {
 
@@ -312,6 +313,7 @@ bool chooseOffscreenWhereNoWindowCanShow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    core::keepThreadExitInOrder();
 #ifdef _WIN32
     // What the window prints (its screenshot mode, its messages without a display) ends its
     // lines with LF as everywhere, not with the CRLF of the C library's text mode.

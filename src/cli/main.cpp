@@ -5,6 +5,7 @@
 
 #include "cli/Verb.h"
 #include "embedded/Backend.h"
+#include "core/ThreadExit.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ QString nearestVerb(const QString& name)
 
 int main(int argc, char** argv)
 {
+    core::keepThreadExitInOrder();
     embedded::registerBackend();
     QCoreApplication app(argc, argv);
 

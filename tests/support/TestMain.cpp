@@ -10,9 +10,11 @@
 #include "connections/PublicMethod.h"
 #include "embedded/Backend.h"
 #include "import/engine/AccountSetConnection.h"
+#include "core/ThreadExit.h"
 
 int main(int argc, char** argv)
 {
+    core::keepThreadExitInOrder();
     embedded::registerBackend();
     // The fixtures choose account sets as the front ends do; the tests that call an import
     // step on its own, outside a run, work on those.
