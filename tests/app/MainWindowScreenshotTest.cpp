@@ -1,6 +1,7 @@
 // The screenshot mode of the window program: it renders the window after the chosen steps,
 // prints the messages a person would have seen and writes a PNG.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -130,7 +131,7 @@ TEST_F(ScreenshotTest, PressingHelpDrawsTheBoxItGives)
     const Outcome r = run({QStringLiteral("--screenshot"), help, QStringLiteral("--press-help")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("提示: 无法自动打开帮助"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("help/index.html"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QDir::toNativeSeparators(QStringLiteral("help/index.html")))) << r.out.toStdString();
     const QImage a(plain), b(help);
     ASSERT_FALSE(a.isNull());
     ASSERT_EQ(a.size(), b.size());

@@ -376,7 +376,12 @@ TEST_F(MainWindowTest, HelpThatCannotBeShownNamesTheFileAndHowToOpenIt)
         EXPECT_TRUE(
             text.contains(QDir::toNativeSeparators(QFileInfo(home.file(QString::fromUtf8(name))).absoluteFilePath())))
             << text.toStdString();
+#ifdef Q_OS_WIN
+        // Windows opens a file from Explorer; elsewhere the help is a page for a browser.
+        EXPECT_TRUE(text.contains(QStringLiteral("资源管理器"))) << text.toStdString();
+#else
         EXPECT_TRUE(text.contains(QStringLiteral("浏览器"))) << text.toStdString();
+#endif
     }
 }
 

@@ -281,7 +281,12 @@ TEST_F(ImportOutcome, AWriterThatDoesNotFinishIsNamedAndNothingIsStored)
     sqlite3_close(other);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("正由另一个程序写入"))) << err.toStdString();
+#ifdef Q_OS_WIN
+    // Windows does not say which process holds a file's lock: the message says so.
+    EXPECT_TRUE(err.contains(QStringLiteral("程序未知"))) << err.toStdString();
+#else
     EXPECT_TRUE(err.contains(QStringLiteral("进程 %1").arg(QCoreApplication::applicationPid()))) << err.toStdString();
+#endif
     EXPECT_TRUE(err.contains(QStringLiteral("本次没有写入任何数据"))) << err.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("成功"))) << out.toStdString();
     EXPECT_EQ(expectReportAgrees(fx, reportOf(out, 500), 500, 40, "refused"), 0);

@@ -104,7 +104,7 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
     both[10] = 1;
     current.rows = {both};
     EXPECT_EQ(t3::chartChanges(previous, current),
-              QStringLiteral("1002\t科目名称\t银行\t银行存款\n1002\t是否父级\t1\t0\n"));
+              platformLines(QStringLiteral("1002\t科目名称\t银行\t银行存款\n1002\t是否父级\t1\t0\n")));
     // Blanks around the project, the unit and the level are no change; around the name they are.
     QVariantList blanks = base;
     blanks[7] = QStringLiteral(" ");
@@ -113,7 +113,8 @@ TEST(T3ChartChanges, EachAttributeIsNamedInItsOrder)
     EXPECT_EQ(t3::chartChanges(previous, current), QString());
     blanks[1] = QStringLiteral("银行存款 ");
     current.rows = {blanks};
-    EXPECT_EQ(t3::chartChanges(previous, current), QStringLiteral("1002\t科目名称\t银行存款 \t银行存款\n"));
+    EXPECT_EQ(t3::chartChanges(previous, current),
+              platformLines(QStringLiteral("1002\t科目名称\t银行存款 \t银行存款\n")));
 }
 
 // The rates of 美元 go to the Vexa currency of that name, with the decimals of the ledger.
