@@ -11,6 +11,9 @@ public:
     virtual void rowBuilt() = 0;                 // one more grid row done
     virtual void applyStarted() = 0;             // the server starts applying the batch
     virtual void applyFinished(int okCount) = 0; // the server is done; rows imported
+    // Whether the user asked the run to stop. Asked between batches only, so a stop never
+    // cuts one; observers that offer 取消 answer from a core::CancelToken.
+    virtual bool cancelRequested() const { return false; }
 };
 
 // For callers that do not show progress.
