@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/ChosenAccountSets.h"
 #include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
@@ -192,7 +193,9 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
-    runT3Checks = [this](const QStringList& kinds) { return t3::runT3Checks(kinds, *m_prompter); };
+    runT3Checks = [this](const QStringList& kinds) {
+        return t3::runT3Checks(app::chosenAccountSets(), kinds, *m_prompter);
+    };
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
@@ -765,7 +768,7 @@ void TfrmMain::placePageControl1()
 
 void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 {
-    if (connections::varZTName.isEmpty()) {
+    if (app::chosenAccountSets().ZTName.isEmpty()) {
         m_prompter->info(kNoAccountSet);
         return;
     }
@@ -776,7 +779,7 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 
     if (isT3TabActive()) {
         const QString caption = m_ui.ButtonGroup1->caption(Index);
-        const bool t3Linked = !connections::varZTT3Name.trimmed().isEmpty();
+        const bool t3Linked = !app::chosenAccountSets().ZTT3Name.trimmed().isEmpty();
         if (caption == kVerificationCaption) {
             if (t3Linked) {
                 visibleShow(1);
@@ -1108,7 +1111,7 @@ void TfrmMain::btnT3VerificationClick() { m_ui.T3VerificationPage->btnT3Verifica
 
 void TfrmMain::IniT3ZTInfo()
 {
-    const t3::TT3ZTInfo info = t3::IniT3ZTInfo(m_state, *m_prompter);
+    const t3::TT3ZTInfo info = t3::IniT3ZTInfo(app::chosenAccountSets(), m_state, *m_prompter);
     app::showT3ZTInfo(info, m_state.T3oneKey, *m_ui.T3ImportFields, *m_ui.AccountSettings);
 }
 
@@ -1339,7 +1342,7 @@ void TfrmMain::bedtLoadExcelRightButtonClick()
                     if (p.kind == kind)
                         page = &p;
                 m_oneKeyVerdicts.clear();
-                if (!connections::varDBT3Name.isEmpty() && runT3Checks) {
+                if (!app::chosenAccountSets().DBT3Name.isEmpty() && runT3Checks) {
                     m_oneKeyVerdicts = runT3Checks(t3::t3OneKeyChecks(kind->oneKeyStep()));
                     t3::takeOneKeyVerdicts(m_oneKeyVerdicts, m_state);
                 }
@@ -1390,7 +1393,7 @@ void TfrmMain::btnUndoImportClick()
     if (imports::importRunning())
         return;
     try {
-        const imports::UndoPlan plan = imports::undoPlan(connections::chosenAccountSets());
+        const imports::UndoPlan plan = imports::undoPlan(app::chosenAccountSets());
         if (!plan.possible) {
             m_prompter->info(plan.text);
             return;
@@ -1400,7 +1403,7 @@ void TfrmMain::btnUndoImportClick()
         QString done;
         {
             WaitCursor wait;
-            done = imports::undoLastImport(connections::chosenAccountSets());
+            done = imports::undoLastImport(app::chosenAccountSets());
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
@@ -1427,7 +1430,7 @@ void TfrmMain::importFromPage(bool rehearse)
         return;
     app::ImportContext context{*m_prompter, *this, {}};
     imports::ImportRequest& request = context.request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = app::chosenAccountSets();
     ImportPage* shownPage = activeImportPage();
     if (shownPage) {
         request.kind = shownPage->kind;
@@ -1520,7 +1523,7 @@ void TfrmMain::btnOutputT3Click()
         return;
     const ImportPage* page = activeImportPage();
     const imports::ImportKind* kind = page ? page->kind : nullptr;
-    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, m_state, *m_prompter, [&] {
+    const t3::T3ExportOutcome outcome = t3::exportT3Data(app::chosenAccountSets(), kind, m_state, *m_prompter, [&] {
         const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
                                  + QStringLiteral(".xls");
         return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
@@ -1556,7 +1559,7 @@ void TfrmMain::btnOutputFailedClick()
     const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
     if (!exporting::mayReplace(file, *m_prompter))
         return;
-    const int rows = exporting::writeFailedRows(m_excel, file, connections::chosenAccountSets());
+    const int rows = exporting::writeFailedRows(m_excel, file, app::chosenAccountSets());
     m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
 }
 
@@ -1614,7 +1617,7 @@ public:
     {
     }
     void labelsReset() override { m_page.resetStepLabels(); }
-    void readAccountSets(core::TMainState&, core::Prompter&) override { m_read(); }
+    void readAccountSets(const connections::AccountSets&, core::TMainState&, core::Prompter&) override { m_read(); }
     void stepsStarted(bool multiYear, const QString&) override
     {
         m_page.showRunning(multiYear);
@@ -1676,7 +1679,9 @@ void TfrmMain::btnT3ImportClick()
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
     // The report of an earlier run or "核对" no longer holds once the books are written again.
     setReconcileReport(std::nullopt);
-    t3::OneKeyOutcome outcome = t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+    // The run works on the account sets chosen when it starts.
+    const connections::AccountSets sets = app::chosenAccountSets();
+    t3::OneKeyOutcome outcome = t3::runOneKey(sets, options, m_state, m_excel, *m_prompter, observer);
     setReconcileReport(std::move(outcome.report));
     // The rows any step refused, with their reasons, take the grid after the run and are shown
     // on the page; the last step's rows, all in, stay in the grid unshown there.
@@ -1697,7 +1702,7 @@ void TfrmMain::btnT3ReconcileClick()
         return;
     t3::ReconcileReport report;
     try {
-        report = t3::reconcileChosen();
+        report = t3::reconcileChosen(app::chosenAccountSets());
     } catch (const core::VexaError& e) {
         m_prompter->error(e.message());
         return;
@@ -1749,9 +1754,7 @@ void TfrmMain::showOneKeyRows(const QString& caption)
 
 void TfrmMain::btnCreateT3Click()
 {
-    connections::AccountSets sets = connections::chosenAccountSets();
-    t3::clearT3Link(sets, m_state);
-    connections::setChosenAccountSets(sets);
+    t3::clearT3Link(app::chosenAccountSets(), m_state);
     m_ui.lblT3->setText(QStringLiteral("T3账套名："));
     m_ui.AccountSettings->edtT3AccountKind()->clear();
     m_ui.AccountSettings->edtT3CodeRules()->clear();

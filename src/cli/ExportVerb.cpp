@@ -34,15 +34,15 @@ int runExport(const cli::Args& args)
         throw cli::UsageError(
             QStringLiteral("不支持的导出类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
 
-    cli::restoreChosenAccountSets();
+    connections::AccountSets sets = cli::restoreChosenAccountSets();
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
     if (!t3.isEmpty())
-        cli::useAccountSet(connections::ZTServer::T3, t3);
+        cli::useAccountSet(sets, connections::ZTServer::T3, t3);
 
     core::TMainState state;
     Answering prompter(cli::flag(args, QStringLiteral("--yes")));
     const QString file = QFileInfo(pos[1]).absoluteFilePath();
-    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, state, prompter, [&] { return file; });
+    const t3::T3ExportOutcome outcome = t3::exportT3Data(sets, kind, state, prompter, [&] { return file; });
     switch (outcome.end) {
     case t3::T3ExportEnd::Written:
         cli::out(QStringLiteral("%1共%2行：%3").arg(t3::kExportDone).arg(outcome.rows).arg(outcome.file));

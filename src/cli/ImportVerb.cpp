@@ -116,11 +116,11 @@ int runImportVerb(const cli::Args& args)
         // The balances are folded into the opening balance when both account sets start in
         // their first period, as the window's dispatch does after these imports.
         request.vexaPeriodNo = connections::ReadVexaYearPeriod(sets).PeriodNO;
-        if (!connections::varDBT3Name.isEmpty()) {
+        if (!sets.DBT3Name.isEmpty()) {
             core::TMainState state;
             state.T3Check = true;
             core::StdoutPrompter quiet;
-            request.t3PeriodNo = t3::IniT3ZTInfo(state, quiet).T3PeriodNo;
+            request.t3PeriodNo = t3::IniT3ZTInfo(sets, state, quiet).T3PeriodNo;
         }
     }
 

@@ -1,5 +1,4 @@
 #include "t3/T3DataVer.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3ManyYearAccount.h"
 
 #include <QDir>
@@ -151,13 +150,13 @@ db::QueryResult runT3Script(db::Connection& t3, const QString& sql)
     return all;
 }
 
-bool T3DataVer(const QString& kind, core::Prompter& prompter)
+bool T3DataVer(const connections::AccountSets& sets, const QString& kind, core::Prompter& prompter)
 {
     const CheckKind* k = findKind(kind);
     if (!k)
         throw core::VexaError(QStringLiteral("未知的T3校验类型：%1").arg(kind));
 
-    auto conn = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+    auto conn = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
     const QString path = QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
     if (!QFileInfo(path).isFile()) {
         prompter.info(QString::fromUtf8(k->missing));
@@ -221,7 +220,8 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
     return true;
 }
 
-bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile)
+bool CheckBaseInfoValide(const connections::AccountSets& sets, int flag, const QString& previousDbName,
+                         QString* reportFile)
 {
     struct BaseKind {
         const char* script;
@@ -241,7 +241,7 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* repor
     const QString nameColumn = QString::fromUtf8(k.name);
     const QString title = QString::fromUtf8(k.title);
 
-    auto current = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+    auto current = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
     const QString sql = readT3Script(
         QDir(t3ScriptFolder(current->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k.script)));
     if (sql.trimmed().isEmpty())

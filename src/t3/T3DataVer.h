@@ -2,12 +2,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "connections/AccountSets.h"
 #include "core/Prompter.h"
 #include "db/Connection.h"
 
 // The checks a T3 account set passes before its data is moved. Each kind runs one script
 // of the folder T3SQL beside the program (T3SQL/embedded for the embedded T3 server) on
-// the linked T3 account set (t3::accountSets().DBT3Name) and judges the rows it returns.
+// the linked T3 account set (sets.DBT3Name) and judges the rows it returns.
 namespace t3 {
 
 // The verdict of a check that passed, and the 币种校验 verdict of an account set that keeps
@@ -50,9 +51,9 @@ db::QueryResult runT3Script(db::Connection& t3, const QString& sql);
 // only blanks passes without running. "制单人" also writes its failing message as the only
 // line of Error.txt beside the program. An unknown kind and database errors raise
 // core::VexaError.
-bool T3DataVer(const QString& kind, core::Prompter& prompter);
+bool T3DataVer(const connections::AccountSets& sets, const QString& kind, core::Prompter& prompter);
 
-// Compares one kind of base data of the linked T3 year (t3::accountSets().DBT3Name) with the
+// Compares one kind of base data of the linked T3 year (sets.DBT3Name) with the
 // year imported before (previousDbName) on the same T3 server: flag 1 departments, 2
 // employees, 3 business units, 4 products, 5 projects, 6 currencies. Every code of the
 // earlier year whose name differs in the current year gives a line
@@ -60,6 +61,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter);
 // <title>_CheckT3Code.txt beside the program (under its header line; reportFile, when given,
 // gets its full path). True when nothing differs (no report written). A missing script, a
 // flag outside 1-6 and database errors raise core::VexaError.
-bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile = nullptr);
+bool CheckBaseInfoValide(const connections::AccountSets& sets, int flag, const QString& previousDbName,
+                         QString* reportFile = nullptr);
 
 } // namespace t3

@@ -15,7 +15,6 @@
 #include "import/engine/AccountSetConnection.h"
 #include "sheet/DataTable.h"
 #include "t3/CreateVexaAccountSet.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
@@ -277,10 +276,10 @@ QStringList TMoreZTProgress::GetWM_CreateZT_MYMessage(int wParam, int lParam)
 
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer)
 {
-    // The run moves from year to year on its own copy of the account sets, handed to the steps
-    // of each year on this thread: the window's choice is never touched, whichever thread runs.
-    connections::AccountSets sets = accountSets();
-    std::optional<engine::RunAccountSets> handed;
+    // The run moves from year to year on account sets of its own, handed to the steps of each
+    // year: it starts from none chosen, links each year before it is checked and names each new
+    // Vexa account set before its steps run, so what a front end has chosen plays no part.
+    connections::AccountSets sets;
     TMoreZTOutcome outcome;
     TMoreZTProgress& bar = outcome.bar;
     const auto send = [&](int wParam, int lParam) {
@@ -305,8 +304,6 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         sets.ZTT3Name = y.ZTName;
         sets.ZTT3Code = main.cAcc_Id;
         sets.ZTT3iYear = y.iYear;
-        handed.reset();
-        handed.emplace(sets);
     };
 
     // Every year is checked before anything is made: one failing year stops them all.
@@ -325,13 +322,13 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         observer.log(QStringLiteral("开始检测T3账套[") + y.ZTName + QStringLiteral("]基本信息"));
         send(0, 1);
         int number = 1;
-        runT3Checks(kinds, prompter, [&](const T3Verdict& v) {
+        runT3Checks(sets, kinds, prompter, [&](const T3Verdict& v) {
             observer.log(QString::fromUtf8(kCheckLines[number - 1].caption) + v.message);
             allPass = checkPasses(v) && allPass;
             send(0, ++number);
         });
         send(0, 9);
-        runT3Checks({kMakers}, prompter, [&](const T3Verdict& v) {
+        runT3Checks(sets, {kMakers}, prompter, [&](const T3Verdict& v) {
             observer.log(kMakersCaption + v.message);
             allPass = checkPasses(v) && allPass;
         });
@@ -449,7 +446,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
                 }
                 // The departments always go in afresh; the other kinds follow the clear choice.
                 state.bT3Years = step == 1 || request.bT3Years;
-                const OneKeyStepResult r = runOneKeyStep(step, state, grid, prompter, steps);
+                const OneKeyStepResult r = runOneKeyStep(sets, step, state, grid, prompter, steps);
                 if (r.noData) {
                     observer.log(stepPrefix(step) + r.result);
                     removeHalfMade(database, isMain);

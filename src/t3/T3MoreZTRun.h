@@ -137,9 +137,9 @@ struct TMoreZTOutcome {
     QString reconciliationLine; // the run's last log line: equal, or how many differences
 };
 
-// The run (CreateTreadDoWork). It starts from the account sets of t3::accountSets() and moves
-// its own copy from year to year, handing each year's to the steps on its thread
-// (engine::RunAccountSets); the front end's choice is never changed. A database error
+// The run (CreateTreadDoWork). It works on account sets of its own, moved from year to year
+// and handed to each year's steps: the T3 year checked or migrated, the Vexa account set it
+// creates for it. A front end's choice is neither read nor changed. A database error
 // ends it like a failed step (the half-made account set goes, the log tells what was
 // finished) and is then raised as core::VexaError.
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer);

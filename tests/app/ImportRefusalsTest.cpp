@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "RunProgram.h"
@@ -80,8 +81,8 @@ protected:
             EXPECT_TRUE(window->state().IfImport);
         }
         if (c.chosen == Chosen::Nothing) {
-            connections::varZTName.clear();
-            connections::varDBName.clear();
+            chosenSets().ZTName.clear();
+            chosenSets().DBName.clear();
         } else if (c.chosen == Chosen::Unprepared) {
             chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
         }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "T3Scripts.h"
@@ -90,7 +91,7 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
 
     core::TMainState s;
     core::RecordingPrompter p;
-    const sheet::DataTable want = t3::T3OneKeyData(10, s, p);
+    const sheet::DataTable want = t3::T3OneKeyData(chosenSets(), 10, s, p);
     ASSERT_GT(want.rowCount(), 0);
     EXPECT_EQ(grid().columns(), want.columns());
     EXPECT_EQ(grid().rowCount(), want.rowCount());
@@ -119,7 +120,7 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
     EXPECT_TRUE(window->state().sT3FileName.isEmpty());
 
     // Yes: written anew and loaded.
-    fx.t3Db(connections::varDBT3Name)->exec(QStringLiteral("DELETE FROM GL_accvouch WHERE iperiod>1"));
+    fx.t3Db(chosenSets().DBT3Name)->exec(QStringLiteral("DELETE FROM GL_accvouch WHERE iperiod>1"));
     prompter.clear();
     prompter.answer(true);
     click("btnOutputT3");

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -66,7 +67,7 @@ struct OfflineImport {
     explicit OfflineImport(const std::vector<QStringList>& rows, const QStringList& headers = kAllHeaders)
         : data(deptfiles::table(rows, headers)), map(accountMap(data))
     {
-        run = std::make_unique<StagedImport>(map, data, true, log);
+        run = std::make_unique<StagedImport>(chosenSets(), map, data, true, log);
         run->nextKey = [] { return 77; };
         run->connect = []() -> std::unique_ptr<db::Connection> {
             throw core::VexaError(QStringLiteral("no server in this test"));
@@ -302,7 +303,7 @@ std::unique_ptr<Run> importAccounts(
     auto r = std::make_unique<Run>();
     r->data = deptfiles::table(rows, headers);
     const engine::FieldMapTable map = accountMap(r->data);
-    accounting::ImportAccounts(standard, rule, configuration, map, r->data, clear, r->log);
+    accounting::ImportAccounts(chosenSets(), standard, rule, configuration, map, r->data, clear, r->log);
     return r;
 }
 
@@ -592,7 +593,7 @@ TEST(AccountsImportRun, MissingRequiredColumnStopsBeforeAnythingIsSent)
     const engine::FieldMapTable map = accountMap(data);
     EventLog log;
     try {
-        accounting::ImportAccounts(kStandard, kRule, kConfiguration, map, data, true, log);
+        accounting::ImportAccounts(chosenSets(), kStandard, kRule, kConfiguration, map, data, true, log);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——助记码"));

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <thread>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
@@ -171,17 +172,17 @@ TEST_P(CheckImport, TheFirstFailingCheckRefuses)
     fx.addAccountSet(QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), bare);
     switch (c.chosen) {
     case Chosen::Nothing:
-        connections::varZTName.clear();
-        connections::varDBName.clear();
+        chosenSets().ZTName.clear();
+        chosenSets().DBName.clear();
         break;
     case Chosen::Unprepared:
-        connections::varZTName = QStringLiteral("未准备账套");
-        connections::varDBName = QStringLiteral("VexaBare");
+        chosenSets().ZTName = QStringLiteral("未准备账套");
+        chosenSets().DBName = QStringLiteral("VexaBare");
         break;
     case Chosen::Prepared: break;
     }
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = c.noKind ? nullptr : &imports::importKind(c.kind);
     request.IfImport = c.imported;
     request.chart.accounts = QString::fromUtf8(c.accounts);
@@ -223,7 +224,7 @@ namespace {
 imports::ImportRequest deptRequest(const engine::FieldMapTable& map, sheet::DataTable& grid)
 {
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = &imports::importKind(KindId::Dept);
     request.map = &map;
     request.grid = &grid;
@@ -287,7 +288,7 @@ TEST(RunImport, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
     request.sets.ZTName = QStringLiteral("第二账套");
 
     // The window moves on to nothing chosen while the run goes on.
-    connections::clearCurrentAccountSets();
+    chosenSets() = {};
     imports::ImportOutcome outcome;
     std::thread worker([&] {
         core::NullImportProgress progress;

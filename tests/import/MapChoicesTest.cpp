@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "TestHome.h"
@@ -138,7 +139,7 @@ TEST(PreselectMap, AForgivinglyMappedDepartmentSheetImports)
     dept.fill(map);
     imports::preselectMap(dept, map, grid);
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = &dept;
     request.map = &map;
     request.grid = &grid;
@@ -242,7 +243,7 @@ TEST(RememberedMaps, AnImportRemembersTheMapItRanWithAndAFailedMapNothing)
         engine::FieldMapTable map = deptMapFor(grid);
         map.setCell(0, 1, codeColumn);
         imports::ImportRequest request;
-        request.sets = connections::chosenAccountSets();
+        request.sets = chosenSets();
         request.kind = &deptKind();
         request.map = &map;
         request.grid = &grid;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "FolderDigest.h"
@@ -41,7 +42,7 @@ RunResult importOnce(const imports::ImportKind& kind, sheet::DataTable grid, boo
     kind.fill(map);
     imports::preselectMap(kind, map, grid);
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = &kind;
     request.map = &map;
     request.grid = &grid;
@@ -173,8 +174,8 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
     const auto before = folderDigest(fx.vexaFolder());
     {
-        imports::Rehearsal rehearsal(connections::chosenAccountSets());
-        const auto step = engine::openAccountSet();
+        imports::Rehearsal rehearsal(chosenSets());
+        const auto step = engine::openAccountSet(chosenSets());
         step->exec(
             QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(901,'91','甲','00000')"));
         try {
@@ -183,7 +184,7 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), imports::kRehearsalLost);
         }
-        const auto later = engine::openAccountSet();
+        const auto later = engine::openAccountSet(chosenSets());
         try {
             later->exec(
                 QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(902,'92','乙','00000')"));
@@ -191,11 +192,11 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), imports::kRehearsalLost);
         }
-        EXPECT_THROW(engine::nextSysID(engine::kStagingTable), core::VexaError);
+        EXPECT_THROW(engine::nextSysID(chosenSets(), engine::kStagingTable), core::VexaError);
     }
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
     // Outside the rehearsal, steps open connections of their own again.
-    EXPECT_EQ(engine::openAccountSet()
+    EXPECT_EQ(engine::openAccountSet(chosenSets())
                   ->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('91','92')"))
                   .value(0, 0)
                   .toInt(),

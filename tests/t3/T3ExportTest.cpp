@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "T3Scripts.h"
@@ -39,7 +40,7 @@ protected:
     // The export with the dialog answered by `chosen` (empty: cancelled).
     t3::T3ExportOutcome exportAs(const imports::ImportKind* kind, const QString& chosen)
     {
-        return t3::exportT3Data(kind, state, prompter, [&] {
+        return t3::exportT3Data(chosenSets(), kind, state, prompter, [&] {
             ++dialogs;
             return chosen;
         });
@@ -50,7 +51,7 @@ protected:
     {
         core::TMainState s;
         core::RecordingPrompter p;
-        sheet::DataTable d = t3::T3OneKeyData(kind->oneKeyStep(), s, p);
+        sheet::DataTable d = t3::T3OneKeyData(chosenSets(), kind->oneKeyStep(), s, p);
         EXPECT_EQ(s.T3oneKeyMessage, QString());
         return d;
     }
@@ -119,7 +120,7 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
             }
 
         imports::ImportRequest request;
-        request.sets = connections::chosenAccountSets();
+        request.sets = chosenSets();
         request.kind = &kind;
         request.map = &map;
         request.grid = &grid;
@@ -139,7 +140,7 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
 // around a name, a text longer than a short-string field, empty cells; in both types.
 TEST_F(T3Export, CellsReadBackAsTheScriptGaveThem)
 {
-    auto t3db = fx.t3Db(connections::varDBT3Name);
+    auto t3db = fx.t3Db(chosenSets().DBT3Name);
     const QString longName = QString(300, QChar(0x6C47)) + QStringLiteral("ABC");
     t3db->exec(QStringLiteral("UPDATE Department SET cDepName='%1' WHERE cDepCode='01'").arg(longName));
     t3db->exec(QStringLiteral("UPDATE Department SET cDepName='第一行\n第二行' WHERE cDepCode='02'"));
@@ -190,7 +191,7 @@ TEST_F(T3Export, TheStopsBeforeTheFileTellTheirMessageAndWriteNothing)
     };
     const QString script = file(QStringLiteral("T3SQL/embedded/T3部门查询.sql"));
     const std::vector<Case> cases = {
-        {"no T3 link", [] { connections::varDBT3Name.clear(); }, dept, T3ExportEnd::NoT3Link, QStringLiteral("info"),
+        {"no T3 link", [] { chosenSets().DBT3Name.clear(); }, dept, T3ExportEnd::NoT3Link, QStringLiteral("info"),
          QStringLiteral("请先链接T3账套！")},
         {"the period page", [] {}, nullptr, T3ExportEnd::NotImplemented, QStringLiteral("info"),
          QStringLiteral("当前功能未实现！")},
@@ -305,7 +306,7 @@ TEST_F(T3Export, AFailedWriteLeavesNoFile)
 // More voucher lines than an .xls holds: the check's message, and no dialog.
 TEST_F(T3Export, AVoucherYearBeyondAnXlsIsRefusedWithTheCheckMessage)
 {
-    auto t3db = fx.t3Db(connections::varDBT3Name);
+    auto t3db = fx.t3Db(chosenSets().DBT3Name);
     t3db->exec(QStringLiteral(
         "INSERT INTO GL_accvouch(iperiod,csign,isignseq,ino_id,inid,dbill_date,cbill,ccode,cdigest,md,mc) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<70000) "

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
@@ -163,8 +164,8 @@ public:
     {
         lines << line;
         if (!chosen)
-            chosen = connections::chosenAccountSets();
-        choiceMoved = choiceMoved || *chosen != connections::chosenAccountSets();
+            chosen = chosenSets();
+        choiceMoved = choiceMoved || *chosen != chosenSets();
     }
     void progressChanged(const t3::TMoreZTProgress& bar) override { positions.push_back(bar.position); }
     bool stopRequested() override { return stopAfter >= 0 && ++asked > stopAfter; }
@@ -335,10 +336,10 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
 
     // The opening balances of the year's opening-balance step, account by account, folded into
     // the first period's balance.
-    connections::varDBT3Name = t3Db;
+    chosenSets().DBT3Name = t3Db;
     core::TMainState state;
     core::RecordingPrompter quiet;
-    const sheet::DataTable opening = t3::T3OneKeyData(8, state, quiet);
+    const sheet::DataTable opening = t3::T3OneKeyData(chosenSets(), 8, state, quiet);
     ASSERT_TRUE(state.T3oneKeyMessage.isEmpty()) << state.T3oneKeyMessage.toStdString();
     std::map<QString, double> expected;
     for (int r = 0; r < opening.rowCount(); ++r)
@@ -448,9 +449,9 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
 
     // The window's choices are as they were, and never moved while the years were made.
     EXPECT_FALSE(observer.choiceMoved);
-    EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase);
-    EXPECT_EQ(connections::varDBT3Name, QStringLiteral("UFDATA_002_2014"));
-    EXPECT_EQ(connections::varZTT3iYear, QStringLiteral("2014"));
+    EXPECT_EQ(chosenSets().DBName, EmbeddedFixture::kDatabase);
+    EXPECT_EQ(chosenSets().DBT3Name, QStringLiteral("UFDATA_002_2014"));
+    EXPECT_EQ(chosenSets().ZTT3iYear, QStringLiteral("2014"));
 
     expectTheYearsData(QStringLiteral("VexaCCSZT"), QStringLiteral("UFDATA_001_2014"));
     expectTheYearsData(QStringLiteral("VexaCCSZT_2013"), QStringLiteral("UFDATA_001_2013"));
@@ -544,7 +545,7 @@ TEST_F(T3MoreZT, ADatabaseErrorTakesTheHalfMadeOneAwayAndIsRaised)
     EXPECT_TRUE(observer.lines.contains(QStringLiteral("已删除未完成的账套：测试账套数据库：VexaCCSZT_2013")))
         << observer.lines.join('\n').toStdString();
     EXPECT_EQ(observer.lines.last(), QStringLiteral("已完成的账套：VexaCCSZT"));
-    EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase) << "the choices are put back also after an error";
+    EXPECT_EQ(chosenSets().DBName, EmbeddedFixture::kDatabase) << "the choices are put back also after an error";
 }
 
 // vexa-import create-accounts runs the same and prints the log with a progress line.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
@@ -51,13 +52,13 @@ protected:
     {
         EmbeddedFixture::linkT3(account, year);
         state.T3Check = true;
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(chosenSets(), state, prompter);
         state.T3Check = false;
     }
     t3::OneKeyOutcome run(bool multiYear = false)
     {
         observer = RecordingObserver();
-        return t3::runOneKey({multiYear}, state, grid, prompter, observer);
+        return t3::runOneKey(chosenSets(), {multiYear}, state, grid, prompter, observer);
     }
     // A migration of several years goes into an account set that starts in the first of them.
     void startVexaIn(int year) const
@@ -66,7 +67,7 @@ protected:
             QStringLiteral("UPDATE SetSystemInformation SET IfAllow='%1' WHERE s_FullID='0005000003'").arg(year));
     }
     double vexa(const QString& sql) const { return fx.scalar(sql).toDouble(); }
-    double t3(const QString& sql) const { return fx.t3Db(connections::varDBT3Name)->query(sql).value(0, 0).toDouble(); }
+    double t3(const QString& sql) const { return fx.t3Db(chosenSets().DBT3Name)->query(sql).value(0, 0).toDouble(); }
 
     // What the account set holds against what the linked T3 year holds.
     void expectTheT3Year()

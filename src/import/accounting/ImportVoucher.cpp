@@ -385,13 +385,14 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 
 // ---- one run --------------------------------------------------------------------------
 
-int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress, const std::function<std::unique_ptr<db::Connection>()>& connect)
+int importVouchers(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
+                   const std::function<std::unique_ptr<db::Connection>()>& connect)
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
     // What the sheet itself tells is told before anything is sent.
     const QHash<QString, QString> unbalanced = unbalancedVouchers(map, agrdData);
-    const std::unique_ptr<db::Connection> connection = connect ? connect() : engine::openAccountSet();
+    const std::unique_ptr<db::Connection> connection = connect ? connect() : engine::openAccountSet(sets);
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
 
     progress.buildStarted();
@@ -400,10 +401,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     // inside it, on its own connection (another would wait for this one's lock).
     engine::RunTransaction runTransaction(*connection);
     const int key = runTransaction.held() ? connections::GetSysID(*connection, engine::kStagingTable)
-                                          : engine::nextSysID(engine::kStagingTable);
+                                          : engine::nextSysID(sets, engine::kStagingTable);
 
     // A linked T3 account set: its voucher types come along, and the ids are reserved here.
-    const QString t3Database = engine::runAccountSets().DBT3Name;
+    const QString t3Database = sets.DBT3Name;
     const bool reserved = !t3Database.isEmpty();
     std::vector<QString> typeStatements;
     int firstVoucher = 0, firstLine = 0;
@@ -631,10 +632,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     return imported;
 }
 
-bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress)
+bool ImportVoucher(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    importVouchers(agrdMap, agrdData, bQKAccount, progress);
+    importVouchers(sets, agrdMap, agrdData, bQKAccount, progress);
     return false;
 }
 

@@ -146,12 +146,12 @@ inline const QString kT3VoucherCount = QStringLiteral(
 // headers and lines go to the rows that produced them; rows with data that nothing took read
 // 未导入. The statements are made a chunk at a time as the server takes them. Returns the
 // number of rows imported.
-int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress,
+int importVouchers(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
                    const std::function<std::unique_ptr<db::Connection>()>& connect = {});
 
 // The call-table form; the result carries nothing.
-bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress);
+bool ImportVoucher(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace accounting

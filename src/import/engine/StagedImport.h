@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "core/ImportProgress.h"
 #include "db/Batch.h"
 #include "import/engine/FieldMap.h"
@@ -283,11 +284,13 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
 // One run of an import over the data grid.
 class StagedImport {
 public:
-    // Runs the map step (its errors are raised before anything else happens).
-    StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                 core::ImportProgress& progress);
+    // Runs the map step (its errors are raised before anything else happens). The batches go
+    // to the Vexa account set of sets.
+    StagedImport(const connections::AccountSets& sets, const FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                 bool bQKAccount, core::ImportProgress& progress);
     // With a map already made.
-    StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
+    StagedImport(const connections::AccountSets& sets, FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
+                 core::ImportProgress& progress);
 
     // The whole run: the start event, then each pass in order, then finish(). Returns the
     // success count.
@@ -309,12 +312,13 @@ public:
     bool takes(const Pass& pass, int row) const;
 
     int okCount() const { return m_okCount; }
+    const connections::AccountSets& accountSets() const { return m_sets; }
     const FieldMap& fieldMap() const { return m_map; }
     sheet::DataTable& data() { return m_data; }
     bool clear() const { return m_clear; }
 
-    // Where batch keys come from and where batches go: by default GetSysID and the run's
-    // account set (engine::openAccountSet).
+    // Where batch keys come from and where batches go: by default GetSysID and the account
+    // set the run was handed (engine::openAccountSet).
     std::function<int()> nextKey;
     std::function<std::unique_ptr<db::Connection>()> connect;
 
@@ -330,6 +334,7 @@ private:
     // is done: later passes pass it over).
     QSet<QString> existingCodes(db::Connection& connection, const Pass& pass) const;
 
+    connections::AccountSets m_sets;
     FieldMap m_map;
     sheet::DataTable& m_data;
     bool m_clear;
