@@ -24,8 +24,8 @@ T3ExportOutcome stopped(T3ExportEnd end, const QString& message = {})
 
 } // namespace
 
-T3ExportOutcome exportT3Data(const connections::AccountSets& sets, const imports::ImportKind* kind,
-                             core::TMainState& state, core::Prompter& prompter, const ChooseExportFile& chooseFile)
+T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile)
 {
     state.T3oneKeyMessage.clear();
     // A file of an earlier export must not be taken for this one's when this one writes nothing.

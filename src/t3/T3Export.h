@@ -54,7 +54,7 @@ struct T3ExportOutcome {
 // under the script's column names; "数据导出完毕！" (title "系统提示"); state.sT3FileName names
 // the written file. Whatever stops the export leaves no new file and an existing one as it
 // was. Errors of the check raise core::VexaError.
-T3ExportOutcome exportT3Data(const connections::AccountSets& sets, const imports::ImportKind* kind,
-                             core::TMainState& state, core::Prompter& prompter, const ChooseExportFile& chooseFile);
+T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile);
 
 } // namespace t3

@@ -334,7 +334,7 @@ OneKeyStepResult runOneKeyStep(const connections::AccountSets& sets, int step, c
     return done;
 }
 
-OneKeyOutcome runOneKey(const connections::AccountSets& sets, const OneKeyOptions& options, core::TMainState& state,
+OneKeyOutcome runOneKey(connections::AccountSets sets, const OneKeyOptions& options, core::TMainState& state,
                         sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer)
 {
     OneKeyOutcome outcome;

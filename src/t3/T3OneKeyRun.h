@@ -151,8 +151,9 @@ OneKeyStepResult runOneKeyStep(const connections::AccountSets& sets, int step, c
 // The run (btnT3ImportClick). Reads and writes the state fields the page shares with the
 // window (bT3Years, bT3QC, bT3YearsMsg, T3oneKey, T3oneKeyType, T3oneKeyMessage, bISEnabled,
 // sT3PreviousDBName, …); the grid receives each step's rows and their verdicts. Database
-// errors raise core::VexaError after runEnded; the labels keep what was reached.
-OneKeyOutcome runOneKey(const connections::AccountSets& sets, const OneKeyOptions& options, core::TMainState& state,
+// errors raise core::VexaError after runEnded; the labels keep what was reached. The run works
+// on its own copy of sets, so a choice a front end makes meanwhile does not move it.
+OneKeyOutcome runOneKey(connections::AccountSets sets, const OneKeyOptions& options, core::TMainState& state,
                         sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer);
 
 // "清空T3链接": takes the linked T3 account set out of sets (its year is still told) and

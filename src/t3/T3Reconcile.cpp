@@ -696,7 +696,7 @@ ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int ye
     return report;
 }
 
-ReconcileReport reconcileChosen(const connections::AccountSets& sets)
+ReconcileReport reconcileChosen(connections::AccountSets sets)
 {
     if (sets.DBT3Name.isEmpty())
         throw core::VexaError(QStringLiteral("请先链接T3账套"));

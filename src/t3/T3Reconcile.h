@@ -71,7 +71,7 @@ ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int ye
 
 // The linked T3 year (sets.DBT3Name, ZTT3iYear) with the chosen Vexa account
 // set (sets.DBName).
-ReconcileReport reconcileChosen(const connections::AccountSets& sets);
+ReconcileReport reconcileChosen(connections::AccountSets sets);
 
 // The differences as the data grid shows them: the verdict column, then 类别, 编码, 项目, T3
 // and Vexa.

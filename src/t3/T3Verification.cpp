@@ -35,8 +35,8 @@ const T3Verdict* verdictOf(const std::vector<T3Verdict>& verdicts, const QString
 
 } // namespace
 
-std::vector<T3Verdict> runT3Checks(const connections::AccountSets& sets, const QStringList& kinds,
-                                   core::Prompter& prompter, const T3VerdictObserver& onVerdict)
+std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringList& kinds, core::Prompter& prompter,
+                                   const T3VerdictObserver& onVerdict)
 {
     // The check runner tells a missing script through the prompter and leaves varMessage as
     // it was; a message cleared before each check therefore tells a check that did not run

@@ -33,8 +33,8 @@ using T3VerdictObserver = std::function<void(const T3Verdict&)>;
 // run that a database error ends has shown what it reached. A missing script is told
 // through the prompter and the later checks still run. An unknown kind and database errors
 // raise core::VexaError.
-std::vector<T3Verdict> runT3Checks(const connections::AccountSets& sets, const QStringList& kinds,
-                                   core::Prompter& prompter, const T3VerdictObserver& onVerdict = {});
+std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringList& kinds, core::Prompter& prompter,
+                                   const T3VerdictObserver& onVerdict = {});
 
 // The kinds the verification page runs, in its order: the first ten of t3CheckKinds(),
 // without the two opening-balance queries.

@@ -146,6 +146,38 @@ TEST_F(T3OneKeyRun, OneYearEndsWithEveryStepDoneAndTheAccountSetHoldingThatYear)
     expectTheT3Year();
 }
 
+TEST_F(T3OneKeyRun, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
+{
+    link(QStringLiteral("001"), 2014);
+    fx.addAccountSet(QStringLiteral("另一账套"), QStringLiteral("VexaOther"));
+    auto other = [&](const char* sql) {
+        return fx.vexaDb(QStringLiteral("VexaOther"))->query(QString::fromUtf8(sql)).value(0, 0).toInt();
+    };
+    const int otherDepartments = other("SELECT COUNT(*) FROM Department");
+    const int otherVouchers = other("SELECT COUNT(*) FROM T_Voucher_TallyVoucher");
+    // Midway, before the first step, the choice moves to another Vexa account set and drops the
+    // T3 link, as a front end's dialogs could; the run was handed the choice as it stood.
+    struct Moving : RecordingObserver {
+        void readAccountSets(const connections::AccountSets& sets, core::TMainState& s, core::Prompter& p) override
+        {
+            chosenSets().DBName = QStringLiteral("VexaOther");
+            chosenSets().ZTName = QStringLiteral("另一账套");
+            chosenSets().clearT3();
+            OneKeyObserver::readAccountSets(sets, s, p);
+        }
+    } moving;
+    const connections::AccountSets handed = chosenSets();
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {false}, state, grid, prompter, moving);
+    ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(outcome.labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(outcome.equal) << outcome.reconciliationLine.toStdString();
+    EXPECT_EQ(other("SELECT COUNT(*) FROM Department"), otherDepartments);
+    EXPECT_EQ(other("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"), otherVouchers);
+    EXPECT_EQ(state.sT3PreviousDBName, handed.DBT3Name);
+    chosenSets() = handed;
+    expectTheT3Year();
+}
+
 TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAndAskAboutChangedBaseData)
 {
     startVexaIn(2013);
