@@ -141,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "资产＝0；负债=1", false, imports::kFullWidthEquals, true},
                       RefusalCase{"FullWidthSemicolon", Chosen::Prepared, imports::KindId::Account, "科目",
                                   "资产=0；负债=1", false, imports::kFullWidthSemicolon, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
@@ -15,6 +14,7 @@
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "OwnMounts.h"
 #include "RunProgram.h"
 
 namespace {
@@ -301,13 +301,10 @@ TEST_F(ImportOutcome, AWriterThatDoesNotFinishIsNamedAndNothingIsStored)
 // completes.
 TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        GTEST_SKIP() << "unshare is missing";
     const int count = 4000;
     const QString file = sheet(QStringLiteral("full.xlsx"), 70000, count);
     const QString disk = fx.home().file(QStringLiteral("disk"));
     const QString kept = fx.home().file(QStringLiteral("kept"));
-    ASSERT_TRUE(QDir().mkpath(disk));
     ASSERT_TRUE(QDir().mkpath(kept));
     // The account set goes onto the small disk, and the disk is filled but for a little room.
     const QString script = QStringLiteral(
@@ -326,24 +323,21 @@ TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
         "echo $? >\"$KEPT/rc2\"\n"
         "cp \"$DISK/vexa/$DB.db\" \"$KEPT/after2.db\"\n"
         "sed -i \"s|$DISK/vexa|$VEXA|\" \"$HOME_DIR/ConfDBIni.ini\"\n");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISK"), disk);
-    env.insert(QStringLiteral("KEPT"), kept);
-    env.insert(QStringLiteral("VEXA"), fx.vexaFolder());
-    env.insert(QStringLiteral("HOME_DIR"), fx.home().path());
-    env.insert(QStringLiteral("PROGRAM"), program());
-    env.insert(QStringLiteral("FILE"), file);
-    env.insert(QStringLiteral("ACCOUNT"), EmbeddedFixture::kAccountSetName);
-    env.insert(QStringLiteral("DB"), EmbeddedFixture::kDatabase);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    if (p.exitCode() == 77)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << p.readAllStandardError().toStdString();
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const OwnMountsRun r = runWithOwnMounts(
+        disk, script,
+        {{QStringLiteral("KEPT"), kept},
+         {QStringLiteral("VEXA"), fx.vexaFolder()},
+         {QStringLiteral("HOME_DIR"), fx.home().path()},
+         {QStringLiteral("PROGRAM"), program()},
+         {QStringLiteral("FILE"), file},
+         {QStringLiteral("ACCOUNT"), EmbeddedFixture::kAccountSetName},
+         {QStringLiteral("DB"), EmbeddedFixture::kDatabase},
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+        180000);
+    if (!r.available)
+        GTEST_SKIP() << r.why.toStdString();
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     auto text = [&](const char* name) {
         QFile f(QDir(kept).filePath(QString::fromLatin1(name)));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -117,7 +117,7 @@ TEST_P(FailedRowsFile, NoFailedRowGivesTheHeaderAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FailedRowsFile, ::testing::Values(WorkbookType::Xls, WorkbookType::Xlsx),
-                         [](const auto& info) { return info.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
+                         [](const auto& c) { return c.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
 
 TEST(FailedRowsLimit, MoreThanAnXlsHoldsIsRefusedAndWritesNothing)
 {

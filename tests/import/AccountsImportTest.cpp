@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "1,1,"
                                       "@CurrencyTypeID@"),
                        QStringLiteral("@accountdirection@=借|@ProdDWID@=个人|@CurrencyTypeID@=美元|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AccountsImportText, UnitsOfTheStagedRowsOnceEachInSheetOrder)
 {
@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kConfiguration,
                 QStringLiteral("不符合编码规则[4]"),
                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Codes the rule cannot place are turned down on their own rows, with their children; the
 // rest of the chart goes in.
@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("科目[100101]的上级科目[1001]不存在"),
                    QStringLiteral("科目[10010101]的上级科目[100101]不存在"), kOk},
                   {QStringLiteral("1002")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AccountsImportRun, BlankSheetSendsOnlyTheUnitsBatch)
 {

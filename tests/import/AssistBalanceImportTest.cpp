@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "@Pr_ID@,@CurrencyTypeID@,'0','0','0','100')",
                  QStringLiteral("@AccountID@=100203|@C_ID@=|@S_ID@=|@E_ID@=|@D_ID@=|@Goods_ID@=|@Pr_ID@=|@"
                                 "CurrencyTypeID@=美元|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- against the embedded server ------------------------------------------------------
 

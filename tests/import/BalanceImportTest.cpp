@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CreditTTL00,CreditProdQty,BalanceTTL00,IniProdQty)  "
                  "Values(@YearNO@,@AccountID@,'12''3','10:30','0','0','0','0','0','0')",
                  "@AccountID@=1405|"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Which rows a pass stages: the first sheet column must be a leaf code exactly as it stands.
 TEST(BalanceRows, OnlyRowsWhoseFirstColumnIsALeafCodeAreStaged)

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"", QStringLiteral(" 0'5 "), QStringLiteral("  除 "), ""},
                         QStringLiteral("0,'0''5',@ConvertStyle@,-1"),
                         QStringLiteral("@ConvertStyle@=除|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Columns that are not in the sheet are not written: the table's defaults stand.
 TEST(CurrencyImportText, OnlyTheMappedFieldsAreWritten)

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
                      + QStringLiteral("','B''02_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=B'02_s|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(EmployeeText, TheStoredEmptyPasswordIsTheConnectionsMarker)
 {

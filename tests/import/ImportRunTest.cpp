@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{KindId::AccountsAssinTotal, 21, 8, {"期初余额", "", "BalanceTTL00", "true", "2", "1"}},
         DefinitionCase{KindId::AccountsAssinTotal, 21, 16, {"币种", "", "CurrencyTypeID", "false", "0", "50"}},
         DefinitionCase{KindId::Voucher, 33, 32, {"业务日期", "", "SalesDate", "false", "0", "10"}}),
-    [](const auto& info) {
-        return imports::importKind(info.param.kind).name.toStdString() + "_" + std::to_string(info.param.probeRow);
+    [](const auto& c) {
+        return imports::importKind(c.param.kind).name.toStdString() + "_" + std::to_string(c.param.probeRow);
     });
 
 // ---- the checks before an import ------------------------------------------------------------
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   imports::Refusal::None, QString(), imports::RefusalField::None},
         CheckCase{"ThePeriodPageImportsNothingSilently", Chosen::Prepared, KindId::Dept, true, false, "",
                   imports::Refusal::NothingToImport, QString(), imports::RefusalField::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- the run -------------------------------------------------------------------------------
 

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  "
                                  "Values(1,@ProdDW@,'1')"),
                   QStringLiteral("@ProdDW@=|")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ProductText, TheRateSent)
 {
@@ -193,10 +193,10 @@ TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
 
     ASSERT_EQ(server.sent.size(), 9) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
     for (int pass = 0; pass < 3; ++pass) {
-        const QString key = QString::number(11 + pass);
-        EXPECT_EQ(server.sent[3 * pass + 1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key
+        const QString passKey = QString::number(11 + pass);
+        EXPECT_EQ(server.sent[3 * pass + 1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + passKey
                                                  + QStringLiteral(" order by iRecordID"));
-        EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
+        EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + passKey);
     }
     const QString price = QStringLiteral(
         " Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  Values(1,@ProdDW@,'0.5')");

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral(" Insert into T_Accounts_Project(ProjectID,ProjectCode,ProjectName,bAccounts)  "
                                 "Values(@T_Accounts_Project@,'01','工程','-1')"),
                  QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ProjectText, TheSettlementTexts)
 {

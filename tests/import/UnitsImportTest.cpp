@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Values(@Units@,1,'S01','供货方','")
                      + kAlias60 + QStringLiteral("',@s_ParentID@,'供应商')"),
                  QStringLiteral("@s_ParentID@=S|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(UnitsText, ClearFirstStatement)
 {

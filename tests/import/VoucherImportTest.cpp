@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "InsRow)  "
                  "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,'1','0',@AccountingClientID@,'N''1',"
                  "'3')"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- against the embedded server ------------------------------------------------------
 

@@ -223,7 +223,7 @@ TEST_P(WriterRoundTrip, AnExistingFileIsReplacedOnlyWhenTheNewOneIsDone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterRoundTrip, ::testing::Values(WorkbookType::Xls, WorkbookType::Xlsx),
-                         [](const auto& info) { return info.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
+                         [](const auto& c) { return c.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
 
 // ---- the .xls layout ------------------------------------------------------------------
 // FreeXL reads these books too, as a second opinion on the container and the records (it

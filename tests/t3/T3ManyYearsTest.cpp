@@ -253,10 +253,10 @@ TEST_F(T3ManyYears, TheAccountSetListAndTheChoiceOfTheMainOne)
     ASSERT_TRUE(chosen.entry);
     EXPECT_EQ(chosen.entry->DBName, QStringLiteral("UFDATA_002_2014"));
     for (const QString& text : {QStringLiteral("002"), QString(), QStringLiteral("002_华泰餐饮 ")}) {
-        const t3::TT3ZTChoice none = t3::mainT3AccountChosen(list, text);
-        EXPECT_FALSE(none.img3);
-        EXPECT_EQ(none.letT3AccountKind, QString());
-        EXPECT_FALSE(none.entry);
+        const t3::TT3ZTChoice unmatched = t3::mainT3AccountChosen(list, text);
+        EXPECT_FALSE(unmatched.img3);
+        EXPECT_EQ(unmatched.letT3AccountKind, QString());
+        EXPECT_FALSE(unmatched.entry);
     }
 }
 

@@ -35,8 +35,8 @@ T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports:
     auto* group = new QGroupBox(kOpenGroup, column);
     group->setObjectName(QStringLiteral("gbT3UFOOpen"));
     auto* g = new QVBoxLayout(group);
-    auto button = [this](QWidget* parent, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
+    auto button = [](QWidget* holder, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, holder);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumHeight(30);
         return b;

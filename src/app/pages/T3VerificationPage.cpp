@@ -32,12 +32,12 @@ T3VerificationPage::T3VerificationPage(core::Prompter& prompter, core::TMainStat
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(redNote(QStringLiteral("说明：基础数据校验功能，只针对用友T3。"), this));
     auto label = [this, l](const char* name, const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->addWidget(label);
-        return label;
+        auto* shown = new QLabel(text, this);
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setWordWrap(true);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->addWidget(shown);
+        return shown;
     };
     const std::vector<t3::T3ReportLine> before = t3::t3VerificationLines({});
     for (size_t i = 0; i < before.size(); ++i)

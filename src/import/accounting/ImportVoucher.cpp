@@ -21,9 +21,9 @@ bool is(const QString& field, const char* name) { return field.compare(QLatin1St
 
 } // namespace
 
-engine::StagingRow VoucherStatement::staging(int key) const
+engine::StagingRow VoucherStatement::staging(int runKey) const
 {
-    return engine::StagingRow{key,
+    return engine::StagingRow{runKey,
                               number,
                               statement,
                               references,

@@ -43,7 +43,7 @@ struct VoucherStatement {
     QString result;
 
     // Its staging row under the run's key (the staged protocol's, with the voucher columns).
-    engine::StagingRow staging(int key) const;
+    engine::StagingRow staging(int runKey) const;
 };
 
 // The staging insert of one statement, as text.

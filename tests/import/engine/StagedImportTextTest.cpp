@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("05"), QStringLiteral("\u3000部\u3000"), QString()},
                     QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"),
                     QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The batch of a pass with the clear flag: the clear-first statement, the staging inserts in
 // grid order (each also in its bound form with the same values), the apply call; as one
