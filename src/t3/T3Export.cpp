@@ -26,8 +26,9 @@ T3ExportOutcome stopped(T3ExportEnd end, const QString& message = {})
 } // namespace
 
 T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& state, core::Prompter& prompter,
-                             const ChooseExportFile& chooseFile)
+                             const ChooseExportFile& chooseFile, const core::CancelToken* cancel)
 {
+    const auto stopAsked = [cancel] { return cancel && cancel->cancelled(); };
     state.T3oneKeyMessage.clear();
     // A file of an earlier export must not be taken for this one's when this one writes nothing.
     state.sT3FileName.clear();
@@ -63,6 +64,8 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
         return stopped(T3ExportEnd::QueryFailed, state.T3oneKeyMessage);
     }
 
+    if (stopAsked())
+        return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     const QString chosen = chooseFile ? chooseFile() : QString();
     if (chosen.isEmpty())
         return stopped(T3ExportEnd::Cancelled);
@@ -71,7 +74,8 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
     if (!exporting::mayReplace(file, prompter))
         return stopped(T3ExportEnd::ReplaceRefused, exporting::kReplaceQuestion);
     try {
-        sheet::writeTable(data, file, sheet::workbookTypeOf(file));
+        if (!sheet::writeTable(data, file, sheet::workbookTypeOf(file), stopAsked))
+            return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();
         prompter.error(e.message());
