@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BalanceFiles.h"
+#include "ButtonImport.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "FolderDigest.h"
@@ -61,18 +62,11 @@ TEST_P(StoppedRun, KeepsTheFinishedBatchesAndTellsWhatIsStored)
     const imports::ImportKind& kind = imports::importKind(c.kind);
     const bool voucher = c.kind == imports::KindId::Voucher;
     sheet::DataTable grid = voucher ? vouchers(65) : deptfiles::table({{"01", "总经办", ""}, {"02", "财务部", ""}});
-    engine::FieldMapTable map;
-    kind.fill(map);
-    imports::preselectMap(kind, map, grid);
-    imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
-    request.kind = &kind;
-    request.map = &map;
-    request.grid = &grid;
-    request.rehearse = c.rehearse;
+    ButtonImport import(kind, grid);
+    import.request.rehearse = c.rehearse;
     StopAtQuestion progress(c.stopAt);
 
-    const imports::ImportOutcome outcome = imports::runImport(request, progress);
+    const imports::ImportOutcome outcome = imports::runImport(import.request, progress);
     EXPECT_EQ(outcome.cancelled, c.cancelled);
     EXPECT_EQ(outcome.rehearsed, c.rehearse);
     EXPECT_EQ(outcome.okCount, c.ok);
