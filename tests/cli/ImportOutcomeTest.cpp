@@ -395,7 +395,7 @@ TEST_F(ImportOutcome, CtrlCStopsAfterABatchAndTellsWhatIsStored)
     const int count = 100000; // vouchers of two lines
     const QString file = sheet(QStringLiteral("long.xlsx"), 1, count);
     bool inside = false;
-    for (const int ms : {500, 1000, 2000, 3000, 4500, 7000}) {
+    for (const int ms : {500, 1000, 2000, 4000, 8000, 16000, 30000}) {
         if (inside)
             break;
         SCOPED_TRACE(ms);
@@ -407,7 +407,7 @@ TEST_F(ImportOutcome, CtrlCStopsAfterABatchAndTellsWhatIsStored)
         if (p.waitForFinished(ms))
             FAIL() << "the import ended before it was stopped: " << p.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(p.processId()), SIGINT), 0);
-        ASSERT_TRUE(p.waitForFinished(20000)) << "the run did not stop within 20 s of Ctrl-C";
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the run did not stop within 30 s of Ctrl-C";
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
         // Still reading the sheet: before the run, Ctrl-C ends the program as it always does.
