@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/ChosenAccounts.h"
+#include "cli/Interrupt.h"
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
 #include "core/MainState.h"
@@ -15,9 +16,11 @@
 
 namespace {
 
-// Prints each step's label as the step ends.
+// Prints each step's label as the step ends; Ctrl-C stops the run between batches.
 class PrintingObserver : public t3::OneKeyObserver {
 public:
+    explicit PrintingObserver(const cli::InterruptScope& interrupt) : m_progress(interrupt) {}
+    core::ImportProgress& progress() override { return m_progress; }
     void stepsStarted(bool, const QString& note) override { cli::out(note); }
     void stepRefused(int, const std::vector<t3::RefusedRow>& rows) override { m_refused = rows; }
     void stepEnded(int, const QString& label, bool) override
@@ -36,6 +39,7 @@ public:
 
 private:
     std::vector<t3::RefusedRow> m_refused;
+    cli::InterruptibleProgress m_progress;
 };
 
 QList<int> yearsOf(const QString& text)
@@ -72,11 +76,17 @@ int runOneKeyVerb(const cli::Args& args)
     state.bT3QC = true;
     const QString account = sets.ZTT3Code;
     sheet::DataTable grid;
-    PrintingObserver observer;
+    const cli::InterruptScope interrupt;
+    PrintingObserver observer(interrupt);
     bool allDone = true;
 
     const int runs = multiYear ? int(years.size()) : 1;
     for (int i = 0; i < runs; ++i) {
+        // Between two years: the years before are complete.
+        if (interrupt.interrupted()) {
+            cli::err(core::kCancelledText);
+            return cli::kInterruptedExit;
+        }
         if (multiYear) {
             // Linking the year's T3 database, as the T3 server dialog does between runs.
             cli::useAccountSet(sets, ZTServer::T3, QStringLiteral("%1_%2").arg(account).arg(years[i]));
@@ -86,6 +96,10 @@ int runOneKeyVerb(const cli::Args& args)
         t3::IniT3ZTInfo(sets, state, prompter);
         state.T3Check = false;
         const t3::OneKeyOutcome outcome = t3::runOneKey(sets, {multiYear}, state, grid, prompter, observer);
+        if (outcome.cancelled) {
+            cli::err(core::kCancelledText);
+            return cli::kInterruptedExit;
+        }
         if (outcome.end != t3::OneKeyEnd::Finished)
             return 1;
         allDone = allDone && outcome.allDone && outcome.equal;

@@ -9,6 +9,7 @@
 #include "import/accounting/CheckPeriod.h"
 
 #include "connections/PublicMethod.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "import/accounting/AccountingFieldDefinitions.h"
@@ -61,6 +62,7 @@ public:
         lastOk = okCount;
         m_next.applyFinished(okCount);
     }
+    bool cancelRequested() const override { return m_next.cancelRequested(); }
     bool applied = false;
     int lastOk = 0;
 
@@ -329,14 +331,24 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
             // The import stands as it is; it only cannot be taken back.
         }
     };
+    // A stop asked for between two batches: what the batches before stored stands (a rehearsal
+    // takes it back like any other), and the rows not reached read 未导入.
+    auto runStoppable = [&] {
+        try {
+            runKind();
+        } catch (const engine::RunCancelled&) {
+            outcome.cancelled = true;
+            engine::markNotImported(*request.grid);
+        }
+    };
     try {
         if (request.rehearse) {
             Rehearsal rehearsal(request.sets);
-            runKind();
+            runStoppable();
             rehearsal.undo();
             outcome.rehearsed = true;
         } else {
-            runKind();
+            runStoppable();
         }
     } catch (const core::VexaError& e) {
         keepUndoPoint();
@@ -344,10 +356,15 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
         throw;
     }
     keepUndoPoint();
-    record(counting.applied ? QString() : QStringLiteral("没有可导入的行"));
+    record(outcome.cancelled ? core::kCancelledText : counting.applied ? QString() : QStringLiteral("没有可导入的行"));
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
-    if (outcome.applied)
+    if (outcome.cancelled) {
+        // The grid holds the verdicts read back from what the finished batches stored.
+        outcome.okCount = engine::importCounts(*request.grid).ok;
+        outcome.applied = outcome.applied || engine::anyVerdictTold(*request.grid);
+    }
+    if (outcome.applied || outcome.cancelled)
         outcome.summary = outcome.rehearsed ? rehearsalSummary(*request.grid) : importSummary(*request.grid);
     return outcome;
 }

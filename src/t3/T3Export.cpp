@@ -25,8 +25,10 @@ T3ExportOutcome stopped(T3ExportEnd end, const QString& message = {})
 } // namespace
 
 T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
-                             core::Prompter& prompter, const ChooseExportFile& chooseFile)
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile,
+                             const core::CancelToken* cancel)
 {
+    const auto stopAsked = [cancel] { return cancel && cancel->cancelled(); };
     state.T3oneKeyMessage.clear();
     // A file of an earlier export must not be taken for this one's when this one writes nothing.
     state.sT3FileName.clear();
@@ -62,6 +64,8 @@ T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::Impor
         return stopped(T3ExportEnd::QueryFailed, state.T3oneKeyMessage);
     }
 
+    if (stopAsked())
+        return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     const QString chosen = chooseFile ? chooseFile() : QString();
     if (chosen.isEmpty())
         return stopped(T3ExportEnd::Cancelled);
@@ -70,7 +74,8 @@ T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::Impor
     if (!exporting::mayReplace(file, prompter))
         return stopped(T3ExportEnd::ReplaceRefused, exporting::kReplaceQuestion);
     try {
-        sheet::writeTable(data, file, sheet::workbookTypeOf(file));
+        if (!sheet::writeTable(data, file, sheet::workbookTypeOf(file), stopAsked))
+            return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();
         prompter.error(e.message());

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "connections/AccountSets.h"
+#include "core/Cancel.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "import/ImportRun.h"
@@ -31,6 +32,7 @@ enum class T3ExportEnd {
     CheckRefused,   // the voucher check did not pass (or its script is missing)
     QueryFailed,    // the script or the database failed
     Cancelled,      // no file chosen
+    Stopped,        // a stop was asked for (取消, Ctrl-C) before the file was complete: no file
     ReplaceRefused, // the person would not replace the existing file
     WriteFailed,
 };
@@ -54,7 +56,10 @@ struct T3ExportOutcome {
 // under the script's column names; "数据导出完毕！" (title "系统提示"); state.sT3FileName names
 // the written file. Whatever stops the export leaves no new file and an existing one as it
 // was. Errors of the check raise core::VexaError.
+// With a cancel token, a stop asked for after the query or while the rows are written ends the
+// export (Stopped) with no file under the name chosen and an existing one as it was.
 T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
-                             core::Prompter& prompter, const ChooseExportFile& chooseFile);
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile,
+                             const core::CancelToken* cancel = nullptr);
 
 } // namespace t3

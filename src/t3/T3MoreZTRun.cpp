@@ -9,6 +9,7 @@
 
 #include "connections/PublicMethod.h"
 #include "core/ApplicationPath.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
@@ -306,14 +307,28 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         sets.ZTT3iYear = y.iYear;
     };
 
+    // A stop asked for between two steps: the window closing, or its 取消 (Ctrl-C on the command
+    // line) as the imports' observer answers it.
+    auto stopAsked = [&] {
+        if (observer.stopRequested()) {
+            observer.log(kStopped);
+            return true;
+        }
+        if (observer.importProgress().cancelRequested()) {
+            observer.log(core::kCancelledText);
+            outcome.cancelled = true;
+            return true;
+        }
+        return false;
+    };
+
     // Every year is checked before anything is made: one failing year stops them all.
     bool allPass = true;
     QStringList kinds;
     for (const CheckLine& c : kCheckLines)
         kinds << QString::fromUtf8(c.kind);
     for (const TT3SubZT& y : years) {
-        if (observer.stopRequested()) {
-            observer.log(kStopped);
+        if (stopAsked()) {
             outcome.end = MoreZTEnd::Stopped;
             return outcome;
         }
@@ -377,8 +392,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     int count = 0;
     for (const TT3SubZT& y : years) {
         ++count;
-        if (observer.stopRequested()) {
-            observer.log(kStopped);
+        if (stopAsked()) {
             tellFinished();
             outcome.end = MoreZTEnd::Stopped;
             return outcome;
@@ -438,8 +452,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
             StepObserver steps(observer);
             sheet::DataTable grid;
             for (int step = 1; step <= 10; ++step) {
-                if (observer.stopRequested()) {
-                    observer.log(kStopped);
+                if (stopAsked()) {
                     removeHalfMade(database, isMain);
                     outcome.end = MoreZTEnd::Stopped;
                     return outcome;
@@ -447,6 +460,15 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
                 // The departments always go in afresh; the other kinds follow the clear choice.
                 state.bT3Years = step == 1 || request.bT3Years;
                 const OneKeyStepResult r = runOneKeyStep(sets, step, state, grid, prompter, steps);
+                if (r.cancelled) {
+                    // Stopped between two batches of the step: a year half made goes, as at any
+                    // other stop.
+                    observer.log(stepPrefix(step) + r.result);
+                    outcome.cancelled = true;
+                    removeHalfMade(database, isMain);
+                    outcome.end = MoreZTEnd::Stopped;
+                    return outcome;
+                }
                 if (r.noData) {
                     observer.log(stepPrefix(step) + r.result);
                     removeHalfMade(database, isMain);

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "connections/PublicMethod.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
@@ -324,7 +325,11 @@ OneKeyStepResult runOneKeyStep(const connections::AccountSets& sets, int step, c
     request.T3oneKey = true;
     request.vexaPeriodNo = state.VexaPeriodNo;
     request.t3PeriodNo = state.T3PeriodNo;
-    imports::runImport(request, observer.progress());
+    if (imports::runImport(request, observer.progress()).cancelled) {
+        OneKeyStepResult stopped{core::kCancelledText, false};
+        stopped.cancelled = true;
+        return stopped;
+    }
     if (step == 6)
         T3ImportRateList(sets);
     if (step == kSteps)
@@ -404,11 +409,26 @@ OneKeyOutcome runOneKey(connections::AccountSets sets, const OneKeyOptions& opti
     for (int step = 1; step <= kSteps; ++step) {
         if ((step == 8 || step == 9) && !openingBalances)
             continue;
+        // Between two steps: a stop leaves every finished step as it is.
+        if (observer.progress().cancelRequested()) {
+            outcome.cancelled = true;
+            break;
+        }
         const OneKeyStepResult r = runOneKeyStep(sets, step, state, grid, prompter, observer);
         outcome.refused[size_t(step - 1)] = r.refused;
         if (!r.refused.empty())
             observer.stepRefused(step, r.refused);
         finish(step, r.result, r.done);
+        if (r.cancelled) {
+            outcome.cancelled = true;
+            break;
+        }
+    }
+    if (outcome.cancelled) {
+        // Not finished: the year is neither done nor to be compared yet, and the next run
+        // starts it again.
+        outcome.allDone = false;
+        return outcome;
     }
     if (openingBalances)
         state.bT3QC = false;

@@ -95,13 +95,17 @@ struct OneKeyOptions {
 
 enum class OneKeyEnd {
     Refused,  // a refusal or a multi-year stop told its message; no step ran
-    Finished, // every step ran (each label tells how it went)
+    Finished, // the steps ran (each label tells how it went), up to a stop when cancelled
 };
 
 struct OneKeyOutcome {
     OneKeyEnd end = OneKeyEnd::Refused;
     QStringList labels;   // the ten labels as the run left them
     bool allDone = false; // every step that ran ended in "完成。"
+    // A stop was asked for (the observer's progress().cancelRequested()): the run ended between
+    // two steps or between two batches of a step, whose label reads "…已取消"; the steps before
+    // it stand, the later ones did not run (their labels read "…未完成"), nothing was reconciled.
+    bool cancelled = false;
     std::vector<std::vector<RefusedRow>> refused = std::vector<std::vector<RefusedRow>>(10); // by step - 1
     bool reconciled = false;               // the reconciliation ran at the end
     bool equal = false;                    // and found the books equal
@@ -120,6 +124,9 @@ struct OneKeyStepResult {
     bool done = false;
     bool noData = false;             // the step's data could not be had (result says why)
     std::vector<RefusedRow> refused; // rows the import refused (done steps only)
+    // Its import was stopped between two batches (result is core::kCancelledText): the batches
+    // before stand, the rows not reached read 未导入 in the grid.
+    bool cancelled = false;
 };
 
 // The rows a step's import refused, read from the grid's verdicts. In a run that adds a later

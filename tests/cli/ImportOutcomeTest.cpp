@@ -10,12 +10,18 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "OwnMounts.h"
 #include "RunProgram.h"
+#include "export/FailedRows.h"
+#include "sheet/WorkbookReader.h"
 
 namespace {
 
@@ -46,7 +52,7 @@ QStringList importArgs(const QString& file)
             EmbeddedFixture::kAccountSetName};
 }
 
-void startImport(QProcess& p, const QString& home, const QString& file, int busyMs = -1)
+void startImport(QProcess& p, const QString& home, const QString& file, int busyMs = -1, const QStringList& more = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -54,7 +60,7 @@ void startImport(QProcess& p, const QString& home, const QString& file, int busy
     if (busyMs >= 0)
         env.insert(QStringLiteral("VEXA_BUSY_TIMEOUT_MS"), QString::number(busyMs));
     p.setProcessEnvironment(env);
-    p.start(program(), importArgs(file));
+    p.start(program(), importArgs(file) + more);
 }
 
 // The verdicts a run printed, by voucher number (a voucher's two rows), and its summary.
@@ -368,6 +374,76 @@ TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
     EXPECT_TRUE(text("out2").contains(QStringLiteral("导入完成(总计：8000行;成功导入：8000行;失败：0行)")))
         << text("out2").right(400).toStdString();
     EXPECT_EQ(storedIn("after2.db"), count);
+}
+
+// Ctrl-C during a long voucher import (200,000 lines): the run stops after the batch it is in,
+// says 已取消 and exits 130 within seconds; what it reports — row by row, in the summary and in
+// the failed-rows file — is what the account set holds, and every stored voucher is whole.
+// The moment is tried later and later until the stop falls inside the import, past reading the
+// sheet and before its end.
+TEST_F(ImportOutcome, CtrlCStopsAfterABatchAndTellsWhatIsStored)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "SIGINT is a POSIX signal";
+#else
+    const int count = 100000; // vouchers of two lines
+    const QString file = sheet(QStringLiteral("long.xlsx"), 1, count);
+    bool inside = false;
+    for (const int ms : {500, 1000, 2000, 4000, 8000, 16000, 30000}) {
+        if (inside)
+            break;
+        SCOPED_TRACE(ms);
+        EmbeddedFixture run = EmbeddedFixture::vexa();
+        const QString failedFile = run.home().file(QStringLiteral("failed.xlsx"));
+        QProcess p;
+        startImport(p, run.home().path(), file, -1, {QStringLiteral("--failed"), failedFile});
+        ASSERT_TRUE(p.waitForStarted());
+        if (p.waitForFinished(ms))
+            FAIL() << "the import ended before it was stopped: " << p.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGINT), 0);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the run did not stop within 30 s of Ctrl-C";
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        // Still reading the sheet: before the run, Ctrl-C ends the program as it always does.
+        if (p.exitStatus() == QProcess::CrashExit) {
+            EXPECT_TRUE(out.isEmpty());
+            EXPECT_EQ(run.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")).toInt(), 0);
+            continue;
+        }
+        ASSERT_EQ(p.exitCode(), 130) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("已取消"))) << err.toStdString();
+
+        const Report report = reportOf(out, 1);
+        const int stored = expectReportAgrees(run, report, 1, count, "stopped");
+        const std::map<int, Stored> vouchers = storedVouchers(run, 1, count);
+        // Every row is told: both lines of a stored voucher 成功, both of every other 未导入.
+        ASSERT_EQ(report.verdicts.size(), size_t(count));
+        std::set<int> notStored;
+        for (const auto& [v, verdicts] : report.verdicts) {
+            const QString expected = vouchers.count(v) ? QStringLiteral("成功") : QStringLiteral("未导入");
+            EXPECT_EQ(verdicts, QStringList({expected, expected})) << "voucher " << v;
+            if (!vouchers.count(v))
+                notStored.insert(v);
+        }
+        EXPECT_TRUE(report.summary.contains(QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)")
+                                                .arg(2 * count)
+                                                .arg(2 * stored)
+                                                .arg(2 * (count - stored))))
+            << report.summary.toStdString();
+        // The failed-rows file holds exactly the vouchers not stored, each line 未导入.
+        sheet::DataTable failed = sheet::readSheet(failedFile, {});
+        const QStringList verdicts = exporting::takePreviousVerdicts(failed);
+        EXPECT_EQ(failed.rowCount(), 2 * (count - stored));
+        std::set<int> inFile;
+        for (int r = 0; r < failed.rowCount(); ++r) {
+            inFile.insert(failed.cell(r, 3).toInt());
+            EXPECT_EQ(verdicts.value(r), QStringLiteral("未导入")) << "row " << r;
+        }
+        EXPECT_EQ(inFile, notStored);
+        inside = stored > 0 && stored < count;
+    }
+    EXPECT_TRUE(inside) << "no stop fell inside the import";
+#endif
 }
 
 } // namespace

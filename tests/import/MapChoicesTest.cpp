@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ChosenSets.h"
+#include "ButtonImport.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "TestHome.h"
@@ -135,16 +136,9 @@ TEST(PreselectMap, AForgivinglyMappedDepartmentSheetImports)
     const imports::ImportKind& dept = imports::importKind(imports::KindId::Dept);
     sheet::DataTable grid = deptfiles::table({{"61", "市场部", ""}, {"6101", "市场一部", "61"}},
                                              {" 部门编码 ", "部门名称（必填）", "父级编码"});
-    engine::FieldMapTable map;
-    dept.fill(map);
-    imports::preselectMap(dept, map, grid);
-    imports::ImportRequest request;
-    request.sets = chosenSets();
-    request.kind = &dept;
-    request.map = &map;
-    request.grid = &grid;
+    ButtonImport import(dept, grid);
     core::NullImportProgress progress;
-    const imports::ImportOutcome outcome = imports::runImport(request, progress);
+    const imports::ImportOutcome outcome = imports::runImport(import.request, progress);
     EXPECT_EQ(outcome.okCount, 2);
     EXPECT_EQ(grid.result(0), engine::kSuccess);
     EXPECT_EQ(grid.result(1), engine::kSuccess);

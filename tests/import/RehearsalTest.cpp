@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ChosenSets.h"
+#include "ButtonImport.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "FolderDigest.h"
@@ -38,19 +39,12 @@ struct RunResult {
 // One run of a kind over a sheet as the import button starts it, rehearsed or not.
 RunResult importOnce(const imports::ImportKind& kind, sheet::DataTable grid, bool rehearse, bool clear = false)
 {
-    engine::FieldMapTable map;
-    kind.fill(map);
-    imports::preselectMap(kind, map, grid);
-    imports::ImportRequest request;
-    request.sets = chosenSets();
-    request.kind = &kind;
-    request.map = &map;
-    request.grid = &grid;
-    request.clear = clear;
-    request.rehearse = rehearse;
+    ButtonImport import(kind, grid);
+    import.request.clear = clear;
+    import.request.rehearse = rehearse;
     core::NullImportProgress progress;
     RunResult r;
-    r.outcome = imports::runImport(request, progress);
+    r.outcome = imports::runImport(import.request, progress);
     for (int i = 0; i < grid.rowCount(); ++i)
         r.verdicts << grid.result(i);
     return r;

@@ -12,6 +12,7 @@
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "T3Scripts.h"
+#include "core/Cancel.h"
 #include "core/Prompter.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
@@ -287,6 +288,38 @@ TEST_F(T3Export, AnExistingFileIsReplacedOnlyAfterYes)
               (QStringList{QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("数据导出完毕！")}));
     expectSameCells(sheet::readFirstSheet(existing), scriptResult(kindOf(imports::KindId::Dept)));
     EXPECT_EQ(workbooks(), QStringList{QStringLiteral("部门.xls")});
+}
+
+// A stop asked for once the data is read (before the dialog) or once the file is chosen (before
+// a row is written): no dialog or no file, an existing file as it was, no file name kept, and
+// no message but the outcome's.
+TEST_F(T3Export, AStopLeavesNoFileAndTheExistingOneAsItWas)
+{
+    fx.home().write(QStringLiteral("部门.xls"), "not yet replaced");
+    for (const bool beforeTheDialog : {true, false}) {
+        SCOPED_TRACE(beforeTheDialog);
+        core::CancelToken stop;
+        if (beforeTheDialog)
+            stop.cancel();
+        dialogs = 0;
+        prompter.clear();
+        prompter.answer(true); // replace the existing file
+        const t3::T3ExportOutcome out = t3::exportT3Data(
+            chosenSets(), kindOf(imports::KindId::Dept), state, prompter,
+            [&] {
+                ++dialogs;
+                stop.cancel();
+                return file(QStringLiteral("部门.xls"));
+            },
+            &stop);
+        EXPECT_EQ(out.end, T3ExportEnd::Stopped);
+        EXPECT_EQ(out.message, core::kCancelledText);
+        EXPECT_EQ(dialogs, beforeTheDialog ? 0 : 1);
+        EXPECT_EQ(fx.home().read(QStringLiteral("部门.xls")), QByteArray("not yet replaced"));
+        EXPECT_EQ(workbooks(), QStringList{QStringLiteral("部门.xls")});
+        EXPECT_TRUE(state.sT3FileName.isEmpty());
+        EXPECT_FALSE(prompter.texts().contains(t3::kExportDone));
+    }
 }
 
 // A file that cannot be written is told as an error; no file and no file name remain.

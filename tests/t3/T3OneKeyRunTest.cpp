@@ -14,6 +14,7 @@
 #include "connections/PublicMethod.h"
 #include "import/ImportHistory.h"
 #include "import/Undo.h"
+#include "core/Cancel.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
@@ -177,6 +178,87 @@ TEST_F(T3OneKeyRun, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
     chosenSets() = handed;
     expectTheT3Year();
 }
+
+// A stop asked for between two steps, or as a step's rows are loaded (its import then stops
+// before its first batch): the steps before stand, the stopped step says 已取消, the later ones
+// did not run, and the year is neither told done nor reconciled.
+struct OneKeyStop {
+    const char* name;
+    int afterStep; // the stop is asked for once this step has ended (0: not then)
+    int atLoad;    // or once this step's rows are loaded
+    int lastDone;  // the steps up to this one are done
+};
+
+class CancellingObserver : public RecordingObserver {
+public:
+    explicit CancellingObserver(const OneKeyStop& stop) : m_stop(stop) {}
+    void stepEnded(int step, const QString& label, bool done) override
+    {
+        RecordingObserver::stepEnded(step, label, done);
+        if (step == m_stop.afterStep)
+            m_token.cancel();
+    }
+    void stepLoaded(int step, sheet::DataTable&) override
+    {
+        if (step == m_stop.atLoad)
+            m_token.cancel();
+    }
+    core::ImportProgress& progress() override { return m_progress; }
+
+private:
+    class Progress : public core::NullImportProgress {
+    public:
+        explicit Progress(const core::CancelToken& token) : m_token(token) {}
+        bool cancelRequested() const override { return m_token.cancelled(); }
+
+    private:
+        const core::CancelToken& m_token;
+    };
+    OneKeyStop m_stop;
+    core::CancelToken m_token;
+    Progress m_progress{m_token};
+};
+
+class T3OneKeyStopped : public T3OneKeyRun, public ::testing::WithParamInterface<OneKeyStop> {};
+
+TEST_P(T3OneKeyStopped, KeepsTheStepsBeforeAndRunsNoneAfter)
+{
+    const OneKeyStop& stop = GetParam();
+    link(QStringLiteral("001"), 2014);
+    CancellingObserver stopping(stop);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {}, state, grid, prompter, stopping);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.allDone);
+    EXPECT_FALSE(outcome.reconciled);
+    EXPECT_TRUE(stopping.endedRun);
+    EXPECT_FALSE(prompter.texts().contains(t3::kOneKeyDone)) << prompter.texts().join('\n').toStdString();
+    for (int step = 1; step <= 10; ++step) {
+        QString expected = t3::t3OneKeyStepNotDone(step);
+        if (step <= stop.lastDone)
+            expected = t3::t3OneKeyStepPrefix(step) + t3::kOneKeyStepDone;
+        else if (step == stop.atLoad)
+            expected = t3::t3OneKeyStepPrefix(step) + core::kCancelledText;
+        EXPECT_EQ(outcome.labels.at(step - 1), expected) << step;
+    }
+    // The departments are there as T3 has them; no voucher is, and the rows of a stopped voucher
+    // step read 未导入.
+    EXPECT_DOUBLE_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")),
+                     t3(QStringLiteral("SELECT COUNT(*) FROM Department")));
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE s_ID>0")) > 0, stop.lastDone >= 2);
+    if (stop.atLoad == 10) {
+        for (int r = 0; r < grid.rowCount(); ++r)
+            ASSERT_EQ(grid.result(r), QStringLiteral("未导入")) << r;
+    }
+    EXPECT_FALSE(imports::importRunning());
+    EXPECT_NE(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, T3OneKeyStopped,
+    ::testing::Values(OneKeyStop{"BetweenTheDepartmentsAndTheEmployees", 1, 0, 1}, OneKeyStop{"AfterTheUnits", 3, 0, 3},
+                      OneKeyStop{"InTheVoucherStep", 0, 10, 9}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAndAskAboutChangedBaseData)
 {

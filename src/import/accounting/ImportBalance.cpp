@@ -21,6 +21,7 @@ public:
                 m_data.setResult(i, kNotLeafAccount);
         m_inner.applyFinished(ok);
     }
+    bool cancelRequested() const override { return m_inner.cancelRequested(); }
 
 private:
     core::ImportProgress& m_inner;

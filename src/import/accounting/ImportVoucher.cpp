@@ -499,11 +499,17 @@ int importVouchers(const connections::AccountSets& sets, const engine::FieldMapT
     bool walked = false; // the walk has come to the end of the grid
     std::vector<VoucherStatement> statements;
     std::optional<core::VexaError> failure;
+    bool cancelled = false;
     while (!walked) {
         boundary = false;
         if (!seek()) {
             walked = true;
             progress.applyStarted();
+            break;
+        }
+        // Between two batches, where a stop leaves every voucher sent whole.
+        if (progress.cancelRequested()) {
+            cancelled = true;
             break;
         }
         db::Batch batch;
@@ -625,6 +631,8 @@ int importVouchers(const connections::AccountSets& sets, const engine::FieldMapT
     }
     tell();
     engine::markNotImported(agrdData);
+    if (cancelled)
+        throw engine::RunCancelled{};
     if (walked && !placed.empty())
         progress.applyFinished(imported);
     if (failure)

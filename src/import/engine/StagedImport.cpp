@@ -522,6 +522,10 @@ void StagedImport::runPass(const Pass& pass)
         m_progress.applyStarted();
         return;
     }
+    // Every pass is a batch of its own: a stop asked for during an earlier one ends the run here,
+    // with what that one stored kept.
+    if (m_progress.cancelRequested())
+        throw RunCancelled{};
     const int key = nextKey();
     const std::unique_ptr<db::Connection> connection = connect();
     const bool withText = connection->backend() == db::Backend::SqlServer;

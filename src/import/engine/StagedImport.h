@@ -46,6 +46,11 @@ QString trimmed(const QString& text);
 // so nothing of the run is stored.
 inline const QString kNothingStored = QStringLiteral("（本次导入没有保存任何数据。）");
 
+// Raised between two batches when the run's observer asks it to stop (cancelRequested). What
+// the batches before stored is committed and its verdicts are in the grid; the rows not reached
+// have none yet. imports::runImport takes it and tells the run as cancelled.
+struct RunCancelled {};
+
 // What the summary of a run tells, counted from the result column: every row of the grid;
 // the rows that succeeded; the rows that failed or that nothing took (engine::rowVerdict). A row
 // that two passes applied counts once, so a success cannot hide a failure.
