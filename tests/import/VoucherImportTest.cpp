@@ -728,6 +728,45 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
     EXPECT_EQ(vexa()->query(QStringLiteral("SELECT s_ID FROM T_voucher_Type WHERE TypeWord='转'")).rowCount(), 1);
 }
 
+// A sheet of more vouchers than the linked T3 account set holds: its reservation must cover
+// every voucher it numbers, or the next import is handed ids already taken and its vouchers
+// collide with these.
+TEST(VoucherT3Import, ASheetOfMoreVouchersThanT3HoldsReservesEnoughForTheNextImport)
+{
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+    EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+    const int t3Vouchers = fx.t3Db(chosenSets().DBT3Name)->query(accounting::kT3VoucherCount).value(0, 0).toInt();
+    auto vexa = [&] { return fx.vexaDb(chosenSets().DBName); };
+    auto sheetOf = [](int first, int count) {
+        std::vector<QStringList> rows;
+        for (int v = first; v < first + count; ++v) {
+            rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "1001", "1", ""});
+            rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "6001", "", "1"});
+        }
+        return balancefiles::table(kRequired, rows);
+    };
+    const int many = t3Vouchers + 5;
+    sheet::DataTable first = sheetOf(1, many);
+    EventLog log;
+    accounting::importVouchers(chosenSets(), voucherMap(first), first, true, log);
+    sheet::DataTable second = sheetOf(many + 1, 3);
+    accounting::importVouchers(chosenSets(), voucherMap(second), second, false, log);
+    for (const sheet::DataTable* grid : {&first, &second}) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            ASSERT_EQ(grid->result(r), QStringLiteral("成功")) << r;
+    }
+    const db::QueryResult stored = vexa()->query(
+        QStringLiteral("SELECT COUNT(*),COUNT(DISTINCT VoucherID) FROM T_Voucher_TallyVoucher"));
+    EXPECT_EQ(stored.value(0, 0).toInt(), many + 3);
+    EXPECT_EQ(stored.value(0, 1).toInt(), many + 3);
+    EXPECT_EQ(vexa()
+                  ->query(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail d WHERE NOT EXISTS"
+                                         "(SELECT * FROM T_Voucher_TallyVoucher v WHERE v.VoucherID=d.Voucher_ID)"))
+                  .value(0, 0)
+                  .toInt(),
+              0);
+}
+
 TEST(VoucherT3Statements, TheServerTextsOfTheReservationAndTheTypes)
 {
     EXPECT_EQ(accounting::reserveIdsStatement(QStringLiteral("T_VOUCHER_TALLYVOUCHER"), 7),

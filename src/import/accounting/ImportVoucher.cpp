@@ -3,6 +3,8 @@
 #include "import/engine/AccountSetConnection.h"
 
 #include <QDate>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "connections/PublicMethod.h"
@@ -135,6 +137,16 @@ QString VoucherBuilder::keyOf(int row) const
         return col < 0 ? QString() : engine::trimmed(m_data.cell(row, col));
     };
     return keyText(value("VoucherTypeID"), value("VoucherNo"), value("VoucherDate"));
+}
+
+int VoucherBuilder::voucherCount() const
+{
+    QSet<QString> keys;
+    for (int row = 0; row < m_data.rowCount(); ++row) {
+        if (!engine::trimmed(m_data.cell(row, 1)).isEmpty())
+            keys.insert(keyOf(row));
+    }
+    return int(keys.size());
 }
 
 QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data)
@@ -419,7 +431,12 @@ int importVouchers(const connections::AccountSets& sets, const engine::FieldMapT
         typeStatements = voucherTypeStatements(types, sqlServer,
                                                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         const db::QueryResult counted = t3->query(kT3VoucherCount);
-        const int vouchers = counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0;
+        // The block is as large as T3's vouchers, as the migration needs; a sheet of more
+        // vouchers than T3 holds (one put together by hand, or T3 changed since) numbers its
+        // vouchers past that block, into ids the next import is handed, so the block grows to
+        // the sheet's own count.
+        const int vouchers = std::max(counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0,
+                                      VoucherBuilder(map, agrdData, QString()).voucherCount());
         const int lines = agrdData.rowCount();
         auto reserve = [&](const QString& table, int n) {
             if (!sqlServer) {

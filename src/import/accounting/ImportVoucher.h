@@ -68,6 +68,9 @@ public:
     int vouchers() const { return m_voucher; }
     // The voucher key of a grid row (type@number@date, trimmed, lower-cased).
     QString keyOf(int row) const;
+    // How many vouchers the grid's rows start (distinct keys of its rows that are not blank):
+    // the most ids the grid can use.
+    int voucherCount() const;
 
 private:
     // What a mapped field gives the header and the line.
