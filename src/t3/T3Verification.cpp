@@ -38,7 +38,7 @@ const T3Verdict* verdictOf(const std::vector<T3Verdict>& verdicts, const QString
 std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringList& kinds, core::Prompter& prompter,
                                    const T3VerdictObserver& onVerdict)
 {
-    // The check runner tells a missing script through the prompter and leaves varMessage as
+    // The check runner tells a missing script through the prompter and leaves its message as
     // it was; a message cleared before each check therefore tells a check that did not run
     // (false, no message) from one that passed without a remark (a blank script, or no
     // inventory level returned).
@@ -63,13 +63,13 @@ std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringL
     verdicts.reserve(size_t(kinds.size()));
     for (const QString& kind : kinds) {
         told.last.clear();
-        varMessage.clear();
+        QString remark;
         T3Verdict v;
         v.kind = kind;
-        v.passes = T3DataVer(sets, kind, told);
-        v.ran = v.passes || !varMessage.isEmpty();
+        v.passes = T3DataVer(sets, kind, told, &remark);
+        v.ran = v.passes || !remark.isEmpty();
         if (v.ran)
-            v.message = varMessage.isEmpty() ? kCheckPasses : varMessage;
+            v.message = remark.isEmpty() ? kCheckPasses : remark;
         else
             v.message = told.last;
         v.multiCurrency = v.ran && kind == QStringLiteral("币种校验") && v.message == kMultiCurrencyOn;
