@@ -272,6 +272,13 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
         Connection::open(db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
         FAIL() << "a closed port must not connect";
     } catch (const core::VexaError& e) {
+#ifdef Q_OS_WIN
+        // Every Windows has the driver named SQL Server; Wine has none, and says so.
+        if (e.message().contains(QStringLiteral("本机没有名为[SQL Server]的ODBC驱动")))
+            GTEST_SKIP() << "this Windows has no ODBC driver named SQL Server (Wine has none), so no login is "
+                            "tried: "
+                         << e.what();
+#endif
         EXPECT_TRUE(e.message().startsWith(QStringLiteral(
             "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：请确认服务器地址、"
             "端口、登录名和密码无误，且服务器已启动并允许网络连接（")))
