@@ -28,7 +28,7 @@ VerbRun demoVerb(const TestHome& home, const QStringList& args, const QByteArray
 
 TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     const struct {
         const char* name;
@@ -89,7 +89,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 
 TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
     ASSERT_EQ(demoVerb(home, {QStringLiteral("--ask-password")}, "first\n").exitCode, 0);
@@ -107,7 +107,7 @@ TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
 // them anew, after a Yes; a No, or no answer, changes nothing.
 TEST(DemoVerb, ResetMakesTheDemoAnewAfterAYes)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
     ASSERT_EQ(demoVerb(home, {}).exitCode, 0);

@@ -301,6 +301,9 @@ TEST_F(ImportOutcome, AWriterThatDoesNotFinishIsNamedAndNothingIsStored)
 // completes.
 TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no mount namespaces (unshare) to make a full disk of the test's own in";
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
         GTEST_SKIP() << "unshare is missing";
     const int count = 4000;

@@ -222,6 +222,9 @@ TEST_F(SettingsVerbs, UseAndLinkThatCannotSaveFailAndKeepTheOldSettings)
 // byte. Needs a mount namespace of its own (unshare) and the right to mount in it.
 TEST_F(SettingsVerbs, OnAFullDiskUseFailsAndKeepsTheOldSettings)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no mount namespaces (unshare) to make a full disk of the test's own in";
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
         GTEST_SKIP() << "unshare is not installed";
     const QString full = home.file(QStringLiteral("full"));
