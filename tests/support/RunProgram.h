@@ -30,8 +30,8 @@ inline QProcessEnvironment programEnvironment(const QString& home)
     return env;
 }
 
-// Runs program in env with input on its stdin; a run that does not end within timeoutMs is
-// killed and reported with exit code -1.
+// Runs program in env with input on its stdin; a run that does not start, or does not end
+// within timeoutMs (then it is killed), is reported with exit code -1 and why in err.
 inline ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                              const QByteArray& input = {}, const QString& workingDirectory = {}, int timeoutMs = 120000)
 {
@@ -40,12 +40,17 @@ inline ProgramRun runProgram(const QString& program, const QStringList& args, co
     if (!workingDirectory.isEmpty())
         p.setWorkingDirectory(workingDirectory);
     p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForStarted(timeoutMs)) {
+        r.err = QStringLiteral("could not start %1: %2").arg(program, p.errorString());
+        return r;
+    }
     p.write(input);
     p.closeWriteChannel();
-    ProgramRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
+        r.err = QStringLiteral("%1 did not end within %2 s").arg(program).arg(timeoutMs / 1000);
         return r;
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
