@@ -102,11 +102,11 @@ QString readPassword(const QString& prompt) { return readPasswordImpl(prompt); }
 
 bool confirm(const QString& question)
 {
-    std::fputs((question + QStringLiteral("（是/否）")).toUtf8().constData(), stderr);
+    cli::write(stderr, question + QStringLiteral("（是/否）"));
     std::fflush(stderr);
     const QString answer = readLine().trimmed();
     if (!stdinIsTerminal())
-        std::fputs("\n", stderr);
+        cli::write(stderr, QStringLiteral("\n"));
     return answer == QStringLiteral("是") || answer.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0
            || answer.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/ConsoleText.h"
+
 namespace core {
 
 void RecordingPrompter::info(const QString& text, const QString& title)
@@ -34,8 +36,10 @@ QStringList RecordingPrompter::texts() const
 
 static void printLine(const QString& title, const QString& text)
 {
-    const QByteArray line = (title + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    // Through the console writer as every other line of the command line goes: the C
+    // library's text mode would end it with CRLF, and a console would show its UTF-8 bytes
+    // in the console's code page.
+    writeText(stdout, title + QStringLiteral(": ") + text + QLatin1Char('\n'));
     std::fflush(stdout);
 }
 

@@ -47,17 +47,7 @@ TEST_F(ScreenshotTest, WithoutADisplayTheProgramAnswersInsteadOfAborting)
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home.path());
-    const auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Outcome r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    };
+    const auto run = [&](const QStringList& args) { return runProgram(program, args, env); };
     const QString png = home.file(QStringLiteral("无显示.png"));
     const struct {
         QStringList args;

@@ -18,6 +18,7 @@
 #include "db/Connection.h"
 #include "demo/Demo.h"
 #include "import/MapChoices.h"
+#include "sheet/XlsxWriter.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(MapChoicesWindowTest, TheSheetAndHeaderRowLoadTheRowsAndAreRememberedWith
 {
     workbook = home.file(QStringLiteral("导出.xlsx"));
     {
-        lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+        lxw_workbook* book = workbook_new(sheet::xlsxFileName(workbook).constData());
         lxw_worksheet* notes = workbook_add_worksheet(book, "说明");
         lxw_worksheet* depts = workbook_add_worksheet(book, "部门");
         worksheet_write_string(notes, 0, 0, "导出说明", nullptr);

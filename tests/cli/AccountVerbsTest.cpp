@@ -315,7 +315,7 @@ TEST_F(AccountVerbs, CreateAccountsNamesTheBadValue)
         const Outcome r = run({QStringLiteral("create-accounts"), QString::fromUtf8(c.name), QStringLiteral("--t3"),
                                QString::fromUtf8(c.account)});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out + r.err, QString::fromUtf8(c.refusal) + QLatin1Char('\n'));
+        EXPECT_EQ(r.out + r.err, QString::fromUtf8(c.refusal) + QLatin1Char('\n')) << (r.out + r.err).toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("、T3")) || r.err.contains(QStringLiteral("4、")))
             << r.err.toStdString();
     }

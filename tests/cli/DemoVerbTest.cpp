@@ -28,7 +28,7 @@ VerbRun demoVerb(const TestHome& home, const QStringList& args, const QByteArray
 
 TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     const struct {
         const char* name;
@@ -89,7 +89,7 @@ TEST(DemoVerb, BuildsWhereToldOrRefusesWithItsReason)
 
 TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX)))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
     ASSERT_EQ(demoVerb(home, {QStringLiteral("--ask-password")}, "first\n").exitCode, 0);
@@ -107,7 +107,7 @@ TEST(DemoVerb, ASecondRunLeavesTheFirstDemoAsItWas)
 // them anew, after a Yes; a No, or no answer, changes nothing.
 TEST(DemoVerb, ResetMakesTheDemoAnewAfterAYes)
 {
-    if (!QFileInfo::exists(QStringLiteral(VEXA_BUILD_DIR "/vexa-import")))
+    if (!QFileInfo::exists(builtProgram("vexa-import")))
         GTEST_SKIP() << "the command line is not built";
     TestHome home;
     ASSERT_EQ(demoVerb(home, {}).exitCode, 0);
@@ -123,11 +123,12 @@ TEST(DemoVerb, ResetMakesTheDemoAnewAfterAYes)
         QByteArray input;
         int exitCode;
         bool rebuilt;
+        bool asked;
     } cases[] = {
-        {"no", {QStringLiteral("--reset")}, "否\n", 1, false},
-        {"no answer", {QStringLiteral("--reset")}, "", 1, false},
-        {"yes", {QStringLiteral("--reset")}, "是\n", 0, true},
-        {"--yes asks nothing", {QStringLiteral("--reset"), QStringLiteral("--yes")}, "", 0, true},
+        {"no", {QStringLiteral("--reset")}, "否\n", 1, false, true},
+        {"no answer", {QStringLiteral("--reset")}, "", 1, false, true},
+        {"yes", {QStringLiteral("--reset")}, "是\n", 0, true, true},
+        {"--yes asks nothing", {QStringLiteral("--reset"), QStringLiteral("--yes")}, "", 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +136,8 @@ TEST(DemoVerb, ResetMakesTheDemoAnewAfterAYes)
             embedded::Server(folder).createDatabase(QStringLiteral("LaterAccountSet"));
         const VerbRun r = demoVerb(home, c.args, c.input);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+        // The question ends its line as every other line does (LF, on Windows too).
+        EXPECT_EQ(r.output.contains(QStringLiteral("是否继续？（是/否）\n")), c.asked) << r.output.toStdString();
         const embedded::Server server(folder);
         EXPECT_EQ(server.hasDatabase(QStringLiteral("LaterAccountSet")), !c.rebuilt);
         EXPECT_TRUE(server.hasDatabase(QStringLiteral("VexaDemo")));

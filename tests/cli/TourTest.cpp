@@ -10,6 +10,9 @@
 
 TEST(Tour, EndsByItselfHavingShownTheMainJobAndShowsTheSameAgain)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "script/tour is a shell script for Linux: the Windows build does not run it";
+#endif
     const QString tour = QStringLiteral(VEXA_SOURCE_DIR "/script/tour");
     if (!QFileInfo::exists(builtProgram("vexa-import")) || !QFileInfo(tour).isExecutable())
         GTEST_SKIP() << "the command line or script/tour is missing";

@@ -268,16 +268,29 @@ TEST(SqlServerUnreachable, FailsWithAClearMessage)
     TestHome home;
     home.write(core::kSystemSettingsFile, "[DB]\nLoginTimeout=2\n");
     const QString address = QStringLiteral("127.0.0.1,1");
-    EXPECT_FALSE(connections::TestConnect(address, QStringLiteral("sa"), QStringLiteral("pw")));
-    try {
-        Connection::open(db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
-        FAIL() << "a closed port must not connect";
-    } catch (const core::VexaError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
-            "无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：请确认服务器地址、"
-            "端口、登录名和密码无误，且服务器已启动并允许网络连接（")))
-            << e.what();
+    const auto refusal = [&]() -> QString {
+        try {
+            Connection::open(
+                db::GetConStr(address, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("master")));
+            return {};
+        } catch (const core::VexaError& e) {
+            return e.message();
+        }
+    };
+    QString message = refusal();
+#ifdef Q_OS_WIN
+    // Every Windows has the ODBC driver named SQL Server. Wine has none, but its ODBC reaches
+    // the machine's own drivers, FreeTDS among them.
+    if (message.contains(QStringLiteral("本机没有名为[SQL Server]的ODBC驱动"))) {
+        home.write(core::kSystemSettingsFile, "[DB]\nOdbcDriver=FreeTDS\nLoginTimeout=2\n");
+        message = refusal();
     }
+#endif
+    ASSERT_FALSE(message.isEmpty()) << "a closed port must not connect";
+    EXPECT_TRUE(message.startsWith(QStringLiteral("无法连接到 SQL Server 数据库服务器[127.0.0.1,1]：请确认服务器地址、"
+                                                  "端口、登录名和密码无误，且服务器已启动并允许网络连接（")))
+        << message.toStdString();
+    EXPECT_FALSE(connections::TestConnect(address, QStringLiteral("sa"), QStringLiteral("pw")));
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
     EXPECT_FALSE(connections::TestConDBfig());
 }

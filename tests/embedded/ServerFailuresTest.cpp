@@ -222,6 +222,9 @@ TEST(ServerMessages, AFullDiskRefusesTheBatchWholeAndKeepsTheData)
 // mount namespace of the test's own (skipped where none can be made).
 TEST(ServerMessages, AReadOnlyDiskIsToldSo)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no mount namespaces (unshare) to make a read-only disk of the test's own in";
+#endif
     const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the command line is missing";

@@ -2,6 +2,7 @@
 // thread's end: the multi-account-set run works on such a thread, and a destructor run on
 // freed memory there crashed the thread's end and then kept the program from exiting.
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -36,10 +37,12 @@ TEST(ThreadEnd, ThreadLocalsAreWholeWhenTheirDestructorsRun)
         }));
         worker->start();
         ASSERT_TRUE(worker->wait(30000));
-        // wait() returns once the thread's run has ended, which can be before the system thread
-        // has run its thread-locals' destructors; give a loaded machine time to get there.
-        for (int i = 0; i < 3000 && g_seenAtEnd.load() != expected; ++i)
-            QThread::msleep(10);
+        // wait() returns once the thread's function is over; its thread-locals are destroyed
+        // after that, as the thread ends.
+        QElapsedTimer waited;
+        waited.start();
+        while (g_seenAtEnd.load() == 0 && waited.elapsed() < 10000)
+            QThread::msleep(1);
         EXPECT_EQ(g_seenAtEnd.load(), expected) << "round " << round;
     }
 }

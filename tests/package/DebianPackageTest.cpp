@@ -3,41 +3,25 @@
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
+
 namespace {
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // A program as a user starts it: no program folder set, a home of the test's own.
-Finished run(const QString& program, const QStringList& args, const QString& home = {})
+ProgramRun run(const QString& program, const QStringList& args, const QString& home = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VEXA_IMPORT_HOME"));
     env.remove(QStringLiteral("XDG_DATA_HOME"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!home.isEmpty())
         env.insert(QStringLiteral("HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Finished r;
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    // Making the package runs cpack over the whole build.
+    return runProgram(program, args, env, {}, {}, 300000);
 }
 
 class DebianPackage : public ::testing::Test {
@@ -51,10 +35,10 @@ protected:
             || !QFileInfo::exists(QStringLiteral(VEXA_CPACK_COMMAND)))
             return;
         dir = std::make_unique<QTemporaryDir>();
-        const Finished made = run(QStringLiteral(VEXA_CPACK_COMMAND),
-                                  {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                   QStringLiteral(VEXA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                   dir->path()});
+        const ProgramRun made = run(QStringLiteral(VEXA_CPACK_COMMAND),
+                                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                     QStringLiteral(VEXA_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                     dir->path()});
         ASSERT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
         const QStringList debs = QDir(dir->path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
         ASSERT_EQ(debs.size(), 1) << made.out.toStdString();
@@ -80,7 +64,7 @@ protected:
 
 TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktopEntry)
 {
-    const Finished listed = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+    const ProgramRun listed = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     QStringList files;
     for (const QString& line : listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -99,7 +83,7 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
     for (const QString& name : scripts.entryList({QStringLiteral("*.sql")}, QDir::Files))
         EXPECT_TRUE(files.contains(QStringLiteral("./opt/vexa-excel-import/T3SQL/") + name)) << name.toStdString();
 
-    const Finished depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+    const ProgramRun depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     for (const char* library :
          {"libqt6core6", "libqt6widgets6", "libqt6sql6-sqlite", "libqt6sql6-odbc", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.out.contains(QString::fromLatin1(library))) << depends.out.toStdString();
@@ -108,11 +92,11 @@ TEST_F(DebianPackage, HoldsBothProgramsTheScriptsTheTemplateTheHelpAndTheDesktop
 TEST_F(DebianPackage, TheInstalledProgramsRunOnAProgramFolderOfTheUsersOwn)
 {
     QTemporaryDir root, home;
-    const Finished unpacked = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb, root.path()});
+    const ProgramRun unpacked = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb, root.path()});
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err.toStdString();
     const QString cli = root.filePath(QStringLiteral("usr/bin/vexa-import"));
 
-    Finished r = run(cli, {QStringLiteral("--version")}, home.path());
+    ProgramRun r = run(cli, {QStringLiteral("--version")}, home.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral(VEXA_VERSION "\n"));
     // The program itself, started without its launcher, answers as well.
@@ -209,8 +193,8 @@ TEST_F(DebianPackage, TheLauncherMendsOrRemovesLinksWhoseTargetIsGone)
                                 folder.filePath(QString::fromLatin1(item))));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("examples"))));
 
-    const Finished r = run(root.filePath(QStringLiteral("usr/bin/vexa-import")), {QStringLiteral("--version")},
-                           home.path());
+    const ProgramRun r = run(root.filePath(QStringLiteral("usr/bin/vexa-import")), {QStringLiteral("--version")},
+                             home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* item : {"Backup", "T3SQL"}) {
         const QFileInfo link(folder.filePath(QString::fromLatin1(item)));

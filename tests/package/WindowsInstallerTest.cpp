@@ -6,11 +6,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include "RunProgram.h"
 
 #include "demo/Demo.h"
 #include "import/ImportRun.h"
@@ -18,20 +19,13 @@
 
 namespace {
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 const QString kInstaller = QStringLiteral(VEXA_BUILD_DIR "/vexa-excel-import-" VEXA_VERSION "-setup.exe");
 const QString kProduct = QStringLiteral("Vexa通用财务版Excel导入工具");
 
 // A program as a user's shortcut starts it: no program folder set, the system's own folders
 // on the PATH and nothing of the build's (so a DLL or plugin the installer forgot is missed).
-Finished run(const QString& program, const QStringList& args, const QString& appData, int timeout = 300000)
+ProgramRun run(const QString& program, const QStringList& args, const QString& appData)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VEXA_IMPORT_HOME"));
     env.remove(QStringLiteral("QT_PLUGIN_PATH"));
@@ -39,18 +33,8 @@ Finished run(const QString& program, const QStringList& args, const QString& app
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!appData.isEmpty())
         env.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(appData));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Finished r;
-    if (!p.waitForFinished(timeout)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    // The installer and the uninstaller under Wine take longer than the programs.
+    return runProgram(program, args, env, {}, {}, 300000);
 }
 
 QString programFiles()
@@ -86,7 +70,7 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
     const QString appData = user.filePath(QStringLiteral("AppData"));
     ASSERT_TRUE(QDir().mkpath(appData));
 
-    const Finished setup = run(kInstaller, {QStringLiteral("/S")}, appData);
+    const ProgramRun setup = run(kInstaller, {QStringLiteral("/S")}, appData);
     ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
     for (const char* file :
          {"vexa-excel-import.exe", "vexa-import.exe", "uninstall.exe", "Qt6Core.dll", "platforms/qwindows.dll",
@@ -100,7 +84,7 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
     const QStringList installedFiles = filesUnder(installed);
 
     const QString cli = installed + QStringLiteral("/vexa-import.exe");
-    const Finished help = run(cli, {QStringLiteral("--help")}, appData);
+    const ProgramRun help = run(cli, {QStringLiteral("--help")}, appData);
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     for (const char* verb : {"demo", "import", "create-account", "ufo"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + QString::fromLatin1(verb) + QLatin1Char(' ')))
@@ -109,7 +93,7 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
 
     // The demo: its servers where it is told, its settings in the user's own folder.
     const QString demoFolder = user.filePath(QStringLiteral("演示"));
-    const Finished demo = run(cli, {QStringLiteral("demo"), demoFolder}, appData);
+    const ProgramRun demo = run(cli, {QStringLiteral("demo"), demoFolder}, appData);
     ASSERT_EQ(demo.exitCode, 0) << demo.out.toStdString() << demo.err.toStdString();
     const QString home = appData + QStringLiteral("/vexa-excel-import");
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/ConfDBIni.ini")));
@@ -126,24 +110,24 @@ TEST(WindowsInstaller, InstallsSilentlyRunsTheDemoAndEveryExampleAndUninstallsKe
         const imports::ImportKind* kind = m.hasMatch() ? imports::importKindByName(m.captured(1)) : nullptr;
         ASSERT_NE(kind, nullptr);
         const int rows = sheet::readFirstSheet(examples.filePath(workbook)).rowCount();
-        const Finished r = run(cli,
-                               {QStringLiteral("import"), kind->name,
-                                QDir::toNativeSeparators(examples.filePath(workbook)), QStringLiteral("--account"),
-                                demo::kDemoAccountSet},
-                               appData);
+        const ProgramRun r = run(cli,
+                                 {QStringLiteral("import"), kind->name,
+                                  QDir::toNativeSeparators(examples.filePath(workbook)), QStringLiteral("--account"),
+                                  demo::kDemoAccountSet},
+                                 appData);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.endsWith(QStringLiteral("成功导入：%1行;失败：0行)\n").arg(rows))) << r.out.toStdString();
     }
 
     // The window starts from there too, in its screenshot mode.
     const QString png = user.filePath(QStringLiteral("window.png"));
-    const Finished window = run(installed + QStringLiteral("/vexa-excel-import.exe"),
-                                {QStringLiteral("--screenshot"), png}, appData);
+    const ProgramRun window = run(installed + QStringLiteral("/vexa-excel-import.exe"),
+                                  {QStringLiteral("--screenshot"), png}, appData);
     EXPECT_EQ(window.exitCode, 0) << window.err.toStdString();
     EXPECT_TRUE(QFileInfo(png).size() > 0);
 
     // The uninstaller copies itself aside and returns at once; the folder goes soon after.
-    const Finished uninstall = run(installed + QStringLiteral("/uninstall.exe"), {QStringLiteral("/S")}, appData);
+    const ProgramRun uninstall = run(installed + QStringLiteral("/uninstall.exe"), {QStringLiteral("/S")}, appData);
     EXPECT_EQ(uninstall.exitCode, 0);
     QElapsedTimer waited;
     waited.start();

@@ -30,6 +30,10 @@ inline OwnMountsRun runWithOwnMounts(const QString& disk, const QString& script,
                                      const std::vector<std::pair<QString, QString>>& vars, int timeoutMs)
 {
     OwnMountsRun r;
+#ifdef Q_OS_WIN
+    r.why = QStringLiteral("Windows has no mount namespaces (unshare) to make a full disk of the test's own in");
+    return r;
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) {
         r.why = QStringLiteral("unshare is missing");
         return r;

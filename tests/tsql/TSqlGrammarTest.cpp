@@ -7,7 +7,7 @@
 //     node tests/tsql/check-tsql.js build/tsql-grammar build/tsql-statements.json
 //
 // The grammar is the npm package antlr4ts-sql, put into build/tsql-grammar by script/setup.
-// The test is skipped only when there is no node on the machine.
+// The test is skipped only when there is no node on the machine, and in the Windows build.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -44,6 +44,20 @@ QString grammarFolder()
 }
 
 QString node() { return QStandardPaths::findExecutable(QStringLiteral("node")); }
+
+// Why the check does not run here, or empty when it does.
+QString whyNotChecked()
+{
+#ifdef Q_OS_WIN
+    // The texts do not depend on the platform the tool runs on.
+    return QStringLiteral("the Windows build has no node and no T-SQL grammar: the Linux build checks the same "
+                          "texts");
+#else
+    if (node().isEmpty())
+        return QStringLiteral("node is not installed: the T-SQL texts are not checked (script/setup installs it)");
+    return {};
+#endif
+}
 
 void writeTexts(const QString& file, const QStringList& texts)
 {
@@ -174,8 +188,8 @@ QStringList recordedTexts()
 
 TEST(TSqlGrammar, EveryTextSentToSqlServerParses)
 {
-    if (node().isEmpty())
-        GTEST_SKIP() << "node is not installed: the T-SQL texts are not checked (script/setup installs it)";
+    if (const QString why = whyNotChecked(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     QStringList texts;
     QSet<QString> seen;
@@ -225,8 +239,8 @@ TEST(TSqlGrammar, EveryTextSentToSqlServerParses)
 // lacks pass, and nothing else of them is let through.
 TEST(TSqlGrammar, ABrokenStatementFailsTheCheck)
 {
-    if (node().isEmpty())
-        GTEST_SKIP() << "node is not installed: the T-SQL texts are not checked (script/setup installs it)";
+    if (const QString why = whyNotChecked(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QStringList texts = {
         QStringLiteral("select * from T_ExcelInPutTemTable where keyID=42 order by iRecordID"),
         QStringLiteral("select * from T_ExcelInPutTemTable where keyID=42 order by"),
