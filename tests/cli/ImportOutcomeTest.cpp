@@ -229,12 +229,20 @@ TEST(ImportOutcomeBesideOneKey, AnImportWhileOneKeyRunsLeavesBothWhole)
         ASSERT_TRUE(migration.waitForFinished(120000));
         ASSERT_TRUE(import.waitForFinished(120000));
         const QString out = QString::fromUtf8(import.readAllStandardOutput());
-        EXPECT_EQ(migration.exitCode(), 0)
-            << migration.readAllStandardOutput().toStdString() << migration.readAllStandardError().toStdString();
+        const QString told = QString::fromUtf8(migration.readAllStandardOutput() + migration.readAllStandardError());
+        const std::map<int, Stored> stored = storedVouchers(fx, first, count);
+        // The migration ends by reconciling the account set with T3: the import's vouchers, kept
+        // when they came after the voucher step and before that check, are a true difference
+        // the migration must tell (exit 1), never a failure of either run.
+        if (stored.empty())
+            EXPECT_EQ(migration.exitCode(), 0) << told.toStdString();
+        else
+            EXPECT_TRUE(migration.exitCode() == 0
+                        || (migration.exitCode() == 1 && told.contains(QStringLiteral("不一致"))))
+                << migration.exitCode() << told.toStdString();
         EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("导入完成(总计：3000行;成功导入：3000行;失败：0行)")));
         EXPECT_EQ(fx.scalar(others).toInt(), migrated);
-        const std::map<int, Stored> stored = storedVouchers(fx, first, count);
         EXPECT_TRUE(stored.empty() || int(stored.size()) == count) << stored.size();
         for (const auto& [v, s] : stored) {
             EXPECT_EQ(s.lines, 2) << v;
