@@ -54,6 +54,7 @@
 #include "import/accounting/ImportVoucher.h"
 #include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
+#include "import/engine/AccountSetConnection.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
 #include "sheet/WorkbookReader.h"
@@ -628,6 +629,9 @@ Result measure(const Options& o, int rows, int rounds)
         if (o.existing > 0)
             addExistingDepartments(dbFile, o.existing);
     }
+
+    // The import works on the account sets it is handed, as a front end hands them.
+    const engine::RunAccountSets runSets(connections::chosenAccountSets());
 
     const QString xlsx = QDir(home.path()).filePath(QStringLiteral("sheet.xlsx"));
     QString csv;

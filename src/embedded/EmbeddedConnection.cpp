@@ -478,15 +478,43 @@ bool EmbeddedConnection::restoreDatabaseFrom(const QString& file)
     return true;
 }
 
-QString EmbeddedConnection::contentDigest()
+// What SQLite itself counts: every commit into the file, by any connection of any program,
+// bumps the file change counter (bytes 24-27 of the header) in the rollback-journal modes
+// this server keeps its files in; the page count (bytes 28-31) stands beside it. The header
+// is read under a shared lock, so a commit under way is wholly in it or not at all, and the
+// journal of a killed writer has been played back first. Nothing of the file is read beyond
+// its first 100 bytes. A file in WAL mode (another program may have switched it) keeps its
+// commits in the log, where the counter does not show them: it is hashed whole instead.
+QString EmbeddedConnection::changeStamp()
 {
-    QFile f(m_file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    const bool ownRead = !transactionOpen();
+    if (ownRead) {
+        if (sqlite3_exec(m_handle, "BEGIN; SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            return {};
+        }
+    }
+    unsigned char header[100] = {};
+    sqlite3_file* file = nullptr;
+    const bool read = sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+                      && file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+    QString stamp;
+    if (read && header[18] != 2) {
+        auto word = [&](int at) {
+            return (quint32(header[at]) << 24) | (quint32(header[at + 1]) << 16) | (quint32(header[at + 2]) << 8)
+                   | quint32(header[at + 3]);
+        };
+        stamp = QStringLiteral("%1/%2").arg(word(24)).arg(word(28));
+    } else if (read) {
+        QFile f(m_file);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly) && hash.addData(&f))
+            stamp = QString::fromLatin1(hash.result().toHex());
+    }
+    if (ownRead)
+        sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
+    return stamp;
 }
 
 // A run's transaction: the batches inside it become savepoints (inTransaction), and the run
@@ -499,6 +527,11 @@ bool EmbeddedConnection::beginRun()
     // in memory: it is small, and a journal file of its own was rewritten over and over (more
     // than 100 MB for 100,000 lines). Nothing of it has to outlive the process.
     sqlite::run(m_handle, QStringLiteral("PRAGMA temp.journal_mode=MEMORY"));
+    // The run's staged rows stay in memory up to 256 MiB (about 400,000 voucher lines) rather
+    // than spilling into a temporary file at SQLite's 2 MiB: each spilled page was written out
+    // and read back several times (the verdicts, the read-back, the removal), more than 200 MB
+    // of system calls for 100,000 lines. Beyond the bound it spills as before.
+    sqlite::run(m_handle, QStringLiteral("PRAGMA temp.cache_size=-262144"));
     beginImmediate();
     try {
         stageWithConnection();
