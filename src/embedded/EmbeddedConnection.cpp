@@ -551,6 +551,55 @@ void EmbeddedConnection::commitRun()
     keepLeftStagedRows();
     sqlite::run(m_handle, QStringLiteral("COMMIT"));
     dropRunStaging();
+    giveBackFreePages();
+}
+
+namespace {
+
+qlonglong pragmaValue(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* q = nullptr;
+    qlonglong v = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        v = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    return v;
+}
+
+} // namespace
+
+// After a run, free pages are given back to the system when they are many (at least a tenth
+// of the file, and 1 MB): an account set kept in incremental auto-vacuum (every new one) drops
+// them at the end of the file in one short transaction. A file made before that (whose older
+// imports could leave most of it free) is rebuilt once by VACUUM, which also switches it to
+// incremental auto-vacuum, but only when at least half of it is free: then the rebuild writes
+// less than it gives back. VACUUM may renumber the rowids the staging table's marks refer to,
+// so it waits while that table keeps rows. Both are SQLite's own atomic steps (a killed
+// program leaves the file as it was before or after), and neither waits for a reader: with
+// another connection reading, SQLite refuses at once and the pages stay until a later run.
+void EmbeddedConnection::giveBackFreePages()
+{
+    const qlonglong pages = pragmaValue(m_handle, "PRAGMA main.page_count");
+    const qlonglong free = pragmaValue(m_handle, "PRAGMA main.freelist_count");
+    const qlonglong pageSize = pragmaValue(m_handle, "PRAGMA main.page_size");
+    if (pages <= 0 || free * 10 < pages || free * pageSize < 1024 * 1024)
+        return;
+    const bool incremental = pragmaValue(m_handle, "PRAGMA main.auto_vacuum") == 2;
+    if (!incremental
+        && (free * 2 < pages || pragmaValue(m_handle, "SELECT EXISTS (SELECT 1 FROM main.T_ExcelInPutTemTable)") != 0))
+        return;
+    sqlite3_busy_timeout(m_handle, 0);
+    if (incremental) {
+        if (sqlite3_exec(m_handle, "BEGIN IMMEDIATE; PRAGMA main.incremental_vacuum; COMMIT", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(m_handle, "PRAGMA main.auto_vacuum=INCREMENTAL", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(m_handle, "VACUUM main", nullptr, nullptr, nullptr) != SQLITE_OK
+            && !sqlite3_get_autocommit(m_handle))
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(m_handle, sqlite::busyTimeoutMs());
 }
 
 void EmbeddedConnection::rollbackTransaction()

@@ -78,6 +78,7 @@ private:
     void stageWithConnection();
     void keepLeftStagedRows();
     void dropRunStaging();
+    void giveBackFreePages();
 
     QString m_folder;
     QString m_database;
