@@ -13,6 +13,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/VexaError.h"
 #include "db/ServerAdmin.h"
@@ -462,9 +467,39 @@ bool EmbeddedConnection::copyDatabaseTo(const QString& file)
     if (transactionOpen())
         throw core::VexaError(QStringLiteral("数据库“%1”有未结束的事务，不能复制。").arg(m_database));
     QFile::remove(file);
+    if (copyFileUnderReadLock(file))
+        return true;
+    QFile::remove(file);
     const OtherFile copy(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     backUp(m_handle, copy.handle, QStringLiteral("复制数据库“%1”").arg(m_database));
     return true;
+}
+
+// Under a shared lock nobody can commit, and the journal of a killed writer has been played
+// back before it is granted: the file as it stands is the database whole. So it is copied as
+// bytes, by the system where it can (without reading them through this program, several
+// times faster than SQLite's page-by-page backup), and synced before it is used. False when
+// the copy cannot be made so (a system that refuses to read a range another writer has
+// locked, say); the caller then copies page by page.
+bool EmbeddedConnection::copyFileUnderReadLock(const QString& file)
+{
+    if (sqlite3_exec(m_handle, "BEGIN; SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    const bool copied = QFile::copy(m_file, file);
+    sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (!copied)
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
 }
 
 bool EmbeddedConnection::restoreDatabaseFrom(const QString& file)

@@ -79,6 +79,7 @@ private:
     void keepLeftStagedRows();
     void dropRunStaging();
     void giveBackFreePages();
+    bool copyFileUnderReadLock(const QString& file);
 
     QString m_folder;
     QString m_database;
