@@ -589,20 +589,6 @@ void EmbeddedConnection::commitRun()
     giveBackFreePages();
 }
 
-namespace {
-
-qlonglong pragmaValue(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* q = nullptr;
-    qlonglong v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-        v = sqlite3_column_int64(q, 0);
-    sqlite3_finalize(q);
-    return v;
-}
-
-} // namespace
-
 // After a run, free pages are given back to the system when they are many (at least a tenth
 // of the file, and 1 MB): an account set kept in incremental auto-vacuum (every new one) drops
 // them at the end of the file in one short transaction. A file made before that (whose older
@@ -614,14 +600,15 @@ qlonglong pragmaValue(sqlite3* db, const char* sql)
 // another connection reading, SQLite refuses at once and the pages stay until a later run.
 void EmbeddedConnection::giveBackFreePages()
 {
-    const qlonglong pages = pragmaValue(m_handle, "PRAGMA main.page_count");
-    const qlonglong free = pragmaValue(m_handle, "PRAGMA main.freelist_count");
-    const qlonglong pageSize = pragmaValue(m_handle, "PRAGMA main.page_size");
+    const qlonglong pages = sqlite::integer(m_handle, "PRAGMA main.page_count");
+    const qlonglong free = sqlite::integer(m_handle, "PRAGMA main.freelist_count");
+    const qlonglong pageSize = sqlite::integer(m_handle, "PRAGMA main.page_size");
     if (pages <= 0 || free * 10 < pages || free * pageSize < 1024 * 1024)
         return;
-    const bool incremental = pragmaValue(m_handle, "PRAGMA main.auto_vacuum") == 2;
+    const bool incremental = sqlite::integer(m_handle, "PRAGMA main.auto_vacuum") == 2;
     if (!incremental
-        && (free * 2 < pages || pragmaValue(m_handle, "SELECT EXISTS (SELECT 1 FROM main.T_ExcelInPutTemTable)") != 0))
+        && (free * 2 < pages
+            || sqlite::integer(m_handle, "SELECT EXISTS (SELECT 1 FROM main.T_ExcelInPutTemTable)") != 0))
         return;
     sqlite3_busy_timeout(m_handle, 0);
     if (incremental) {
