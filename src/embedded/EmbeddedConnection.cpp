@@ -671,7 +671,32 @@ QueryResult EmbeddedConnection::query(const QString& sql)
 {
     const sql::Rewritten r = sql::rewrite(sql, m_database);
     attachFor(r.databases);
+    if (removeRunStagingWhole(r.text))
+        return {};
     return run(r.text);
+}
+
+// A run removing its staged rows by its key, when they are all the run's staging table holds,
+// empties the table whole: SQLite then lets its pages go without visiting each row and its
+// index entries (a tenth of a second for 100,000 voucher lines). What is removed is the same.
+bool EmbeddedConnection::removeRunStagingWhole(const QString& statement)
+{
+    if (m_stagingColumns.isEmpty())
+        return false;
+    static const QRegularExpression byKey(QStringLiteral("^\\s*delete\\s+(from\\s+)?T_ExcelInPutTemTable\\s+where\\s+"
+                                                         "keyID\\s*=\\s*(\\d+)\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = byKey.match(statement);
+    if (!m.hasMatch())
+        return false;
+    const QVariant others =
+        sqlite::scalar(m_handle,
+                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.T_ExcelInPutTemTable WHERE KeyID<>?1)"),
+                       {m.captured(2).toLongLong()});
+    if (others.toLongLong() != 0)
+        return false;
+    sqlite::run(m_handle, QStringLiteral("DELETE FROM temp.T_ExcelInPutTemTable"));
+    return true;
 }
 
 void EmbeddedConnection::exec(const QString& sql) { query(sql); }
@@ -688,7 +713,27 @@ void EmbeddedConnection::queryRows(const QString& sql,
         return;
     }
     attachFor(r.databases);
-    sqlite::Statement statement(m_handle, text);
+    // "SELECT * …" read for a few of its columns asks SQLite for those only: each row's other
+    // columns (a staged row's statement texts, say) are then not decoded at all.
+    static const QRegularExpression everyColumn(QStringLiteral("^select\\s+\\*\\s+from\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString narrowed;
+    if (!only.isEmpty() && everyColumn.match(text).hasMatch()) {
+        sqlite::Statement all(m_handle, text);
+        QStringList names;
+        for (int c = 0; c < all.columnCount(); ++c)
+            names << all.columnName(c);
+        bool known = true;
+        QStringList quoted;
+        for (const QString& name : only) {
+            known = known && names.contains(name, Qt::CaseInsensitive);
+            quoted << sqliteName(name);
+        }
+        if (known)
+            narrowed = QStringLiteral("SELECT ") + quoted.join(QLatin1Char(','))
+                       + text.mid(text.indexOf(QLatin1Char('*')) + 1);
+    }
+    sqlite::Statement statement(m_handle, narrowed.isEmpty() ? text : narrowed);
     QStringList columns;
     std::vector<bool> read;
     for (int c = 0; c < statement.columnCount(); ++c) {

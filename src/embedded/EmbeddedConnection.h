@@ -80,6 +80,7 @@ private:
     void dropRunStaging();
     void giveBackFreePages();
     bool copyFileUnderReadLock(const QString& file);
+    bool removeRunStagingWhole(const QString& statement);
 
     QString m_folder;
     QString m_database;
