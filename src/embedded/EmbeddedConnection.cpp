@@ -475,30 +475,49 @@ bool EmbeddedConnection::copyDatabaseTo(const QString& file)
     return true;
 }
 
+// The main database file read whole through SQLite's own handle of it, a piece at a time;
+// false when a piece cannot be read or sink refuses one. Never through a handle of our own:
+// on POSIX systems closing any other descriptor of the file would drop every lock this
+// process holds on it, another connection's write lock included.
+bool EmbeddedConnection::readMainFile(const std::function<bool(const char*, int)>& sink)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size; at += piece.size()) {
+        const int n = int(std::min<sqlite3_int64>(piece.size(), size - at));
+        if (file->pMethods->xRead(file, piece.data(), n, at) != SQLITE_OK || !sink(piece.constData(), n))
+            return false;
+    }
+    return true;
+}
+
 // Under a shared lock nobody can commit, and the journal of a killed writer has been played
 // back before it is granted: the file as it stands is the database whole. So it is copied as
-// bytes, by the system where it can (without reading them through this program, several
-// times faster than SQLite's page-by-page backup), and synced before it is used. False when
-// the copy cannot be made so (a system that refuses to read a range another writer has
-// locked, say); the caller then copies page by page.
+// bytes (several times faster than SQLite's page-by-page backup, whose cache spills and
+// syncs) and synced before it is used. False when the copy cannot be made so; the caller then
+// copies page by page.
 bool EmbeddedConnection::copyFileUnderReadLock(const QString& file)
 {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
     if (sqlite3_exec(m_handle, "BEGIN; SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr)
         != SQLITE_OK) {
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    const bool copied = QFile::copy(m_file, file);
+    const bool copied = readMainFile([&](const char* data, int n) { return out.write(data, n) == n; });
     sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
-    if (!copied)
-        return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!copied || !out.flush())
         return false;
 #ifdef Q_OS_WIN
-    return _commit(f.handle()) == 0;
+    return _commit(out.handle()) == 0;
 #else
-    return ::fsync(f.handle()) == 0;
+    return ::fsync(out.handle()) == 0;
 #endif
 }
 
@@ -542,9 +561,11 @@ QString EmbeddedConnection::changeStamp()
         };
         stamp = QStringLiteral("%1/%2").arg(word(24)).arg(word(28));
     } else if (read) {
-        QFile f(m_file);
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (f.open(QIODevice::ReadOnly) && hash.addData(&f))
+        if (readMainFile([&](const char* data, int n) {
+                hash.addData(QByteArrayView(data, n));
+                return true;
+            }))
             stamp = QString::fromLatin1(hash.result().toHex());
     }
     if (ownRead)

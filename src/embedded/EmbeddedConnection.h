@@ -79,6 +79,7 @@ private:
     void keepLeftStagedRows();
     void dropRunStaging();
     void giveBackFreePages();
+    bool readMainFile(const std::function<bool(const char*, int)>& sink);
     bool copyFileUnderReadLock(const QString& file);
     bool removeRunStagingWhole(const QString& statement);
 
