@@ -6,11 +6,16 @@
 //
 //   bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3]
 //                [--dimensions] [--top N] [--scale | --sizes N,N,…] [--keep] [--disk [FOLDER]]
+//                [--program FILE | --no-program]
 //
 // Beside the time, what each asked of the disk: the bytes SQLite wrote (all files, of which
 // the journal's), the syncs (of files, and of folders after a delete), and the size of the
 // account-set file afterwards; the floor's the same way.
 //
+// --program FILE   the command line (vexa-import) whose import of the same sheet is measured
+//                  beside the engine's, as a process of its own: the fixed cost of a process
+//                  (connecting, the login check, the undo point) is in its time; by default
+//                  the one built beside the benchmark, when there is one
 // --disk [FOLDER]  the servers live in FOLDER (the current folder when none is named), which
 //                  must be on a real disk, not tmpfs; otherwise in the system's temporary
 //                  folder, whatever it is (the file system is printed)
@@ -28,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -36,6 +42,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -54,6 +61,7 @@
 #include "import/accounting/ImportVoucher.h"
 #include "import/basic/BasicFieldDefinitions.h"
 #include "import/basic/ImportDept.h"
+#include "import/engine/AccountSetConnection.h"
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/StagedImport.h"
 #include "sheet/WorkbookReader.h"
@@ -71,7 +79,8 @@ struct Options {
     bool scale = false;
     QList<int> sizes = {10000, 100000, 1000000};
     bool keep = false;
-    QString disk; // the folder of --disk; empty: the system's temporary folder
+    QString disk;    // the folder of --disk; empty: the system's temporary folder
+    QString program; // the command line measured beside the engine; empty: none
 };
 
 // ---- memory ---------------------------------------------------------------------------
@@ -577,7 +586,55 @@ struct Result {
     qint64 floorFileBytes = 0;   // the floor's file
     qint64 beforeFileBytes = 0;  // the account-set file before
     QString fileSystem;
+    // The same import by the command line, a process of its own: connecting, the login check,
+    // the undo point, reading the workbook and printing the verdicts included.
+    double cliImportSeconds = -1;
+    double cliKernelMB = 0;  // what the kernel wrote for it (its last round)
+    qint64 cliFileBytes = 0; // the account-set file afterwards
+    QString cliError;        // why it did not run to its end
 };
+
+// Blocks of 512 bytes the kernel wrote for the waited-for children so far.
+long childBlocksWritten()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_oublock;
+}
+
+// The import by the command line as people run it, into the account set as it was before,
+// each round on a fresh copy; the best round counts.
+void measureCommandLine(const Options& o, const connections::AccountSets& sets, const QString& home,
+                        const QString& xlsx, const QString& dbFile, const QString& beforeFile, int rounds,
+                        Result& result)
+{
+    QStringList args = {QStringLiteral("import"), o.kind, xlsx, QStringLiteral("--account"), sets.ZTName};
+    if (o.t3)
+        args << QStringLiteral("--t3") << QStringLiteral("001_2014");
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(dbFile);
+        QFile::copy(beforeFile, dbFile);
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VEXA_IMPORT_HOME"), home);
+        cli.setProcessEnvironment(env);
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        const long blocks = childBlocksWritten();
+        QElapsedTimer clock;
+        clock.start();
+        cli.start(o.program, args);
+        if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+            result.cliError = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+            if (result.cliError.isEmpty())
+                result.cliError = QStringLiteral("%1 未正常结束（%2）").arg(o.program, cli.errorString());
+            return;
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        result.cliKernelMB = (childBlocksWritten() - blocks) * 512 / 1e6;
+        result.cliFileBytes = QFileInfo(dbFile).size();
+        result.cliImportSeconds = round == 0 ? seconds : std::min(result.cliImportSeconds, seconds);
+    }
+}
 
 Result measure(const Options& o, int rows, int rounds)
 {
@@ -750,6 +807,8 @@ Result measure(const Options& o, int rows, int rounds)
     const QString floorFile = QDir(home.path()).filePath(QStringLiteral("floor.db"));
     result.floorSeconds = floorSeconds(inserts, beforeFile, floorFile, rounds, result.floorDisk);
     result.floorFileBytes = QFileInfo(floorFile).size();
+    if (!o.program.isEmpty())
+        measureCommandLine(o, sets, home.path(), xlsx, dbFile, beforeFile, rounds, result);
 
     result.stagingSeconds = stagingSeconds(stagedRows(vouchersKind, o.t3, map, grid), beforeFile,
                                            QDir(home.path()).filePath(QStringLiteral("staging.db")), rounds);
@@ -833,6 +892,14 @@ int printOne(const Options& o)
     std::printf("  staging table alone     %8.3f s   (floor+staging)/floor %5.2fx   import/(floor+staging) %5.2fx\n",
                 r.stagingSeconds, (r.floorSeconds + r.stagingSeconds) / r.floorSeconds,
                 r.importSeconds / (r.floorSeconds + r.stagingSeconds));
+    if (r.cliImportSeconds > 0)
+        std::printf("  command line (a process) %7.3f s   import/floor   %6.2fx   kernel wrote %.1f MB (%.2fx the "
+                    "floor's)   file %.1f MB (%.2fx)\n",
+                    r.cliImportSeconds, r.cliImportSeconds / r.floorSeconds, r.cliKernelMB,
+                    ratio(r.cliKernelMB * 1e6, r.floorDisk.deviceBytes), mb(std::uint64_t(r.cliFileBytes)),
+                    ratio(r.cliFileBytes, r.floorFileBytes));
+    else if (!r.cliError.isEmpty())
+        std::printf("  command line            did not finish: %s\n", qPrintable(r.cliError));
     if (r.cliSeconds > 0)
         std::printf("  sqlite3 .import csv     %8.3f s   import/.import %6.2fx\n", r.cliSeconds,
                     r.importSeconds / r.cliSeconds);
@@ -880,6 +947,10 @@ int main(int argc, char** argv)
     bench::countDiskTraffic();
     QCoreApplication app(argc, argv);
     Options o;
+    // The command line built beside the benchmark, when it is there.
+    const QString built = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../vexa-import"));
+    if (QFileInfo(built).isExecutable())
+        o.program = QFileInfo(built).canonicalFilePath();
     const QStringList args = app.arguments();
     bool bad = false;
     for (int i = 1; i < args.size(); ++i) {
@@ -910,6 +981,10 @@ int main(int argc, char** argv)
                 bad = true;
         } else if (a == QLatin1String("--keep"))
             o.keep = true;
+        else if (a == QLatin1String("--program") && hasValue)
+            o.program = args[++i];
+        else if (a == QLatin1String("--no-program"))
+            o.program.clear();
         else if (a == QLatin1String("--disk")) {
             o.disk = hasValue && !args[i + 1].startsWith(QLatin1String("--")) ? args[++i] : QDir::currentPath();
         } else
@@ -919,7 +994,8 @@ int main(int argc, char** argv)
         || o.rounds <= 0 || o.top <= 0 || o.top > 999
         || ((o.t3 || o.dimensions) && o.kind != QLatin1String("voucher"))) {
         std::fprintf(stderr, "用法: bench_import [--kind dept|voucher] [--rows N] [--existing N] [--rounds N] [--t3] "
-                             "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep] [--disk [FOLDER]]\n");
+                             "[--dimensions] [--top N(1-999)] [--scale | --sizes N,N,…] [--keep] [--disk [FOLDER]] "
+                             "[--program FILE | --no-program]\n");
         return 2;
     }
     if (!o.disk.isEmpty()) {

@@ -104,9 +104,10 @@ public:
         (void)file;
         return false;
     }
-    // A digest that changes whenever anything is written into the database; empty when the
-    // backend cannot tell.
-    virtual QString contentDigest() { return {}; }
+    // A stamp of the database that changes whenever anyone commits a write into it, whichever
+    // program or connection; the same stamp later means nothing was written since. Empty
+    // when the backend cannot tell.
+    virtual QString changeStamp() { return {}; }
 };
 
 // Backends other than SQL Server register here before the first connection opens. A backend

@@ -13,6 +13,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/VexaError.h"
 #include "db/ServerAdmin.h"
@@ -462,9 +467,58 @@ bool EmbeddedConnection::copyDatabaseTo(const QString& file)
     if (transactionOpen())
         throw core::VexaError(QStringLiteral("数据库“%1”有未结束的事务，不能复制。").arg(m_database));
     QFile::remove(file);
+    if (copyFileUnderReadLock(file))
+        return true;
+    QFile::remove(file);
     const OtherFile copy(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     backUp(m_handle, copy.handle, QStringLiteral("复制数据库“%1”").arg(m_database));
     return true;
+}
+
+// The main database file read whole through SQLite's own handle of it, a piece at a time;
+// false when a piece cannot be read or sink refuses one. Never through a handle of our own:
+// on POSIX systems closing any other descriptor of the file would drop every lock this
+// process holds on it, another connection's write lock included.
+bool EmbeddedConnection::readMainFile(const std::function<bool(const char*, int)>& sink)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size; at += piece.size()) {
+        const int n = int(std::min<sqlite3_int64>(piece.size(), size - at));
+        if (file->pMethods->xRead(file, piece.data(), n, at) != SQLITE_OK || !sink(piece.constData(), n))
+            return false;
+    }
+    return true;
+}
+
+// Under a shared lock nobody can commit, and the journal of a killed writer has been played
+// back before it is granted: the file as it stands is the database whole. So it is copied as
+// bytes (several times faster than SQLite's page-by-page backup, whose cache spills and
+// syncs) and synced before it is used. False when the copy cannot be made so; the caller then
+// copies page by page.
+bool EmbeddedConnection::copyFileUnderReadLock(const QString& file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (sqlite3_exec(m_handle, "BEGIN; SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    const bool copied = readMainFile([&](const char* data, int n) { return out.write(data, n) == n; });
+    sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (!copied || !out.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(out.handle()) == 0;
+#else
+    return ::fsync(out.handle()) == 0;
+#endif
 }
 
 bool EmbeddedConnection::restoreDatabaseFrom(const QString& file)
@@ -478,15 +532,45 @@ bool EmbeddedConnection::restoreDatabaseFrom(const QString& file)
     return true;
 }
 
-QString EmbeddedConnection::contentDigest()
+// What SQLite itself counts: every commit into the file, by any connection of any program,
+// bumps the file change counter (bytes 24-27 of the header) in the rollback-journal modes
+// this server keeps its files in; the page count (bytes 28-31) stands beside it. The header
+// is read under a shared lock, so a commit under way is wholly in it or not at all, and the
+// journal of a killed writer has been played back first. Nothing of the file is read beyond
+// its first 100 bytes. A file in WAL mode (another program may have switched it) keeps its
+// commits in the log, where the counter does not show them: it is hashed whole instead.
+QString EmbeddedConnection::changeStamp()
 {
-    QFile f(m_file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    const bool ownRead = !transactionOpen();
+    if (ownRead) {
+        if (sqlite3_exec(m_handle, "BEGIN; SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            return {};
+        }
+    }
+    unsigned char header[100] = {};
+    sqlite3_file* file = nullptr;
+    const bool read = sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+                      && file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+    QString stamp;
+    if (read && header[18] != 2) {
+        auto word = [&](int at) {
+            return (quint32(header[at]) << 24) | (quint32(header[at + 1]) << 16) | (quint32(header[at + 2]) << 8)
+                   | quint32(header[at + 3]);
+        };
+        stamp = QStringLiteral("%1/%2").arg(word(24)).arg(word(28));
+    } else if (read) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (readMainFile([&](const char* data, int n) {
+                hash.addData(QByteArrayView(data, n));
+                return true;
+            }))
+            stamp = QString::fromLatin1(hash.result().toHex());
+    }
+    if (ownRead)
+        sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
+    return stamp;
 }
 
 // A run's transaction: the batches inside it become savepoints (inTransaction), and the run
@@ -499,6 +583,11 @@ bool EmbeddedConnection::beginRun()
     // in memory: it is small, and a journal file of its own was rewritten over and over (more
     // than 100 MB for 100,000 lines). Nothing of it has to outlive the process.
     sqlite::run(m_handle, QStringLiteral("PRAGMA temp.journal_mode=MEMORY"));
+    // The run's staged rows stay in memory up to 256 MiB (about 400,000 voucher lines) rather
+    // than spilling into a temporary file at SQLite's 2 MiB: each spilled page was written out
+    // and read back several times (the verdicts, the read-back, the removal), more than 200 MB
+    // of system calls for 100,000 lines. Beyond the bound it spills as before.
+    sqlite::run(m_handle, QStringLiteral("PRAGMA temp.cache_size=-262144"));
     beginImmediate();
     try {
         stageWithConnection();
@@ -518,6 +607,42 @@ void EmbeddedConnection::commitRun()
     keepLeftStagedRows();
     sqlite::run(m_handle, QStringLiteral("COMMIT"));
     dropRunStaging();
+    giveBackFreePages();
+}
+
+// After a run, free pages are given back to the system when they are many (at least a tenth
+// of the file, and 1 MB): an account set kept in incremental auto-vacuum (every new one) drops
+// them at the end of the file in one short transaction. A file made before that (whose older
+// imports could leave most of it free) is rebuilt once by VACUUM, which also switches it to
+// incremental auto-vacuum, but only when at least half of it is free: then the rebuild writes
+// less than it gives back. VACUUM may renumber the rowids the staging table's marks refer to,
+// so it waits while that table keeps rows. Both are SQLite's own atomic steps (a killed
+// program leaves the file as it was before or after), and neither waits for a reader: with
+// another connection reading, SQLite refuses at once and the pages stay until a later run.
+void EmbeddedConnection::giveBackFreePages()
+{
+    const qlonglong pages = sqlite::integer(m_handle, "PRAGMA main.page_count");
+    const qlonglong free = sqlite::integer(m_handle, "PRAGMA main.freelist_count");
+    const qlonglong pageSize = sqlite::integer(m_handle, "PRAGMA main.page_size");
+    if (pages <= 0 || free * 10 < pages || free * pageSize < 1024 * 1024)
+        return;
+    const bool incremental = sqlite::integer(m_handle, "PRAGMA main.auto_vacuum") == 2;
+    if (!incremental
+        && (free * 2 < pages
+            || sqlite::integer(m_handle, "SELECT EXISTS (SELECT 1 FROM main.T_ExcelInPutTemTable)") != 0))
+        return;
+    sqlite3_busy_timeout(m_handle, 0);
+    if (incremental) {
+        if (sqlite3_exec(m_handle, "BEGIN IMMEDIATE; PRAGMA main.incremental_vacuum; COMMIT", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(m_handle, "PRAGMA main.auto_vacuum=INCREMENTAL", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(m_handle, "VACUUM main", nullptr, nullptr, nullptr) != SQLITE_OK
+            && !sqlite3_get_autocommit(m_handle))
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(m_handle, sqlite::busyTimeoutMs());
 }
 
 void EmbeddedConnection::rollbackTransaction()
@@ -567,7 +692,32 @@ QueryResult EmbeddedConnection::query(const QString& sql)
 {
     const sql::Rewritten r = sql::rewrite(sql, m_database);
     attachFor(r.databases);
+    if (removeRunStagingWhole(r.text))
+        return {};
     return run(r.text);
+}
+
+// A run removing its staged rows by its key, when they are all the run's staging table holds,
+// empties the table whole: SQLite then lets its pages go without visiting each row and its
+// index entries (a tenth of a second for 100,000 voucher lines). What is removed is the same.
+bool EmbeddedConnection::removeRunStagingWhole(const QString& statement)
+{
+    if (m_stagingColumns.isEmpty())
+        return false;
+    static const QRegularExpression byKey(QStringLiteral("^\\s*delete\\s+(from\\s+)?T_ExcelInPutTemTable\\s+where\\s+"
+                                                         "keyID\\s*=\\s*(\\d+)\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = byKey.match(statement);
+    if (!m.hasMatch())
+        return false;
+    const QVariant others =
+        sqlite::scalar(m_handle,
+                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.T_ExcelInPutTemTable WHERE KeyID<>?1)"),
+                       {m.captured(2).toLongLong()});
+    if (others.toLongLong() != 0)
+        return false;
+    sqlite::run(m_handle, QStringLiteral("DELETE FROM temp.T_ExcelInPutTemTable"));
+    return true;
 }
 
 void EmbeddedConnection::exec(const QString& sql) { query(sql); }
@@ -584,7 +734,27 @@ void EmbeddedConnection::queryRows(const QString& sql,
         return;
     }
     attachFor(r.databases);
-    sqlite::Statement statement(m_handle, text);
+    // "SELECT * …" read for a few of its columns asks SQLite for those only: each row's other
+    // columns (a staged row's statement texts, say) are then not decoded at all.
+    static const QRegularExpression everyColumn(QStringLiteral("^select\\s+\\*\\s+from\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString narrowed;
+    if (!only.isEmpty() && everyColumn.match(text).hasMatch()) {
+        sqlite::Statement all(m_handle, text);
+        QStringList names;
+        for (int c = 0; c < all.columnCount(); ++c)
+            names << all.columnName(c);
+        bool known = true;
+        QStringList quoted;
+        for (const QString& name : only) {
+            known = known && names.contains(name, Qt::CaseInsensitive);
+            quoted << sqliteName(name);
+        }
+        if (known)
+            narrowed = QStringLiteral("SELECT ") + quoted.join(QLatin1Char(','))
+                       + text.mid(text.indexOf(QLatin1Char('*')) + 1);
+    }
+    sqlite::Statement statement(m_handle, narrowed.isEmpty() ? text : narrowed);
     QStringList columns;
     std::vector<bool> read;
     for (int c = 0; c < statement.columnCount(); ++c) {

@@ -51,7 +51,7 @@ public:
     bool copyDatabaseTo(const QString& file) override;
     bool restoreDatabaseFrom(const QString& file) override;
     // The SHA-256 of the database file: every write transaction changes its header at least.
-    QString contentDigest() override;
+    QString changeStamp() override;
 
     QSqlDatabase& database() override { return m_db; }
     QString serverFolder() const override { return m_folder; }
@@ -78,6 +78,10 @@ private:
     void stageWithConnection();
     void keepLeftStagedRows();
     void dropRunStaging();
+    void giveBackFreePages();
+    bool readMainFile(const std::function<bool(const char*, int)>& sink);
+    bool copyFileUnderReadLock(const QString& file);
+    bool removeRunStagingWhole(const QString& statement);
 
     QString m_folder;
     QString m_database;

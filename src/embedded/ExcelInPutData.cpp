@@ -440,15 +440,7 @@ ApplyRun::ApplyRun(ProcedureContext& ctx, qlonglong key) : m_ctx(ctx), m_key(key
 // table there (a column added, a run's own staging table made or dropped) changes them.
 std::pair<qlonglong, qlonglong> schemaVersions(sqlite3* db)
 {
-    auto version = [db](const char* sql) {
-        sqlite3_stmt* q = nullptr;
-        qlonglong v = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-            v = sqlite3_column_int64(q, 0);
-        sqlite3_finalize(q);
-        return v;
-    };
-    return {version("PRAGMA main.schema_version"), version("PRAGMA temp.schema_version")};
+    return {sqlite::integer(db, "PRAGMA main.schema_version"), sqlite::integer(db, "PRAGMA temp.schema_version")};
 }
 
 SchemaCache& schemaCache(ProcedureContext& ctx)

@@ -249,6 +249,9 @@ QString Server::createDatabase(const QString& name)
     const QString path = QDir(m_folder).filePath(fileName);
     {
         Handle db(path, Handle::Mode::Create);
+        // Pages a later delete frees can be given back without rebuilding the file (set before
+        // anything is written: SQLite decides it with the first table).
+        run(db.get(), QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
         // An empty SQLite file is only written on its first change; make it a real file now.
         run(db.get(), QStringLiteral("PRAGMA user_version=1"));
     }

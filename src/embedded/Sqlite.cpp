@@ -351,6 +351,16 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values)
     return r.isEmpty() || r.columns.isEmpty() ? QVariant() : r.rows.front().front();
 }
 
+qlonglong integer(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* q = nullptr;
+    qlonglong v = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        v = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    return v;
+}
+
 sqlite3* handleOf(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();

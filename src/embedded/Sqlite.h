@@ -61,6 +61,9 @@ db::QueryResult run(sqlite3* db, const QString& sql, const QVariantList& values 
 
 // The first value of the first row, or a null value.
 QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& values = {});
+// The first value of the first row as an integer; -1 when there is none or the statement
+// fails (a PRAGMA's number, a count).
+qlonglong integer(sqlite3* db, const char* sql);
 
 // The SQLite connection under an open Qt connection of the embedded backend.
 sqlite3* handleOf(QSqlDatabase& db);

@@ -48,7 +48,7 @@ const QString kNoUndoOnServer = QStringLiteral(
 
 UndoPoint::UndoPoint(db::Connection& connection, const connections::AccountSets& sets) : m_sets(sets)
 {
-    m_before = connection.contentDigest();
+    m_before = connection.changeStamp();
     if (m_before.isEmpty())
         return;
     QDir().mkpath(core::GetApplicationPath() + kUndoFolder);
@@ -72,7 +72,7 @@ void UndoPoint::keep(db::Connection& connection, const QString& kind, const QStr
 {
     if (m_copy.isEmpty())
         return;
-    const QString after = connection.contentDigest();
+    const QString after = connection.changeStamp();
     // An import that wrote nothing leaves the last undo point as it was (it is still good).
     if (after.isEmpty() || after == m_before)
         return;
@@ -97,7 +97,7 @@ UndoPlan undoPlan(const connections::AccountSets& sets)
     if (sets.ZTName.isEmpty())
         return {false, connections::kNoAccountSetChosen};
     const std::unique_ptr<db::Connection> connection = engine::openAccountSet(sets);
-    const QString now = connection->contentDigest();
+    const QString now = connection->changeStamp();
     if (now.isEmpty())
         return {false, kNoUndoOnServer};
     const core::IniFile info(infoFile(sets));

@@ -9,8 +9,8 @@ class Connection;
 }
 
 // Taking the last import into an account set back ("撤销上次导入"). On the embedded server
-// the account set is copied (a consistent SQLite backup) before each import; the copy, with a
-// digest of the account set as the import left it, is kept beside the program under Undo/.
+// the account set is copied (a consistent SQLite backup) before each import; the copy, with the
+// account set's change stamp as the import left it, is kept beside the program under Undo/.
 // Restoring it is refused once anything else has written into the account set since: that
 // would be lost without a word. On SQL Server the tool cannot copy a database and does not
 // know the ids the server gave the new records, so it cannot take an import back there.
@@ -34,7 +34,7 @@ public:
 private:
     connections::AccountSets m_sets;
     QString m_copy;   // the copy made, empty when none could be
-    QString m_before; // the account set's digest before the import
+    QString m_before; // the account set's change stamp before the import
 };
 
 // What an undo of the Vexa account set of sets would do, or why it cannot.

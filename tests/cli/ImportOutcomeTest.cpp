@@ -455,3 +455,48 @@ TEST_F(ImportOutcome, CtrlCStopsAfterABatchAndTellsWhatIsStored)
 }
 
 } // namespace
+
+// An account set whose earlier imports left most of it free shrinks to about what it holds
+// with the next import: a file made before incremental auto-vacuum (rebuilt once, and
+// incremental from then on) as well as one made with it. What it holds stays whole.
+TEST_F(ImportOutcome, FreePagesLeftByEarlierImportsAreGivenBackByTheNext)
+{
+    const QString database = fx.vexaServer().databaseFile(EmbeddedFixture::kDatabase);
+    auto raw = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    };
+    auto pageCount = [&](const char* pragma) { return fx.scalar(QString::fromLatin1(pragma)).toLongLong(); };
+    const struct {
+        const char* what;
+        const char* autoVacuum;
+        qlonglong mode; // PRAGMA auto_vacuum afterwards: 2 incremental
+    } cases[] = {{"a file made before incremental auto-vacuum", "PRAGMA auto_vacuum=NONE; VACUUM;", 2},
+                 {"a file made with it", "PRAGMA auto_vacuum=INCREMENTAL; VACUUM;", 2}};
+    int first = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw(c.autoVacuum);
+        // What an older import left: its staged rows written into the file and removed.
+        raw("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+            "INSERT INTO T_ExcelInPutTemTable(KeyID,iRecordID,InserSQL) SELECT 999,i,printf('%.600c','x') FROM n; "
+            "DELETE FROM T_ExcelInPutTemTable WHERE KeyID=999; COMMIT;");
+        const qlonglong pages = pageCount("PRAGMA page_count"), free = pageCount("PRAGMA freelist_count");
+        ASSERT_GT(free * 10, pages * 8) << free << " of " << pages;
+        const qlonglong held = pages - free;
+
+        const ProgramRun r = runProgram(program(), importArgs(sheet(QStringLiteral("v%1.xlsx").arg(first), first, 60)),
+                                        fx.home().path());
+        ASSERT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+        EXPECT_EQ(expectReportAgrees(fx, reportOf(r.out, first), first, 60, c.what), 60);
+        EXPECT_LT(pageCount("PRAGMA freelist_count"), 16);
+        EXPECT_LE(pageCount("PRAGMA page_count"), held + held / 10 + 64);
+        EXPECT_EQ(QFileInfo(database).size(), pageCount("PRAGMA page_count") * pageCount("PRAGMA page_size"));
+        EXPECT_EQ(pageCount("PRAGMA auto_vacuum"), c.mode);
+        first += 1000;
+    }
+}

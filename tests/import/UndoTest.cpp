@@ -1,5 +1,10 @@
-// What an undo says on a server whose databases the tool cannot copy.
+// What an undo says on a server whose databases the tool cannot copy, and how it tells that
+// an account set was written since its last import.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QProcess>
 
 #include "ChosenSets.h"
 #include "EmbeddedFixture.h"
@@ -28,4 +33,42 @@ TEST(Undo, OnSqlServerItIsRefusedSayingWhatTheToolCannotTakeBack)
     EXPECT_THROW(imports::undoLastImport(chosenSets()), core::VexaError);
     EXPECT_FALSE(QDir(fx.home().file(imports::kUndoFolder)).exists()
                  && !QDir(fx.home().file(imports::kUndoFolder)).isEmpty());
+}
+
+// The stamp an undo compares: it changes with every commit into the account set, whoever
+// makes it (here the sqlite3 program), and stays as it was through reads, through a
+// transaction rolled back and from one connection to the next.
+TEST(Undo, TheChangeStampSeesEveryCommitOfAnyProgramAndNothingElse)
+{
+    EmbeddedFixture fx = EmbeddedFixture::vexa();
+    const QString file = fx.vexaServer().databaseFile(EmbeddedFixture::kDatabase);
+    const QString before = fx.vexaDb()->changeStamp();
+    ASSERT_FALSE(before.isEmpty());
+
+    auto sqlite3Program = [&](const QString& sql) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        if (!p.waitForFinished(30000))
+            return -2;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    if (sqlite3Program(QStringLiteral("SELECT count(*) FROM Department")) != 0)
+        GTEST_SKIP() << "the sqlite3 program is not installed";
+    EXPECT_EQ(fx.vexaDb()->changeStamp(), before);
+
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN; UPDATE BuildID SET ClassCurID=ClassCurID+1; ROLLBACK", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(fx.vexaDb()->changeStamp(), before);
+
+    // A commit that changes the file's size by nothing is seen all the same.
+    ASSERT_EQ(sqlite3Program(QStringLiteral("UPDATE BuildID SET ClassCurID=ClassCurID+1")), 0);
+    const QString after = fx.vexaDb()->changeStamp();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(fx.vexaDb()->changeStamp(), after);
 }

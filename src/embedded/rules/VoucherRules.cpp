@@ -431,6 +431,8 @@ VoucherLines linesOf(ApplyRun& run, qlonglong voucher)
     VoucherLines lines;
     if (q.step())
         lines = {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()};
+    // Not left open after its one row: an open statement keeps VACUUM from the connection.
+    q.reset();
     return lines;
 }
 
