@@ -205,8 +205,10 @@ TEST(ImportOutcomeBesideOneKey, AnImportWhileOneKeyRunsLeavesBothWhole)
     EmbeddedFixture fx = EmbeddedFixture::demo();
     for (const QStringList& use :
          {QStringList{QStringLiteral("use"), QStringLiteral("vexa"), demo::kDemoAccountSet},
-          QStringList{QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}})
-        ASSERT_EQ(runProgram(program(), use, fx.home().path()).exitCode, 0);
+          QStringList{QStringLiteral("use"), QStringLiteral("t3"), QStringLiteral("001_2014")}}) {
+        const ProgramRun r = runProgram(program(), use, fx.home().path());
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    }
     const QStringList onekey = {QStringLiteral("onekey"), QStringLiteral("--yes")};
     const ProgramRun alone = runProgram(program(), onekey, fx.home().path());
     ASSERT_EQ(alone.exitCode, 0) << alone.out.toStdString() << alone.err.toStdString();

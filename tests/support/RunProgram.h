@@ -56,6 +56,11 @@ inline ProgramRun runProgram(const QString& program, const QStringList& args, co
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+    // A crash keeps its code (a signal, or on Windows the exception's status) for the message.
+    if (p.exitStatus() != QProcess::NormalExit)
+        r.err += QStringLiteral("\n%1 crashed (code 0x%2)")
+                     .arg(program)
+                     .arg(QString::number(static_cast<quint32>(p.exitCode()), 16));
     return r;
 }
 
