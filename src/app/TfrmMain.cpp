@@ -30,7 +30,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/BackgroundRun.h"
 #include "app/MessageBoxPrompter.h"
+#include "app/OneKeyRelay.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
@@ -425,6 +427,10 @@ void TfrmMain::connectHandlers()
     on(m_ui.btnQHZT, &QPushButton::clicked, &TfrmMain::btnQHZTClick);
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
+    connect(m_ui.T3OneKeyPage->btnT3Cancel(), &QPushButton::clicked, this, [this] {
+        m_oneKeyCancel.cancel();
+        m_ui.T3OneKeyPage->btnT3Cancel()->setEnabled(false);
+    });
     on(m_ui.T3OneKeyPage->btnT3Reconcile(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileClick);
     on(m_ui.T3OneKeyPage->btnT3ReconcileExport(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileExportClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
@@ -675,6 +681,14 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
         return;
     }
+    if (m_oneKeyRunning) {
+        event->ignore();
+        if (!m_closeAfterRun && m_prompter->ask(kCloseDuringImport, QStringLiteral("询问"))) {
+            m_closeAfterRun = true;
+            m_oneKeyCancel.cancel();
+        }
+        return;
+    }
     if (imports::importRunning()) {
         event->ignore();
         return;
@@ -823,7 +837,6 @@ public:
         m_page.showRunning(multiYear);
         m_window.ImportLock();
         m_locked = true;
-        QCoreApplication::processEvents();
     }
     void stepLoaded(int, sheet::DataTable&) override { m_loaded(); }
     void stepRefused(int step, const std::vector<t3::RefusedRow>& rows) override
@@ -835,7 +848,6 @@ public:
     {
         m_page.stepLabel(step)->setText(label);
         m_window.refreshExcelGrid();
-        QCoreApplication::processEvents();
     }
     void runEnded() override
     {
@@ -859,7 +871,7 @@ private:
 
 void TfrmMain::btnT3ImportClick()
 {
-    if (imports::importRunning() || m_state.T3Check)
+    if (imports::importRunning() || m_state.T3Check || m_oneKeyRunning)
         return;
     app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
     WindowOneKeyObserver observer(
@@ -872,7 +884,34 @@ void TfrmMain::btnT3ImportClick()
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
     // The report of an earlier run or "核对" no longer holds once the books are written again.
     setReconcileReport(std::nullopt);
-    t3::OneKeyOutcome outcome = t3::runOneKey(options, m_state, m_excel, *m_prompter, observer);
+    // The run works on a worker with its own state and rows; the window shows them as each
+    // step's events hand them over, and takes them when the run has ended.
+    core::TMainState runState = m_state;
+    sheet::DataTable runGrid = m_excel;
+    m_oneKeyCancel.reset();
+    app::QueuedImportProgress progress(*m_ui.SheetImportPage, this, m_oneKeyCancel, &runGrid, &m_excel,
+                                       [this](int built) { m_ui.SheetImportPage->rowsBuilt(built); });
+    app::UiThreadOneKeyObserver relay(observer, this, m_state, runState, m_excel, runGrid, progress);
+    app::UiThreadPrompter prompter(*m_prompter, this);
+    t3::OneKeyOutcome outcome;
+    m_oneKeyRunning = true;
+    {
+        struct Running {
+            TfrmMain* w;
+            sheet::DataTable& grid;
+            core::TMainState& state;
+            ~Running()
+            {
+                w->m_state = std::move(state);
+                w->m_excel = std::move(grid);
+                w->m_excelModel->reload();
+                w->m_oneKeyRunning = false;
+                if (w->m_closeAfterRun)
+                    QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+            }
+        } running{this, runGrid, runState};
+        app::runInBackground([&] { outcome = t3::runOneKey(options, runState, runGrid, prompter, relay); });
+    }
     setReconcileReport(std::move(outcome.report));
     // The rows any step refused, with their reasons, take the grid after the run and are shown
     // on the page; the last step's rows, all in, stay in the grid unshown there.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Guard.h"
+#include "core/Cancel.h"
 #include "app/pages/SheetImportPage.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
@@ -307,6 +308,9 @@ private:
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;
-    // Closing was confirmed during a multi-account run: the window goes when the run has ended.
+    // Closing was confirmed during a run: the window goes when the run has ended.
     bool m_closeAfterRun = false;
+    // The one-key run is going on (on its worker), and the user's stop of it.
+    bool m_oneKeyRunning = false;
+    core::CancelToken m_oneKeyCancel;
 };

@@ -83,15 +83,22 @@ QStringList sheetNames(const QString& path)
 TEST_F(T3OneKeyRunWindow, OneKeyEndsWithEveryLabelDoneAndTheWindowUnlocked)
 {
     app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
-    // While the steps go on, the navigation and the button are locked: the run lets the
-    // window handle its events, and a timer due at once fires then.
+    // While the steps go on on their worker, the window handles its events: a timer of its own
+    // keeps firing and finds the navigation and the button locked, the note and 取消 shown.
     bool fired = false, locked = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, window.get(), [&] {
         fired = true;
-        locked = !window->ui().PageControl2->isEnabled() && !window->ui().btnT3Import->isEnabled()
-                 && page->picImport()->isVisible();
+        locked = locked
+                 || (!window->ui().PageControl2->isEnabled() && !window->ui().btnT3Import->isEnabled()
+                     && page->picImport()->isVisible() && page->btnT3Cancel()->isVisible()
+                     && page->btnT3Cancel()->isEnabled());
     });
+    sampler.start();
     window->ui().btnT3Import->click();
+    sampler.stop();
+    EXPECT_FALSE(page->btnT3Cancel()->isVisible());
 
     EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyDone});
     for (int step = 1; step <= 10; ++step)

@@ -274,7 +274,6 @@ void SheetImportPage::Account_Ready(int WParam)
     } else if (WParam == 1) {
         m_ui.ProgressBar1->setValue(qMin(m_ui.ProgressBar1->value() + 1, m_ui.ProgressBar1->maximum()));
     }
-    QCoreApplication::processEvents();
 }
 
 void SheetImportPage::Account_Import(int WParam, int LParam)
@@ -296,7 +295,6 @@ void SheetImportPage::Account_Import(int WParam, int LParam)
         if (!m_rehearsing)
             m_state.IfImport = true;
     }
-    QCoreApplication::processEvents();
 }
 
 void SheetImportPage::Timer1Timer()
