@@ -40,29 +40,29 @@ bool backgroundRunGoingOn() { return g_waiting > 0; }
 
 // ---- UiThreadPrompter ------------------------------------------------------------------------
 
-void UiThreadPrompter::onUiThread(const std::function<void()>& fn)
+void callOnUiThread(QObject* uiObject, const std::function<void()>& fn)
 {
-    if (!m_ui || QThread::currentThread() == m_ui->thread()) {
+    if (!uiObject || QThread::currentThread() == uiObject->thread()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_ui.data(), fn, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(uiObject, fn, Qt::BlockingQueuedConnection);
 }
 
 void UiThreadPrompter::info(const QString& text, const QString& title)
 {
-    onUiThread([&] { m_target.info(text, title); });
+    callOnUiThread(m_ui.data(), [&] { m_target.info(text, title); });
 }
 
 void UiThreadPrompter::error(const QString& text, const QString& title)
 {
-    onUiThread([&] { m_target.error(text, title); });
+    callOnUiThread(m_ui.data(), [&] { m_target.error(text, title); });
 }
 
 bool UiThreadPrompter::ask(const QString& text, const QString& title)
 {
     bool yes = false;
-    onUiThread([&] { yes = m_target.ask(text, title); });
+    callOnUiThread(m_ui.data(), [&] { yes = m_target.ask(text, title); });
     return yes;
 }
 

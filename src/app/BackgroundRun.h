@@ -22,6 +22,10 @@ void runInBackground(const std::function<void()>& work);
 // Whether a runInBackground is waiting for its worker on this (the UI) thread.
 bool backgroundRunGoingOn();
 
+// Runs fn on the thread of uiObject, the caller waiting until it has run (right here when
+// the caller is on that thread). What a worker needs of a widget (a file dialog) goes so.
+void callOnUiThread(QObject* uiObject, const std::function<void()>& fn);
+
 // A core::Prompter for a worker: each question or message is shown by the UI thread's
 // prompter, the worker waiting for the answer. On the UI thread itself it asks directly.
 class UiThreadPrompter : public core::Prompter {
@@ -32,7 +36,6 @@ public:
     bool ask(const QString& text, const QString& title = QStringLiteral("询问")) override;
 
 private:
-    void onUiThread(const std::function<void()>& fn);
     core::Prompter& m_target;
     QPointer<QObject> m_ui;
 };

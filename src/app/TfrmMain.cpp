@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +34,7 @@
 #include "app/BackgroundRun.h"
 #include "app/MessageBoxPrompter.h"
 #include "app/OneKeyRelay.h"
+#include "app/ImportDispatch.h"
 #include "app/models/ExcelTableModel.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
@@ -681,6 +683,12 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
         return;
     }
+    // An export cannot be stopped halfway: the window closes once it has ended.
+    if (m_exportRunning) {
+        event->ignore();
+        m_closeAfterRun = true;
+        return;
+    }
     if (m_oneKeyRunning) {
         event->ignore();
         if (!m_closeAfterRun && m_prompter->ask(kCloseDuringImport, QStringLiteral("询问"))) {
@@ -797,15 +805,37 @@ const QString& kDoneTitle = app::kApplicationTitle;
 void TfrmMain::btnOutputT3Click()
 {
     // The loader that follows would pull the rows from under a run.
-    if (imports::importRunning())
+    if (imports::importRunning() || m_exportRunning)
         return;
     const ImportPage* page = activeImportPage();
     const imports::ImportKind* kind = page ? page->kind : nullptr;
-    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, m_state, *m_prompter, [&] {
-        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
-                                 + QStringLiteral(".xls");
-        return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
-    });
+    // The query and the writing go on a worker with their own state; the file is chosen and
+    // the questions asked on the UI thread. The page, the navigation and the servers are still
+    // meanwhile.
+    core::TMainState runState = m_state;
+    app::UiThreadPrompter prompter(*m_prompter, this);
+    t3::T3ExportOutcome outcome;
+    {
+        const app::RunLock lock({m_ui.PnlZT, m_ui.PageControl2, m_ui.SheetImportPage});
+        m_exportRunning = true;
+        const QScopeGuard ended([this] { m_exportRunning = false; });
+        app::runInBackground([&] {
+            outcome = t3::exportT3Data(kind, runState, prompter, [&] {
+                QString chosen;
+                app::callOnUiThread(this, [&] {
+                    const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
+                                             + QStringLiteral(".xls");
+                    chosen = chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
+                });
+                return chosen;
+            });
+        });
+    }
+    m_state = runState;
+    if (m_closeAfterRun) {
+        close();
+        return;
+    }
     if (!outcome.written())
         return;
     m_ui.bedtLoadExcel->setText(m_state.sT3FileName);

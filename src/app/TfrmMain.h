@@ -312,5 +312,7 @@ private:
     bool m_closeAfterRun = false;
     // The one-key run is going on (on its worker), and the user's stop of it.
     bool m_oneKeyRunning = false;
+    // "导出T3数据" is going on (on its worker).
+    bool m_exportRunning = false;
     core::CancelToken m_oneKeyCancel;
 };
