@@ -893,6 +893,16 @@ void SheetImportPage::importFromPage(bool rehearse)
             // The rows as the run left them, its verdicts read back, whichever way it ended.
             if (started)
                 w->m_excel = std::move(work);
+            // A stopped run may end before its last batch tells a summary: the one shown is
+            // counted from the verdicts the run read back, after "已取消". Its rows count as
+            // imported, as those of a finished run do.
+            if (started && w->m_cancel.cancelled()) {
+                w->m_ui.lblMsgInfo->setText(
+                    core::kCancelledText + QStringLiteral("：")
+                    + (w->m_rehearsing ? imports::rehearsalSummary(w->m_excel) : imports::importSummary(w->m_excel)));
+                if (!w->m_rehearsing)
+                    w->m_state.IfImport = true;
+            }
             if (w->m_rehearsing)
                 w->m_resultsBeforeRehearsal = before;
             w->m_rehearsing = false;
@@ -900,8 +910,6 @@ void SheetImportPage::importFromPage(bool rehearse)
             // the bar must not go on creeping as if the server were still at work.
             w->m_ui.Timer1->stop();
             w->refreshExcelGrid();
-            if (started && w->m_cancel.cancelled())
-                w->m_ui.lblMsgInfo->setText(core::kCancelledText + QStringLiteral("：") + w->m_ui.lblMsgInfo->text());
             if (started)
                 Q_EMIT w->runEnded();
         }
