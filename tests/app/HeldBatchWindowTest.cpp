@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -87,6 +86,61 @@ protected:
     }
     void TearDown() override { release(); }
 
+    void loadProducts()
+    {
+        click(QStringLiteral("存货基本信息导入"));
+        load({{QStringLiteral("81"), QStringLiteral("钢材"), QString(), QStringLiteral("捆"), QStringLiteral("吨"),
+               QStringLiteral("2")},
+              {QStringLiteral("8101"), QStringLiteral("螺纹钢"), QStringLiteral("81"), QStringLiteral("吨"), QString(),
+               QString()},
+              {QStringLiteral("8102"), QStringLiteral("无上级"), QStringLiteral("89"), QStringLiteral("捆"), QString(),
+               QString()}},
+             {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("上级编码"), QStringLiteral("基本单位"),
+              QStringLiteral("辅助单位"), QStringLiteral("换算率")});
+        find<QCheckBox>(QStringLiteral("cbProduct"))->setChecked(false);
+    }
+
+    // What the window did while the run's first batch waited for the other writer.
+    struct Held {
+        QStringList during; // the buttons and the rows, as a person finds them
+        int ticks = 0;      // a timer of the window's thread, after 取消 was pressed
+        int paints = 0;     // the summary label's paint events, after 取消 was pressed
+    };
+    // Presses the button with the account set held, presses 取消 while the first batch waits,
+    // lets the batch go on and returns once the run has ended.
+    Held pressAndCancelWhileHeld(QPushButton* button)
+    {
+        hold();
+        Held held;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        auto* painted = new PaintCounter(window->ui().lblMsgInfo);
+        QPushButton* cancel = find<QPushButton>(QStringLiteral("btnCancelRun"));
+        EXPECT_FALSE(cancel->isVisible()) << "取消 shows only during a run";
+        QTimer::singleShot(400, window.get(), [&] {
+            held.during << (cancel->isVisible() && cancel->isEnabled() ? "cancel offered" : "no cancel")
+                        << (window->ui().btnGOAccount->isEnabled() ? "import on" : "import off")
+                        << (window->ui().btnRehearse->isEnabled() ? "rehearse on" : "rehearse off")
+                        << (window->ui().grdExcel->isEnabled() ? "rows editable" : "rows locked")
+                        << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off");
+            const int ticksAtClick = ticks, paintsAtClick = painted->paints;
+            window->ui().lblMsgInfo->update();
+            cancel->click();
+            QTimer::singleShot(300, window.get(), [&, ticksAtClick, paintsAtClick] {
+                held.ticks = ticks - ticksAtClick;
+                held.paints = painted->paints - paintsAtClick;
+                release();
+            });
+        });
+        ticker.start();
+        button->click();
+        ticker.stop();
+        delete painted;
+        return held;
+    }
+
     QString workbook;
     std::unique_ptr<embedded::sqlite::Handle> other;
 };
@@ -95,56 +149,16 @@ protected:
 // other writer; 取消 is pressed meanwhile.
 TEST_F(HeldBatchWindowTest, TheWindowRepaintsWhileABatchWaitsAndCancelKeepsWhatWasStored)
 {
-    click(QStringLiteral("存货基本信息导入"));
-    load({{QStringLiteral("81"), QStringLiteral("钢材"), QString(), QStringLiteral("捆"), QStringLiteral("吨"),
-           QStringLiteral("2")},
-          {QStringLiteral("8101"), QStringLiteral("螺纹钢"), QStringLiteral("81"), QStringLiteral("吨"), QString(),
-           QString()},
-          {QStringLiteral("8102"), QStringLiteral("无上级"), QStringLiteral("89"), QStringLiteral("捆"), QString(),
-           QString()}},
-         {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("上级编码"), QStringLiteral("基本单位"),
-          QStringLiteral("辅助单位"), QStringLiteral("换算率")});
-    find<QCheckBox>(QStringLiteral("cbProduct"))->setChecked(false);
+    loadProducts();
     const int unitsBefore = count(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit"));
-    hold();
+    const Held held = pressAndCancelWhileHeld(window->ui().btnGOAccount);
 
-    // A timer of the window's own thread and the summary label's paint events, counted while
-    // the batch waits.
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    auto* painted = new PaintCounter(window->ui().lblMsgInfo);
-    QPushButton* cancel = find<QPushButton>(QStringLiteral("btnCancelRun"));
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_FALSE(cancel->isVisible()) << "取消 shows only during a run";
-
-    QStringList during;
-    int ticksHeld = 0, paintsHeld = 0;
-    QTimer::singleShot(400, window.get(), [&] {
-        // The run is at its first batch, which waits for the lock.
-        during << (cancel->isVisible() && cancel->isEnabled() ? "cancel offered" : "no cancel")
-               << (window->ui().btnGOAccount->isEnabled() ? "import on" : "import off")
-               << (window->ui().grdExcel->isEnabled() ? "rows editable" : "rows locked")
-               << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off");
-        const int ticksAtClick = ticks, paintsAtClick = painted->paints;
-        window->ui().lblMsgInfo->update();
-        cancel->click();
-        QTimer::singleShot(300, window.get(), [&, ticksAtClick, paintsAtClick] {
-            ticksHeld = ticks - ticksAtClick;
-            paintsHeld = painted->paints - paintsAtClick;
-            release();
-        });
-    });
-    ticker.start();
-    window->ui().btnGOAccount->click();
-    ticker.stop();
-
-    EXPECT_EQ(during, (QStringList{"cancel offered", "import off", "rows locked", "navigation off"}));
-    EXPECT_GT(ticksHeld, 0) << "the window's timers ran while the batch waited";
-    EXPECT_GT(paintsHeld, 0) << "the window repainted while the batch waited";
+    EXPECT_EQ(held.during,
+              (QStringList{"cancel offered", "import off", "rehearse off", "rows locked", "navigation off"}));
+    EXPECT_GT(held.ticks, 0) << "the window's timers ran while the batch waited";
+    EXPECT_GT(held.paints, 0) << "the window repainted while the batch waited";
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("btnCancelRun"))->isVisible());
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
 
@@ -170,6 +184,23 @@ TEST_F(HeldBatchWindowTest, TheWindowRepaintsWhileABatchWaitsAndCancelKeepsWhatW
     EXPECT_EQ(m.captured(1).toInt(), 3);
     EXPECT_EQ(m.captured(2).toInt(), stored);
     EXPECT_EQ(m.captured(3).toInt(), 3 - stored);
+}
+
+// A rehearsal stopped the same way undoes what it stored, as a finished one does.
+TEST_F(HeldBatchWindowTest, ACancelledRehearsalLeavesTheAccountSetAsItWas)
+{
+    loadProducts();
+    const int unitsBefore = count(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit"));
+    const Held held = pressAndCancelWhileHeld(window->ui().btnRehearse);
+
+    EXPECT_EQ(held.during,
+              (QStringList{"cancel offered", "import off", "rehearse off", "rows locked", "navigation off"}));
+    EXPECT_GT(held.ticks, 0);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(summary().startsWith(QStringLiteral("已取消：试导入：未保存任何数据"))) << summary().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ProductUnit")), unitsBefore);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Product WHERE u_Code LIKE '81%'")), 0);
+    EXPECT_FALSE(window->state().IfImport) << "the rows are still to be imported";
 }
 
 // Closing during a run that waits: asked, the run stops after its batch and the window closes
