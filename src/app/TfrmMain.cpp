@@ -2,17 +2,13 @@
 #include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -32,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "app/BackgroundRun.h"
+#include "app/DesktopChoices.h"
 #include "app/MessageBoxPrompter.h"
 #include "app/OneKeyRelay.h"
 #include "app/ImportDispatch.h"
@@ -108,37 +105,9 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
         m_prompter = m_ownPrompter.get();
     }
     chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
-        QFileDialog dlg(this, title, QFileInfo(proposed).absolutePath(), filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        // A workbook's save asks about an existing file itself, in the product's words; the
-        // dialog asking first would make the person answer twice.
-        if (filter.contains(QLatin1String("*.xls")))
-            dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        // A name typed without extension gets the one of the type shown in the dialog.
-        const auto suffixOf = [](const QString& f) {
-            const qsizetype dot = f.indexOf(QLatin1String("*."));
-            return dot < 0 ? QString() : f.mid(dot + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
-        };
-        dlg.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
-        connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
-        dlg.selectFile(QFileInfo(proposed).fileName());
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
-                   ? dlg.selectedFiles().constFirst()
-                   : QString();
+        return app::chooseSaveFileInDialog(this, title, proposed, filter);
     };
-    openUrl = [](const QUrl& url) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-        // Without any of the programs Qt hands a file to, Qt only prints an English line on
-        // the error output; the caller tells the person instead.
-        static const char* const launchers[] = {"xdg-open", "gio", "gnome-open", "kde-open5", "kde-open", "kfmclient"};
-        if (std::none_of(std::begin(launchers), std::end(launchers), [](const char* name) {
-                return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-            }))
-            return false;
-#endif
-        return QDesktopServices::openUrl(url);
-    };
+    openUrl = &app::openWithDesktop;
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
@@ -357,30 +326,7 @@ QFrame* TfrmMain::buildGeneralImportPage()
     host.lockedDuringRun = [this] { return QList<QWidget*>{m_ui.PageControl2, m_ui.PnlZT}; };
     auto* page = new app::SheetImportPage(*m_prompter, m_state, m_excel, *m_excelModel, std::move(host));
     m_ui.SheetImportPage = page;
-    const app::SheetImportPage::Controls& c = page->ui();
-    m_ui.gpnlMainLayout = c.gpnlMainLayout;
-    m_ui.Panel1 = c.Panel1;
-    m_ui.bedtLoadExcel = c.bedtLoadExcel;
-    m_ui.bedtLoadExcelButton = c.bedtLoadExcelButton;
-    m_ui.cbSheet = c.cbSheet;
-    m_ui.edtHeaderRow = c.edtHeaderRow;
-    m_ui.PageControl1 = c.PageControl1;
-    m_ui.accountSettingsArea = c.accountSettingsArea;
-    m_ui.AccountSettings = c.AccountSettings;
-    m_ui.InitResetPage = c.InitResetPage;
-    m_ui.cxGrid2 = c.cxGrid2;
-    m_ui.grdExcel = c.grdExcel;
-    m_ui.gpnlBottom = c.gpnlBottom;
-    m_ui.ProgressBar1 = c.ProgressBar1;
-    m_ui.lblMsgInfo = c.lblMsgInfo;
-    m_ui.btnOutputFailed = c.btnOutputFailed;
-    m_ui.btnTemplate = c.btnTemplate;
-    m_ui.btnRehearse = c.btnRehearse;
-    m_ui.btnImportHistory = c.btnImportHistory;
-    m_ui.btnUndoImport = c.btnUndoImport;
-    m_ui.btnGOAccount = c.btnGOAccount;
-    m_ui.btnCancelRun = c.btnCancelRun;
-    m_ui.Timer1 = c.Timer1;
+    static_cast<app::SheetImportPage::Controls&>(m_ui) = page->ui();
     connect(page, &app::SheetImportPage::excelTableReset, this, &TfrmMain::excelTableReset);
     connect(page, &app::SheetImportPage::fieldMapReset, this, &TfrmMain::fieldMapReset);
     return page;

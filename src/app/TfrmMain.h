@@ -75,8 +75,9 @@ public:
 
     using ImportPage = app::KindPage;
 
-    // The named controls, each carrying its name as object name too.
-    struct Controls {
+    // The named controls, each carrying its name as object name too; those of the general
+    // import page are its own (app::SheetImportPage::Controls).
+    struct Controls : app::SheetImportPage::Controls {
         // top strip
         QFrame* PnlZT = nullptr;
         QPushButton* btnQHZT = nullptr;
@@ -94,32 +95,9 @@ public:
         QWidget* tsPublic = nullptr;
         NavButtonGroup* ButtonGroup1 = nullptr;
         NavButtonGroup* ButtonGroup2 = nullptr;
-        // general-import page
+        // general-import page: gpnlMain, with its controls as the base holds them
         QFrame* gpnlMain = nullptr;
-        app::SheetImportPage* SheetImportPage = nullptr; // gpnlMain
-        QGridLayout* gpnlMainLayout = nullptr;
-        QFrame* Panel1 = nullptr;
-        QLineEdit* bedtLoadExcel = nullptr;
-        QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
-        QComboBox* cbSheet = nullptr;           // the workbook's sheets, the first by default
-        QSpinBox* edtHeaderRow = nullptr;       // the sheet row of the column names
-        QTabWidget* PageControl1 = nullptr;
-        QWidget* accountSettingsArea = nullptr;          // tshAccount: the rows above its map grid
-        app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
-        app::InitResetPage* InitResetPage = nullptr;     // the content of tshInitReset
-        QFrame* cxGrid2 = nullptr;
-        QTableView* grdExcel = nullptr;
-        QFrame* gpnlBottom = nullptr;
-        QProgressBar* ProgressBar1 = nullptr;
-        QLabel* lblMsgInfo = nullptr;
-        QPushButton* btnOutputFailed = nullptr;  // 导出失败行
-        QPushButton* btnTemplate = nullptr;      // 下载模板
-        QPushButton* btnRehearse = nullptr;      // 试导入
-        QPushButton* btnImportHistory = nullptr; // 导入记录
-        QPushButton* btnUndoImport = nullptr;    // 撤销上次导入
-        QPushButton* btnGOAccount = nullptr;
-        QPushButton* btnCancelRun = nullptr; // 取消, while an import runs
-        QTimer* Timer1 = nullptr;
+        app::SheetImportPage* SheetImportPage = nullptr;
         // T3 pages
         app::T3VerificationPage* T3VerificationPage = nullptr; // pT3Verification
         app::T3OneKeyPage* T3OneKeyPage = nullptr;             // pT3Import
