@@ -244,7 +244,8 @@ Staging stagedRows(bool vouchersKind, bool t3, const engine::FieldMapTable& map,
         }
     } else {
         NoProgress progress;
-        engine::StagedImport run(map, grid, false, progress);
+        // Only the rows are built here: no batch goes to an account set.
+        engine::StagedImport run(connections::AccountSets{}, map, grid, false, progress);
         run.nextKey = [] { return key; };
         const engine::StagedRows staged = run.build(basic::deptPass());
         for (qsizetype i = 0; i < staged.size(); ++i)
@@ -591,21 +592,22 @@ Result measure(const Options& o, int rows, int rounds)
     const QString password = QStringLiteral("bench");
 
     // The server and a prepared account set, chosen as the window would choose it.
+    connections::AccountSets sets;
     QString dbFile;
     if (vouchersKind) {
         demo::DemoOptions demoOptions;
         demoOptions.password = password;
         const demo::DemoServers servers = demo::buildDemo(QDir(home.path()).filePath(QStringLiteral("demo")),
                                                           demoOptions);
-        connections::varDBName = demo::kDemoDatabase;
-        connections::varZTName = demo::kDemoAccountSet;
-        dbFile = embedded::Server(servers.vexaFolder).databaseFile(connections::varDBName);
-        connections::varDBT3Name.clear();
+        sets.DBName = demo::kDemoDatabase;
+        sets.ZTName = demo::kDemoAccountSet;
+        dbFile = embedded::Server(servers.vexaFolder).databaseFile(sets.DBName);
+        sets.DBT3Name.clear();
         if (o.t3) {
-            connections::varDBT3Name = embedded::t3DatabaseName(QStringLiteral("001"), 2014);
-            connections::varZTT3Name = QStringLiteral("001_2014华泰贸易");
-            connections::varZTT3Code = QStringLiteral("001");
-            connections::varZTT3iYear = QStringLiteral("2014");
+            sets.DBT3Name = embedded::t3DatabaseName(QStringLiteral("001"), 2014);
+            sets.ZTT3Name = QStringLiteral("001_2014华泰贸易");
+            sets.ZTT3Code = QStringLiteral("001");
+            sets.ZTT3iYear = QStringLiteral("2014");
         }
         if (o.dimensions)
             addDimensions(dbFile);
@@ -621,10 +623,10 @@ Result measure(const Options& o, int rows, int rounds)
                                 QStringLiteral("sa"));
         connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
                                 connections::EncryptPWD(connections::toAnsi(password)));
-        connections::varDBName = QStringLiteral("VexaBench");
-        connections::varZTName = QStringLiteral("性能测试");
-        connections::varDBT3Name.clear();
-        dbFile = server.databaseFile(connections::varDBName);
+        sets.DBName = QStringLiteral("VexaBench");
+        sets.ZTName = QStringLiteral("性能测试");
+        sets.DBT3Name.clear();
+        dbFile = server.databaseFile(sets.DBName);
         if (o.existing > 0)
             addExistingDepartments(dbFile, o.existing);
     }
@@ -701,9 +703,9 @@ Result measure(const Options& o, int rows, int rounds)
         const bench::DiskCounts start = bench::diskCounts();
         clock.restart();
         if (vouchersKind)
-            accounting::importVouchers(map, grid, false, progress);
+            accounting::importVouchers(sets, map, grid, false, progress);
         else
-            basic::ImportDept(map, grid, false, progress);
+            basic::ImportDept(sets, map, grid, false, progress);
         const double seconds = clock.nsecsElapsed() / 1e9;
         result.disk = bench::diskCounts() - start;
         result.fileBytes = QFileInfo(dbFile).size();

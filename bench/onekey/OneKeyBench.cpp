@@ -51,8 +51,8 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-// A fresh demo in its own program folder, 演示账套 chosen and 001_2014 linked.
-void prepare(const QString& home, const QString& scripts, int size)
+// A fresh demo in its own program folder; returns 演示账套 chosen and 001_2014 linked.
+connections::AccountSets prepare(const QString& home, const QString& scripts, int size)
 {
     qputenv("VEXA_IMPORT_HOME", home.toUtf8());
     if (!copyTree(scripts, QDir(home).filePath(QStringLiteral("T3SQL"))))
@@ -60,12 +60,14 @@ void prepare(const QString& home, const QString& scripts, int size)
     demo::DemoOptions options;
     options.size = size;
     demo::buildDemo(QDir(home).filePath(QStringLiteral("demo")), options);
-    connections::varDBName = demo::kDemoDatabase;
-    connections::varZTName = demo::kDemoAccountSet;
-    connections::varDBT3Name = QStringLiteral("UFDATA_001_2014");
-    connections::varZTT3Name = QStringLiteral("001_2014");
-    connections::varZTT3Code = QStringLiteral("001");
-    connections::varZTT3iYear = QStringLiteral("2014");
+    connections::AccountSets sets;
+    sets.DBName = demo::kDemoDatabase;
+    sets.ZTName = demo::kDemoAccountSet;
+    sets.DBT3Name = QStringLiteral("UFDATA_001_2014");
+    sets.ZTT3Name = QStringLiteral("001_2014");
+    sets.ZTT3Code = QStringLiteral("001");
+    sets.ZTT3iYear = QStringLiteral("2014");
+    return sets;
 }
 
 class TimingObserver : public t3::OneKeyObserver {
@@ -111,16 +113,16 @@ int main(int argc, char** argv)
 
         // The one-key run.
         const QString runHome = work.filePath(QStringLiteral("onekey"));
-        prepare(runHome, scripts, size);
+        const connections::AccountSets sets = prepare(runHome, scripts, size);
         core::StdoutPrompter prompter(true);
         core::TMainState state;
         state.T3Check = true;
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(sets, state, prompter);
         state.T3Check = false;
         sheet::DataTable grid;
         TimingObserver observer;
         observer.clock.start();
-        const t3::OneKeyOutcome outcome = t3::runOneKey({false}, state, grid, prompter, observer);
+        const t3::OneKeyOutcome outcome = t3::runOneKey(sets, {false}, state, grid, prompter, observer);
         const qint64 total = observer.clock.elapsed();
         const int lines = grid.rowCount();
         print(QStringLiteral("一键导入（--size %1）：").arg(size));
@@ -132,7 +134,7 @@ int main(int argc, char** argv)
             migrationSeconds += ms / 1000.0;
         QElapsedTimer again;
         again.start();
-        const t3::ReconcileReport report = t3::reconcileChosen();
+        const t3::ReconcileReport report = t3::reconcileChosen(sets);
         const double reconcileSeconds = again.elapsed() / 1000.0;
         print(QStringLiteral("  迁移 %1 s；运行末的核对 %2 s（%3）")
                   .arg(migrationSeconds, 0, 'f', 2)
@@ -155,15 +157,15 @@ int main(int argc, char** argv)
         const QString book = work.filePath(QStringLiteral("凭证.xlsx"));
         {
             core::TMainState s;
-            sheet::writeTable(t3::T3OneKeyData(10, s, prompter), book, sheet::WorkbookType::Xlsx);
+            sheet::writeTable(t3::T3OneKeyData(sets, 10, s, prompter), book, sheet::WorkbookType::Xlsx);
         }
-        prepare(sheetHome, scripts, 1);
+        connections::AccountSets sheetSets = prepare(sheetHome, scripts, 1);
         // The sheet's accounts, currencies and dimensions come from the one-key run's account
         // set, so the sheet meets the same chart.
         QFile::remove(QDir(sheetHome).filePath(QStringLiteral("demo/VexaDemo.db")));
         QFile::copy(QDir(runHome).filePath(QStringLiteral("demo/VexaDemo.db")),
                     QDir(sheetHome).filePath(QStringLiteral("demo/VexaDemo.db")));
-        connections::varDBT3Name.clear(); // a plain sheet: no T3 link
+        sheetSets.clearT3(); // a plain sheet: no T3 link
         QElapsedTimer clock;
         clock.start();
         sheet::DataTable rows = sheet::readFirstSheet(book);
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
         kind.fill(map);
         engine::loadMapGridData(map, rows);
         imports::ImportRequest request;
+        request.sets = sheetSets;
         request.kind = &kind;
         request.map = &map;
         request.grid = &rows;

@@ -32,11 +32,12 @@ void UiThreadOneKeyObserver::labelsReset()
     onUi([&] { m_ui.labelsReset(); });
 }
 
-void UiThreadOneKeyObserver::readAccountSets(core::TMainState& state, core::Prompter& prompter)
+void UiThreadOneKeyObserver::readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
+                                             core::Prompter& prompter)
 {
     // The run hands its own state; the window reads into its state, which goes back to the run.
     (void)state;
-    onUi([&] { m_ui.readAccountSets(m_uiState, prompter); });
+    onUi([&] { m_ui.readAccountSets(sets, m_uiState, prompter); });
 }
 
 void UiThreadOneKeyObserver::stepsStarted(bool multiYear, const QString& note)

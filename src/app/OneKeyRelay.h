@@ -20,7 +20,8 @@ public:
                            core::TMainState& runState, sheet::DataTable& uiGrid, const sheet::DataTable& runGrid,
                            core::ImportProgress& progress);
     void labelsReset() override;
-    void readAccountSets(core::TMainState& state, core::Prompter& prompter) override;
+    void readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
+                         core::Prompter& prompter) override;
     void stepsStarted(bool multiYear, const QString& note) override;
     void stepLoaded(int step, sheet::DataTable& grid) override;
     void stepEnded(int step, const QString& label, bool done) override;

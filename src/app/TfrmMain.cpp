@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/ChosenAccountSets.h"
 #include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
@@ -111,7 +112,9 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
-    runT3Checks = [this](const QStringList& kinds) { return t3::runT3Checks(kinds, *m_prompter); };
+    runT3Checks = [this](const QStringList& kinds) {
+        return t3::runT3Checks(app::chosenAccountSets(), kinds, *m_prompter);
+    };
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
@@ -465,7 +468,7 @@ void TfrmMain::prepareMoreZTPage()
 
 void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 {
-    if (connections::varZTName.isEmpty()) {
+    if (app::chosenAccountSets().ZTName.isEmpty()) {
         m_prompter->info(kNoAccountSet);
         return;
     }
@@ -476,7 +479,7 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 
     if (isT3TabActive()) {
         const QString caption = m_ui.ButtonGroup1->caption(Index);
-        const bool t3Linked = !connections::varZTT3Name.trimmed().isEmpty();
+        const bool t3Linked = !app::chosenAccountSets().ZTT3Name.trimmed().isEmpty();
         if (caption == kVerificationCaption) {
             if (t3Linked) {
                 visibleShow(1);
@@ -733,7 +736,7 @@ void TfrmMain::btnT3VerificationClick() { m_ui.T3VerificationPage->btnT3Verifica
 
 void TfrmMain::IniT3ZTInfo()
 {
-    const t3::TT3ZTInfo info = t3::IniT3ZTInfo(m_state, *m_prompter);
+    const t3::TT3ZTInfo info = t3::IniT3ZTInfo(app::chosenAccountSets(), m_state, *m_prompter);
     app::showT3ZTInfo(info, m_state.T3oneKey, *m_ui.T3ImportFields, *m_ui.AccountSettings);
 }
 
@@ -761,23 +764,34 @@ void TfrmMain::btnOutputT3Click()
     core::TMainState runState = m_state;
     app::UiThreadPrompter prompter(*m_prompter, this);
     t3::T3ExportOutcome outcome;
+    core::CancelToken cancel;
     {
-        const app::RunLock lock({m_ui.PnlZT, m_ui.PageControl2, m_ui.SheetImportPage});
+        const app::RunLock lock(
+            QList<QWidget*>{m_ui.PnlZT, m_ui.PageControl2} + m_ui.SheetImportPage->widgetsLockedDuringRun());
         m_exportRunning = true;
-        const QScopeGuard ended([this] { m_exportRunning = false; });
+        m_ui.SheetImportPage->offerCancel(&cancel);
+        const QScopeGuard ended([this] {
+            m_ui.SheetImportPage->offerCancel(nullptr);
+            m_exportRunning = false;
+        });
         app::runInBackground([&] {
-            outcome = t3::exportT3Data(kind, runState, prompter, [&] {
-                QString chosen;
-                app::callOnUiThread(this, [&] {
-                    const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
-                                             + QStringLiteral(".xls");
-                    chosen = chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
-                });
-                return chosen;
-            });
+            outcome = t3::exportT3Data(
+                app::chosenAccountSets(), kind, runState, prompter,
+                [&] {
+                    QString chosen;
+                    app::callOnUiThread(this, [&] {
+                        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
+                                                 + QStringLiteral(".xls");
+                        chosen = chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
+                    });
+                    return chosen;
+                },
+                &cancel);
         });
     }
     m_state = runState;
+    if (outcome.end == t3::T3ExportEnd::Stopped)
+        m_prompter->info(core::kCancelledText);
     if (m_closeAfterRun) {
         close();
         return;
@@ -807,7 +821,7 @@ public:
     {
     }
     void labelsReset() override { m_page.resetStepLabels(); }
-    void readAccountSets(core::TMainState&, core::Prompter&) override { m_read(); }
+    void readAccountSets(const connections::AccountSets&, core::TMainState&, core::Prompter&) override { m_read(); }
     void stepsStarted(bool multiYear, const QString&) override
     {
         m_page.showRunning(multiYear);
@@ -860,8 +874,10 @@ void TfrmMain::btnT3ImportClick()
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
     // The report of an earlier run or "核对" no longer holds once the books are written again.
     setReconcileReport(std::nullopt);
-    // The run works on a worker with its own state and rows; the window shows them as each
+    // The run works on the account sets chosen when it starts, on a worker with its own
+    // state and rows; the window shows them as each
     // step's events hand them over, and takes them when the run has ended.
+    const connections::AccountSets sets = app::chosenAccountSets();
     core::TMainState runState = m_state;
     sheet::DataTable runGrid = m_excel;
     m_oneKeyCancel.reset();
@@ -886,7 +902,7 @@ void TfrmMain::btnT3ImportClick()
                     QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             }
         } running{this, runGrid, runState};
-        app::runInBackground([&] { outcome = t3::runOneKey(options, runState, runGrid, prompter, relay); });
+        app::runInBackground([&] { outcome = t3::runOneKey(sets, options, runState, runGrid, prompter, relay); });
     }
     setReconcileReport(std::move(outcome.report));
     // The rows any step refused, with their reasons, take the grid after the run and are shown
@@ -908,7 +924,7 @@ void TfrmMain::btnT3ReconcileClick()
         return;
     t3::ReconcileReport report;
     try {
-        report = t3::reconcileChosen();
+        report = t3::reconcileChosen(app::chosenAccountSets());
     } catch (const core::VexaError& e) {
         m_prompter->error(e.message());
         return;
@@ -960,9 +976,7 @@ void TfrmMain::showOneKeyRows(const QString& caption)
 
 void TfrmMain::btnCreateT3Click()
 {
-    connections::AccountSets sets = connections::chosenAccountSets();
-    t3::clearT3Link(sets, m_state);
-    connections::setChosenAccountSets(sets);
+    t3::clearT3Link(app::chosenAccountSets(), m_state);
     m_ui.lblT3->setText(QStringLiteral("T3账套名："));
     m_ui.AccountSettings->edtT3AccountKind()->clear();
     m_ui.AccountSettings->edtT3CodeRules()->clear();

@@ -15,34 +15,35 @@ const QString kSection = QStringLiteral("Chosen");
 
 struct Key {
     const char* name;
-    QString* global;
+    QString connections::AccountSets::*field;
 };
 
-std::vector<Key> keys()
-{
-    using namespace connections;
-    return {{"DBName", &varDBName},     {"ZTName", &varZTName},     {"DBT3Name", &varDBT3Name},
-            {"ZTT3Name", &varZTT3Name}, {"ZTT3Code", &varZTT3Code}, {"ZTT3iYear", &varZTT3iYear}};
-}
+const Key kKeys[] = {
+    {"DBName", &connections::AccountSets::DBName},     {"ZTName", &connections::AccountSets::ZTName},
+    {"DBT3Name", &connections::AccountSets::DBT3Name}, {"ZTT3Name", &connections::AccountSets::ZTT3Name},
+    {"ZTT3Code", &connections::AccountSets::ZTT3Code}, {"ZTT3iYear", &connections::AccountSets::ZTT3iYear},
+};
 } // namespace
 
 QString chosenAccountSetsFile() { return core::GetApplicationPath() + QStringLiteral("vexa-import.ini"); }
 
-void saveChosenAccountSets()
+void saveChosenAccountSets(const connections::AccountSets& sets)
 {
     core::IniFile ini(chosenAccountSetsFile());
-    for (const Key& k : keys())
-        ini.writeString(kSection, QString::fromLatin1(k.name), *k.global);
+    for (const Key& k : kKeys)
+        ini.writeString(kSection, QString::fromLatin1(k.name), sets.*k.field);
     if (!ini.save(true))
         throw core::VexaError(
             QStringLiteral("无法写入文件[%1]（%2），账套选择未保存。").arg(chosenAccountSetsFile(), ini.lastError()));
 }
 
-void restoreChosenAccountSets()
+connections::AccountSets restoreChosenAccountSets()
 {
     const core::IniFile ini(chosenAccountSetsFile());
-    for (const Key& k : keys())
-        *k.global = ini.readString(kSection, QString::fromLatin1(k.name));
+    connections::AccountSets sets;
+    for (const Key& k : kKeys)
+        sets.*k.field = ini.readString(kSection, QString::fromLatin1(k.name));
+    return sets;
 }
 
 std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
@@ -65,7 +66,7 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
     }
 }
 
-connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name)
+connections::TZTEntry useAccountSet(connections::AccountSets& sets, connections::ZTServer server, const QString& name)
 {
     using namespace connections;
     const std::vector<TZTEntry> list = listAccountSets(server);
@@ -85,7 +86,7 @@ connections::TZTEntry useAccountSet(connections::ZTServer server, const QString&
     const TZTEntry entry = *found;
     if (vexa && vexaVersionCoding(entry.DBName) < kLowestVersionCoding)
         throw core::VexaError(kVersionTooLow, QStringLiteral("提示"));
-    chooseZTEntry(server, list, entry.ZTName);
+    sets = chooseZTEntry(sets, server, list, entry.ZTName);
     return entry;
 }
 
@@ -99,26 +100,26 @@ std::vector<Option> accountSetOptions()
 
 connections::AccountSets chooseAccountSets(const Args& args)
 {
-    restoreChosenAccountSets();
+    connections::AccountSets sets = restoreChosenAccountSets();
     const QString vexa = option(args, QStringLiteral("--account"));
     if (!vexa.isEmpty())
-        useAccountSet(connections::ZTServer::Vexa, vexa);
+        useAccountSet(sets, connections::ZTServer::Vexa, vexa);
     const QString t3 = option(args, QStringLiteral("--t3"));
     if (!t3.isEmpty())
-        useAccountSet(connections::ZTServer::T3, t3);
-    return connections::chosenAccountSets();
+        useAccountSet(sets, connections::ZTServer::T3, t3);
+    return sets;
 }
 
-void requireVexaAccountSet()
+void requireVexaAccountSet(const connections::AccountSets& sets)
 {
-    if (connections::varZTName.isEmpty())
+    if (sets.ZTName.isEmpty())
         throw core::VexaError(imports::kNoAccountSetChosen + QStringLiteral("（vexa-import use vexa 账套名）"),
                               QStringLiteral("提示"));
 }
 
-void requireT3AccountSet()
+void requireT3AccountSet(const connections::AccountSets& sets)
 {
-    if (connections::varZTT3Name.trimmed().isEmpty())
+    if (sets.ZTT3Name.trimmed().isEmpty())
         throw core::VexaError(QStringLiteral("请先选择需要导入的T3账套!（vexa-import use t3 账套名）"),
                               QStringLiteral("提示"));
 }

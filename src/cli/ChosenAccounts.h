@@ -14,10 +14,10 @@ namespace cli {
 
 QString chosenAccountSetsFile();
 
-// Writes the current-account-set globals to the file (readable by its owner only).
-void saveChosenAccountSets();
-// Sets the globals from the file; a missing file leaves them empty.
-void restoreChosenAccountSets();
+// Writes the account sets to the file (readable by its owner only).
+void saveChosenAccountSets(const connections::AccountSets& sets);
+// The account sets the file holds; none when there is no file.
+connections::AccountSets restoreChosenAccountSets();
 
 // The account sets of the configured server (IniZTList). When the server was never set up
 // (no settings file beside the program) a failure also says how to set one up, since the
@@ -26,9 +26,9 @@ std::vector<connections::TZTEntry> listAccountSets(connections::ZTServer server)
 
 // Chooses an account set of the configured server by its display name, its database name
 // or (T3) "account_year", as confirming it in the server dialog does: a Vexa account set must
-// pass the version check. Sets the globals (not the file) and returns the entry. Raises
+// pass the version check. Chooses it into sets (not the file) and returns the entry. Raises
 // core::VexaError when the name is not listed or the version is too low.
-connections::TZTEntry useAccountSet(connections::ZTServer server, const QString& name);
+connections::TZTEntry useAccountSet(connections::AccountSets& sets, connections::ZTServer server, const QString& name);
 
 // For verbs: restores the stored choice, then applies `--account NAME` and `--t3 NAME` when
 // given (for this run only), and returns the account sets chosen so, to hand to the
@@ -36,8 +36,8 @@ connections::TZTEntry useAccountSet(connections::ZTServer server, const QString&
 connections::AccountSets chooseAccountSets(const Args& args);
 std::vector<Option> accountSetOptions();
 
-// Raise core::VexaError with the window's request when nothing is chosen.
-void requireVexaAccountSet();
-void requireT3AccountSet();
+// Raise core::VexaError with the window's request when sets name no account set of that kind.
+void requireVexaAccountSet(const connections::AccountSets& sets);
+void requireT3AccountSet(const connections::AccountSets& sets);
 
 } // namespace cli

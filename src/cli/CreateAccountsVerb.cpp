@@ -3,6 +3,7 @@
 // grows and a progress line after each step.
 #include <algorithm>
 
+#include "cli/Interrupt.h"
 #include "cli/Verb.h"
 #include "core/Prompter.h"
 #include "t3/T3MoreZTRun.h"
@@ -12,6 +13,9 @@ namespace {
 
 class PrintingObserver : public t3::MoreZTObserver {
 public:
+    explicit PrintingObserver(const cli::InterruptScope& interrupt) : m_progress(interrupt) {}
+    // Ctrl-C stops the run between two steps or two batches of a step.
+    core::ImportProgress& importProgress() override { return m_progress; }
     void log(const QString& line) override { cli::out(line); }
     void progressChanged(const t3::TMoreZTProgress& bar) override
     {
@@ -24,6 +28,7 @@ public:
 
 private:
     int m_shown = 0;
+    cli::InterruptibleProgress m_progress;
 };
 
 // The page's refusals number its rows ("3、T3主账套选择错误：…"); on the command line there
@@ -68,8 +73,11 @@ int runCreateAccounts(const cli::Args& args)
     request.main = *start.main;
     request.ztName = name;
     request.dbName = dbName;
-    PrintingObserver observer;
+    const cli::InterruptScope interrupt;
+    PrintingObserver observer(interrupt);
     const t3::TMoreZTOutcome outcome = t3::CreateTreadDoWork(request, prompter, observer);
+    if (outcome.cancelled)
+        return cli::kInterruptedExit; // its log said 已取消
     return outcome.end == t3::MoreZTEnd::Finished && outcome.unequalYears == 0 ? 0 : 1;
 }
 

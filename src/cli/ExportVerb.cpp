@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "cli/ChosenAccounts.h"
+#include "cli/Interrupt.h"
 #include "cli/Verb.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
@@ -34,16 +35,19 @@ int runExport(const cli::Args& args)
         throw cli::UsageError(
             QStringLiteral("不支持的导出类型：%1（可用：%2）").arg(pos[0], imports::importKindNames()));
 
-    cli::restoreChosenAccountSets();
+    connections::AccountSets sets = cli::restoreChosenAccountSets();
     const QString t3 = cli::option(args, QStringLiteral("--t3"));
     if (!t3.isEmpty())
-        cli::useAccountSet(connections::ZTServer::T3, t3);
+        cli::useAccountSet(sets, connections::ZTServer::T3, t3);
 
     core::TMainState state;
     Answering prompter(cli::flag(args, QStringLiteral("--yes")));
     const QString file = QFileInfo(pos[1]).absoluteFilePath();
-    const t3::T3ExportOutcome outcome = t3::exportT3Data(kind, state, prompter, [&] { return file; });
+    const cli::InterruptScope interrupt;
+    const t3::T3ExportOutcome outcome = t3::exportT3Data(
+        sets, kind, state, prompter, [&] { return file; }, &interrupt.token());
     switch (outcome.end) {
+    case t3::T3ExportEnd::Stopped: cli::err(core::kCancelledText); return cli::kInterruptedExit;
     case t3::T3ExportEnd::Written:
         cli::out(QStringLiteral("%1共%2行：%3").arg(t3::kExportDone).arg(outcome.rows).arg(outcome.file));
         return 0;

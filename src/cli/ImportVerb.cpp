@@ -5,6 +5,7 @@
 
 #include "cli/ChosenAccounts.h"
 #include "cli/ImportKinds.h"
+#include "cli/Interrupt.h"
 #include "cli/SheetOptions.h"
 #include "cli/Verb.h"
 #include "connections/AccountPeriods.h"
@@ -12,7 +13,6 @@
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "t3/T3AccountInfo.h"
-#include "core/ImportProgress.h"
 #include "core/VexaError.h"
 #include "export/FailedRows.h"
 #include "export/WorkbookFile.h"
@@ -116,28 +116,27 @@ int runImportVerb(const cli::Args& args)
         // The balances are folded into the opening balance when both account sets start in
         // their first period, as the window's dispatch does after these imports.
         request.vexaPeriodNo = connections::ReadVexaYearPeriod(sets).PeriodNO;
-        if (!connections::varDBT3Name.isEmpty()) {
+        if (!sets.DBT3Name.isEmpty()) {
             core::TMainState state;
             state.T3Check = true;
             core::StdoutPrompter quiet;
-            request.t3PeriodNo = t3::IniT3ZTInfo(state, quiet).T3PeriodNo;
+            request.t3PeriodNo = t3::IniT3ZTInfo(sets, state, quiet).T3PeriodNo;
         }
     }
 
     request.fileName = file;
-    core::NullImportProgress progress;
     // A run that fails after some of its rows were stored still tells them, row by row and in
-    // the summary, before the reason; one that stored nothing tells only the reason.
+    // the summary, before the reason; one that stored nothing tells only the reason. One
+    // stopped by Ctrl-C tells the same of what its finished batches stored.
     imports::ImportOutcome outcome;
     std::optional<core::VexaError> failure;
     try {
+        const cli::InterruptScope interrupt;
+        cli::InterruptibleProgress progress(interrupt);
         outcome = imports::runImport(request, progress);
     } catch (const core::VexaError& e) {
         failure = e;
-        bool told = false;
-        for (int r = 0; r < grid.rowCount() && !told; ++r)
-            told = !grid.result(r).isEmpty() && grid.result(r) != engine::kNotImported;
-        if (!told)
+        if (!engine::anyVerdictTold(grid))
             throw;
     }
 
@@ -155,7 +154,8 @@ int runImportVerb(const cli::Args& args)
         cli::err(failure->title() + QStringLiteral(": ") + failure->message());
         return 1;
     }
-    if (outcome.applied)
+    // A stopped run's summary counts what its finished batches stored, the rest as not imported.
+    if (outcome.applied || outcome.cancelled)
         cli::out(outcome.summary);
     else
         cli::out(QStringLiteral("没有可导入的行"));
@@ -165,6 +165,10 @@ int runImportVerb(const cli::Args& args)
             cli::out(exporting::kNoFailedRows);
         else
             cli::out(exporting::failedRowsWritten(exporting::writeFailedRows(grid, failedFile, sets), failedFile));
+    }
+    if (outcome.cancelled) {
+        cli::err(core::kCancelledText);
+        return cli::kInterruptedExit;
     }
     return failed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/ChosenAccounts.h"
+#include "cli/Interrupt.h"
 #include "cli/Verb.h"
 #include "connections/PublicMethod.h"
 #include "core/MainState.h"
@@ -15,9 +16,11 @@
 
 namespace {
 
-// Prints each step's label as the step ends.
+// Prints each step's label as the step ends; Ctrl-C stops the run between batches.
 class PrintingObserver : public t3::OneKeyObserver {
 public:
+    explicit PrintingObserver(const cli::InterruptScope& interrupt) : m_progress(interrupt) {}
+    core::ImportProgress& progress() override { return m_progress; }
     void stepsStarted(bool, const QString& note) override { cli::out(note); }
     void stepRefused(int, const std::vector<t3::RefusedRow>& rows) override { m_refused = rows; }
     void stepEnded(int, const QString& label, bool) override
@@ -36,6 +39,7 @@ public:
 
 private:
     std::vector<t3::RefusedRow> m_refused;
+    cli::InterruptibleProgress m_progress;
 };
 
 QList<int> yearsOf(const QString& text)
@@ -59,9 +63,9 @@ QList<int> yearsOf(const QString& text)
 int runOneKeyVerb(const cli::Args& args)
 {
     using namespace connections;
-    cli::chooseAccountSets(args);
-    cli::requireVexaAccountSet();
-    cli::requireT3AccountSet();
+    AccountSets sets = cli::chooseAccountSets(args);
+    cli::requireVexaAccountSet(sets);
+    cli::requireT3AccountSet(sets);
     const bool multiYear = cli::flag(args, QStringLiteral("--years"));
     const QList<int> years = multiYear ? yearsOf(cli::option(args, QStringLiteral("--years"))) : QList<int>{};
     // A question has no one to answer it here: --yes answers Yes, else the answer is No.
@@ -70,22 +74,32 @@ int runOneKeyVerb(const cli::Args& args)
     // A migration starts from its first year, as a click on "导入多年账" does.
     state.bT3Years = true;
     state.bT3QC = true;
-    const QString account = varZTT3Code;
+    const QString account = sets.ZTT3Code;
     sheet::DataTable grid;
-    PrintingObserver observer;
+    const cli::InterruptScope interrupt;
+    PrintingObserver observer(interrupt);
     bool allDone = true;
 
     const int runs = multiYear ? int(years.size()) : 1;
     for (int i = 0; i < runs; ++i) {
+        // Between two years: the years before are complete.
+        if (interrupt.interrupted()) {
+            cli::err(core::kCancelledText);
+            return cli::kInterruptedExit;
+        }
         if (multiYear) {
             // Linking the year's T3 database, as the T3 server dialog does between runs.
-            cli::useAccountSet(ZTServer::T3, QStringLiteral("%1_%2").arg(account).arg(years[i]));
-            cli::out(QStringLiteral("T3账套：%1（%2）").arg(varZTT3Name, varDBT3Name));
+            cli::useAccountSet(sets, ZTServer::T3, QStringLiteral("%1_%2").arg(account).arg(years[i]));
+            cli::out(QStringLiteral("T3账套：%1（%2）").arg(sets.ZTT3Name, sets.DBT3Name));
         }
         state.T3Check = true; // the standard's own message is the run's to give
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(sets, state, prompter);
         state.T3Check = false;
-        const t3::OneKeyOutcome outcome = t3::runOneKey({multiYear}, state, grid, prompter, observer);
+        const t3::OneKeyOutcome outcome = t3::runOneKey(sets, {multiYear}, state, grid, prompter, observer);
+        if (outcome.cancelled) {
+            cli::err(core::kCancelledText);
+            return cli::kInterruptedExit;
+        }
         if (outcome.end != t3::OneKeyEnd::Finished)
             return 1;
         allDone = allDone && outcome.allDone && outcome.equal;

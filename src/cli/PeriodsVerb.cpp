@@ -72,7 +72,7 @@ int runPeriods(const cli::Args& args)
     checkRange(args, QStringLiteral("--period"), QStringLiteral("启用期间"), 1, 12);
 
     const connections::AccountSets sets = cli::chooseAccountSets(args);
-    cli::requireVexaAccountSet();
+    cli::requireVexaAccountSet(sets);
     const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(sets);
     const QString year = cli::option(args, QStringLiteral("--year"), p.YearNO);
     const QString period = cli::option(args, QStringLiteral("--period"), p.PeriodNO);
@@ -82,7 +82,7 @@ int runPeriods(const cli::Args& args)
                                                         : readCalendarFile(file);
 
     if (what == QStringLiteral("show")) {
-        cli::out(QStringLiteral("Vexa账套名：%1").arg(connections::varZTName));
+        cli::out(QStringLiteral("Vexa账套名：%1").arg(sets.ZTName));
         cli::out(
             QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3").arg(p.YearNO, p.PeriodNO, p.VexaAccountKind));
         // Rows that are not in the account set are said to be so: a year without periods

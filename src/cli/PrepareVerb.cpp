@@ -35,7 +35,7 @@ int runPrepare(const cli::Args& args)
 {
     using namespace connections;
     const QStringList pos = cli::positional(args);
-    cli::restoreChosenAccountSets();
+    AccountSets sets = cli::restoreChosenAccountSets();
 
     // On SQL Server nothing is asked of the server: the refusal does not depend on it.
     const QString address = storedVexaAddress();
@@ -43,14 +43,14 @@ int runPrepare(const cli::Args& args)
         return refuseOnSqlServer();
 
     if (!pos.isEmpty())
-        cli::useAccountSet(ZTServer::Vexa, pos.join(QLatin1Char(' ')));
-    cli::requireVexaAccountSet();
-    auto conn = db::Connection::open(VexaConStr(varDBName));
+        cli::useAccountSet(sets, ZTServer::Vexa, pos.join(QLatin1Char(' ')));
+    cli::requireVexaAccountSet(sets);
+    auto conn = db::Connection::open(VexaConStr(sets.DBName));
     if (conn->backend() != db::Backend::Embedded)
         return refuseOnSqlServer();
 
-    const QString name = QStringLiteral("账套[%1]（%2）").arg(varZTName, varDBName);
-    if (imports::ifExec(connections::chosenAccountSets())) {
+    const QString name = QStringLiteral("账套[%1]（%2）").arg(sets.ZTName, sets.DBName);
+    if (imports::ifExec(sets)) {
         cli::out(name + QStringLiteral("已做过导入准备，未做改动。"));
         return 0;
     }

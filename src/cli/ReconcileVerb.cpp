@@ -8,10 +8,10 @@ namespace {
 
 int runReconcileVerb(const cli::Args& args)
 {
-    cli::chooseAccountSets(args);
-    cli::requireVexaAccountSet();
-    cli::requireT3AccountSet();
-    const t3::ReconcileReport report = t3::reconcileChosen();
+    const connections::AccountSets sets = cli::chooseAccountSets(args);
+    cli::requireVexaAccountSet(sets);
+    cli::requireT3AccountSet(sets);
+    const t3::ReconcileReport report = t3::reconcileChosen(sets);
     const QStringList lines = report.lines();
     // The verdict is printed last, after the workbook is written.
     for (int i = 0; i + 1 < lines.size(); ++i)

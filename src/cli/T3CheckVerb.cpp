@@ -22,11 +22,11 @@ QString marked(bool passes, const QString& line)
 }
 
 // Runs the kinds and prints their lines; true when every line passes.
-bool printChecks(const QStringList& kinds, bool wholeRun)
+bool printChecks(const connections::AccountSets& sets, const QStringList& kinds, bool wholeRun)
 {
     // A missing script is told as the window tells it in its box, before the lines.
     core::StdoutPrompter prompter;
-    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(kinds, prompter);
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(sets, kinds, prompter);
     bool all = true;
     if (wholeRun) {
         for (const t3::T3ReportLine& line : t3::t3VerificationLines(verdicts)) {
@@ -44,14 +44,14 @@ bool printChecks(const QStringList& kinds, bool wholeRun)
     if (!wholeRun)
         return all;
 
-    if (connections::varDBName.isEmpty()) {
+    if (sets.DBName.isEmpty()) {
         cli::out(QStringLiteral("会计准则和会计期间未比较：请先选择需要导入的账套!（vexa-import use vexa 账套名）"));
         return all;
     }
     core::TMainState state;
     state.T3Check = true;
-    t3::readComparedAccountSets(state, prompter);
-    for (const t3::T3Comparison& c : {t3::compareT3AccountKind(state), t3::compareT3PeriodNo(state)}) {
+    t3::readComparedAccountSets(sets, state, prompter);
+    for (const t3::T3Comparison& c : {t3::compareT3AccountKind(state), t3::compareT3PeriodNo(sets, state)}) {
         cli::out(marked(c.passes, c.text));
         all = all && c.passes;
     }
@@ -74,13 +74,13 @@ int runT3Check(const cli::Args& args)
             throw cli::UsageError(QStringLiteral("没有“%1”这种校验。可用的校验类型：%2；或导入类型：%3")
                                       .arg(pos[0], kinds.join(QStringLiteral("、")), imports::importKindNames()));
     }
-    cli::restoreChosenAccountSets();
-    if (varDBT3Name.isEmpty()) {
+    const AccountSets sets = cli::restoreChosenAccountSets();
+    if (sets.DBT3Name.isEmpty()) {
         cli::err(QStringLiteral("请先链接T3账套（vexa-import use t3 账套名）"));
         return 1;
     }
-    cli::out(QStringLiteral("T3账套：%1（%2）").arg(varZTT3Name, varDBT3Name));
-    return printChecks(kinds, pos.isEmpty()) ? 0 : 1;
+    cli::out(QStringLiteral("T3账套：%1（%2）").arg(sets.ZTT3Name, sets.DBT3Name));
+    return printChecks(sets, kinds, pos.isEmpty()) ? 0 : 1;
 }
 
 } // namespace

@@ -62,7 +62,7 @@ int runUfo(const cli::Args& args)
     // The account terms take their directions from the chart of the chosen account set, so
     // it is asked for before the file is read rather than at the first such term.
     const connections::AccountSets sets = cli::chooseAccountSets(args);
-    cli::requireVexaAccountSet();
+    cli::requireVexaAccountSet(sets);
     const bool store = cli::flag(args, QStringLiteral("--store"));
 
     core::TMainState state;

@@ -10,18 +10,17 @@
 
 namespace {
 
-void printChosen()
+void printChosen(const connections::AccountSets& sets)
 {
-    using namespace connections;
     // Nothing chosen is said so, with the way to choose, rather than as an empty name.
-    if (varDBName.isEmpty())
+    if (sets.DBName.isEmpty())
         cli::out(QStringLiteral("尚未选择Vexa账套（vexa-import use vexa 列出账套，vexa-import use vexa 账套名 选择）"));
     else
-        cli::out(QStringLiteral("Vexa账套名：%1（%2）").arg(varZTName, varDBName));
-    if (varDBT3Name.isEmpty())
+        cli::out(QStringLiteral("Vexa账套名：%1（%2）").arg(sets.ZTName, sets.DBName));
+    if (sets.DBT3Name.isEmpty())
         cli::out(QStringLiteral("尚未选择T3账套（vexa-import use t3 列出账套，vexa-import use t3 账套名 选择）"));
     else
-        cli::out(QStringLiteral("T3账套名：%1（%2）").arg(varZTT3Name, varDBT3Name));
+        cli::out(QStringLiteral("T3账套名：%1（%2）").arg(sets.ZTT3Name, sets.DBT3Name));
 }
 
 void printList(connections::ZTServer server)
@@ -37,43 +36,40 @@ int runUse(const cli::Args& args)
 {
     using namespace connections;
     const QStringList pos = cli::positional(args);
-    cli::restoreChosenAccountSets();
+    connections::AccountSets sets = cli::restoreChosenAccountSets();
     if (pos.isEmpty()) {
-        printChosen();
+        printChosen(sets);
         return 0;
     }
     const ZTServer server = pos[0] == QStringLiteral("vexa") ? ZTServer::Vexa : ZTServer::T3;
     if (cli::flag(args, QStringLiteral("--clear"))) {
         if (server == ZTServer::Vexa) {
-            varDBName.clear();
-            varZTName.clear();
+            sets.DBName.clear();
+            sets.ZTName.clear();
         } else {
-            varDBT3Name.clear();
-            varZTT3Name.clear();
-            varZTT3Code.clear();
-            varZTT3iYear.clear();
+            sets.clearT3();
         }
-        cli::saveChosenAccountSets();
-        printChosen();
+        cli::saveChosenAccountSets(sets);
+        printChosen(sets);
         return 0;
     }
     if (pos.size() < 2) {
         printList(server);
-        printChosen();
+        printChosen(sets);
         return 0;
     }
     const QString name = pos.mid(1).join(QLatin1Char(' '));
-    cli::useAccountSet(server, name);
-    cli::saveChosenAccountSets();
-    printChosen();
+    cli::useAccountSet(sets, server, name);
+    cli::saveChosenAccountSets(sets);
+    printChosen(sets);
     if (server == ZTServer::Vexa) {
-        const TVexaYearPeriod p = ReadVexaYearPeriod(connections::chosenAccountSets());
+        const TVexaYearPeriod p = ReadVexaYearPeriod(sets);
         cli::out(QStringLiteral("会计年度：%1  启用期间：%2  会计准则：%3  编码规则：%4")
                      .arg(p.YearNO, p.PeriodNO, p.VexaAccountKind, p.VexaCodeRule));
     } else {
         core::TMainState state;
         core::StdoutPrompter prompter;
-        const t3::TT3ZTInfo info = t3::IniT3ZTInfo(state, prompter);
+        const t3::TT3ZTInfo info = t3::IniT3ZTInfo(sets, state, prompter);
         cli::out(QStringLiteral("会计准则：%1").arg(info.AccountKind));
         cli::out(QStringLiteral("编码层级：%1").arg(info.CodeRules));
         cli::out(QStringLiteral("科目类别：%1").arg(info.AccountType));

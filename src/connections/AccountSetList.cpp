@@ -69,23 +69,24 @@ const TZTEntry* findZTEntry(const std::vector<TZTEntry>& list, const QString& zt
     return nullptr;
 }
 
-void chooseZTEntry(ZTServer server, const std::vector<TZTEntry>& list, const QString& text)
+AccountSets chooseZTEntry(AccountSets sets, ZTServer server, const std::vector<TZTEntry>& list, const QString& text)
 {
     const TZTEntry* e = findZTEntry(list, text);
     if (server == ZTServer::Vexa) {
-        varDBName = e ? e->DBName : QString();
-        varZTName = e ? text : QString();
-        return;
+        sets.DBName = e ? e->DBName : QString();
+        sets.ZTName = e ? text : QString();
+        return sets;
     }
     if (e) {
-        varDBT3Name = e->DBName;
-        varZTT3Name = text;
-        varZTT3Code = e->cAcc_Id;
-        varZTT3iYear = e->iYear;
+        sets.DBT3Name = e->DBName;
+        sets.ZTT3Name = text;
+        sets.ZTT3Code = e->cAcc_Id;
+        sets.ZTT3iYear = e->iYear;
     } else {
-        varDBT3Name.clear();
-        varZTT3Name.clear();
+        sets.DBT3Name.clear();
+        sets.ZTT3Name.clear();
     }
+    return sets;
 }
 
 int vexaVersionCoding(const QString& dbName)

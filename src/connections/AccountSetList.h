@@ -2,8 +2,10 @@
 #include <QString>
 #include <vector>
 
+#include "connections/AccountSets.h"
+
 // The account sets a server offers, as the two server dialogs list them, and choosing one of
-// them into the current-account-set globals. Shared by the dialogs and the command line.
+// them into the account sets a front end holds. Shared by the dialogs and the command line.
 namespace connections {
 
 enum class ZTServer { Vexa, T3 };
@@ -32,10 +34,10 @@ std::vector<TZTEntry> IniZTList(ZTServer server);
 // The first entry whose ZTName equals the text, or nullptr.
 const TZTEntry* findZTEntry(const std::vector<TZTEntry>& list, const QString& ztName);
 
-// What choosing an entry in a dialog's list does to the globals. Vexa: varDBName/varZTName
-// from the entry, both cleared when the text is not in the list. T3: varDBT3Name,
-// varZTT3Name, varZTT3Code, varZTT3iYear; when not found only the first two are cleared.
-void chooseZTEntry(ZTServer server, const std::vector<TZTEntry>& list, const QString& text);
+// What choosing an entry in a dialog's list does to the account sets a front end holds.
+// Vexa: DBName/ZTName from the entry, both cleared when the text is not in the list. T3:
+// DBT3Name, ZTT3Name, ZTT3Code, ZTT3iYear; when not found only the first two are cleared.
+AccountSets chooseZTEntry(AccountSets sets, ZTServer server, const std::vector<TZTEntry>& list, const QString& text);
 
 // Version check of a Vexa account set: the last three digits of its version text with the
 // dots removed (15.0.0.8 gives 8, 15.0.1.0 gives 10). A missing or unreadable version raises

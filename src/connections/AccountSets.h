@@ -30,9 +30,4 @@ struct AccountSets {
     bool operator==(const AccountSets&) const = default;
 };
 
-// The account sets the front end has chosen, as a copy to hand to an operation.
-AccountSets chosenAccountSets();
-// Makes sets the chosen ones (the window's server dialogs, the command line's options).
-void setChosenAccountSets(const AccountSets& sets);
-
 } // namespace connections

@@ -63,9 +63,9 @@ QString T3ConStr(const QString& dbName)
     return db::GetConStr(ip, sa, pass, dbName);
 }
 
-int GetSysID(const QString& TableName)
+int GetSysID(const QString& dbName, const QString& TableName)
 {
-    const auto conn = db::Connection::open(VexaConStr(varDBName));
+    const auto conn = db::Connection::open(VexaConStr(dbName));
     return GetSysID(*conn, TableName);
 }
 

@@ -14,35 +14,6 @@
 
 namespace connections {
 
-QString varDBName;
-QString varZTName;
-QString varDBT3Name;
-QString varZTT3Name;
-QString varZTT3Code;
-QString varZTT3iYear;
-
-void clearCurrentAccountSets()
-{
-    varDBName.clear();
-    varZTName.clear();
-    varDBT3Name.clear();
-    varZTT3Name.clear();
-    varZTT3Code.clear();
-    varZTT3iYear.clear();
-}
-
-AccountSets chosenAccountSets() { return {varDBName, varZTName, varDBT3Name, varZTT3Name, varZTT3Code, varZTT3iYear}; }
-
-void setChosenAccountSets(const AccountSets& sets)
-{
-    varDBName = sets.DBName;
-    varZTName = sets.ZTName;
-    varDBT3Name = sets.DBT3Name;
-    varZTT3Name = sets.ZTT3Name;
-    varZTT3Code = sets.ZTT3Code;
-    varZTT3iYear = sets.ZTT3iYear;
-}
-
 namespace {
 
 const QString kSys = QStringLiteral("SYS");

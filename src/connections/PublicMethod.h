@@ -11,20 +11,9 @@ namespace db {
 class Connection;
 } // namespace db
 
-// Settings of the two servers, connection strings, the current account sets and the id
-// service. Free functions, as every database step of the program builds its own short-lived
+// Settings of the two servers, connection strings and the id service. Free functions, as every database step of the program builds its own short-lived
 // connection from these.
 namespace connections {
-
-// ---- current account sets (empty = none) ----------------------------------------------
-// The front ends' own state: operations are handed an AccountSets (chosenAccountSets()).
-extern QString varDBName;    // database of the chosen Vexa account set
-extern QString varZTName;    // display name of the chosen Vexa account set
-extern QString varDBT3Name;  // "UFDATA_" + account + "_" + year
-extern QString varZTT3Name;  // display name of the linked T3 account set
-extern QString varZTT3Code;  // T3 account id
-extern QString varZTT3iYear; // T3 fiscal year as text
-void clearCurrentAccountSets();
 
 // ---- files beside the program ---------------------------------------------------------
 
@@ -69,8 +58,8 @@ bool TestConnect(const QString& SQLIP, const QString& SQLSa, const QString& SQLP
 QString connectFailedText(const QString& why);
 bool TestConDBfig();
 bool TestConDBT3fig();
-// Next id through P_GetSysID on the chosen Vexa account set; errors propagate.
-int GetSysID(const QString& TableName);
+// Next id through P_GetSysID on that Vexa account set (its database); errors propagate.
+int GetSysID(const QString& dbName, const QString& TableName);
 // The same on a connection already open to the account set.
 int GetSysID(db::Connection& conn, const QString& TableName);
 

@@ -632,10 +632,10 @@ std::vector<OpeningEntry> startingBalances()
         d.item = QString::fromLatin1(c);
         return d;
     };
-    auto person = [](const char* p, const char* dept) {
+    auto person = [](const char* p, const char* deptCode) {
         Dims d;
         d.person = QString::fromLatin1(p);
-        d.dept = QString::fromLatin1(dept);
+        d.dept = QString::fromLatin1(deptCode);
         return d;
     };
     return {

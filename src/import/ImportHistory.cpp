@@ -7,7 +7,6 @@
 #include <QMutexLocker>
 
 #include "connections/PublicMethod.h"
-#include "import/engine/AccountSetConnection.h"
 #include "core/ApplicationPath.h"
 
 namespace imports {
@@ -67,10 +66,6 @@ bool appendHistory(HistoryEntry entry)
         connections::ReadDBConfig(address, login, password);
         entry.login = login;
     }
-    if (entry.accountSet.isEmpty())
-        entry.accountSet = engine::runAccountSets().ZTName;
-    if (entry.database.isEmpty())
-        entry.database = engine::runAccountSets().DBName;
     QStringList cells;
     for (const QString& c : historyCells(entry))
         cells << cellText(c);

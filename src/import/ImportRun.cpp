@@ -9,6 +9,7 @@
 #include "import/accounting/CheckPeriod.h"
 
 #include "connections/PublicMethod.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "import/accounting/AccountingFieldDefinitions.h"
@@ -61,6 +62,7 @@ public:
         lastOk = okCount;
         m_next.applyFinished(okCount);
     }
+    bool cancelRequested() const override { return m_next.cancelRequested(); }
     bool applied = false;
     int lastOk = 0;
 
@@ -127,46 +129,46 @@ const std::vector<ImportKind>& importKinds()
     static const std::vector<ImportKind> kinds = withSynonyms({
         kind(KindId::Dept, "dept", "部门", "部门基本信息导入",
              basic::DeptFieldDefinition, &basic::InitDeptFieldMapGrid,
-             [](R r, P p) { basic::ImportDept(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { basic::ImportDept(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空部门数据"),
         kind(KindId::Emp, "emp", "职员", "职员基本信息导入",
              basic::EmpFieldDefinition, &basic::InitEmpFieldMapGrid,
-             [](R r, P p) { basic::ImportEmp(*r.map, *r.grid, r.clear, p, r.T3oneKey); },
+             [](R r, P p) { basic::ImportEmp(r.sets, *r.map, *r.grid, r.clear, p, r.T3oneKey); },
              "清空职员、用户数据"),
         kind(KindId::Units, "units", "往来单位", "往来单位基本信息导入",
              basic::UnitsFieldDefinition, &basic::InitUnitsFieldMapGrid,
-             [](R r, P p) { basic::ImportUnits(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { basic::ImportUnits(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空往来单位"),
         kind(KindId::Product, "product", "存货", "存货基本信息导入",
              basic::ProductFieldDefinition, &basic::InitProductFieldMapGrid,
-             [](R r, P p) { basic::ImportProduct(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { basic::ImportProduct(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空存货信息"),
         kind(KindId::Project, "project", "项目", "项目基本信息导入",
              basic::ProjectFieldDefinition, &basic::InitProjectFieldMapGrid,
-             [](R r, P p) { basic::ImportProject(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { basic::ImportProject(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空项目数据"),
         kind(KindId::Currency, "currency", "币种", "多币种导入",
              basic::CurrencyFieldDefinition, &basic::InitCurrencyFieldMapGrid,
-             [](R r, P p) { basic::ImportCurrency(*r.map, *r.grid, r.clear, r.bISEnabled, p); },
+             [](R r, P p) { basic::ImportCurrency(r.sets, *r.map, *r.grid, r.clear, r.bISEnabled, p); },
              "清空币种信息"),
         kind(KindId::Account, "account", "科目", "会计科目导入",
              accounting::AccountFieldDefinition, &accounting::InitAccountFieldMapGrid,
              [](R r, P p) {
-                 accounting::ImportAccounts(r.chart.zhunZe, r.chart.codeRule, r.chart.accounts, *r.map, *r.grid,
+                 accounting::ImportAccounts(r.sets, r.chart.zhunZe, r.chart.codeRule, r.chart.accounts, *r.map, *r.grid,
                                             r.clear, p);
              },
              "清空科目导入"),
         kind(KindId::AccountsTotal, "accounttotal", "科目期初", "科目期初导入",
              accounting::AccountsTotalFieldDefinition, &accounting::InitAccountsTotalFieldMapGrid,
-             [](R r, P p) { accounting::ImportAccountsTotal(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { accounting::ImportAccountsTotal(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空科目期初数据导入"),
         kind(KindId::AccountsAssinTotal, "assintotal", "期初辅助", "科目期初辅助核算导入",
              accounting::AccountsAssinTotalFieldDefinition, &accounting::InitAccountsAssinTotalFieldMapGrid,
-             [](R r, P p) { accounting::ImportAccountsAssinTotal(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { accounting::ImportAccountsAssinTotal(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空科目期初辅助核算数据导入"),
         kind(KindId::Voucher, "voucher", "凭证", "会计凭证导入",
              accounting::VoucherFieldDefinition, &accounting::InitVoucherFieldMapGrid,
-             [](R r, P p) { accounting::ImportVoucher(*r.map, *r.grid, r.clear, p); },
+             [](R r, P p) { accounting::ImportVoucher(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空凭证数据"),
     });
     // clang-format on
@@ -258,7 +260,6 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     if (!request.kind || !request.map || !request.grid)
         return outcome;
     const RunningFlag running;
-    const engine::RunAccountSets sets(request.sets);
     const bool builds = mapBuilds(*request.map, *request.grid);
     // Dates and amounts as people write them are read before anything is staged (a date column
     // whose order is not told ends the run here); the run remembers the orders it read with.
@@ -291,7 +292,7 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
             core::TMainState periods;
             periods.VexaPeriodNo = request.vexaPeriodNo;
             periods.T3PeriodNo = request.t3PeriodNo;
-            accounting::CheckPeriod(periods);
+            accounting::CheckPeriod(request.sets, periods);
         }
     };
     // Every run that got this far is written into the history, also one that ended with an error.
@@ -317,24 +318,34 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
     // with an error after an earlier pass.
     std::optional<UndoPoint> undoPoint;
     if (!request.rehearse && !request.T3oneKey)
-        undoPoint.emplace(*engine::openAccountSet(), request.sets);
+        undoPoint.emplace(*engine::openAccountSet(request.sets), request.sets);
     auto keepUndoPoint = [&] {
         if (!undoPoint)
             return;
         try {
-            undoPoint->keep(*engine::openAccountSet(), request.kind->alias, request.fileName);
+            undoPoint->keep(*engine::openAccountSet(request.sets), request.kind->alias, request.fileName);
         } catch (const core::VexaError&) {
             // The import stands as it is; it only cannot be taken back.
+        }
+    };
+    // A stop asked for between two batches: what the batches before stored stands (a rehearsal
+    // takes it back like any other), and the rows not reached read 未导入.
+    auto runStoppable = [&] {
+        try {
+            runKind();
+        } catch (const engine::RunCancelled&) {
+            outcome.cancelled = true;
+            engine::markNotImported(*request.grid);
         }
     };
     try {
         if (request.rehearse) {
             Rehearsal rehearsal(request.sets);
-            runKind();
+            runStoppable();
             rehearsal.undo();
             outcome.rehearsed = true;
         } else {
-            runKind();
+            runStoppable();
         }
     } catch (const core::VexaError& e) {
         keepUndoPoint();
@@ -342,10 +353,15 @@ ImportOutcome runImport(const ImportRequest& request, core::ImportProgress& prog
         throw;
     }
     keepUndoPoint();
-    record(counting.applied ? QString() : QStringLiteral("没有可导入的行"));
+    record(outcome.cancelled ? core::kCancelledText : counting.applied ? QString() : QStringLiteral("没有可导入的行"));
     outcome.applied = counting.applied;
     outcome.okCount = counting.lastOk;
-    if (outcome.applied)
+    if (outcome.cancelled) {
+        // The grid holds the verdicts read back from what the finished batches stored.
+        outcome.okCount = engine::importCounts(*request.grid).ok;
+        outcome.applied = outcome.applied || engine::anyVerdictTold(*request.grid);
+    }
+    if (outcome.applied || outcome.cancelled)
         outcome.summary = outcome.rehearsed ? rehearsalSummary(*request.grid) : importSummary(*request.grid);
     return outcome;
 }

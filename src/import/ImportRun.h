@@ -158,6 +158,11 @@ struct ImportOutcome {
     bool applied = false;   // at least one batch was applied (the summary tells of it)
     int okCount = 0;        // rows imported
     QString summary;        // the summary line (after kRehearsalPrefix for a rehearsal); empty when nothing was applied
+    // A stop was asked for (ImportProgress::cancelRequested) and the run ended between two
+    // batches: the batches before it are stored (a rehearsal undid them as always), the rows not
+    // reached read 未导入, and the summary counts what the grid read back. Front ends say
+    // core::kCancelledText.
+    bool cancelled = false;
     // The order of day and month each date field was read in (engine::readWrittenValues).
     QHash<QString, QString> dateOrders;
 };

@@ -96,8 +96,7 @@ UndoPlan undoPlan(const connections::AccountSets& sets)
 {
     if (sets.ZTName.isEmpty())
         return {false, connections::kNoAccountSetChosen};
-    const engine::RunAccountSets run(sets);
-    const std::unique_ptr<db::Connection> connection = engine::openAccountSet();
+    const std::unique_ptr<db::Connection> connection = engine::openAccountSet(sets);
     const QString now = connection->contentDigest();
     if (now.isEmpty())
         return {false, kNoUndoOnServer};
@@ -121,8 +120,7 @@ QString undoLastImport(const connections::AccountSets& sets)
     if (!plan.possible)
         throw core::VexaError(plan.text);
     const core::IniFile info(infoFile(sets));
-    const engine::RunAccountSets run(sets);
-    const std::unique_ptr<db::Connection> connection = engine::openAccountSet();
+    const std::unique_ptr<db::Connection> connection = engine::openAccountSet(sets);
     connection->restoreDatabaseFrom(copyFile(sets));
     const QString kind = info.readString(kSection, QStringLiteral("Kind"));
     const QString file = info.readString(kSection, QStringLiteral("File"));

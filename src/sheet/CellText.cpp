@@ -29,7 +29,7 @@ void civilFromDays(long long z, int& y, int& m, int& d)
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = unsigned(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long yy = (long long)yoe + era * 400;
+    const long long yy = static_cast<long long>(yoe) + era * 400;
     const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const unsigned mp = (5 * doy + 2) / 153;
     d = int(doy - (153 * mp + 2) / 5 + 1);
@@ -108,7 +108,7 @@ bool serialDateInRange(double serial, DateSystem system)
     const double lastDay = system == DateSystem::From1904 ? 2957003.0 : 2958465.0;
     if (serial >= lastDay + 1)
         return false;
-    return std::llround(serial * 86400.0) / 86400 <= (long long)lastDay;
+    return std::llround(serial * 86400.0) / 86400 <= static_cast<long long>(lastDay);
 }
 
 std::string serialDate(double serial, DateSystem system, bool timeOnly)
@@ -145,7 +145,7 @@ std::string dateTime(int year, int month, int day, int hour, int minute, double 
     std::string text = dateText(year, month, day);
     const long long secs = std::llround(second);
     if (hour != 0 || minute != 0 || secs != 0)
-        text += " " + timeText((long long)hour * 3600 + minute * 60 + secs);
+        text += " " + timeText(static_cast<long long>(hour) * 3600 + minute * 60 + secs);
     return text;
 }
 

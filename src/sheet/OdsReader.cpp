@@ -131,7 +131,7 @@ bool timeValue(std::string_view s, std::string& out)
     const double total = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
     if (!(total >= 0 && total < 1e9))
         return false;
-    const long long secs = (long long)(total + 0.5);
+    const long long secs = static_cast<long long>(total + 0.5);
     char b[40];
     std::snprintf(b, sizeof b, "%02lld:%02lld:%02lld", secs / 3600, secs / 60 % 60, secs % 60);
     out = b;

@@ -195,6 +195,15 @@ void WorkbookWriter::finish()
 
 void writeTable(const DataTable& table, const QString& path, WorkbookType type, const QString& sheetName)
 {
+    writeTable(table, path, type, std::function<bool()>(), sheetName);
+}
+
+bool writeTable(const DataTable& table, const QString& path, WorkbookType type,
+                const std::function<bool()>& stopRequested, const QString& sheetName)
+{
+    // Rows written between two questions: often enough to stop within a moment, seldom enough
+    // to cost nothing.
+    constexpr int kRowsBetweenStops = 4096;
     const int rows = table.rowCount() + 1;
     if (rows > maxRows(type))
         throw core::VexaError(writemessages::tooManyRows(path, rows, maxRows(type), type == WorkbookType::Xls));
@@ -206,11 +215,17 @@ void writeTable(const DataTable& table, const QString& path, WorkbookType type, 
         views[size_t(c)] = names[c + 1];
     writer.writeRow(views.data(), columns);
     for (int r = 0; r < table.rowCount(); ++r) {
+        // The writer left without finish() removes what it wrote.
+        if (stopRequested && r % kRowsBetweenStops == 0 && stopRequested())
+            return false;
         for (int c = 0; c < columns; ++c)
             views[size_t(c)] = table.cellView(r, c + 1);
         writer.writeRow(views.data(), columns);
     }
+    if (stopRequested && stopRequested())
+        return false;
     writer.finish();
+    return true;
 }
 
 void writeTable(const DataTable& table, const QString& path) { writeTable(table, path, workbookTypeOf(path)); }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,10 @@ private:
 // anything is written.
 void writeTable(const DataTable& table, const QString& path, WorkbookType type, const QString& sheetName = QString());
 void writeTable(const DataTable& table, const QString& path);
+// The same, asking stopRequested between blocks of rows: once it answers true the writing ends
+// there, no file is left (the target stays as it was) and false is returned.
+bool writeTable(const DataTable& table, const QString& path, WorkbookType type,
+                const std::function<bool()>& stopRequested, const QString& sheetName = QString());
 
 // A header cell of a form for the user to fill in.
 struct HeaderCell {

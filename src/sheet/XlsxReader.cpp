@@ -341,8 +341,8 @@ void readSheet(XmlScanner& xml, SheetBuilder& builder, const SharedTexts& string
     bool inCell = false, inValue = false, inInline = false, inText = false, sawEnd = false;
     int phonetic = 0;
 
-    auto damaged = [&](const char* what, std::string_view value) {
-        throw CellDamaged{cellRow, cellCol, what + ("“" + shown(value) + "”")};
+    auto damaged = [&](const char* what, std::string_view bad) {
+        throw CellDamaged{cellRow, cellCol, what + ("“" + shown(bad) + "”")};
     };
     auto putCell = [&] {
         if (type == "s") {

@@ -9,7 +9,6 @@
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
-#include "t3/T3AccountSets.h"
 
 namespace t3 {
 
@@ -41,15 +40,15 @@ QString firstText(const db::QueryResult& r, const QString& column)
 
 // First period in use: in the account set's start year the T3 period that begins on the
 // general-ledger start date, in any later year 1.
-QString firstPeriod(db::Connection& conn)
+QString firstPeriod(const connections::AccountSets& sets, db::Connection& conn)
 {
     using namespace connections;
-    const QString acc = db::quoted(accountSets().ZTT3Code);
+    const QString acc = db::quoted(sets.ZTT3Code);
     const QString ua = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
     const QString up = conn.dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
     const db::QueryResult start = conn.query(
         QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE cAcc_Id=%2 AND iYear=%3")
-            .arg(ua, acc, db::quoted(accountSets().ZTT3iYear)));
+            .arg(ua, acc, db::quoted(sets.ZTT3iYear)));
     if (start.isEmpty() || start.value(0, 0).toInt() == 0)
         return QStringLiteral("1");
     const QDate glStart = looseDate(firstText(conn.query(QStringLiteral("select cvalue from accinformation where "
@@ -83,11 +82,11 @@ const std::vector<TT3Standard>& builtinT3Standards()
     return all;
 }
 
-TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
+TT3ZTInfo IniT3ZTInfo(const connections::AccountSets& sets, core::TMainState& state, core::Prompter& prompter)
 {
     using namespace connections;
     TT3ZTInfo info;
-    auto conn = db::Connection::open(T3ConStr(accountSets().DBT3Name));
+    auto conn = db::Connection::open(T3ConStr(sets.DBT3Name));
 
     // The categories in the order of the codes' first digit. A category whose accounts begin
     // with two digits appears twice.
@@ -106,14 +105,14 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
     info.AccountKind = firstText(
         conn->query(QStringLiteral("SELECT cTradeKind FROM %1 WHERE cAcc_Id=%2")
                         .arg(conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account")),
-                             db::quoted(accountSets().ZTT3Code))),
+                             db::quoted(sets.ZTT3Code))),
         QStringLiteral("cTradeKind"));
 
     info.IfAccountKind = true;
     state.IfAccountKind = true;
     state.T3AccountKind = info.AccountKind;
-    state.T3iYear = accountSets().ZTT3iYear;
-    info.T3iYear = accountSets().ZTT3iYear;
+    state.T3iYear = sets.ZTT3iYear;
+    info.T3iYear = sets.ZTT3iYear;
 
     bool known = false;
     for (const TT3Standard& s : builtinT3Standards()) {
@@ -141,7 +140,7 @@ TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter)
         state.IfAccountKind = false;
     }
 
-    info.T3PeriodNo = firstPeriod(*conn);
+    info.T3PeriodNo = firstPeriod(sets, *conn);
     state.T3PeriodNo = info.T3PeriodNo;
     return info;
 }
@@ -161,7 +160,7 @@ bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKin
     return false;
 }
 
-bool CheckT3PeriodNo(core::TMainState& state)
+bool CheckT3PeriodNo(const connections::AccountSets& sets, core::TMainState& state)
 {
     using namespace connections;
     state.iPeriodNoType.clear();
@@ -173,9 +172,9 @@ bool CheckT3PeriodNo(core::TMainState& state)
 
     QStringList t3Begins, t3Ends;
     {
-        auto conn = db::Connection::open(T3ConStr(accountSets().DBT3Name));
-        const QString acc = db::quoted(accountSets().ZTT3Code);
-        const QString year = db::quoted(accountSets().ZTT3iYear);
+        auto conn = db::Connection::open(T3ConStr(sets.DBT3Name));
+        const QString acc = db::quoted(sets.ZTT3Code);
+        const QString year = db::quoted(sets.ZTT3iYear);
         const QString ua = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Account"));
         const QString up = conn->dialect().crossDatabase(QStringLiteral("UFSystem"), QStringLiteral("UA_Period"));
         const db::QueryResult start = conn->query(
@@ -203,7 +202,7 @@ bool CheckT3PeriodNo(core::TMainState& state)
         state.iPeriodNoType = QStringLiteral("日期");
         return false;
     }
-    auto vexa = db::Connection::open(VexaConStr(accountSets().DBName));
+    auto vexa = db::Connection::open(VexaConStr(sets.DBName));
     const db::QueryResult rows = vexa->query(QStringLiteral(
         "SELECT * FROM T_Account_Period where YearNo=(select IfAllow from SetSysteminformation where "
         "s_FullID='0005000003')"

@@ -2,10 +2,11 @@
 #include <QString>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 
-// Reading the particulars of the linked T3 account set (t3::accountSets().DBT3Name,
+// Reading the particulars of the linked T3 account set (sets.DBT3Name,
 // ZTT3Code, ZTT3iYear): its accounting standard, code rule, category order and
 // configuration, and its first period.
 namespace t3 {
@@ -38,17 +39,17 @@ inline const QString kUnlistedStandard = QStringLiteral(
 // Reads the linked T3 account set and sets T3AccountKind, T3iYear, T3PeriodNo and
 // IfAccountKind in the state. An unlisted standard is told through the prompter unless
 // state.T3Check is set. Database errors raise core::VexaError.
-TT3ZTInfo IniT3ZTInfo(core::TMainState& state, core::Prompter& prompter);
+TT3ZTInfo IniT3ZTInfo(const connections::AccountSets& sets, core::TMainState& state, core::Prompter& prompter);
 
 // Whether the Vexa standard and the T3 standard are the same one: equal names, or one of
 // the pairs under which the two products name it differently. Exact comparison.
 bool SameAccountKind(const QString& vexaAccountKind, const QString& t3AccountKind);
 
-// Whether the Vexa account set (t3::accountSets().DBName) and the linked T3 account set
+// Whether the Vexa account set (sets.DBName) and the linked T3 account set
 // start in the same year and period and lay out the same periods from there on. Compares
 // the state's VexaiYear/VexaPeriodNo with T3iYear/T3PeriodNo (filled before by the Vexa
 // year reading and IniT3ZTInfo), then the period dates. Sets state.iPeriodNoType: empty
 // when they agree, "期间" when year or first period differ, "日期" when the dates do.
-bool CheckT3PeriodNo(core::TMainState& state);
+bool CheckT3PeriodNo(const connections::AccountSets& sets, core::TMainState& state);
 
 } // namespace t3

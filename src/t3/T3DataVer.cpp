@@ -1,5 +1,4 @@
 #include "t3/T3DataVer.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3ManyYearAccount.h"
 
 #include <QDir>
@@ -14,8 +13,6 @@
 #include "db/Connection.h"
 
 namespace t3 {
-
-QString varMessage;
 
 namespace {
 
@@ -151,13 +148,15 @@ db::QueryResult runT3Script(db::Connection& t3, const QString& sql)
     return all;
 }
 
-bool T3DataVer(const QString& kind, core::Prompter& prompter)
+bool T3DataVer(const connections::AccountSets& sets, const QString& kind, core::Prompter& prompter, QString* message)
 {
+    QString ignored;
+    QString& remark = message ? *message : ignored;
     const CheckKind* k = findKind(kind);
     if (!k)
         throw core::VexaError(QStringLiteral("未知的T3校验类型：%1").arg(kind));
 
-    auto conn = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+    auto conn = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
     const QString path = QDir(t3ScriptFolder(conn->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k->script));
     if (!QFileInfo(path).isFile()) {
         prompter.info(QString::fromUtf8(k->missing));
@@ -170,19 +169,19 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
 
     if (kind == QStringLiteral("科目")) {
         if (r.isEmpty()) {
-            varMessage = kCheckPasses;
+            remark = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass"))
-                     + QStringLiteral(" 编码第一位有多种定义，不符合导入规则，请调整后再导入！");
+        remark = QStringLiteral("科目类别 ") + joined(r, QStringLiteral("cclass"))
+                 + QStringLiteral(" 编码第一位有多种定义，不符合导入规则，请调整后再导入！");
         return false;
     }
     if (kind == QStringLiteral("币种校验")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : kMultiCurrencyOn;
+        remark = r.isEmpty() ? QStringLiteral("没有启用多币种管理。") : kMultiCurrencyOn;
         return true;
     }
     if (kind == QStringLiteral("币种查询")) {
-        varMessage = r.isEmpty() ? QStringLiteral("没有数据") : kCheckPasses;
+        remark = r.isEmpty() ? QStringLiteral("没有数据") : kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("存货级层")) {
@@ -190,38 +189,39 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter)
         if (r.isEmpty())
             return true;
         if (countOf(r, QStringLiteral("cj")) > 5) {
-            varMessage = QStringLiteral("存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！");
+            remark = QStringLiteral("存货分类编码级层超过5级，请调整待导入账套的编码级层后再导入！");
             return false;
         }
-        varMessage = kCheckPasses;
+        remark = kCheckPasses;
         return true;
     }
     if (kind == QStringLiteral("制单人")) {
         if (r.isEmpty()) {
-            varMessage = kCheckPasses;
+            remark = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName"))
-                     + QStringLiteral(" 在当前用户表不存在，请在T3添加后再导入！");
-        writeErrorFile(varMessage);
+        remark = QStringLiteral("凭证制单人 ") + joined(r, QStringLiteral("UserName"))
+                 + QStringLiteral(" 在当前用户表不存在，请在T3添加后再导入！");
+        writeErrorFile(remark);
         return false;
     }
     if (kind == QStringLiteral("凭证行数")) {
         const qlonglong n = countOf(r, QStringLiteral("RowSum"));
         if (n < 65536) {
-            varMessage = kCheckPasses;
+            remark = kCheckPasses;
             return true;
         }
-        varMessage = QStringLiteral("当前账套凭证明细行数（") + QString::number(n)
-                     + QStringLiteral("），已超过Excel最大行数（65536），请使用 T3一键导入！");
+        remark = QStringLiteral("当前账套凭证明细行数（") + QString::number(n)
+                 + QStringLiteral("），已超过Excel最大行数（65536），请使用 T3一键导入！");
         return false;
     }
     // The query scripts of the export: rows are the data to import.
-    varMessage = r.isEmpty() ? QStringLiteral("没有数据。") : kCheckPasses;
+    remark = r.isEmpty() ? QStringLiteral("没有数据。") : kCheckPasses;
     return true;
 }
 
-bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile)
+bool CheckBaseInfoValide(const connections::AccountSets& sets, int flag, const QString& previousDbName,
+                         QString* reportFile)
 {
     struct BaseKind {
         const char* script;
@@ -241,7 +241,7 @@ bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* repor
     const QString nameColumn = QString::fromUtf8(k.name);
     const QString title = QString::fromUtf8(k.title);
 
-    auto current = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+    auto current = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
     const QString sql = readT3Script(
         QDir(t3ScriptFolder(current->dialect().scriptSubfolder())).filePath(QString::fromUtf8(k.script)));
     if (sql.trimmed().isEmpty())

@@ -2,12 +2,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "connections/AccountSets.h"
 #include "core/Prompter.h"
 #include "db/Connection.h"
 
 // The checks a T3 account set passes before its data is moved. Each kind runs one script
 // of the folder T3SQL beside the program (T3SQL/embedded for the embedded T3 server) on
-// the linked T3 account set (t3::accountSets().DBT3Name) and judges the rows it returns.
+// the linked T3 account set (sets.DBT3Name) and judges the rows it returns.
 namespace t3 {
 
 // The verdict of a check that passed, and the 币种校验 verdict of an account set that keeps
@@ -16,10 +17,6 @@ inline const QString kCheckPasses = QStringLiteral("已符合。");
 inline const QString kMultiCurrencyOn = QStringLiteral("已启用多币种管理。");
 // A T3 run or check with no T3 account set linked.
 inline const QString kNoT3Link = QStringLiteral("请先链接T3账套");
-
-// The message of the last check that ran; kept until the next check sets it. Only
-// runT3Checks (T3Verification.h) reads it: everything else takes the checks' verdicts.
-extern QString varMessage;
 
 // The kinds in the order the verification page runs them: "部门", "职员", "往来单位",
 // "存货级层", "项目", "币种查询", "币种校验", "科目", "制单人", "凭证行数", then the two
@@ -45,14 +42,16 @@ QString readT3Script(const QString& path);
 db::QueryResult runT3Script(db::Connection& t3, const QString& sql);
 
 // Runs the check of that kind; true when the T3 account set passes. Front ends call
-// runT3Checks, which turns this into a verdict. A missing script is
-// told through the prompter and gives false with varMessage unchanged; a script holding
+// runT3Checks, which turns this into a verdict. The check's remark goes into *message (each
+// call its own, so checks on several threads never share one). A missing script is
+// told through the prompter and gives false with *message unchanged; a script holding
 // only blanks passes without running. "制单人" also writes its failing message as the only
 // line of Error.txt beside the program. An unknown kind and database errors raise
 // core::VexaError.
-bool T3DataVer(const QString& kind, core::Prompter& prompter);
+bool T3DataVer(const connections::AccountSets& sets, const QString& kind, core::Prompter& prompter,
+               QString* message = nullptr);
 
-// Compares one kind of base data of the linked T3 year (t3::accountSets().DBT3Name) with the
+// Compares one kind of base data of the linked T3 year (sets.DBT3Name) with the
 // year imported before (previousDbName) on the same T3 server: flag 1 departments, 2
 // employees, 3 business units, 4 products, 5 projects, 6 currencies. Every code of the
 // earlier year whose name differs in the current year gives a line
@@ -60,6 +59,7 @@ bool T3DataVer(const QString& kind, core::Prompter& prompter);
 // <title>_CheckT3Code.txt beside the program (under its header line; reportFile, when given,
 // gets its full path). True when nothing differs (no report written). A missing script, a
 // flag outside 1-6 and database errors raise core::VexaError.
-bool CheckBaseInfoValide(int flag, const QString& previousDbName, QString* reportFile = nullptr);
+bool CheckBaseInfoValide(const connections::AccountSets& sets, int flag, const QString& previousDbName,
+                         QString* reportFile = nullptr);
 
 } // namespace t3

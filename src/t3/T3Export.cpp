@@ -7,7 +7,6 @@
 #include "core/VexaError.h"
 #include "export/WorkbookFile.h"
 #include "sheet/WorkbookWriter.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3Output.h"
 #include "t3/T3Verification.h"
 
@@ -25,13 +24,15 @@ T3ExportOutcome stopped(T3ExportEnd end, const QString& message = {})
 
 } // namespace
 
-T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& state, core::Prompter& prompter,
-                             const ChooseExportFile& chooseFile)
+T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile,
+                             const core::CancelToken* cancel)
 {
+    const auto stopAsked = [cancel] { return cancel && cancel->cancelled(); };
     state.T3oneKeyMessage.clear();
     // A file of an earlier export must not be taken for this one's when this one writes nothing.
     state.sT3FileName.clear();
-    if (accountSets().DBT3Name.isEmpty()) {
+    if (sets.DBT3Name.isEmpty()) {
         prompter.info(kNoT3LinkForExport);
         return stopped(T3ExportEnd::NoT3Link, kNoT3LinkForExport);
     }
@@ -46,7 +47,7 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
         return stopped(T3ExportEnd::ScriptMissing, missing);
     }
     if (kind->id == imports::KindId::Voucher) {
-        const T3Verdict rows = runT3Checks({kVoucherRowsCheck}, prompter).front();
+        const T3Verdict rows = runT3Checks(sets, {kVoucherRowsCheck}, prompter).front();
         if (!rows.passes) {
             // A check that could not run has told its missing script already.
             if (rows.ran)
@@ -55,7 +56,7 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
         }
     }
 
-    const sheet::DataTable data = T3OneKeyData(step, state, prompter);
+    const sheet::DataTable data = T3OneKeyData(sets, step, state, prompter);
     if (!state.T3oneKeyMessage.isEmpty()) {
         // Held for the caller as the one-key steps hold theirs, and shown: an export that
         // silently writes nothing would leave the person waiting for a file.
@@ -63,6 +64,8 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
         return stopped(T3ExportEnd::QueryFailed, state.T3oneKeyMessage);
     }
 
+    if (stopAsked())
+        return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     const QString chosen = chooseFile ? chooseFile() : QString();
     if (chosen.isEmpty())
         return stopped(T3ExportEnd::Cancelled);
@@ -71,7 +74,8 @@ T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& 
     if (!exporting::mayReplace(file, prompter))
         return stopped(T3ExportEnd::ReplaceRefused, exporting::kReplaceQuestion);
     try {
-        sheet::writeTable(data, file, sheet::workbookTypeOf(file));
+        if (!sheet::writeTable(data, file, sheet::workbookTypeOf(file), stopAsked))
+            return stopped(T3ExportEnd::Stopped, core::kCancelledText);
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();
         prompter.error(e.message());

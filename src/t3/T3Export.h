@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "connections/AccountSets.h"
+#include "core/Cancel.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "import/ImportRun.h"
@@ -30,6 +32,7 @@ enum class T3ExportEnd {
     CheckRefused,   // the voucher check did not pass (or its script is missing)
     QueryFailed,    // the script or the database failed
     Cancelled,      // no file chosen
+    Stopped,        // a stop was asked for (取消, Ctrl-C) before the file was complete: no file
     ReplaceRefused, // the person would not replace the existing file
     WriteFailed,
 };
@@ -44,7 +47,7 @@ struct T3ExportOutcome {
 
 // btnOutputT3Click for the kind of the page shown (nullptr: a page without an import kind).
 // In this order: state.T3oneKeyMessage and state.sT3FileName are cleared; without a linked
-// T3 account set (t3::accountSets().DBT3Name) "请先链接T3账套！"; a page without a kind
+// T3 account set (sets.DBT3Name) "请先链接T3账套！"; a page without a kind
 // "当前功能未实现！"; the page's missing-script message; for vouchers the check "凭证行数",
 // whose failing verdict is shown (a missing check script has been told by the check itself);
 // the script runs (a failing one is shown as an error and held in T3oneKeyMessage); then the
@@ -53,7 +56,10 @@ struct T3ExportOutcome {
 // under the script's column names; "数据导出完毕！" (title "系统提示"); state.sT3FileName names
 // the written file. Whatever stops the export leaves no new file and an existing one as it
 // was. Errors of the check raise core::VexaError.
-T3ExportOutcome exportT3Data(const imports::ImportKind* kind, core::TMainState& state, core::Prompter& prompter,
-                             const ChooseExportFile& chooseFile);
+// With a cancel token, a stop asked for after the query or while the rows are written ends the
+// export (Stopped) with no file under the name chosen and an existing one as it was.
+T3ExportOutcome exportT3Data(connections::AccountSets sets, const imports::ImportKind* kind, core::TMainState& state,
+                             core::Prompter& prompter, const ChooseExportFile& chooseFile,
+                             const core::CancelToken* cancel = nullptr);
 
 } // namespace t3

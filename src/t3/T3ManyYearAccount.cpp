@@ -9,7 +9,6 @@
 #include "core/ApplicationPath.h"
 #include "core/IniFile.h"
 #include "core/VexaError.h"
-#include "t3/T3AccountSets.h"
 
 namespace t3 {
 
@@ -95,10 +94,10 @@ QString chartChanges(const db::QueryResult& previous, const db::QueryResult& cur
     return report;
 }
 
-bool CheckT3ManyYearAccount(const QString& previousDbName, QString* reportFile)
+bool CheckT3ManyYearAccount(const connections::AccountSets& sets, const QString& previousDbName, QString* reportFile)
 {
     const QString sql = t3ChartCompareSql();
-    const db::QueryResult current = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))->query(sql);
+    const db::QueryResult current = db::Connection::open(connections::T3ConStr(sets.DBT3Name))->query(sql);
     const db::QueryResult previous = db::Connection::open(connections::T3ConStr(previousDbName))->query(sql);
     const QString report = chartChanges(previous, current);
     if (report.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "db/Connection.h"
 
 // The chart of accounts of the T3 year being migrated against the year imported before it:
@@ -35,10 +36,11 @@ QString t3ChartCompareSql();
 // Accounts of only one year are not named. Empty when nothing changed.
 QString chartChanges(const db::QueryResult& previous, const db::QueryResult& current);
 
-// Compares the chart of the linked T3 year (t3::accountSets().DBT3Name) with that of
+// Compares the chart of the linked T3 year (sets.DBT3Name) with that of
 // previousDbName on the same T3 server. True when nothing changed; otherwise the report is
 // written to CheckT3Code.txt beside the program (replacing an earlier one; reportFile, when
 // given, gets its full path) and the result is false. Database errors raise core::VexaError.
-bool CheckT3ManyYearAccount(const QString& previousDbName, QString* reportFile = nullptr);
+bool CheckT3ManyYearAccount(const connections::AccountSets& sets, const QString& previousDbName,
+                            QString* reportFile = nullptr);
 
 } // namespace t3

@@ -9,13 +9,13 @@
 
 #include "connections/PublicMethod.h"
 #include "core/ApplicationPath.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "import/engine/AccountSetConnection.h"
 #include "sheet/DataTable.h"
 #include "t3/CreateVexaAccountSet.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3OneKeyRun.h"
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
@@ -277,10 +277,10 @@ QStringList TMoreZTProgress::GetWM_CreateZT_MYMessage(int wParam, int lParam)
 
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer)
 {
-    // The run moves from year to year on its own copy of the account sets, handed to the steps
-    // of each year on this thread: the window's choice is never touched, whichever thread runs.
-    connections::AccountSets sets = accountSets();
-    std::optional<engine::RunAccountSets> handed;
+    // The run moves from year to year on account sets of its own, handed to the steps of each
+    // year: it starts from none chosen, links each year before it is checked and names each new
+    // Vexa account set before its steps run, so what a front end has chosen plays no part.
+    connections::AccountSets sets;
     TMoreZTOutcome outcome;
     TMoreZTProgress& bar = outcome.bar;
     const auto send = [&](int wParam, int lParam) {
@@ -305,8 +305,21 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         sets.ZTT3Name = y.ZTName;
         sets.ZTT3Code = main.cAcc_Id;
         sets.ZTT3iYear = y.iYear;
-        handed.reset();
-        handed.emplace(sets);
+    };
+
+    // A stop asked for between two steps: the window closing, or its 取消 (Ctrl-C on the command
+    // line) as the imports' observer answers it.
+    auto stopAsked = [&] {
+        if (observer.stopRequested()) {
+            observer.log(kStopped);
+            return true;
+        }
+        if (observer.importProgress().cancelRequested()) {
+            observer.log(core::kCancelledText);
+            outcome.cancelled = true;
+            return true;
+        }
+        return false;
     };
 
     // Every year is checked before anything is made: one failing year stops them all.
@@ -315,8 +328,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     for (const CheckLine& c : kCheckLines)
         kinds << QString::fromUtf8(c.kind);
     for (const TT3SubZT& y : years) {
-        if (observer.stopRequested()) {
-            observer.log(kStopped);
+        if (stopAsked()) {
             outcome.end = MoreZTEnd::Stopped;
             return outcome;
         }
@@ -325,13 +337,13 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
         observer.log(QStringLiteral("开始检测T3账套[") + y.ZTName + QStringLiteral("]基本信息"));
         send(0, 1);
         int number = 1;
-        runT3Checks(kinds, prompter, [&](const T3Verdict& v) {
+        runT3Checks(sets, kinds, prompter, [&](const T3Verdict& v) {
             observer.log(QString::fromUtf8(kCheckLines[number - 1].caption) + v.message);
             allPass = checkPasses(v) && allPass;
             send(0, ++number);
         });
         send(0, 9);
-        runT3Checks({kMakers}, prompter, [&](const T3Verdict& v) {
+        runT3Checks(sets, {kMakers}, prompter, [&](const T3Verdict& v) {
             observer.log(kMakersCaption + v.message);
             allPass = checkPasses(v) && allPass;
         });
@@ -380,8 +392,7 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
     int count = 0;
     for (const TT3SubZT& y : years) {
         ++count;
-        if (observer.stopRequested()) {
-            observer.log(kStopped);
+        if (stopAsked()) {
             tellFinished();
             outcome.end = MoreZTEnd::Stopped;
             return outcome;
@@ -441,15 +452,23 @@ TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& 
             StepObserver steps(observer);
             sheet::DataTable grid;
             for (int step = 1; step <= 10; ++step) {
-                if (observer.stopRequested()) {
-                    observer.log(kStopped);
+                if (stopAsked()) {
                     removeHalfMade(database, isMain);
                     outcome.end = MoreZTEnd::Stopped;
                     return outcome;
                 }
                 // The departments always go in afresh; the other kinds follow the clear choice.
                 state.bT3Years = step == 1 || request.bT3Years;
-                const OneKeyStepResult r = runOneKeyStep(step, state, grid, prompter, steps);
+                const OneKeyStepResult r = runOneKeyStep(sets, step, state, grid, prompter, steps);
+                if (r.cancelled) {
+                    // Stopped between two batches of the step: a year half made goes, as at any
+                    // other stop.
+                    observer.log(stepPrefix(step) + r.result);
+                    outcome.cancelled = true;
+                    removeHalfMade(database, isMain);
+                    outcome.end = MoreZTEnd::Stopped;
+                    return outcome;
+                }
                 if (r.noData) {
                     observer.log(stepPrefix(step) + r.result);
                     removeHalfMade(database, isMain);

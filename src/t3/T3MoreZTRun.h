@@ -121,7 +121,7 @@ private:
 enum class MoreZTEnd {
     ChecksFailed, // a year's check failed: nothing was created
     Failed,       // a creation or a data step failed part-way; the finished account sets stay
-    Stopped,      // stopRequested ended it between two steps
+    Stopped,      // stopRequested or a cancel ended it between two steps (or two batches of one)
     Finished,     // every year has its account set
 };
 
@@ -135,11 +135,14 @@ struct TMoreZTOutcome {
     int unequalYears = 0;       // account sets whose reconciliation found differences (or failed)
     int differences = 0;        // differences over all account sets
     QString reconciliationLine; // the run's last log line: equal, or how many differences
+    // Stopped by importProgress().cancelRequested() (the window's 取消, Ctrl-C): the account sets
+    // finished before stay, the one being made went; the log's last line is core::kCancelledText.
+    bool cancelled = false;
 };
 
-// The run (CreateTreadDoWork). It starts from the account sets of t3::accountSets() and moves
-// its own copy from year to year, handing each year's to the steps on its thread
-// (engine::RunAccountSets); the front end's choice is never changed. A database error
+// The run (CreateTreadDoWork). It works on account sets of its own, moved from year to year
+// and handed to each year's steps: the T3 year checked or migrated, the Vexa account set it
+// creates for it. A front end's choice is neither read nor changed. A database error
 // ends it like a failed step (the half-made account set goes, the log tells what was
 // finished) and is then raised as core::VexaError.
 TMoreZTOutcome CreateTreadDoWork(const TMoreZTRequest& request, core::Prompter& prompter, MoreZTObserver& observer);

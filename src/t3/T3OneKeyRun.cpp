@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "connections/PublicMethod.h"
+#include "core/Cancel.h"
 #include "core/VexaError.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
@@ -14,7 +15,6 @@
 #include "import/engine/FieldDefinitions.h"
 #include "import/engine/RowVerdict.h"
 #include "t3/T3AccountInfo.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 #include "t3/T3ManyYearAccount.h"
 #include "t3/T3OneKeySteps.h"
@@ -39,18 +39,18 @@ QString dateText(const QVariant& value)
     return value.toString().trimmed().left(10);
 }
 
-void PeriodDel()
+void PeriodDel(const connections::AccountSets& sets)
 {
-    auto vexa = db::Connection::open(connections::VexaConStr(accountSets().DBName));
-    vexa->exec(periodDelStatement(accountSets().ZTT3iYear));
+    auto vexa = db::Connection::open(connections::VexaConStr(sets.DBName));
+    vexa->exec(periodDelStatement(sets.ZTT3iYear));
 }
 
 // Copies the T3 calendar from the migrated year on, so every later year of the migration
 // finds its periods in place.
-void PeriodAdd()
+void PeriodAdd(const connections::AccountSets& sets)
 {
-    const db::QueryResult periods = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))
-                                        ->query(periodAddQuery(accountSets().ZTT3Code, accountSets().ZTT3iYear));
+    const db::QueryResult periods = db::Connection::open(connections::T3ConStr(sets.DBT3Name))
+                                        ->query(periodAddQuery(sets.ZTT3Code, sets.ZTT3iYear));
     if (periods.isEmpty())
         return;
     db::Batch b;
@@ -60,7 +60,7 @@ void PeriodAdd()
                               dateText(periods.value(i, QStringLiteral("dBegin"))),
                               dateText(periods.value(i, QStringLiteral("dEnd"))),
                               periods.text(i, QStringLiteral("sDays"))));
-    db::Connection::open(connections::VexaConStr(accountSets().DBName))->execute(b);
+    db::Connection::open(connections::VexaConStr(sets.DBName))->execute(b);
 }
 
 // The Vexa table a base-data step writes, and the grid columns of its code and name.
@@ -101,9 +101,9 @@ QString rowCode(int step, const sheet::DataTable& grid, int row)
     return cell("科目编码");
 }
 
-void OtherOperate()
+void OtherOperate(const connections::AccountSets& sets)
 {
-    db::Connection::open(connections::VexaConStr(accountSets().DBName))->exec(otherOperateStatement());
+    db::Connection::open(connections::VexaConStr(sets.DBName))->exec(otherOperateStatement());
 }
 
 // Ends the run whichever way it goes.
@@ -199,7 +199,8 @@ QString voucherTypeOrderStatement(int order, const QString& word, const QString&
         .arg(name.isEmpty() ? QString() : QStringLiteral(",TypeName=") + db::quoted(name), db::quoted(word));
 }
 
-std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid)
+std::vector<RefusedRow> settleStepRows(const connections::AccountSets& sets, int step, bool appending,
+                                       sheet::DataTable& grid)
 {
     auto refusedRow = [&](int r) { return engine::rowVerdict(grid, r) == engine::RowVerdict::Failed; };
     QSet<int> settled;
@@ -211,7 +212,7 @@ std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTabl
         for (int r = 0; r < grid.rowCount() && !anyRefused; ++r)
             anyRefused = refusedRow(r);
         if (codeCol >= 0 && nameCol >= 0 && anyRefused) {
-            auto vexa = db::Connection::open(connections::VexaConStr(accountSets().DBName));
+            auto vexa = db::Connection::open(connections::VexaConStr(sets.DBName));
             const db::QueryResult there = vexa->query(
                 QStringLiteral("SELECT %1,%2 FROM %3")
                     .arg(QString::fromUtf8(t->code), QString::fromUtf8(t->name), QString::fromUtf8(t->table)));
@@ -264,9 +265,9 @@ sheet::DataTable refusedRowsTable(const OneKeyOutcome& outcome)
     return table;
 }
 
-void T3VoucherTypeOrder()
+void T3VoucherTypeOrder(const connections::AccountSets& sets)
 {
-    const db::QueryResult types = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name))
+    const db::QueryResult types = db::Connection::open(connections::T3ConStr(sets.DBT3Name))
                                       ->query(QStringLiteral("SELECT isignseq,csign,ctext FROM Dsign ORDER BY "
                                                              "isignseq"));
     db::Batch b;
@@ -280,24 +281,25 @@ void T3VoucherTypeOrder()
         b.sql(voucherTypeOrderStatement(order, word, name));
     }
     if (!b.steps().empty())
-        db::Connection::open(connections::VexaConStr(accountSets().DBName))->execute(b);
+        db::Connection::open(connections::VexaConStr(sets.DBName))->execute(b);
 }
 
-void OneKeyObserver::readAccountSets(core::TMainState& state, core::Prompter& prompter)
+void OneKeyObserver::readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
+                                     core::Prompter& prompter)
 {
-    readComparedAccountSets(state, prompter);
+    readComparedAccountSets(sets, state, prompter);
 }
 
 core::ImportProgress& OneKeyObserver::progress() { return m_null; }
 
-OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTable& grid, core::Prompter& prompter,
-                               OneKeyObserver& observer)
+OneKeyStepResult runOneKeyStep(const connections::AccountSets& sets, int step, core::TMainState& state,
+                               sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer)
 {
     const imports::ImportKind* kind = imports::importKindOfStep(step);
     if (!kind)
         throw core::VexaError(QStringLiteral("没有第%1步。").arg(step));
     state.T3oneKeyType = step;
-    grid = T3OneKeyData(step, state, prompter);
+    grid = T3OneKeyData(sets, step, state, prompter);
     if (!state.T3oneKeyMessage.isEmpty()) {
         // A script left blank skips its own step; every other reason means the data is missing.
         const bool blank = state.T3oneKeyMessage == t3QueryScriptBlank(step);
@@ -307,14 +309,14 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     kind->fill(map);
     imports::preselectMap(*kind, map, grid);
     observer.stepLoaded(step, grid);
-    const std::vector<T3Verdict> verdicts = runT3Checks(t3OneKeyChecks(step), prompter);
+    const std::vector<T3Verdict> verdicts = runT3Checks(sets, t3OneKeyChecks(step), prompter);
     takeOneKeyVerdicts(verdicts, state);
     // The voucher step is judged by the makers' check as the loader keeps it.
     const QString verdict = step == kSteps ? state.T3oneKeyMessage : t3OneKeyStepVerdict(verdicts);
     if (verdict != kCheckPasses)
         return {verdict, false};
     imports::ImportRequest request;
-    request.sets = accountSets();
+    request.sets = sets;
     request.kind = kind;
     request.map = &map;
     request.grid = &grid;
@@ -323,32 +325,36 @@ OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTab
     request.T3oneKey = true;
     request.vexaPeriodNo = state.VexaPeriodNo;
     request.t3PeriodNo = state.T3PeriodNo;
-    imports::runImport(request, observer.progress());
+    if (imports::runImport(request, observer.progress()).cancelled) {
+        OneKeyStepResult stopped{core::kCancelledText, false};
+        stopped.cancelled = true;
+        return stopped;
+    }
     if (step == 6)
-        T3ImportRateList();
+        T3ImportRateList(sets);
     if (step == kSteps)
-        T3VoucherTypeOrder();
+        T3VoucherTypeOrder(sets);
     OneKeyStepResult done{kOneKeyStepDone, true};
-    done.refused = settleStepRows(step, !state.bT3Years, grid);
+    done.refused = settleStepRows(sets, step, !state.bT3Years, grid);
     return done;
 }
 
-OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
-                        core::Prompter& prompter, OneKeyObserver& observer)
+OneKeyOutcome runOneKey(connections::AccountSets sets, const OneKeyOptions& options, core::TMainState& state,
+                        sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer)
 {
     OneKeyOutcome outcome;
     for (int step = 1; step <= kSteps; ++step)
         outcome.labels << t3OneKeyStepNotDone(step);
     const RunEnd end{state, observer};
 
-    OtherOperate();
+    OtherOperate(sets);
     observer.labelsReset();
 
-    if (bool embedded = false; !imports::ifExec(accountSets(), &embedded)) {
-        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded, accountSets()));
+    if (bool embedded = false; !imports::ifExec(sets, &embedded)) {
+        prompter.info(imports::notPreparedText(kOneKeyNotPrepared, embedded, sets));
         return outcome;
     }
-    if (accountSets().DBT3Name.isEmpty()) {
+    if (sets.DBT3Name.isEmpty()) {
         prompter.info(kOneKeyNoT3Link);
         return outcome;
     }
@@ -356,7 +362,7 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
         prompter.info(kOneKeyUnlistedStandard);
         return outcome;
     }
-    observer.readAccountSets(state, prompter);
+    observer.readAccountSets(sets, state, prompter);
     if (!compareT3AccountKind(state).passes) {
         prompter.info(kOneKeyStandardsDiffer);
         return outcome;
@@ -365,27 +371,27 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     if (!options.multiYear) {
         state.bT3Years = true;
         state.bT3QC = true;
-        PeriodDel();
+        PeriodDel(sets);
     } else if (state.bT3QC) {
         if (state.bT3YearsMsg && !prompter.ask(kOneKeyYearsWarning, QStringLiteral("询问"))) {
             state.bT3YearsMsg = false;
             return outcome;
         }
-        PeriodAdd();
+        PeriodAdd(sets);
     } else {
         // The messages say where the report is: beside the program, which is not always the
         // folder the program was started in.
-        if (QString report; !CheckT3ManyYearAccount(state.sT3PreviousDBName, &report)) {
+        if (QString report; !CheckT3ManyYearAccount(sets, state.sT3PreviousDBName, &report)) {
             prompter.info(withReportPath(kChartChangedMessage, report));
             return outcome;
         }
         for (int flag = 1; flag <= 6; ++flag)
             if (QString report;
-                !CheckBaseInfoValide(flag, state.sT3PreviousDBName, &report)
+                !CheckBaseInfoValide(sets, flag, state.sT3PreviousDBName, &report)
                 && !prompter.ask(withReportPath(baseInfoChangedQuestion(flag), report), QStringLiteral("请确认")))
                 return outcome;
     }
-    if (state.bT3QC && !CheckT3PeriodNo(state)) {
+    if (state.bT3QC && !CheckT3PeriodNo(sets, state)) {
         prompter.info(periodsDifferText(state));
         return outcome;
     }
@@ -403,19 +409,34 @@ OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, s
     for (int step = 1; step <= kSteps; ++step) {
         if ((step == 8 || step == 9) && !openingBalances)
             continue;
-        const OneKeyStepResult r = runOneKeyStep(step, state, grid, prompter, observer);
+        // Between two steps: a stop leaves every finished step as it is.
+        if (observer.progress().cancelRequested()) {
+            outcome.cancelled = true;
+            break;
+        }
+        const OneKeyStepResult r = runOneKeyStep(sets, step, state, grid, prompter, observer);
         outcome.refused[size_t(step - 1)] = r.refused;
         if (!r.refused.empty())
             observer.stepRefused(step, r.refused);
         finish(step, r.result, r.done);
+        if (r.cancelled) {
+            outcome.cancelled = true;
+            break;
+        }
+    }
+    if (outcome.cancelled) {
+        // Not finished: the year is neither done nor to be compared yet, and the next run
+        // starts it again.
+        outcome.allDone = false;
+        return outcome;
     }
     if (openingBalances)
         state.bT3QC = false;
     prompter.info(kOneKeyDone);
-    state.sT3PreviousDBName = accountSets().DBT3Name;
+    state.sT3PreviousDBName = sets.DBT3Name;
     // The run proves itself: the T3 year against the account set it went into.
     try {
-        ReconcileReport report = reconcileChosen();
+        ReconcileReport report = reconcileChosen(sets);
         outcome.reconciled = true;
         outcome.equal = report.equal();
         outcome.reconciliationLine = report.verdictLine();

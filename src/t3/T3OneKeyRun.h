@@ -66,9 +66,10 @@ public:
     virtual ~OneKeyObserver() = default;
     // The ten labels are back at "…：未完成".
     virtual void labelsReset() {}
-    // The Vexa and T3 account sets are read again before they are compared (the window
-    // refreshes the fields that show them). The default reads them for the core only.
-    virtual void readAccountSets(core::TMainState& state, core::Prompter& prompter);
+    // The Vexa and T3 account sets of the run (sets) are read again before they are compared
+    // (the window refreshes the fields that show them). The default reads them for the core only.
+    virtual void readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
+                                 core::Prompter& prompter);
     // The steps begin: the window shows its waiting note and locks itself.
     virtual void stepsStarted(bool multiYear, const QString& note) { (void)multiYear, (void)note; }
     // A step's rows are loaded and mapped into the grid (before its checks).
@@ -94,13 +95,17 @@ struct OneKeyOptions {
 
 enum class OneKeyEnd {
     Refused,  // a refusal or a multi-year stop told its message; no step ran
-    Finished, // every step ran (each label tells how it went)
+    Finished, // the steps ran (each label tells how it went), up to a stop when cancelled
 };
 
 struct OneKeyOutcome {
     OneKeyEnd end = OneKeyEnd::Refused;
     QStringList labels;   // the ten labels as the run left them
     bool allDone = false; // every step that ran ended in "完成。"
+    // A stop was asked for (the observer's progress().cancelRequested()): the run ended between
+    // two steps or between two batches of a step, whose label reads "…已取消"; the steps before
+    // it stand, the later ones did not run (their labels read "…未完成"), nothing was reconciled.
+    bool cancelled = false;
     std::vector<std::vector<RefusedRow>> refused = std::vector<std::vector<RefusedRow>>(10); // by step - 1
     bool reconciled = false;               // the reconciliation ran at the end
     bool equal = false;                    // and found the books equal
@@ -119,6 +124,9 @@ struct OneKeyStepResult {
     bool done = false;
     bool noData = false;             // the step's data could not be had (result says why)
     std::vector<RefusedRow> refused; // rows the import refused (done steps only)
+    // Its import was stopped between two batches (result is core::kCancelledText): the batches
+    // before stand, the rows not reached read 未导入 in the grid.
+    bool cancelled = false;
 };
 
 // The rows a step's import refused, read from the grid's verdicts. In a run that adds a later
@@ -126,7 +134,8 @@ struct OneKeyStepResult {
 // code exists is settled first: the same name is no refusal (its verdict says it is there
 // already); a changed name is written to the Vexa record (the person agreed to the changed
 // year) and its verdict says so. Database errors raise core::VexaError.
-std::vector<RefusedRow> settleStepRows(int step, bool appending, sheet::DataTable& grid);
+std::vector<RefusedRow> settleStepRows(const connections::AccountSets& sets, int step, bool appending,
+                                       sheet::DataTable& grid);
 
 // The statement that gives a Vexa record of a base-data step (1-6) its later year's name;
 // empty for a step that renames nothing.
@@ -135,7 +144,7 @@ QString renameStatement(int step, const QString& code, const QString& name);
 QString voucherTypeOrderStatement(int order, const QString& word, const QString& name);
 
 // After the voucher step: the Vexa voucher types take T3's order (Dsign.isignseq) and names.
-void T3VoucherTypeOrder();
+void T3VoucherTypeOrder(const connections::AccountSets& sets);
 
 // One step (1 departments … 10 vouchers) on the linked T3 year and the chosen Vexa account
 // set: the step's T3 rows into the grid, its map filled and matched by name, its checks, and
@@ -143,15 +152,16 @@ void T3VoucherTypeOrder();
 // after the currencies and the opening-balance fold after the balance steps. Sets
 // T3oneKeyType, T3oneKeyMessage and bISEnabled as the loader does. The multi-account run
 // drives the same steps.
-OneKeyStepResult runOneKeyStep(int step, core::TMainState& state, sheet::DataTable& grid, core::Prompter& prompter,
-                               OneKeyObserver& observer);
+OneKeyStepResult runOneKeyStep(const connections::AccountSets& sets, int step, core::TMainState& state,
+                               sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer);
 
 // The run (btnT3ImportClick). Reads and writes the state fields the page shares with the
 // window (bT3Years, bT3QC, bT3YearsMsg, T3oneKey, T3oneKeyType, T3oneKeyMessage, bISEnabled,
 // sT3PreviousDBName, …); the grid receives each step's rows and their verdicts. Database
-// errors raise core::VexaError after runEnded; the labels keep what was reached.
-OneKeyOutcome runOneKey(const OneKeyOptions& options, core::TMainState& state, sheet::DataTable& grid,
-                        core::Prompter& prompter, OneKeyObserver& observer);
+// errors raise core::VexaError after runEnded; the labels keep what was reached. The run works
+// on its own copy of sets, so a choice a front end makes meanwhile does not move it.
+OneKeyOutcome runOneKey(connections::AccountSets sets, const OneKeyOptions& options, core::TMainState& state,
+                        sheet::DataTable& grid, core::Prompter& prompter, OneKeyObserver& observer);
 
 // "清空T3链接": takes the linked T3 account set out of sets (its year is still told) and
 // forgets what was read of it.

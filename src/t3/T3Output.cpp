@@ -10,7 +10,6 @@
 #include "connections/PublicMethod.h"
 #include "core/VexaError.h"
 #include "sheet/CellText.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 
 namespace t3 {
@@ -106,13 +105,14 @@ sheet::DataTable dataTableOf(const db::QueryResult& result)
     return table;
 }
 
-sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter& prompter)
+sheet::DataTable T3OneKeyData(const connections::AccountSets& sets, int step, core::TMainState& state,
+                              core::Prompter& prompter)
 {
     const QueryScript* s = scriptOf(step);
     if (!s)
         throw core::VexaError(QStringLiteral("一键导入没有第%1步。").arg(step));
     state.T3oneKeyMessage.clear();
-    if (accountSets().DBT3Name.isEmpty()) {
+    if (sets.DBT3Name.isEmpty()) {
         prompter.info(kNoT3LinkForExport);
         // The caller skips the step on a message; without one it would import an empty grid.
         state.T3oneKeyMessage = kNoT3LinkForExport;
@@ -130,7 +130,7 @@ sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter&
             state.T3oneKeyMessage = t3QueryScriptBlank(step);
             return {};
         }
-        auto conn = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+        auto conn = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
         return dataTableOf(runT3Script(*conn, sql));
     } catch (const core::VexaError& e) {
         state.T3oneKeyMessage = e.message();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "db/Connection.h"
@@ -32,12 +33,13 @@ QString t3ScriptFolderOfServer();
 sheet::DataTable dataTableOf(const db::QueryResult& result);
 
 // The one-key data request of a step: clears state.T3oneKeyMessage, runs the step's query
-// script on the linked T3 account set (t3::accountSets().DBT3Name) and returns its rows as the
+// script on the linked T3 account set (sets.DBT3Name) and returns its rows as the
 // step's data grid. When the data cannot be had, state.T3oneKeyMessage says why and the
 // table is empty: the step's missing-script message, the text of a failing script or
 // database, t3QueryScriptBlank for a script holding only blanks, or "请先链接T3账套！" without a T3 link (also told through the prompter). A script
 // that returns no rows gives its columns and no rows, with the message left empty. A step
 // outside 1-10 raises core::VexaError.
-sheet::DataTable T3OneKeyData(int step, core::TMainState& state, core::Prompter& prompter);
+sheet::DataTable T3OneKeyData(const connections::AccountSets& sets, int step, core::TMainState& state,
+                              core::Prompter& prompter);
 
 } // namespace t3

@@ -7,7 +7,6 @@
 #include "core/VexaError.h"
 #include "db/Quote.h"
 #include "sheet/CellText.h"
-#include "t3/T3AccountSets.h"
 
 namespace t3 {
 
@@ -86,21 +85,21 @@ db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity
     return batch;
 }
 
-void T3ImportRateList()
+void T3ImportRateList(const connections::AccountSets& sets)
 {
     db::QueryResult rates, decimals;
     {
-        auto t3 = db::Connection::open(connections::T3ConStr(accountSets().DBT3Name));
+        auto t3 = db::Connection::open(connections::T3ConStr(sets.DBT3Name));
         rates = t3->query(t3RatesSql());
         decimals = t3->query(t3DecimalsSql());
     }
     const QVariant quantity = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("Quantity"));
     const QVariant unitPrice = decimals.isEmpty() ? QVariant() : decimals.value(0, QStringLiteral("unitPrice"));
     const QString year = rates.isEmpty() || rates.text(0, QStringLiteral("Year")).trimmed().isEmpty()
-                             ? accountSets().ZTT3iYear
+                             ? sets.ZTT3iYear
                              : rates.text(0, QStringLiteral("Year"));
     const db::Batch batch = t3RateListBatch(rates, quantity, unitPrice, year);
-    db::Connection::open(connections::VexaConStr(accountSets().DBName))->execute(batch);
+    db::Connection::open(connections::VexaConStr(sets.DBName))->execute(batch);
 }
 
 } // namespace t3

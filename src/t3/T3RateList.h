@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "db/Batch.h"
 #include "db/Connection.h"
 
@@ -23,8 +24,8 @@ QString t3DecimalsSql();
 db::Batch t3RateListBatch(const db::QueryResult& rates, const QVariant& quantity, const QVariant& unitPrice,
                           const QString& year);
 
-// Reads the linked T3 year (t3::accountSets().DBT3Name) and executes the batch on the chosen
-// Vexa account set (t3::accountSets().DBName). Database errors raise core::VexaError.
-void T3ImportRateList();
+// Reads the linked T3 year (sets.DBT3Name) and executes the batch on the chosen
+// Vexa account set (sets.DBName). Database errors raise core::VexaError.
+void T3ImportRateList(const connections::AccountSets& sets);
 
 } // namespace t3

@@ -13,7 +13,6 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "sheet/WorkbookWriter.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3CodeMap.h"
 
 namespace t3 {
@@ -697,17 +696,17 @@ ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int ye
     return report;
 }
 
-ReconcileReport reconcileChosen()
+ReconcileReport reconcileChosen(connections::AccountSets sets)
 {
-    if (accountSets().DBT3Name.isEmpty())
+    if (sets.DBT3Name.isEmpty())
         throw core::VexaError(QStringLiteral("请先链接T3账套"));
-    if (accountSets().DBName.isEmpty())
+    if (sets.DBName.isEmpty())
         throw core::VexaError(QStringLiteral("请先选择Vexa账套"));
     bool ok = false;
-    const int year = accountSets().ZTT3iYear.toInt(&ok);
+    const int year = sets.ZTT3iYear.toInt(&ok);
     if (!ok)
-        throw core::VexaError(QStringLiteral("T3账套的会计年度[%1]不是整数。").arg(accountSets().ZTT3iYear));
-    return reconcileT3Year(accountSets().DBT3Name, accountSets().DBName, year);
+        throw core::VexaError(QStringLiteral("T3账套的会计年度[%1]不是整数。").arg(sets.ZTT3iYear));
+    return reconcileT3Year(sets.DBT3Name, sets.DBName, year);
 }
 
 sheet::DataTable reconcileTable(const ReconcileReport& report)

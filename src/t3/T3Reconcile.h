@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "db/Connection.h"
 #include "sheet/DataTable.h"
 
@@ -68,9 +69,9 @@ ReconcileReport reconcileT3Year(const QString& t3Database, const QString& vexaDa
 // The same over two open connections (the T3 year's database and the Vexa account set's).
 ReconcileReport reconcileT3Year(db::Connection& t3, db::Connection& vexa, int year);
 
-// The linked T3 year (t3::accountSets().DBT3Name, ZTT3iYear) with the chosen Vexa account
-// set (t3::accountSets().DBName).
-ReconcileReport reconcileChosen();
+// The linked T3 year (sets.DBT3Name, ZTT3iYear) with the chosen Vexa account
+// set (sets.DBName).
+ReconcileReport reconcileChosen(connections::AccountSets sets);
 
 // The differences as the data grid shows them: the verdict column, then 类别, 编码, 项目, T3
 // and Vexa.

@@ -3,7 +3,6 @@
 #include "connections/AccountPeriods.h"
 #include "core/VexaError.h"
 #include "t3/T3AccountInfo.h"
-#include "t3/T3AccountSets.h"
 #include "t3/T3DataVer.h"
 
 namespace t3 {
@@ -36,10 +35,10 @@ const T3Verdict* verdictOf(const std::vector<T3Verdict>& verdicts, const QString
 
 } // namespace
 
-std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& prompter,
+std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringList& kinds, core::Prompter& prompter,
                                    const T3VerdictObserver& onVerdict)
 {
-    // The check runner tells a missing script through the prompter and leaves varMessage as
+    // The check runner tells a missing script through the prompter and leaves its message as
     // it was; a message cleared before each check therefore tells a check that did not run
     // (false, no message) from one that passed without a remark (a blank script, or no
     // inventory level returned).
@@ -64,13 +63,13 @@ std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& pro
     verdicts.reserve(size_t(kinds.size()));
     for (const QString& kind : kinds) {
         told.last.clear();
-        varMessage.clear();
+        QString remark;
         T3Verdict v;
         v.kind = kind;
-        v.passes = T3DataVer(kind, told);
-        v.ran = v.passes || !varMessage.isEmpty();
+        v.passes = T3DataVer(sets, kind, told, &remark);
+        v.ran = v.passes || !remark.isEmpty();
         if (v.ran)
-            v.message = varMessage.isEmpty() ? kCheckPasses : varMessage;
+            v.message = remark.isEmpty() ? kCheckPasses : remark;
         else
             v.message = told.last;
         v.multiCurrency = v.ran && kind == QStringLiteral("币种校验") && v.message == kMultiCurrencyOn;
@@ -133,9 +132,9 @@ std::vector<T3ReportLine> t3VerificationLines(const std::vector<T3Verdict>& verd
     return lines;
 }
 
-void readComparedAccountSets(core::TMainState& state, core::Prompter& prompter)
+void readComparedAccountSets(const connections::AccountSets& sets, core::TMainState& state, core::Prompter& prompter)
 {
-    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(accountSets());
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(sets);
     // The period page shows the numbers in spin boxes, and the comparison has always been
     // made with what they show.
     bool yearOk = false, periodOk = false;
@@ -146,7 +145,7 @@ void readComparedAccountSets(core::TMainState& state, core::Prompter& prompter)
     state.VexaAccountKind = p.VexaAccountKind;
     if (!yearOk)
         throw core::VexaError(QStringLiteral("当前账套的会计年度[%1]不是有效的整数。").arg(p.YearNO));
-    IniT3ZTInfo(state, prompter);
+    IniT3ZTInfo(sets, state, prompter);
 }
 
 T3Comparison compareT3AccountKind(const core::TMainState& state)
@@ -161,9 +160,9 @@ T3Comparison compareT3AccountKind(const core::TMainState& state)
             QStringLiteral("T3系统会计准则：Vexa通用财务系统不存在当前T3系统账套使用的会计准则或准则细节不一致。")};
 }
 
-T3Comparison compareT3PeriodNo(core::TMainState& state)
+T3Comparison compareT3PeriodNo(const connections::AccountSets& sets, core::TMainState& state)
 {
-    if (CheckT3PeriodNo(state))
+    if (CheckT3PeriodNo(sets, state))
         return {true, QStringLiteral("T3系统会计期间：已符合")};
     if (state.iPeriodNoType == QStringLiteral("期间")) {
         if (state.T3PeriodNo.trimmed().isEmpty())

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 
@@ -27,12 +28,12 @@ struct T3Verdict {
 
 using T3VerdictObserver = std::function<void(const T3Verdict&)>;
 
-// Runs the checks of the linked T3 account set (t3::accountSets().DBT3Name) in the order
+// Runs the checks of the linked T3 account set of sets (DBT3Name) in the order
 // given, one verdict per kind. Each verdict goes to onVerdict as soon as it is known, so a
 // run that a database error ends has shown what it reached. A missing script is told
 // through the prompter and the later checks still run. An unknown kind and database errors
 // raise core::VexaError.
-std::vector<T3Verdict> runT3Checks(const QStringList& kinds, core::Prompter& prompter,
+std::vector<T3Verdict> runT3Checks(connections::AccountSets sets, const QStringList& kinds, core::Prompter& prompter,
                                    const T3VerdictObserver& onVerdict = {});
 
 // The kinds the verification page runs, in its order: the first ten of t3CheckKinds(),
@@ -88,7 +89,7 @@ struct T3Comparison {
 // set (IniT3ZTInfo) into the state, as the verification run does before it compares them.
 // The numbers are kept as the window shows them ("01" reads "1"). With state.T3Check set an
 // unlisted standard is not told. Database errors raise core::VexaError.
-void readComparedAccountSets(core::TMainState& state, core::Prompter& prompter);
+void readComparedAccountSets(const connections::AccountSets& sets, core::TMainState& state, core::Prompter& prompter);
 
 // The standards of the two account sets as read into the state (VexaAccountKind,
 // T3AccountKind, IfAccountKind): the same known standard passes.
@@ -96,6 +97,6 @@ T3Comparison compareT3AccountKind(const core::TMainState& state);
 
 // The period calendars (CheckT3PeriodNo). When the first periods differ and the T3 one is
 // blank, state.T3PeriodNo becomes "【未取到期间】", the text the line names it by.
-T3Comparison compareT3PeriodNo(core::TMainState& state);
+T3Comparison compareT3PeriodNo(const connections::AccountSets& sets, core::TMainState& state);
 
 } // namespace t3

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "T3Slice.h"
 #include "MainWindowFixture.h"
 #include "app/dialogs/TfrmDBServerConSet.h"

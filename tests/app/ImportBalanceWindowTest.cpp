@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"1001", "2,000", "", "", "", "", "", "2,000", ""}, {"6601", "1", "", "", "", "", "", "1", ""}},
                  {kOk, accounting::kNotLeafAccount},
                  QStringLiteral("导入完成(总计：2行;成功导入：1行;失败：1行)")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // After each balance page's import the movements are folded into the opening balance when
 // the Vexa and the T3 account set both start in period 1, and left as imported otherwise.
@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"AuxiliaryBothInPeriod3", QStringLiteral("科目期初辅助核算导入"),
                  QStringLiteral("T_Accounts_AssinTotal"), balancefiles::kAssistRequired, QStringLiteral("3"),
                  QStringLiteral("3"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

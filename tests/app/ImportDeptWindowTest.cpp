@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <map>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
@@ -212,9 +213,9 @@ TEST_F(ImportDeptWindowTest, AViewOfTheStagingTablesNameDoesNotCount)
         ->exec(QStringLiteral("CREATE VIEW T_ExcelInPutTemTable AS SELECT 1 AS KeyID, 0 AS iRecordID, '' AS InserSQL, "
                               "'' AS rferValueSQL, '' AS Result"));
     chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
-    EXPECT_FALSE(imports::ifExec(connections::chosenAccountSets()));
-    connections::varDBName = QStringLiteral("VexaDemo");
-    EXPECT_TRUE(imports::ifExec(connections::chosenAccountSets()));
+    EXPECT_FALSE(imports::ifExec(chosenSets()));
+    chosenSets().DBName = QStringLiteral("VexaDemo");
+    EXPECT_TRUE(imports::ifExec(chosenSets()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <xlsxwriter.h>
 
+#include "ChosenSets.h"
 #include "sheet/XlsxWriter.h"
 
 #include "DeptFiles.h"
@@ -419,8 +420,8 @@ TEST_F(ImportUnitsWindowTest, RefusalsOfBothPagesChangeNothing)
     const QString employeesBefore = value(QStringLiteral("SELECT COUNT(*) FROM Employee"));
     for (const auto& page : pages) {
         SCOPED_TRACE(page.caption.toStdString());
-        connections::varZTName.clear();
-        connections::varDBName.clear();
+        chosenSets().ZTName.clear();
+        chosenSets().DBName.clear();
         openPage(page.caption);
         load({page.row}, page.headers);
         prompter.clear();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "RunProgram.h"
@@ -80,8 +81,8 @@ protected:
             EXPECT_TRUE(window->state().IfImport);
         }
         if (c.chosen == Chosen::Nothing) {
-            connections::varZTName.clear();
-            connections::varDBName.clear();
+            chosenSets().ZTName.clear();
+            chosenSets().DBName.clear();
         } else if (c.chosen == Chosen::Unprepared) {
             chooseThroughTheDialog(demo::kDemoUnpreparedAccountSet);
         }
@@ -140,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "资产＝0；负债=1", false, imports::kFullWidthEquals, true},
                       RefusalCase{"FullWidthSemicolon", Chosen::Prepared, imports::KindId::Account, "科目",
                                   "资产=0；负债=1", false, imports::kFullWidthSemicolon, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "MainWindowFixture.h"
 #include "import/ImportRun.h"
@@ -78,10 +79,10 @@ protected:
     // The T3 link is global: a test that makes one must not leave later imports in T3 mode.
     static void unlinkT3()
     {
-        connections::varZTT3Name.clear();
-        connections::varDBT3Name.clear();
-        connections::varZTT3Code.clear();
-        connections::varZTT3iYear.clear();
+        chosenSets().ZTT3Name.clear();
+        chosenSets().DBT3Name.clear();
+        chosenSets().ZTT3Code.clear();
+        chosenSets().ZTT3iYear.clear();
     }
 
     std::unique_ptr<db::Connection> db() const
@@ -310,8 +311,8 @@ TEST_F(ImportVoucherWindowTest, WithT3LinkedTheIdsAreReservedAndTheT3TypesCopied
 {
     chooseThroughTheDialog();
     linkT3ThroughTheDialog(QStringLiteral("001_2014"));
-    ASSERT_EQ(connections::varDBT3Name, QStringLiteral("UFDATA_001_2014"));
-    const int t3Vouchers = db::Connection::open(connections::T3ConStr(connections::varDBT3Name))
+    ASSERT_EQ(chosenSets().DBT3Name, QStringLiteral("UFDATA_001_2014"));
+    const int t3Vouchers = db::Connection::open(connections::T3ConStr(chosenSets().DBT3Name))
                                ->query(accounting::kT3VoucherCount)
                                .value(0, 0)
                                .toInt();

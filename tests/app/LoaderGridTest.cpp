@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QBrush>
 
+#include "ChosenSets.h"
 #include "BiffWriter.h"
 #include "SheetFiles.h"
 #include "MainWindowFixture.h"
@@ -399,7 +400,7 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        connections::varDBT3Name = QStringLiteral("UFDATA_001_2023");
+        chosenSets().DBT3Name = QStringLiteral("UFDATA_001_2023");
         checks.clear();
         currencyVerdict = c.verdict;
         window->state().bISEnabled = !c.bISEnabled;
@@ -425,7 +426,7 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
     }
 
     // Without a linked T3 account set only the map is filled.
-    connections::varDBT3Name.clear();
+    chosenSets().DBT3Name.clear();
     checks.clear();
     window->state().T3oneKeyType = 1;
     prepare({"部门编码"});
@@ -434,7 +435,7 @@ TEST_F(LoaderTest, OneKeyModeShowsThePreparedTableAndRunsTheStepChecks)
     EXPECT_EQ(chosen(QStringLiteral("tshDepartment")), (QStringList{"部门编码", "", ""}));
 
     // A failing check is shown in the loader's box; the grid still shows the data.
-    connections::varDBT3Name = QStringLiteral("UFDATA_001_2023");
+    chosenSets().DBT3Name = QStringLiteral("UFDATA_001_2023");
     window->runT3Checks = [](const QStringList&) -> std::vector<t3::T3Verdict> {
         throw core::VexaError(QStringLiteral("对象名 'Department' 无效。"));
     };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "TestHome.h"
 #include "app/NavButtonGroup.h"
 #include "app/TfrmMain.h"
@@ -42,10 +43,10 @@ protected:
 
     void chooseAccountSet(const QString& name = QStringLiteral("演示账套"))
     {
-        connections::varZTName = name;
-        connections::varDBName = QStringLiteral("VexaDemo");
+        chosenSets().ZTName = name;
+        chosenSets().DBName = QStringLiteral("VexaDemo");
     }
-    void linkT3(const QString& name = QStringLiteral("T3演示账套")) { connections::varZTT3Name = name; }
+    void linkT3(const QString& name = QStringLiteral("T3演示账套")) { chosenSets().ZTT3Name = name; }
 
     void selectTab(const QString& caption) { ASSERT_TRUE(window->selectTab(caption)) << caption.toStdString(); }
     void click(const QString& caption) { ASSERT_TRUE(window->clickItem(caption)) << caption.toStdString(); }

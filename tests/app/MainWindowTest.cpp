@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemIniCase{"damaged file", QByteArray("\xff\xfe\x00[UI\x01\nbVisible\xa0\xa1=\x80\n", 21), true},
         SystemIniCase{"GB18030 text around the key", "; \xcf\xb5\xcd\xb3\xc9\xe8\xd6\xc3\n[UI]\nbVisibleTarnSheet=0\n",
                       false}),
-    [](const auto& info) {
+    [](const auto& c) {
         // "no file" runs as .../NoFile, so `ctest -R` can pick a case by what it tries.
         std::string name;
         bool wordStart = true;
-        for (const char* p = info.param.what; *p; ++p) {
+        for (const char* p = c.param.what; *p; ++p) {
             const bool alnum = std::isalnum(static_cast<unsigned char>(*p));
             if (alnum)
                 name += wordStart ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "ChosenSets.h"
 #include "AccountServersFixture.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -237,17 +238,17 @@ TEST_F(ServerDialogs, ListsOfBothServers)
 
     // Choosing sets the globals at once, before "确定".
     t3Dialog->chooseEntry(QStringLiteral("001_2024演示单位"));
-    EXPECT_EQ(varDBT3Name, QStringLiteral("UFDATA_001_2024"));
-    EXPECT_EQ(varZTT3Name, QStringLiteral("001_2024演示单位"));
-    EXPECT_EQ(varZTT3Code, QStringLiteral("001"));
-    EXPECT_EQ(varZTT3iYear, QStringLiteral("2024"));
+    EXPECT_EQ(chosenSets().DBT3Name, QStringLiteral("UFDATA_001_2024"));
+    EXPECT_EQ(chosenSets().ZTT3Name, QStringLiteral("001_2024演示单位"));
+    EXPECT_EQ(chosenSets().ZTT3Code, QStringLiteral("001"));
+    EXPECT_EQ(chosenSets().ZTT3iYear, QStringLiteral("2024"));
     vexa->chooseEntry(QStringLiteral("第二账套"));
-    EXPECT_EQ(varDBName, QStringLiteral("ZT002"));
-    EXPECT_EQ(varZTName, QStringLiteral("第二账套"));
+    EXPECT_EQ(chosenSets().DBName, QStringLiteral("ZT002"));
+    EXPECT_EQ(chosenSets().ZTName, QStringLiteral("第二账套"));
 
     // The entry without a name cannot be confirmed.
     t3Dialog->cxlZTList()->setCurrentIndex(0);
-    EXPECT_TRUE(varZTT3Name.isEmpty());
+    EXPECT_TRUE(chosenSets().ZTT3Name.isEmpty());
     prompter.clear();
     t3Dialog->btnSaveCon()->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("请选择账套！")});
@@ -265,23 +266,23 @@ TEST_F(ServerDialogs, AChoiceFollowsTheListWhenAnotherServerIsLinked)
 
     auto d = openDialog(true);
     d->chooseEntry(QStringLiteral("第二账套"));
-    ASSERT_EQ(varDBName, QStringLiteral("ZT002"));
+    ASSERT_EQ(chosenSets().DBName, QStringLiteral("ZT002"));
     d->edtServer()->setText(other.address());
     d->edtPass()->setText(kVexaPassword);
     d->Button1()->click();
     // The new list has no such account set: nothing stays chosen.
     EXPECT_EQ(d->cxlZTList()->currentIndex(), -1);
-    EXPECT_TRUE(varDBName.isEmpty());
-    EXPECT_TRUE(varZTName.isEmpty());
+    EXPECT_TRUE(chosenSets().DBName.isEmpty());
+    EXPECT_TRUE(chosenSets().ZTName.isEmpty());
 
     // Back to the first server with 演示账套 chosen on the second: the name now stands for ZT001.
     d->chooseEntry(QStringLiteral("演示账套"));
-    ASSERT_EQ(varDBName, QStringLiteral("ZT900"));
+    ASSERT_EQ(chosenSets().DBName, QStringLiteral("ZT900"));
     d->edtServer()->setText(vexaAddress());
     d->edtPass()->setText(kVexaPassword);
     d->Button1()->click();
     EXPECT_EQ(d->cxlZTList()->currentText(), QStringLiteral("演示账套"));
-    EXPECT_EQ(varDBName, QStringLiteral("ZT001"));
+    EXPECT_EQ(chosenSets().DBName, QStringLiteral("ZT001"));
 }
 
 TEST_F(ServerDialogs, ConfirmingChecksTheAccountSetsVersion)
@@ -306,7 +307,7 @@ TEST_F(ServerDialogs, ConfirmingChecksTheAccountSetsVersion)
         } else {
             EXPECT_EQ(prompter.texts(), QStringList{kVersionTooLow});
             EXPECT_EQ(window->ui().lblVexaZTName->text(), labelBefore) << "a refused account set is not confirmed";
-            EXPECT_EQ(varDBName, u(c.db)) << "but it stays chosen while the dialog is open";
+            EXPECT_EQ(chosenSets().DBName, u(c.db)) << "but it stays chosen while the dialog is open";
         }
     }
 
@@ -353,29 +354,30 @@ TEST_F(ServerDialogs, CancellingNeverLeavesAnUnconfirmedChoiceInUse)
     // First showing: nothing was ever confirmed, so a choice made in the list is withdrawn.
     auto d = openDialog(true);
     d->chooseEntry(QStringLiteral("演示账套"));
-    ASSERT_EQ(varDBName, QStringLiteral("ZT001"));
+    ASSERT_EQ(chosenSets().DBName, QStringLiteral("ZT001"));
     d->btnCancelCon()->click();
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_TRUE(varDBName.isEmpty());
-    EXPECT_TRUE(varZTName.isEmpty());
+    EXPECT_TRUE(chosenSets().DBName.isEmpty());
+    EXPECT_TRUE(chosenSets().ZTName.isEmpty());
 
     // With a confirmed account set, cancelling goes back to it: the label names it, and the
     // imports must not write into the one only picked in the list.
     ASSERT_TRUE(confirmVexa(QStringLiteral("演示账套")));
     auto again = openDialog(true);
     again->chooseEntry(QStringLiteral("第二账套"));
-    ASSERT_EQ(varDBName, QStringLiteral("ZT002"));
+    ASSERT_EQ(chosenSets().DBName, QStringLiteral("ZT002"));
     again->reject(); // Escape or the close box
-    EXPECT_EQ(varDBName, QStringLiteral("ZT001"));
-    EXPECT_EQ(varZTName, QStringLiteral("演示账套"));
+    EXPECT_EQ(chosenSets().DBName, QStringLiteral("ZT001"));
+    EXPECT_EQ(chosenSets().ZTName, QStringLiteral("演示账套"));
     EXPECT_EQ(window->ui().lblVexaZTName->text(), QStringLiteral("Vexa账套名：演示账套"));
 
     // The T3 dialog alike, with its four globals.
     auto t3First = openDialog(false);
     t3First->chooseEntry(QStringLiteral("001_2023演示单位"));
-    ASSERT_EQ(varZTT3Code, QStringLiteral("001"));
+    ASSERT_EQ(chosenSets().ZTT3Code, QStringLiteral("001"));
     t3First->btnCancelCon()->click();
-    for (const QString* g : {&varDBT3Name, &varZTT3Name, &varZTT3Code, &varZTT3iYear})
+    for (const QString* g :
+         {&chosenSets().DBT3Name, &chosenSets().ZTT3Name, &chosenSets().ZTT3Code, &chosenSets().ZTT3iYear})
         EXPECT_TRUE(g->isEmpty()) << g->toStdString();
 }
 
@@ -465,7 +467,7 @@ protected:
     void SetUp() override
     {
         fx = std::make_unique<EmbeddedFixture>(EmbeddedFixture::demo());
-        clearCurrentAccountSets();
+        chosenSets() = {};
         window = std::make_unique<TfrmMain>(&prompter);
         window->show();
     }
@@ -517,7 +519,7 @@ TEST_F(DemoServerDialogs, TheDemoAccountSetsAreListedCheckedAndLoaded)
     vexa.chooseEntry(demo::kDemoAccountSet);
     vexa.btnSaveCon()->click();
     ASSERT_EQ(vexa.result(), QDialog::Accepted) << prompter.lastText().toStdString();
-    EXPECT_EQ(varDBName, demo::kDemoDatabase);
+    EXPECT_EQ(chosenSets().DBName, demo::kDemoDatabase);
     EXPECT_EQ(window->ui().lblVexaZTName->text(), QStringLiteral("Vexa账套名：") + demo::kDemoAccountSet);
     const app::InitResetPage& page = *window->ui().InitResetPage;
     EXPECT_EQ(window->state().VexaiYear, page.sedtYear()->text());

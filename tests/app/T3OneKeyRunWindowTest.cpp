@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "ChosenSets.h"
 #include "MainWindowFixture.h"
 #include "T3Scripts.h"
 #include "app/dialogs/ShowDBConfig.h"
@@ -127,7 +128,7 @@ TEST_F(T3OneKeyRunWindow, TheReconcileButtonTellsAndListsTheDifferences)
     ASSERT_EQ(page->btnT3Reconcile()->text(), QStringLiteral("核对"));
     window->ui().btnT3Import->click();
     prompter.clear();
-    auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    auto vexa = db::Connection::open(connections::VexaConStr(chosenSets().DBName));
     vexa->exec(QStringLiteral("DELETE FROM Department WHERE u_Code='0302'"));
     page->btnT3Reconcile()->click();
     ASSERT_FALSE(prompter.texts().isEmpty());
@@ -146,7 +147,7 @@ TEST_F(T3OneKeyRunWindow, ClearingTheT3LinkMakesTheRunAskForOne)
     ASSERT_TRUE(window->ui().btnCreateT3->isEnabled());
     window->ui().btnCreateT3->click();
     EXPECT_EQ(window->ui().lblT3->text(), QStringLiteral("T3账套名："));
-    EXPECT_TRUE(connections::varDBT3Name.isEmpty());
+    EXPECT_TRUE(chosenSets().DBT3Name.isEmpty());
     EXPECT_TRUE(window->ui().AccountSettings->edtT3AccountKind()->text().isEmpty());
     // The T3 tab itself asks for a T3 account set now.
     selectTab(QStringLiteral("T3专用导入"));
@@ -164,7 +165,7 @@ TEST_F(T3OneKeyRunWindow, TheRowsARunRefusedAreShownWithTheirReasonsOnThePage)
 {
     app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
     const QString tooLong(60, QLatin1Char('9'));
-    auto t3db = db::Connection::open(connections::T3ConStr(connections::varDBT3Name));
+    auto t3db = db::Connection::open(connections::T3ConStr(chosenSets().DBT3Name));
     t3db->exec(QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode) VALUES('%1','长编码职员','01')")
                    .arg(tooLong));
     window->ui().btnT3Import->click();
@@ -211,7 +212,7 @@ TEST_F(T3OneKeyRunWindow, TheReconciliationIsSavedAsAWorkbookOfItsKinds)
     window->ui().btnT3Import->click();
     EXPECT_TRUE(save->isEnabled());
 
-    auto vexa = db::Connection::open(connections::VexaConStr(connections::varDBName));
+    auto vexa = db::Connection::open(connections::VexaConStr(chosenSets().DBName));
     vexa->exec(QStringLiteral("DELETE FROM Department WHERE u_Code='0302'"));
     page->btnT3Reconcile()->click();
     // The differences are on the page under its buttons.

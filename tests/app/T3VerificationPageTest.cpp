@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
@@ -40,7 +41,7 @@ protected:
         const auto& ui = window->ui();
         return ui.btnQHZT->isEnabled() && ui.btnT3->isEnabled() && ui.PageControl2->isEnabled();
     }
-    void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
+    void t3exec(const QString& sql) { fx.t3Db(chosenSets().DBT3Name)->exec(sql); }
 
     EmbeddedFixture fx = EmbeddedFixture::demo();
     core::RecordingPrompter prompter;
@@ -86,7 +87,7 @@ TEST_F(T3VerificationPage, FailingChecksDoNotStopTheLaterOnes)
     t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='钱会计' WHERE i_id=(SELECT MAX(i_id) FROM GL_accvouch)"));
     t3exec(QStringLiteral("UPDATE AccInformation SET cValue='0' WHERE cSysID='GL' AND cName='bForeignCurrency'"));
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3职员查询.sql"))));
-    fx.vexaDb(connections::varDBName)
+    fx.vexaDb(chosenSets().DBName)
         ->exec(QStringLiteral("UPDATE T_Account_Period SET EndDate='2014-03-30' WHERE YearNo=2014 AND PeriodNO=3"));
     window->state().bISEnabled = true;
     run();
@@ -129,7 +130,7 @@ TEST_F(T3VerificationPage, ADifferentYearOrStandardIsNamedOnItsLabel)
 TEST_F(T3VerificationPage, RefusedOrFailedRunsLeaveTheWindowUnlocked)
 {
     // No T3 account set linked: refused, labels as they were.
-    connections::varDBT3Name.clear();
+    chosenSets().DBT3Name.clear();
     run();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("请先链接T3账套")});
     EXPECT_EQ(label("vlblDept"), QStringLiteral("部门基本信息：未校验"));
@@ -155,16 +156,16 @@ TEST_F(T3VerificationPage, TheCommandLineTellsTheSameVerdictsAsTheLabels)
 {
     const QString program = builtProgram("vexa-import");
     const QString home = fx.home().path();
-    ProgramRun r = runProgram(program, {QStringLiteral("use"), QStringLiteral("vexa"), connections::varDBName}, home);
+    ProgramRun r = runProgram(program, {QStringLiteral("use"), QStringLiteral("vexa"), chosenSets().DBName}, home);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), connections::varDBT3Name}, home);
+    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), chosenSets().DBT3Name}, home);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const auto spoil = [this] {
         t3exec(QStringLiteral("UPDATE GL_accvouch SET cbill='赵出纳' WHERE i_id=(SELECT MIN(i_id) FROM GL_accvouch)"));
         t3exec(QStringLiteral("UPDATE AccInformation SET cValue='0' WHERE cSysID='GL' AND cName='bForeignCurrency'"));
         ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3职员查询.sql"))));
-        fx.vexaDb(connections::varDBName)
+        fx.vexaDb(chosenSets().DBName)
             ->exec(QStringLiteral("UPDATE T_Account_Period SET EndDate='2014-03-30' WHERE YearNo=2014 AND PeriodNO=3"));
     };
     for (const bool spoiled : {false, true}) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "T3Scripts.h"
@@ -68,6 +69,30 @@ protected:
 
 } // namespace
 
+// 取消 shows beside 导入 while the export runs; pressed before the rows are written, it leaves
+// no file, loads nothing and says so.
+TEST_F(WorkbookButtons, CancellingTheT3ExportLeavesNoFile)
+{
+    openPage(QStringLiteral("会计凭证导入"));
+    saveAs = file(QStringLiteral("凭证"));
+    QPushButton* cancel = window->findChild<QPushButton*>(QStringLiteral("btnCancelRun"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+    bool offered = false;
+    window->chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+        offered = cancel->isVisible() && cancel->isEnabled() && !window->ui().btnGOAccount->isEnabled();
+        cancel->click();
+        return saveAs;
+    };
+    click("btnOutputT3");
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已取消")});
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("凭证.xls"))));
+    EXPECT_TRUE(loadedName().isEmpty());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+}
+
 // A name typed as 凭证 is saved as 凭证.xls and loaded under that name, mapped by names; an
 // existing file is replaced only after Yes, and a refusal loads nothing.
 TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
@@ -90,7 +115,7 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
 
     core::TMainState s;
     core::RecordingPrompter p;
-    const sheet::DataTable want = t3::T3OneKeyData(10, s, p);
+    const sheet::DataTable want = t3::T3OneKeyData(chosenSets(), 10, s, p);
     ASSERT_GT(want.rowCount(), 0);
     EXPECT_EQ(grid().columns(), want.columns());
     EXPECT_EQ(grid().rowCount(), want.rowCount());
@@ -119,7 +144,7 @@ TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)
     EXPECT_TRUE(window->state().sT3FileName.isEmpty());
 
     // Yes: written anew and loaded.
-    fx.t3Db(connections::varDBT3Name)->exec(QStringLiteral("DELETE FROM GL_accvouch WHERE iperiod>1"));
+    fx.t3Db(chosenSets().DBT3Name)->exec(QStringLiteral("DELETE FROM GL_accvouch WHERE iperiod>1"));
     prompter.clear();
     prompter.answer(true);
     click("btnOutputT3");

@@ -7,15 +7,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
+#include "OwnMounts.h"
 #include "RunProgram.h"
+#include "export/FailedRows.h"
+#include "sheet/WorkbookReader.h"
 
 namespace {
 
@@ -46,7 +52,7 @@ QStringList importArgs(const QString& file)
             EmbeddedFixture::kAccountSetName};
 }
 
-void startImport(QProcess& p, const QString& home, const QString& file, int busyMs = -1)
+void startImport(QProcess& p, const QString& home, const QString& file, int busyMs = -1, const QStringList& more = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -54,7 +60,7 @@ void startImport(QProcess& p, const QString& home, const QString& file, int busy
     if (busyMs >= 0)
         env.insert(QStringLiteral("VEXA_BUSY_TIMEOUT_MS"), QString::number(busyMs));
     p.setProcessEnvironment(env);
-    p.start(program(), importArgs(file));
+    p.start(program(), importArgs(file) + more);
 }
 
 // The verdicts a run printed, by voucher number (a voucher's two rows), and its summary.
@@ -301,13 +307,10 @@ TEST_F(ImportOutcome, AWriterThatDoesNotFinishIsNamedAndNothingIsStored)
 // completes.
 TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        GTEST_SKIP() << "unshare is missing";
     const int count = 4000;
     const QString file = sheet(QStringLiteral("full.xlsx"), 70000, count);
     const QString disk = fx.home().file(QStringLiteral("disk"));
     const QString kept = fx.home().file(QStringLiteral("kept"));
-    ASSERT_TRUE(QDir().mkpath(disk));
     ASSERT_TRUE(QDir().mkpath(kept));
     // The account set goes onto the small disk, and the disk is filled but for a little room.
     const QString script = QStringLiteral(
@@ -326,24 +329,21 @@ TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
         "echo $? >\"$KEPT/rc2\"\n"
         "cp \"$DISK/vexa/$DB.db\" \"$KEPT/after2.db\"\n"
         "sed -i \"s|$DISK/vexa|$VEXA|\" \"$HOME_DIR/ConfDBIni.ini\"\n");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISK"), disk);
-    env.insert(QStringLiteral("KEPT"), kept);
-    env.insert(QStringLiteral("VEXA"), fx.vexaFolder());
-    env.insert(QStringLiteral("HOME_DIR"), fx.home().path());
-    env.insert(QStringLiteral("PROGRAM"), program());
-    env.insert(QStringLiteral("FILE"), file);
-    env.insert(QStringLiteral("ACCOUNT"), EmbeddedFixture::kAccountSetName);
-    env.insert(QStringLiteral("DB"), EmbeddedFixture::kDatabase);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    if (p.exitCode() == 77)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << p.readAllStandardError().toStdString();
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const OwnMountsRun r = runWithOwnMounts(
+        disk, script,
+        {{QStringLiteral("KEPT"), kept},
+         {QStringLiteral("VEXA"), fx.vexaFolder()},
+         {QStringLiteral("HOME_DIR"), fx.home().path()},
+         {QStringLiteral("PROGRAM"), program()},
+         {QStringLiteral("FILE"), file},
+         {QStringLiteral("ACCOUNT"), EmbeddedFixture::kAccountSetName},
+         {QStringLiteral("DB"), EmbeddedFixture::kDatabase},
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+        180000);
+    if (!r.available)
+        GTEST_SKIP() << r.why.toStdString();
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     auto text = [&](const char* name) {
         QFile f(QDir(kept).filePath(QString::fromLatin1(name)));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -374,6 +374,76 @@ TEST_F(ImportOutcome, AFullDiskStoresNothingAndTheRerunCompletes)
     EXPECT_TRUE(text("out2").contains(QStringLiteral("导入完成(总计：8000行;成功导入：8000行;失败：0行)")))
         << text("out2").right(400).toStdString();
     EXPECT_EQ(storedIn("after2.db"), count);
+}
+
+// Ctrl-C during a long voucher import (200,000 lines): the run stops after the batch it is in,
+// says 已取消 and exits 130 within seconds; what it reports — row by row, in the summary and in
+// the failed-rows file — is what the account set holds, and every stored voucher is whole.
+// The moment is tried later and later until the stop falls inside the import, past reading the
+// sheet and before its end.
+TEST_F(ImportOutcome, CtrlCStopsAfterABatchAndTellsWhatIsStored)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "SIGINT is a POSIX signal";
+#else
+    const int count = 100000; // vouchers of two lines
+    const QString file = sheet(QStringLiteral("long.xlsx"), 1, count);
+    bool inside = false;
+    for (const int ms : {500, 1000, 2000, 4000, 8000, 16000, 30000}) {
+        if (inside)
+            break;
+        SCOPED_TRACE(ms);
+        EmbeddedFixture run = EmbeddedFixture::vexa();
+        const QString failedFile = run.home().file(QStringLiteral("failed.xlsx"));
+        QProcess p;
+        startImport(p, run.home().path(), file, -1, {QStringLiteral("--failed"), failedFile});
+        ASSERT_TRUE(p.waitForStarted());
+        if (p.waitForFinished(ms))
+            FAIL() << "the import ended before it was stopped: " << p.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGINT), 0);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the run did not stop within 30 s of Ctrl-C";
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        // Still reading the sheet: before the run, Ctrl-C ends the program as it always does.
+        if (p.exitStatus() == QProcess::CrashExit) {
+            EXPECT_TRUE(out.isEmpty());
+            EXPECT_EQ(run.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")).toInt(), 0);
+            continue;
+        }
+        ASSERT_EQ(p.exitCode(), 130) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("已取消"))) << err.toStdString();
+
+        const Report report = reportOf(out, 1);
+        const int stored = expectReportAgrees(run, report, 1, count, "stopped");
+        const std::map<int, Stored> vouchers = storedVouchers(run, 1, count);
+        // Every row is told: both lines of a stored voucher 成功, both of every other 未导入.
+        ASSERT_EQ(report.verdicts.size(), size_t(count));
+        std::set<int> notStored;
+        for (const auto& [v, verdicts] : report.verdicts) {
+            const QString expected = vouchers.count(v) ? QStringLiteral("成功") : QStringLiteral("未导入");
+            EXPECT_EQ(verdicts, QStringList({expected, expected})) << "voucher " << v;
+            if (!vouchers.count(v))
+                notStored.insert(v);
+        }
+        EXPECT_TRUE(report.summary.contains(QStringLiteral("导入完成(总计：%1行;成功导入：%2行;失败：%3行)")
+                                                .arg(2 * count)
+                                                .arg(2 * stored)
+                                                .arg(2 * (count - stored))))
+            << report.summary.toStdString();
+        // The failed-rows file holds exactly the vouchers not stored, each line 未导入.
+        sheet::DataTable failed = sheet::readSheet(failedFile, {});
+        const QStringList verdicts = exporting::takePreviousVerdicts(failed);
+        EXPECT_EQ(failed.rowCount(), 2 * (count - stored));
+        std::set<int> inFile;
+        for (int r = 0; r < failed.rowCount(); ++r) {
+            inFile.insert(failed.cell(r, 3).toInt());
+            EXPECT_EQ(verdicts.value(r), QStringLiteral("未导入")) << "row " << r;
+        }
+        EXPECT_EQ(inFile, notStored);
+        inside = stored > 0 && stored < count;
+    }
+    EXPECT_TRUE(inside) << "no stop fell inside the import";
+#endif
 }
 
 } // namespace

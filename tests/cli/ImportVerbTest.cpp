@@ -111,6 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {QStringLiteral("内置服务器上的账套请在命令行运行：vexa-import prepare \"未准备账套\"")},
                  1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

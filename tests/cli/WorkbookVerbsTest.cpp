@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
@@ -41,8 +42,8 @@ protected:
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
         core::TMainState s;
         core::RecordingPrompter p;
-        sheet::DataTable d = t3::T3OneKeyData(step, s, p);
-        connections::clearCurrentAccountSets();
+        sheet::DataTable d = t3::T3OneKeyData(chosenSets(), step, s, p);
+        chosenSets() = {};
         return d;
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "TestHome.h"
 #include "connections/AccountPeriods.h"
 #include "connections/Encrypt.h"
@@ -48,8 +49,8 @@ protected:
         SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLIP"), address);
         SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
         SaveConfig(kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(kPassword)));
-        varDBName = QStringLiteral("ZT001");
-        varZTName = QStringLiteral("演示账套");
+        chosenSets().DBName = QStringLiteral("ZT001");
+        chosenSets().ZTName = QStringLiteral("演示账套");
     }
 
     std::unique_ptr<db::Connection> open() const
@@ -99,7 +100,7 @@ const int kDays2024[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 TEST_F(AccountPeriods, ParticularsOfTheChosenAccountSet)
 {
-    const TVexaYearPeriod p = ReadVexaYearPeriod(connections::chosenAccountSets());
+    const TVexaYearPeriod p = ReadVexaYearPeriod(chosenSets());
     EXPECT_EQ(p.YearNO, QStringLiteral("2023"));
     EXPECT_EQ(p.PeriodNO, QStringLiteral("4"));
     EXPECT_EQ(p.VexaAccountKind, QStringLiteral("2007新会计准则"));
@@ -109,7 +110,7 @@ TEST_F(AccountPeriods, ParticularsOfTheChosenAccountSet)
 
 TEST_F(AccountPeriods, AYearWithoutPeriodsIsProposedAsTwelveMonths)
 {
-    const std::vector<TPeriodRow> proposed = InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2024"));
+    const std::vector<TPeriodRow> proposed = InitPeriodList(chosenSets(), QStringLiteral("2024"));
     ASSERT_EQ(proposed.size(), 12u);
     EXPECT_EQ(proposed.front(),
               (TPeriodRow{QStringLiteral("1"), QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31")}));
@@ -121,17 +122,17 @@ TEST_F(AccountPeriods, AYearWithoutPeriodsIsProposedAsTwelveMonths)
 
     // A year with periods shows them as stored, dates as yyyy-MM-dd.
     open()->exec(QStringLiteral("UPDATE T_Account_Period SET EndDate='2023-12-30' WHERE YearNO=2023 AND PeriodNO=12"));
-    const std::vector<TPeriodRow> kept = InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2023"));
+    const std::vector<TPeriodRow> kept = InitPeriodList(chosenSets(), QStringLiteral("2023"));
     ASSERT_EQ(kept.size(), 12u);
     EXPECT_EQ(kept.back(),
               (TPeriodRow{QStringLiteral("12"), QStringLiteral("2023-12-01"), QStringLiteral("2023-12-30")}));
 
-    EXPECT_THROW(InitPeriodList(connections::chosenAccountSets(), QStringLiteral("20a4")), core::VexaError);
+    EXPECT_THROW(InitPeriodList(chosenSets(), QStringLiteral("20a4")), core::VexaError);
 }
 
 TEST_F(AccountPeriods, ResetRewritesTheCalendarAndTheYear)
 {
-    ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("3"), months(2024));
+    ResetPeriods(chosenSets(), QStringLiteral("2024"), QStringLiteral("3"), months(2024));
     const std::vector<Stored> rows = stored(2024);
     ASSERT_EQ(rows.size(), 12u);
     for (int i = 0; i < 12; ++i) {
@@ -146,7 +147,7 @@ TEST_F(AccountPeriods, ResetRewritesTheCalendarAndTheYear)
 
 TEST_F(AccountPeriods, AppendUpdatesTheListedPeriodsAndKeepsTheRest)
 {
-    ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), months(2024));
+    ResetPeriods(chosenSets(), QStringLiteral("2024"), QStringLiteral("1"), months(2024));
     open()->exec(QStringLiteral("INSERT INTO T_Account_Period(YearNO,PeriodNO,BeginDate,EndDate,Days) "
                                 "VALUES(2023,12,'2023-12-01','2023-12-31',31)"));
     // Periods running from the 26th to the 25th: the same twelve rows with new dates.
@@ -156,7 +157,7 @@ TEST_F(AccountPeriods, AppendUpdatesTheListedPeriodsAndKeepsTheRest)
         shifted.push_back(
             {QString::number(m), begin.toString(kDateFormat), begin.addMonths(1).addDays(-1).toString(kDateFormat)});
     }
-    AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), shifted);
+    AppendPeriods(chosenSets(), QStringLiteral("2024"), shifted);
     EXPECT_EQ(periodCount(), 13) << "nothing inserted for periods that exist";
     const std::vector<Stored> rows = stored(2024);
     ASSERT_EQ(rows.size(), 12u);
@@ -167,7 +168,7 @@ TEST_F(AccountPeriods, AppendUpdatesTheListedPeriodsAndKeepsTheRest)
     EXPECT_EQ(setting("0005000003"), QStringLiteral("2024")) << "append leaves the year setting alone";
 
     // A year without periods gets them inserted.
-    AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2025"),
+    AppendPeriods(chosenSets(), QStringLiteral("2025"),
                   {{QStringLiteral("1"), QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")}});
     EXPECT_EQ(stored(2025), (std::vector<Stored>{{1, QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"), 31}}));
 }
@@ -182,8 +183,7 @@ TEST_F(AccountPeriods, AFailingResetKeepsTheOldCalendar)
                                 " BEGIN SELECT RAISE(ABORT,'期间不能超过12'); END"));
     std::vector<TPeriodRow> rows = months(2024);
     rows.push_back({QStringLiteral("13"), QStringLiteral("2024-12-31"), QStringLiteral("2024-12-31")});
-    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("2"), rows),
-                 core::VexaError);
+    EXPECT_THROW(ResetPeriods(chosenSets(), QStringLiteral("2024"), QStringLiteral("2"), rows), core::VexaError);
     EXPECT_EQ(stored(2023), before);
     EXPECT_TRUE(stored(2024).empty());
     EXPECT_EQ(setting("0005000003"), QStringLiteral("2023"));
@@ -192,9 +192,8 @@ TEST_F(AccountPeriods, AFailingResetKeepsTheOldCalendar)
     // Bad rows are refused before anything is sent.
     rows = months(2024);
     rows[5].EndDate = QStringLiteral("2024/06/30");
-    EXPECT_THROW(ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows),
-                 core::VexaError);
-    EXPECT_THROW(AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), rows), core::VexaError);
+    EXPECT_THROW(ResetPeriods(chosenSets(), QStringLiteral("2024"), QStringLiteral("1"), rows), core::VexaError);
+    EXPECT_THROW(AppendPeriods(chosenSets(), QStringLiteral("2024"), rows), core::VexaError);
     EXPECT_EQ(stored(2023), before);
     EXPECT_TRUE(stored(2024).empty());
 }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <csignal>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -17,6 +16,7 @@
 using rlim_t = qint64;
 #endif
 
+#include "OwnMounts.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -222,32 +222,21 @@ TEST_F(SettingsVerbs, UseAndLinkThatCannotSaveFailAndKeepTheOldSettings)
 // byte. Needs a mount namespace of its own (unshare) and the right to mount in it.
 TEST_F(SettingsVerbs, OnAFullDiskUseFailsAndKeepsTheOldSettings)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        GTEST_SKIP() << "unshare is not installed";
-    const QString full = home.file(QStringLiteral("full"));
-    ASSERT_TRUE(QDir().mkpath(full));
     const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=64k tmpfs \"$FULL\" || exit 77\n"
-        "cp \"$HOME_DIR\"/*.ini \"$FULL\"/ || exit 78\n"
-        "dd if=/dev/zero of=\"$FULL/filler\" bs=1k 2>/dev/null\n"
-        "VEXA_IMPORT_HOME=\"$FULL\" \"$PROGRAM\" use vexa 第二账套\n"
+        "mount -t tmpfs -o size=64k tmpfs \"$DISK\" || exit 77\n"
+        "cp \"$HOME_DIR\"/*.ini \"$DISK\"/ || exit 78\n"
+        "dd if=/dev/zero of=\"$DISK/filler\" bs=1k 2>/dev/null\n"
+        "VEXA_IMPORT_HOME=\"$DISK\" \"$PROGRAM\" use vexa 第二账套\n"
         "echo \"rc=$?\"\n"
-        "cmp -s \"$HOME_DIR/vexa-import.ini\" \"$FULL/vexa-import.ini\" && echo same\n");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FULL"), full);
-    env.insert(QStringLiteral("HOME_DIR"), home.path());
-    env.insert(QStringLiteral("PROGRAM"), program);
-    p.setProcessEnvironment(env);
-    // As root a mount namespace is enough; otherwise one where the user is root.
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitCode() == 77 || (!out.contains(QStringLiteral("rc=")) && p.exitCode() != 0))
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("rc=1"))) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("（磁盘空间不足），账套选择未保存。"))) << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("same"))) << out.toStdString();
+        "cmp -s \"$HOME_DIR/vexa-import.ini\" \"$DISK/vexa-import.ini\" && echo same\n");
+    const OwnMountsRun r =
+        runWithOwnMounts(home.file(QStringLiteral("full")), script,
+                         {{QStringLiteral("HOME_DIR"), home.path()}, {QStringLiteral("PROGRAM"), program}}, 60000);
+    if (!r.available)
+        GTEST_SKIP() << r.why.toStdString();
+    ASSERT_TRUE(r.finished);
+    ASSERT_NE(r.exitCode, 78) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("rc=1"))) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("（磁盘空间不足），账套选择未保存。"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("same"))) << r.out.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "SqlServerStandIn.h"
 #include "connections/AccountPeriods.h"
@@ -18,13 +19,12 @@ TEST(SqlServerPeriods, ResetAndAppendSendYearFirstDatesInOneBatch)
                             QStringLiteral("standin:") + fx.vexaFolder());
     SqlServerStandIn::sent().clear();
 
-    connections::ReadVexaYearPeriod(connections::chosenAccountSets());
-    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(connections::chosenAccountSets(),
-                                                                                  QStringLiteral("2024"));
+    connections::ReadVexaYearPeriod(chosenSets());
+    const std::vector<connections::TPeriodRow> rows = connections::InitPeriodList(chosenSets(), QStringLiteral("2024"));
     ASSERT_EQ(rows.size(), 12u);
-    connections::ResetPeriods(connections::chosenAccountSets(), QStringLiteral("2024"), QStringLiteral("1"), rows);
-    connections::AppendPeriods(connections::chosenAccountSets(), QStringLiteral("2025"),
-                               connections::InitPeriodList(connections::chosenAccountSets(), QStringLiteral("2025")));
+    connections::ResetPeriods(chosenSets(), QStringLiteral("2024"), QStringLiteral("1"), rows);
+    connections::AppendPeriods(chosenSets(), QStringLiteral("2025"),
+                               connections::InitPeriodList(chosenSets(), QStringLiteral("2025")));
 
     const QStringList& sent = SqlServerStandIn::sent();
     const QStringList resets = sent.filter(QStringLiteral("TRUNCATE TABLE T_Account_Period"));

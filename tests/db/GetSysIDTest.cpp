@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "ChosenSets.h"
 #include "DbFixture.h"
 #include "core/VexaError.h"
 #include "embedded/Sqlite.h"
@@ -27,7 +28,7 @@ TEST_F(SysIDs, EveryCallHandsOutANewIdAlsoAcrossConnections)
 {
     std::set<int> seen;
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(seen.insert(GetSysID(QStringLiteral("T_ExcelInPutTemTable"))).second);
+        EXPECT_TRUE(seen.insert(GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable"))).second);
     // Two connections open at once, taking ids in turn.
     auto a = open(kAccountSet);
     auto b = open(kAccountSet);
@@ -48,7 +49,7 @@ TEST_F(SysIDs, IdsStartAboveTheRowsATableAlreadyHolds)
     EXPECT_EQ(nextId(*c, QStringLiteral("Department")), 52);
     // Staging keys start above the keys left behind by earlier batches.
     c->exec(QStringLiteral("INSERT INTO T_ExcelInPutTemTable (KeyID,iRecordID) VALUES (900,1)"));
-    EXPECT_EQ(GetSysID(QStringLiteral("T_ExcelInPutTemTable")), 901);
+    EXPECT_EQ(GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable")), 901);
 }
 
 TEST_F(SysIDs, ZeroOnlyMakesSureTheCounterRowExists)
@@ -71,12 +72,12 @@ TEST_F(SysIDs, ZeroOnlyMakesSureTheCounterRowExists)
 
 TEST_F(SysIDs, FailuresReachTheCaller)
 {
-    varDBName = QStringLiteral("NoSuchDB");
-    EXPECT_THROW(GetSysID(QStringLiteral("T_ExcelInPutTemTable")), core::VexaError);
-    varDBName = kAccountSet;
+    chosenSets().DBName = QStringLiteral("NoSuchDB");
+    EXPECT_THROW(GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable")), core::VexaError);
+    chosenSets().DBName = kAccountSet;
     open(kAccountSet)->exec(QStringLiteral("DROP TABLE BuildID"));
     try {
-        GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
+        GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable"));
         FAIL() << "no counter table";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("对象名 'BuildID' 无效。"));
@@ -93,7 +94,7 @@ TEST_F(SysIDs, ASecondProgramWaitsForTheWriteLock)
     QString error;
     std::thread worker([&] {
         try {
-            id = GetSysID(QStringLiteral("Department"));
+            id = GetSysID(chosenSets().DBName, QStringLiteral("Department"));
         } catch (const core::VexaError& e) {
             error = e.message();
         }

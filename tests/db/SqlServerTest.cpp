@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "ChosenSets.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -417,9 +418,9 @@ TEST_F(LiveDatabase, GetSysIDReadsPastTheProceduresRowCounts)
                             server.login);
     connections::SaveConfig(connections::kVexaSettingsFile, QStringLiteral("SYS"), QStringLiteral("SQLPass"),
                             connections::EncryptPWD(connections::toAnsi(server.password)));
-    connections::varDBName = name;
-    const int a = connections::GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
-    const int b = connections::GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
+    chosenSets().DBName = name;
+    const int a = connections::GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable"));
+    const int b = connections::GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable"));
     EXPECT_NE(a, b);
 }
 

@@ -3,6 +3,7 @@
 // character), nvarchar and nchar columns UTF-16 units, and a column without a length any text.
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "db/Quote.h"
@@ -182,7 +183,7 @@ TEST_F(ApplyLengthsTest, ADepartmentImportRefusesTooLongCodesAndNames)
     basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
     core::NullImportProgress progress;
-    basic::ImportDept(map, data, false, progress);
+    basic::ImportDept(chosenSets(), map, data, false, progress);
 
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(data.result(int(i)).toStdString(), cases[i].verdict.toStdString()) << i;

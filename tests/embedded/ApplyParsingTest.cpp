@@ -88,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         // An entry for a name the statement does not know stays part of the value before it.
         RefCase{"UnknownNameIsValueText", "@a@=1|@b@=2|", {"a"}, {{"a", "1|@b@=2"}}},
         RefCase{"NamesWithoutCase", "@S_PARENTID@=7|", {"s_ParentID"}, {{"s_parentid", "7"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

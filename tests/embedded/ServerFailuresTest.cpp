@@ -8,13 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <csignal>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 #include <sys/stat.h>
 
+#include "OwnMounts.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -223,11 +223,9 @@ TEST(ServerMessages, AFullDiskRefusesTheBatchWholeAndKeepsTheData)
 TEST(ServerMessages, AReadOnlyDiskIsToldSo)
 {
     const QString program = QStringLiteral(VEXA_BUILD_DIR "/vexa-import" VEXA_EXE_SUFFIX);
-    if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        GTEST_SKIP() << "the command line or unshare is missing";
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the command line is missing";
     TestHome home;
-    const QString disk = home.file(QStringLiteral("disk"));
-    ASSERT_TRUE(QDir().mkpath(disk));
     // The server is made on the tmpfs, then the tmpfs is made read-only.
     const QString script = QStringLiteral(
         "mount -t tmpfs -o size=8m tmpfs \"$DISK\" || exit 77\n"
@@ -235,21 +233,14 @@ TEST(ServerMessages, AReadOnlyDiskIsToldSo)
         "mount -o remount,ro \"$DISK\" || exit 77\n"
         "VEXA_IMPORT_HOME=\"$DISK\" \"$PROGRAM\" periods reset --account 演示账套\n"
         "echo \"rc=$?\"\n");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISK"), disk);
-    env.insert(QStringLiteral("PROGRAM"), program);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-m"), QStringLiteral("-r"), QStringLiteral("sh"), QStringLiteral("-c"), script});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitCode() == 77)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << err.toStdString();
-    ASSERT_NE(p.exitCode(), 78) << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("rc=1"))) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(err.contains(
+    const OwnMountsRun r = runWithOwnMounts(home.file(QStringLiteral("disk")), script,
+                                            {{QStringLiteral("PROGRAM"), program}}, 120000);
+    if (!r.available)
+        GTEST_SKIP() << r.why.toStdString();
+    ASSERT_TRUE(r.finished);
+    ASSERT_NE(r.exitCode, 78) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("rc=1"))) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
         QStringLiteral("内置服务器的数据库文件是只读的，无法写入（attempt to write a readonly database）。")))
-        << err.toStdString();
+        << r.err.toStdString();
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "core/VexaError.h"
 #include "db/Batch.h"
@@ -256,8 +257,8 @@ TEST(VexaAccountSet, IdsHandedOutStartAboveTheSystemRows)
         {{"Department", 1}, {"Users", 2}, {"T_CN_CurrencyType", 2}, {"T_voucher_Type", 2}, {"T_Accounts_Use", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        const int a = connections::GetSysID(QString::fromLatin1(c.table));
-        const int b = connections::GetSysID(QString::fromLatin1(c.table));
+        const int a = connections::GetSysID(chosenSets().DBName, QString::fromLatin1(c.table));
+        const int b = connections::GetSysID(chosenSets().DBName, QString::fromLatin1(c.table));
         EXPECT_EQ(a, c.firstId);
         EXPECT_EQ(b, a + 1);
     }
@@ -267,7 +268,7 @@ TEST(VexaAccountSet, DepartmentsApplyThroughTheStagingTable)
 {
     auto fx = EmbeddedFixture::vexa({.withChart = false});
     auto db = fx.vexaDb();
-    const int key = connections::GetSysID(QStringLiteral("T_ExcelInPutTemTable"));
+    const int key = connections::GetSysID(chosenSets().DBName, QStringLiteral("T_ExcelInPutTemTable"));
     // The child comes first in the sheet; the procedure applies it once its parent is in.
     db::Batch batch;
     const QString rows[][3] = {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "ChosenSets.h"
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -116,7 +117,7 @@ TEST_P(FailedRowsFile, NoFailedRowGivesTheHeaderAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FailedRowsFile, ::testing::Values(WorkbookType::Xls, WorkbookType::Xlsx),
-                         [](const auto& info) { return info.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
+                         [](const auto& c) { return c.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
 
 TEST(FailedRowsLimit, MoreThanAnXlsHoldsIsRefusedAndWritesNothing)
 {
@@ -164,7 +165,7 @@ void importDepartments(sheet::DataTable& data, core::ImportProgress& log)
     engine::FieldMapTable map;
     basic::InitDeptFieldMapGrid(map);
     engine::loadMapGridData(map, data);
-    basic::ImportDept(map, data, false, log);
+    basic::ImportDept(chosenSets(), map, data, false, log);
 }
 
 TEST_F(CorrectAndImportAgain, Departments)
@@ -214,7 +215,7 @@ TEST_F(CorrectAndImportAgain, OpeningBalances)
         engine::FieldMapTable map;
         accounting::InitAccountsTotalFieldMapGrid(map);
         engine::loadMapGridData(map, first);
-        accounting::ImportAccountsTotal(map, first, false, log);
+        accounting::ImportAccountsTotal(chosenSets(), map, first, false, log);
     }
     ASSERT_EQ(first.result(0), QStringLiteral("成功"));
     ASSERT_EQ(first.result(1), accounting::kNotLeafAccount);
@@ -229,7 +230,7 @@ TEST_F(CorrectAndImportAgain, OpeningBalances)
     engine::FieldMapTable map;
     accounting::InitAccountsTotalFieldMapGrid(map);
     engine::loadMapGridData(map, again);
-    accounting::ImportAccountsTotal(map, again, false, log);
+    accounting::ImportAccountsTotal(chosenSets(), map, again, false, log);
     for (int r = 0; r < again.rowCount(); ++r)
         EXPECT_EQ(again.result(r), QStringLiteral("成功")) << "row " << r;
     EXPECT_EQ(count(QStringLiteral("T_Accounts_Total")), 3);

@@ -134,8 +134,8 @@ TEST_P(Templates, TheHeaderOfTheKindAndNothingElse)
     EXPECT_EQ(anyNote, !comments.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, Templates, ::testing::ValuesIn(kinds()), [](const auto& info) {
-    return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(EveryKind, Templates, ::testing::ValuesIn(kinds()), [](const auto& c) {
+    return std::string(c.param.name);
 });
 
 TEST(TemplateColumns, RequiredAndFixedWordsFromTheDefinition)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -66,7 +67,7 @@ struct OfflineImport {
     explicit OfflineImport(const std::vector<QStringList>& rows, const QStringList& headers = kAllHeaders)
         : data(deptfiles::table(rows, headers)), map(accountMap(data))
     {
-        run = std::make_unique<StagedImport>(map, data, true, log);
+        run = std::make_unique<StagedImport>(chosenSets(), map, data, true, log);
         run->nextKey = [] { return 77; };
         run->connect = []() -> std::unique_ptr<db::Connection> {
             throw core::VexaError(QStringLiteral("no server in this test"));
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "1,1,"
                                       "@CurrencyTypeID@"),
                        QStringLiteral("@accountdirection@=借|@ProdDWID@=个人|@CurrencyTypeID@=美元|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AccountsImportText, UnitsOfTheStagedRowsOnceEachInSheetOrder)
 {
@@ -302,7 +303,7 @@ std::unique_ptr<Run> importAccounts(
     auto r = std::make_unique<Run>();
     r->data = deptfiles::table(rows, headers);
     const engine::FieldMapTable map = accountMap(r->data);
-    accounting::ImportAccounts(standard, rule, configuration, map, r->data, clear, r->log);
+    accounting::ImportAccounts(chosenSets(), standard, rule, configuration, map, r->data, clear, r->log);
     return r;
 }
 
@@ -514,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kConfiguration,
                 QStringLiteral("不符合编码规则[4]"),
                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Codes the rule cannot place are turned down on their own rows, with their children; the
 // rest of the chart goes in.
@@ -570,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("科目[100101]的上级科目[1001]不存在"),
                    QStringLiteral("科目[10010101]的上级科目[100101]不存在"), kOk},
                   {QStringLiteral("1002")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AccountsImportRun, BlankSheetSendsOnlyTheUnitsBatch)
 {
@@ -592,7 +593,7 @@ TEST(AccountsImportRun, MissingRequiredColumnStopsBeforeAnythingIsSent)
     const engine::FieldMapTable map = accountMap(data);
     EventLog log;
     try {
-        accounting::ImportAccounts(kStandard, kRule, kConfiguration, map, data, true, log);
+        accounting::ImportAccounts(chosenSets(), kStandard, kRule, kConfiguration, map, data, true, log);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——助记码"));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -59,7 +60,7 @@ TEST_P(AssistStatementText, RowGivesExactStatementAndReferences)
     const TextCase& c = GetParam();
     sheet::DataTable data = balancefiles::table(c.headers, {c.row});
     EventLog log;
-    engine::StagedImport run(assistMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), assistMap(data), data, false, log);
     const engine::Pass pass = accounting::assistBalancePass({});
     const engine::RowStatement row = run.buildRow(pass, 0);
     EXPECT_EQ(row.statement(pass.table), c.statement);
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "@Pr_ID@,@CurrencyTypeID@,'0','0','0','100')",
                  QStringLiteral("@AccountID@=100203|@C_ID@=|@S_ID@=|@E_ID@=|@D_ID@=|@Goods_ID@=|@Pr_ID@=|@"
                                 "CurrencyTypeID@=美元|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- against the embedded server ------------------------------------------------------
 
@@ -114,11 +115,11 @@ protected:
                                        "VALUES(7,1,'USD','美元',0),(8,1,'T50','五十元券',1)"));
     }
 
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     int importAssist(sheet::DataTable& data, bool clear)
     {
-        accounting::ImportAccountsAssinTotal(assistMap(data), data, clear, log);
+        accounting::ImportAccountsAssinTotal(chosenSets(), assistMap(data), data, clear, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();
@@ -205,7 +206,7 @@ TEST_F(AssistBalanceImportTest, TheFirstPeriodBalanceColumnHasItsOwnCaption)
     headers[headers.indexOf(bal())] = QStringLiteral("期初金额");
     sheet::DataTable data = balancefiles::table(headers, {rowOf(headers, "1122", {})});
     try {
-        accounting::ImportAccountsAssinTotal(assistMap(data), data, false, log);
+        accounting::ImportAccountsAssinTotal(chosenSets(), assistMap(data), data, false, log);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——期初余额"));
@@ -218,7 +219,7 @@ TEST_F(AssistBalanceImportTest, TheFirstPeriodBalanceColumnHasItsOwnCaption)
         if (map.cell(r, 0) == bal())
             map.setCell(r, 1, QStringLiteral("期初金额"));
     data = balancefiles::table(headers, {rowOf(headers, "1001", {{QStringLiteral("期初金额"), "5"}})});
-    accounting::ImportAccountsAssinTotal(map, data, false, log);
+    accounting::ImportAccountsAssinTotal(chosenSets(), map, data, false, log);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1001 0 0 0 0 0 0 0 5 2014")});
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -49,7 +50,7 @@ TEST_P(BalanceStatementText, RowGivesExactStatementAndReferences)
     const TextCase& c = GetParam();
     sheet::DataTable data = balancefiles::table(c.headers, {c.row});
     EventLog log;
-    engine::StagedImport run(balanceMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), balanceMap(data), data, false, log);
     const engine::Pass pass = accounting::balancePass({});
     const engine::RowStatement row = run.buildRow(pass, 0);
     EXPECT_EQ(row.statement(pass.table), c.statement);
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "CreditTTL00,CreditProdQty,BalanceTTL00,IniProdQty)  "
                  "Values(@YearNO@,@AccountID@,'12''3','10:30','0','0','0','0','0','0')",
                  "@AccountID@=1405|"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Which rows a pass stages: the first sheet column must be a leaf code exactly as it stands.
 TEST(BalanceRows, OnlyRowsWhoseFirstColumnIsALeafCodeAreStaged)
@@ -101,7 +102,7 @@ TEST(BalanceRows, OnlyRowsWhoseFirstColumnIsALeafCodeAreStaged)
             {"100201", "5", "", "", "", "", "", "", ""},
         });
     EventLog log;
-    engine::StagedImport run(balanceMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), balanceMap(data), data, false, log);
     run.nextKey = [] { return 7; };
     const engine::StagedRows rows = run.build(
         accounting::balancePass({QStringLiteral("1001"), QStringLiteral("100201")}));
@@ -116,11 +117,11 @@ TEST(BalanceRows, OnlyRowsWhoseFirstColumnIsALeafCodeAreStaged)
 
 class BalanceImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     int importBalances(sheet::DataTable& data, bool clear)
     {
-        accounting::ImportAccountsTotal(balanceMap(data), data, clear, log);
+        accounting::ImportAccountsTotal(chosenSets(), balanceMap(data), data, clear, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();
@@ -223,7 +224,7 @@ TEST_F(BalanceImportTest, TheMappedCodeColumnNamesTheAccount)
                                                          });
     engine::FieldMapTable map = balanceMap(data);
     map.setCell(0, 1, QStringLiteral("编码"));
-    accounting::ImportAccountsTotal(map, data, false, log);
+    accounting::ImportAccountsTotal(chosenSets(), map, data, false, log);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(data.result(1), QStringLiteral("科目[1002]不是末级科目，不能录入期初余额"));
     EXPECT_EQ(data.result(2), QStringLiteral("科目编码不能为空"));
@@ -275,7 +276,7 @@ TEST_F(BalanceImportTest, AMissingRequiredColumnStopsBeforeAnythingIsSent)
     headers.removeAll(QStringLiteral("贷方数量"));
     sheet::DataTable data = balancefiles::table(headers, {{"1001", "1", "", "", "", "", "1", ""}});
     try {
-        accounting::ImportAccountsTotal(balanceMap(data), data, true, log);
+        accounting::ImportAccountsTotal(chosenSets(), balanceMap(data), data, true, log);
         FAIL() << "no error";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——贷方数量"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "import/accounting/CheckPeriod.h"
 
@@ -56,7 +57,7 @@ TEST(CheckPeriod, BalancesAreFoldedOnlyWhenBothAccountSetsStartInPeriodOne)
         core::TMainState state;
         state.VexaPeriodNo = QString::fromLatin1(c.vexa);
         state.T3PeriodNo = QString::fromLatin1(c.t3);
-        EXPECT_EQ(accounting::CheckPeriod(state), c.folds);
+        EXPECT_EQ(accounting::CheckPeriod(chosenSets(), state), c.folds);
         for (const QString& table : {QStringLiteral("T_Accounts_Total"), QStringLiteral("T_Accounts_AssinTotal")})
             EXPECT_EQ(amounts(*db, table), c.folds ? folded : imported) << table.toStdString();
         // The dimension of the auxiliary row stays.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -58,7 +59,7 @@ struct OfflineImport {
                            bool clear = false)
         : data(deptfiles::table(rows, headers)), map(currencyMap(data))
     {
-        run = std::make_unique<StagedImport>(map, data, clear, log);
+        run = std::make_unique<StagedImport>(chosenSets(), map, data, clear, log);
         run->nextKey = [this] {
             ++keysTaken;
             return 77;
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"", QStringLiteral(" 0'5 "), QStringLiteral("  除 "), ""},
                         QStringLiteral("0,'0''5',@ConvertStyle@,-1"),
                         QStringLiteral("@ConvertStyle@=除|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Columns that are not in the sheet are not written: the table's defaults stand.
 TEST(CurrencyImportText, OnlyTheMappedFieldsAreWritten)
@@ -171,7 +172,7 @@ TEST(CurrencyImportText, AMissingRequiredColumnStopsBeforeAnything)
         engine::FieldMapTable map = currencyMap(data);
         EventLog log;
         try {
-            basic::ImportCurrency(map, data, true, true, log);
+            basic::ImportCurrency(chosenSets(), map, data, true, true, log);
             ADD_FAILURE() << "no error without " << name.toStdString();
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——") + name);
@@ -279,7 +280,7 @@ TEST(CurrencyRules, ConversionMethodTexts)
 // An embedded server with one prepared account set, chosen; one at a time.
 class CurrencyServer {
 public:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     struct Currency {
         qlonglong id = 0;
@@ -318,7 +319,7 @@ public:
     int importCurrency(sheet::DataTable& data, bool clear, bool enabled)
     {
         const engine::FieldMapTable map = currencyMap(data);
-        basic::ImportCurrency(map, data, clear, enabled, log);
+        basic::ImportCurrency(chosenSets(), map, data, clear, enabled, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();
@@ -423,7 +424,8 @@ TEST_F(CurrencyImportTest, EachRowGetsItsVerdictAndTheCurrenciesTheirValues)
     // New ids from the counter, past the rows already there; the counter moved on.
     for (const char* code : {"USD", "EUR", "JPY"})
         EXPECT_GE(all.at(QString::fromLatin1(code)).id, 3) << code;
-    EXPECT_GT(connections::GetSysID(QStringLiteral("T_CN_CurrencyType")), all.at(QStringLiteral("JPY")).id);
+    EXPECT_GT(connections::GetSysID(chosenSets().DBName, QStringLiteral("T_CN_CurrencyType")),
+              all.at(QStringLiteral("JPY")).id);
     EXPECT_EQ(stagingRows(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -23,7 +24,7 @@ namespace {
 // An embedded server with one prepared account set, stored as the Vexa server and chosen.
 class DeptImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     // Department rows by code: parent id text, level, son count, id, sign.
     struct Row {
@@ -64,7 +65,7 @@ protected:
         engine::FieldMapTable map;
         basic::InitDeptFieldMapGrid(map);
         engine::loadMapGridData(map, data);
-        basic::ImportDept(map, data, clear, log);
+        basic::ImportDept(chosenSets(), map, data, clear, log);
         return ok();
     }
     int ok() const
@@ -161,7 +162,7 @@ TEST_F(DeptImportTest, NewIdsComeFromBuildIDAndMoveItOn)
     EXPECT_NE(a, b);
     EXPECT_GT(a, 0);
     // The next id P_GetSysID hands out lies past both.
-    const int next = connections::GetSysID(QStringLiteral("Department"));
+    const int next = connections::GetSysID(chosenSets().DBName, QStringLiteral("Department"));
     EXPECT_GT(next, std::max(a, b));
     // And a second import continues after it.
     sheet::DataTable more = deptfiles::table({{QStringLiteral("03"), QStringLiteral("丙"), QStringLiteral("01")}});
@@ -243,7 +244,7 @@ TEST_F(DeptImportTest, AnUnpreparedAccountSetFailsWithTheServersMessageAndChange
     embedded::VexaAccountSetOptions options;
     options.prepared = false;
     fx.addAccountSet(QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), options);
-    connections::varDBName = QStringLiteral("VexaBare");
+    chosenSets().DBName = QStringLiteral("VexaBare");
     sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("销售部"), QString()}});
     EXPECT_THROW(importDept(data, true), core::VexaError);
     EXPECT_TRUE(departments().empty() || !departments().count(QStringLiteral("01")));
@@ -266,7 +267,7 @@ TEST_F(DeptImportTest, ReadBackCountsExactSuccessesAlsoBeyondTheGrid)
                                        "VALUES(%1,7,'','','成功')")
                             .arg(key));
     };
-    engine::StagedImport run(map, data, false, log);
+    engine::StagedImport run(chosenSets(), map, data, false, log);
     EXPECT_EQ(run.run({pass}), 2);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(data.result(1), QStringLiteral("成功 "));

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -57,7 +58,7 @@ TEST_P(EmployeeTextTest, RowStatementAndReferenceList)
     if (!c.result.isEmpty())
         data.setResult(0, c.result);
     EventLog log;
-    engine::StagedImport run(empMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), empMap(data), data, false, log);
     run.nextKey = [] { return 42; };
     const engine::Pass pass = c.users ? basic::usersPass(false) : basic::employeePass();
     const engine::RowStatement row = run.buildRow(pass, 0);
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral(" Insert into Users(s_Syb,Password,u_Code,Emp_ID)  Values(1,'") + kMarker
                      + QStringLiteral("','B''02_s',@Emp_ID@)"),
                  QStringLiteral("@Emp_ID@=B'02_s|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(EmployeeText, TheStoredEmptyPasswordIsTheConnectionsMarker)
 {
@@ -151,7 +152,7 @@ TEST(EmployeeText, TheUsersPassStagesOnlyMarkedRowsAndEachPassClearsItsTable)
                                               {QStringLiteral("A03_s"), QStringLiteral("丙"), QString(), QString()}},
                                              kEmpHeaders);
     EventLog log;
-    engine::StagedImport run(empMap(data), data, true, log);
+    engine::StagedImport run(chosenSets(), empMap(data), data, true, log);
     run.nextKey = [] { return 7; };
     const engine::StagedRows users = run.build(basic::usersPass(false));
     ASSERT_EQ(users.size(), 2);
@@ -182,7 +183,7 @@ TEST(EmployeeText, TheCommandsBothPassesSendToSqlServer)
         }
         return r;
     };
-    engine::StagedImport run(empMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), empMap(data), data, false, log);
     int key = 40;
     run.nextKey = [&key] { return ++key; };
     run.connect = server.connector();
@@ -225,7 +226,7 @@ protected:
             "BEGIN INSERT INTO ResetLog VALUES(NEW.KeyID, NEW.iRecordID); END"));
     }
 
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     struct Emp {
         qlonglong id = 0;
@@ -266,7 +267,7 @@ protected:
 
     int importEmp(sheet::DataTable& data, bool clear, bool oneKey = false)
     {
-        basic::ImportEmp(empMap(data), data, clear, log, oneKey);
+        basic::ImportEmp(chosenSets(), empMap(data), data, clear, log, oneKey);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();

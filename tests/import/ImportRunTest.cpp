@@ -5,6 +5,7 @@
 #include <QSet>
 #include <thread>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
@@ -130,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{KindId::AccountsAssinTotal, 21, 8, {"期初余额", "", "BalanceTTL00", "true", "2", "1"}},
         DefinitionCase{KindId::AccountsAssinTotal, 21, 16, {"币种", "", "CurrencyTypeID", "false", "0", "50"}},
         DefinitionCase{KindId::Voucher, 33, 32, {"业务日期", "", "SalesDate", "false", "0", "10"}}),
-    [](const auto& info) {
-        return imports::importKind(info.param.kind).name.toStdString() + "_" + std::to_string(info.param.probeRow);
+    [](const auto& c) {
+        return imports::importKind(c.param.kind).name.toStdString() + "_" + std::to_string(c.param.probeRow);
     });
 
 // ---- the checks before an import ------------------------------------------------------------
@@ -166,17 +167,17 @@ TEST_P(CheckImport, TheFirstFailingCheckRefuses)
     fx.addAccountSet(QStringLiteral("未准备账套"), QStringLiteral("VexaBare"), bare);
     switch (c.chosen) {
     case Chosen::Nothing:
-        connections::varZTName.clear();
-        connections::varDBName.clear();
+        chosenSets().ZTName.clear();
+        chosenSets().DBName.clear();
         break;
     case Chosen::Unprepared:
-        connections::varZTName = QStringLiteral("未准备账套");
-        connections::varDBName = QStringLiteral("VexaBare");
+        chosenSets().ZTName = QStringLiteral("未准备账套");
+        chosenSets().DBName = QStringLiteral("VexaBare");
         break;
     case Chosen::Prepared: break;
     }
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = c.noKind ? nullptr : &imports::importKind(c.kind);
     request.IfImport = c.imported;
     request.chart.accounts = QString::fromUtf8(c.accounts);
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                   imports::Refusal::None, QString(), imports::RefusalField::None},
         CheckCase{"ThePeriodPageImportsNothingSilently", Chosen::Prepared, KindId::Dept, true, false, "",
                   imports::Refusal::NothingToImport, QString(), imports::RefusalField::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- the run -------------------------------------------------------------------------------
 
@@ -218,7 +219,7 @@ namespace {
 imports::ImportRequest deptRequest(const engine::FieldMapTable& map, sheet::DataTable& grid)
 {
     imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = chosenSets();
     request.kind = &imports::importKind(KindId::Dept);
     request.map = &map;
     request.grid = &grid;
@@ -282,7 +283,7 @@ TEST(RunImport, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
     request.sets.ZTName = QStringLiteral("第二账套");
 
     // The window moves on to nothing chosen while the run goes on.
-    connections::clearCurrentAccountSets();
+    chosenSets() = {};
     imports::ImportOutcome outcome;
     std::thread worker([&] {
         core::NullImportProgress progress;

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
+#include "ButtonImport.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "TestHome.h"
@@ -134,16 +136,9 @@ TEST(PreselectMap, AForgivinglyMappedDepartmentSheetImports)
     const imports::ImportKind& dept = imports::importKind(imports::KindId::Dept);
     sheet::DataTable grid = deptfiles::table({{"61", "市场部", ""}, {"6101", "市场一部", "61"}},
                                              {" 部门编码 ", "部门名称（必填）", "父级编码"});
-    engine::FieldMapTable map;
-    dept.fill(map);
-    imports::preselectMap(dept, map, grid);
-    imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
-    request.kind = &dept;
-    request.map = &map;
-    request.grid = &grid;
+    ButtonImport import(dept, grid);
     core::NullImportProgress progress;
-    const imports::ImportOutcome outcome = imports::runImport(request, progress);
+    const imports::ImportOutcome outcome = imports::runImport(import.request, progress);
     EXPECT_EQ(outcome.okCount, 2);
     EXPECT_EQ(grid.result(0), engine::kSuccess);
     EXPECT_EQ(grid.result(1), engine::kSuccess);
@@ -242,7 +237,7 @@ TEST(RememberedMaps, AnImportRemembersTheMapItRanWithAndAFailedMapNothing)
         engine::FieldMapTable map = deptMapFor(grid);
         map.setCell(0, 1, codeColumn);
         imports::ImportRequest request;
-        request.sets = connections::chosenAccountSets();
+        request.sets = chosenSets();
         request.kind = &deptKind();
         request.map = &map;
         request.grid = &grid;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -62,7 +63,7 @@ TEST_P(ProductTextTest, TheStatementsOfTheThreePasses)
     const TextCase& c = GetParam();
     sheet::DataTable data = deptfiles::table({c.cells}, c.headers);
     EventLog log;
-    engine::StagedImport run(productMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), productMap(data), data, false, log);
     const engine::Pass passes[] = {basic::productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))),
                                    basic::productPass(), basic::productPricePass()};
     const Statement* want[] = {&c.unit, &c.product, &c.price};
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(" Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  "
                                  "Values(1,@ProdDW@,'1')"),
                   QStringLiteral("@ProdDW@=|")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ProductText, TheRateSent)
 {
@@ -133,7 +134,7 @@ TEST(ProductText, TheRateSent)
                                                    QStringLiteral("个"), QStringLiteral("盒"), c.cell}},
                                                  kUnitHeaders);
         EventLog log;
-        engine::StagedImport run(productMap(data), data, false, log);
+        engine::StagedImport run(chosenSets(), productMap(data), data, false, log);
         const engine::RowStatement row = run.buildRow(basic::productPricePass(), 0);
         EXPECT_TRUE(row.valueList().endsWith(QStringLiteral(",") + c.sent))
             << c.cell.toStdString() << " -> " << row.valueList().toStdString();
@@ -150,7 +151,7 @@ TEST(ProductText, EachBaseUnitIsStagedOnceByItsWholeName)
     rows.push_back({QStringLiteral(" "), QStringLiteral("第一列为空"), QString(), QStringLiteral("吨")});
     sheet::DataTable data = deptfiles::table(rows, kRequiredHeaders);
     EventLog log;
-    engine::StagedImport run(productMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), productMap(data), data, false, log);
     run.nextKey = [] { return 7; };
     const engine::StagedRows units = run.build(
         basic::productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))));
@@ -183,7 +184,7 @@ TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
         }
         return r;
     };
-    engine::StagedImport run(productMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), productMap(data), data, false, log);
     int key = 10;
     run.nextKey = [&key] { return ++key; };
     run.connect = server.connector();
@@ -192,10 +193,10 @@ TEST(ProductText, TheCommandsOfTheThreePassesOnSqlServer)
 
     ASSERT_EQ(server.sent.size(), 9) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
     for (int pass = 0; pass < 3; ++pass) {
-        const QString key = QString::number(11 + pass);
-        EXPECT_EQ(server.sent[3 * pass + 1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + key
+        const QString passKey = QString::number(11 + pass);
+        EXPECT_EQ(server.sent[3 * pass + 1], QStringLiteral("select * from T_ExcelInPutTemTable where keyID=") + passKey
                                                  + QStringLiteral(" order by iRecordID"));
-        EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + key);
+        EXPECT_EQ(server.sent[3 * pass + 2], QStringLiteral("delete T_ExcelInPutTemTable where keyID=") + passKey);
     }
     const QString price = QStringLiteral(
         " Insert into ProductPrice(SerialNum,Prod_DW,ACourseOfEexchange)  Values(1,@ProdDW@,'0.5')");
@@ -218,7 +219,7 @@ TEST(ProductText, ClearFirstStatements)
 
 class ProductImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     struct Product {
         qlonglong id = 0;
@@ -271,7 +272,7 @@ protected:
 
     int importProducts(sheet::DataTable& data, bool clear)
     {
-        basic::ImportProduct(productMap(data), data, clear, log);
+        basic::ImportProduct(chosenSets(), productMap(data), data, clear, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -51,7 +52,7 @@ TEST_P(ProjectTextTest, RowStatementAndReferenceList)
     const TextCase& c = GetParam();
     sheet::DataTable data = deptfiles::table(c.rows, c.headers);
     EventLog log;
-    engine::StagedImport run(projectMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), projectMap(data), data, false, log);
     const engine::Pass pass = basic::projectPass();
     const engine::RowStatement row = run.buildRow(pass, c.row);
     EXPECT_EQ(row.statement(pass.table), c.statement);
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral(" Insert into T_Accounts_Project(ProjectID,ProjectCode,ProjectName,bAccounts)  "
                                 "Values(@T_Accounts_Project@,'01','工程','-1')"),
                  QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ProjectText, TheSettlementTexts)
 {
@@ -121,7 +122,7 @@ TEST(ProjectText, TheSettlementTexts)
         sheet::DataTable data = deptfiles::table({{QStringLiteral("01"), QStringLiteral("工程"), QString(), c.text}},
                                                  kAllHeaders);
         EventLog log;
-        engine::StagedImport run(projectMap(data), data, false, log);
+        engine::StagedImport run(chosenSets(), projectMap(data), data, false, log);
         const engine::RowStatement row = run.buildRow(basic::projectPass(), 0);
         EXPECT_TRUE(row.valueList().endsWith(QStringLiteral(",'") + c.flag + QStringLiteral("'")))
             << c.text.toStdString() << " -> " << row.valueList().toStdString();
@@ -137,7 +138,7 @@ TEST(ProjectText, ClearFirstStatement)
 
 class ProjectImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     struct Project {
         qlonglong id = 0;
@@ -165,7 +166,7 @@ protected:
 
     int importProjects(sheet::DataTable& data, bool clear)
     {
-        basic::ImportProject(projectMap(data), data, clear, log);
+        basic::ImportProject(chosenSets(), projectMap(data), data, clear, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
+#include "ButtonImport.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "FolderDigest.h"
@@ -37,19 +39,12 @@ struct RunResult {
 // One run of a kind over a sheet as the import button starts it, rehearsed or not.
 RunResult importOnce(const imports::ImportKind& kind, sheet::DataTable grid, bool rehearse, bool clear = false)
 {
-    engine::FieldMapTable map;
-    kind.fill(map);
-    imports::preselectMap(kind, map, grid);
-    imports::ImportRequest request;
-    request.sets = connections::chosenAccountSets();
-    request.kind = &kind;
-    request.map = &map;
-    request.grid = &grid;
-    request.clear = clear;
-    request.rehearse = rehearse;
+    ButtonImport import(kind, grid);
+    import.request.clear = clear;
+    import.request.rehearse = rehearse;
     core::NullImportProgress progress;
     RunResult r;
-    r.outcome = imports::runImport(request, progress);
+    r.outcome = imports::runImport(import.request, progress);
     for (int i = 0; i < grid.rowCount(); ++i)
         r.verdicts << grid.result(i);
     return r;
@@ -173,8 +168,8 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
     const auto before = folderDigest(fx.vexaFolder());
     {
-        imports::Rehearsal rehearsal(connections::chosenAccountSets());
-        const auto step = engine::openAccountSet();
+        imports::Rehearsal rehearsal(chosenSets());
+        const auto step = engine::openAccountSet(chosenSets());
         step->exec(
             QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(901,'91','甲','00000')"));
         try {
@@ -183,7 +178,7 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), imports::kRehearsalLost);
         }
-        const auto later = engine::openAccountSet();
+        const auto later = engine::openAccountSet(chosenSets());
         try {
             later->exec(
                 QStringLiteral("INSERT INTO Department(s_ID,u_Code,u_Name,s_ParentID) VALUES(902,'92','乙','00000')"));
@@ -191,11 +186,11 @@ TEST(Rehearsal, OnceTheTransactionIsGoneNoFurtherStepRuns)
         } catch (const core::VexaError& e) {
             EXPECT_EQ(e.message(), imports::kRehearsalLost);
         }
-        EXPECT_THROW(engine::nextSysID(engine::kStagingTable), core::VexaError);
+        EXPECT_THROW(engine::nextSysID(chosenSets(), engine::kStagingTable), core::VexaError);
     }
     EXPECT_EQ(folderDigest(fx.vexaFolder()), before);
     // Outside the rehearsal, steps open connections of their own again.
-    EXPECT_EQ(engine::openAccountSet()
+    EXPECT_EQ(engine::openAccountSet(chosenSets())
                   ->query(QStringLiteral("SELECT COUNT(*) FROM Department WHERE u_Code IN ('91','92')"))
                   .value(0, 0)
                   .toInt(),

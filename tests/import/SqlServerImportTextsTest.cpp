@@ -5,6 +5,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "RecordingSqlServer.h"
 #include "TestHome.h"
 #include "core/ImportProgress.h"
@@ -48,8 +49,8 @@ TEST(SqlServerImportTexts, EveryKindFromItsSampleWorkbookInsideTheTransactionOrP
         TestHome home;
         if (!inTransaction)
             home.write(core::kSystemSettingsFile, "[DB]\nApplyInTransaction=0\n");
-        connections::varDBName = QStringLiteral("VexaDemo");
-        connections::varZTName = QStringLiteral("演示账套");
+        chosenSets().DBName = QStringLiteral("VexaDemo");
+        chosenSets().ZTName = QStringLiteral("演示账套");
         for (const QString& file : files) {
             SCOPED_TRACE((file + (inTransaction ? QStringLiteral(" atomic") : QStringLiteral(" plain"))).toStdString());
             const imports::ImportKind* kind = imports::importKindByName(file.mid(3).section(QLatin1Char('.'), 0, 0));
@@ -66,7 +67,7 @@ TEST(SqlServerImportTexts, EveryKindFromItsSampleWorkbookInsideTheTransactionOrP
             kind->fill(map);
             imports::preselectMap(*kind, map, grid);
             imports::ImportRequest request;
-            request.sets = connections::chosenAccountSets();
+            request.sets = chosenSets();
             request.kind = kind;
             request.map = &map;
             request.grid = &grid;

@@ -36,6 +36,10 @@ TEST(ThreadEnd, ThreadLocalsAreWholeWhenTheirDestructorsRun)
         }));
         worker->start();
         ASSERT_TRUE(worker->wait(30000));
+        // wait() returns once the thread's run has ended, which can be before the system thread
+        // has run its thread-locals' destructors; give a loaded machine time to get there.
+        for (int i = 0; i < 3000 && g_seenAtEnd.load() != expected; ++i)
+            QThread::msleep(10);
         EXPECT_EQ(g_seenAtEnd.load(), expected) << "round " << round;
     }
 }

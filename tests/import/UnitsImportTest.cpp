@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -56,7 +57,7 @@ TEST_P(UnitsTextTest, RowStatementAndReferenceList)
     const TextCase& c = GetParam();
     sheet::DataTable data = deptfiles::table({c.cells}, c.headers);
     EventLog log;
-    engine::StagedImport run(unitsMap(data), data, false, log);
+    engine::StagedImport run(chosenSets(), unitsMap(data), data, false, log);
     const engine::Pass pass = basic::unitsPass();
     const engine::RowStatement row = run.buildRow(pass, 0);
     EXPECT_EQ(row.statement(pass.table), c.statement);
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Values(@Units@,1,'S01','供货方','")
                      + kAlias60 + QStringLiteral("',@s_ParentID@,'供应商')"),
                  QStringLiteral("@s_ParentID@=S|")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(UnitsText, ClearFirstStatement)
 {
@@ -124,7 +125,7 @@ TEST(UnitsText, TheClassesTheServerReads)
 
 class UnitsImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
 
     struct Unit {
         qlonglong id = 0;
@@ -155,7 +156,7 @@ protected:
 
     int importUnits(sheet::DataTable& data, bool clear)
     {
-        basic::ImportUnits(unitsMap(data), data, clear, log);
+        basic::ImportUnits(chosenSets(), unitsMap(data), data, clear, log);
         for (qsizetype i = log.events.size() - 1; i >= 0; --i)
             if (log.events[i].startsWith(QLatin1String("done ")))
                 return log.events[i].mid(5).toInt();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ChosenSets.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
@@ -26,7 +27,7 @@ struct KindImport {
     imports::ImportRequest request;
     KindImport(imports::KindId kind, sheet::DataTable& grid, bool update)
     {
-        request.sets = connections::chosenAccountSets();
+        request.sets = chosenSets();
         request.kind = &imports::importKind(kind);
         request.kind->fill(map);
         imports::preselectMap(*request.kind, map, grid);
@@ -62,7 +63,7 @@ TEST(UpdateByCodeText, SqlServerGetsAPlainUpdateAheadOfTheStagedInsertsInOneBatc
     };
     EventLog log;
     const engine::UpdateExisting updating;
-    engine::StagedImport run(map, data, false, log);
+    engine::StagedImport run(chosenSets(), map, data, false, log);
     run.connect = server.connector();
     run.nextKey = [] { return 7; };
     run.run({basic::deptPass()});

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "BalanceFiles.h"
 #include "DeptFiles.h"
 #include "EmbeddedFixture.h"
@@ -190,16 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "InsRow)  "
                  "Values(@T_Voucher_TallyVoucherDetail@,@Voucher_ID@,@CWAccountID@,'1','0',@AccountingClientID@,'N''1',"
                  "'3')"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---- against the embedded server ------------------------------------------------------
 
 class VoucherImportTest : public ::testing::Test {
 protected:
-    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(connections::varDBName); }
+    std::unique_ptr<db::Connection> connect() const { return fx.vexaDb(chosenSets().DBName); }
     int run(sheet::DataTable& data, bool clear)
     {
-        return accounting::importVouchers(voucherMap(data), data, clear, log);
+        return accounting::importVouchers(chosenSets(), voucherMap(data), data, clear, log);
     }
     int count(const QString& sql) const { return fx.scalar(sql).toInt(); }
     qlonglong accountId(const QString& code) const
@@ -232,7 +233,7 @@ TEST_F(VoucherImportTest, TheCommandsSqlServerGets)
         }
         return r;
     };
-    EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, false, log, server.connector()), 2);
+    EXPECT_EQ(accounting::importVouchers(chosenSets(), voucherMap(data), data, false, log, server.connector()), 2);
     ASSERT_EQ(server.sent.size(), 5) << server.sent.join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_EQ(server.sent[0], QStringLiteral(" select u_Name from T_CN_CurrencyType where bStandard=1"));
     EXPECT_EQ(server.sent[1],
@@ -670,9 +671,9 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
 {
     EmbeddedFixture fx = EmbeddedFixture::demo();
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
-    const int t3Vouchers = fx.t3Db(connections::varDBT3Name)->query(accounting::kT3VoucherCount).value(0, 0).toInt();
+    const int t3Vouchers = fx.t3Db(chosenSets().DBT3Name)->query(accounting::kT3VoucherCount).value(0, 0).toInt();
     ASSERT_GT(t3Vouchers, 0);
-    auto vexa = [&] { return fx.vexaDb(connections::varDBName); };
+    auto vexa = [&] { return fx.vexaDb(chosenSets().DBName); };
     auto counter = [&](const char* table) {
         const db::QueryResult r = vexa()->query(
             QStringLiteral("SELECT ClassCurID FROM BuildID WHERE Class_Name='%1'").arg(QLatin1String(table)));
@@ -693,7 +694,7 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
             {" ", QStringLiteral("转"), "3", "1001", "5", ""},
         });
     EventLog log;
-    EXPECT_EQ(accounting::importVouchers(voucherMap(data), data, true, log), 2);
+    EXPECT_EQ(accounting::importVouchers(chosenSets(), voucherMap(data), data, true, log), 2);
     EXPECT_EQ(data.result(0), QStringLiteral("成功"));
     EXPECT_EQ(data.result(1), QStringLiteral("凭证[无-2]的凭证类别[无]不存在"));
     EXPECT_EQ(data.result(2), QStringLiteral("成功"));
@@ -722,9 +723,48 @@ TEST(VoucherT3Import, IdsAreReservedAndTheT3TypesCopied)
 
     // A second run copies no type twice and reserves again, also for a sheet with nothing to send.
     sheet::DataTable blank = balancefiles::table(kRequired, {{"", QStringLiteral("转"), "1", "1001", "5", ""}});
-    EXPECT_EQ(accounting::importVouchers(voucherMap(blank), blank, false, log), 0);
+    EXPECT_EQ(accounting::importVouchers(chosenSets(), voucherMap(blank), blank, false, log), 0);
     EXPECT_EQ(counter("T_VOUCHER_TALLYVOUCHER"), firstVoucher + 2 * t3Vouchers);
     EXPECT_EQ(vexa()->query(QStringLiteral("SELECT s_ID FROM T_voucher_Type WHERE TypeWord='转'")).rowCount(), 1);
+}
+
+// A sheet of more vouchers than the linked T3 account set holds: its reservation must cover
+// every voucher it numbers, or the next import is handed ids already taken and its vouchers
+// collide with these.
+TEST(VoucherT3Import, ASheetOfMoreVouchersThanT3HoldsReservesEnoughForTheNextImport)
+{
+    EmbeddedFixture fx = EmbeddedFixture::demo();
+    EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
+    const int t3Vouchers = fx.t3Db(chosenSets().DBT3Name)->query(accounting::kT3VoucherCount).value(0, 0).toInt();
+    auto vexa = [&] { return fx.vexaDb(chosenSets().DBName); };
+    auto sheetOf = [](int first, int count) {
+        std::vector<QStringList> rows;
+        for (int v = first; v < first + count; ++v) {
+            rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "1001", "1", ""});
+            rows.push_back({"2014-03-05", QStringLiteral("记"), QString::number(v), "6001", "", "1"});
+        }
+        return balancefiles::table(kRequired, rows);
+    };
+    const int many = t3Vouchers + 5;
+    sheet::DataTable first = sheetOf(1, many);
+    EventLog log;
+    accounting::importVouchers(chosenSets(), voucherMap(first), first, true, log);
+    sheet::DataTable second = sheetOf(many + 1, 3);
+    accounting::importVouchers(chosenSets(), voucherMap(second), second, false, log);
+    for (const sheet::DataTable* grid : {&first, &second}) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            ASSERT_EQ(grid->result(r), QStringLiteral("成功")) << r;
+    }
+    const db::QueryResult stored = vexa()->query(
+        QStringLiteral("SELECT COUNT(*),COUNT(DISTINCT VoucherID) FROM T_Voucher_TallyVoucher"));
+    EXPECT_EQ(stored.value(0, 0).toInt(), many + 3);
+    EXPECT_EQ(stored.value(0, 1).toInt(), many + 3);
+    EXPECT_EQ(vexa()
+                  ->query(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucherDetail d WHERE NOT EXISTS"
+                                         "(SELECT * FROM T_Voucher_TallyVoucher v WHERE v.VoucherID=d.Voucher_ID)"))
+                  .value(0, 0)
+                  .toInt(),
+              0);
 }
 
 TEST(VoucherT3Statements, TheServerTextsOfTheReservationAndTheTypes)

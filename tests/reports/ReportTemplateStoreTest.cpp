@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "UfoFixture.h"
 #include "core/MainState.h"
@@ -38,13 +39,13 @@ struct Store {
         state.T3UFOType = kind;
         prompter.clear();
         return reports::T3UFOXMLOpen(fx.home().file(QStringLiteral("report.xml")), sheet, state, prompter,
-                                     reports::chosenAccountSetDirections(connections::chosenAccountSets()));
+                                     reports::chosenAccountSetDirections(chosenSets()));
     }
     reports::StoreResult store()
     {
         prompter.clear();
         events.clear();
-        return reports::ImportReportTemplate(sheet, connections::chosenAccountSets(), state, prompter, lock);
+        return reports::ImportReportTemplate(sheet, chosenSets(), state, prompter, lock);
     }
     db::QueryResult moulds() const
     {
@@ -58,7 +59,7 @@ TEST(AccountDirections, EachAccountTermLooksUpItsAccount)
 {
     const EmbeddedFixture fx = EmbeddedFixture::vexa();
     // 1001 库存现金 is a debit account, 2202 应付账款 a credit account, 9999 is not in the chart.
-    const reports::DirectionLookup chart = reports::chosenAccountSetDirections(connections::chosenAccountSets());
+    const reports::DirectionLookup chart = reports::chosenAccountSetDirections(chosenSets());
     EXPECT_EQ(chart(QStringLiteral("1001")), QStringLiteral("D"));
     EXPECT_EQ(chart(QStringLiteral("2202")), QStringLiteral("C"));
     EXPECT_EQ(chart(QStringLiteral("9999")), QString());
@@ -67,7 +68,7 @@ TEST(AccountDirections, EachAccountTermLooksUpItsAccount)
 
     EXPECT_EQ(reports::T3Formula(QStringLiteral("QM(\"1001\",月,,,年,,)-QM(\"2202\",月,,,年,,)+QC(\"9999\",全年,,,年,,"
                                                 ")"),
-                                 reports::chosenAccountSetDirections(connections::chosenAccountSets())),
+                                 reports::chosenAccountSetDirections(chosenSets())),
               eleven(QStringLiteral("QM"), QStringLiteral("1001"), QStringLiteral("D")) + QLatin1Char('-')
                   + eleven(QStringLiteral("QM"), QStringLiteral("2202"), QStringLiteral("C")) + QLatin1Char('+')
                   + QStringLiteral("NC(\"\",\"9999\",\"\",\"\",\"\",\"\",\"\",\"\")"));
@@ -88,7 +89,7 @@ TEST(AccountDirections, WithoutAChosenAccountSetTheLoadStopsAtTheFirstAccountTer
     core::TMainState state;
     core::RecordingPrompter prompter;
     EXPECT_FALSE(reports::T3UFOXMLOpen(home.file(QStringLiteral("r.xml")), sheet, state, prompter,
-                                       reports::chosenAccountSetDirections(connections::chosenAccountSets())));
+                                       reports::chosenAccountSetDirections(chosenSets())));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("当前单元格个数：3---出错行数：1\n请先选择需要导入的账套!"));
 }
 

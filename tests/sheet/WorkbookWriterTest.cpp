@@ -222,8 +222,31 @@ TEST_P(WriterRoundTrip, AnExistingFileIsReplacedOnlyWhenTheNewOneIsDone)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A stop asked for while a table is written, at its start, part-way or after the last row:
+// no file under the name and nothing beside it, the existing file as it was; a stop never asked
+// for writes the whole table.
+TEST_P(WriterRoundTrip, AStoppedTableLeavesTheExistingFileAsItWas)
+{
+    const QString file = path(QStringLiteral("停止"));
+    const Grid old{{QStringLiteral("旧")}, {{QStringLiteral("1")}}};
+    write(file, GetParam(), old);
+    sheet::DataTable t({QStringLiteral("编码")});
+    for (int r = 0; r < 10000; ++r)
+        t.appendRow({QString::number(r)});
+    for (const int stopAt : {1, 2, 4}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        EXPECT_FALSE(sheet::writeTable(t, file, GetParam(), [&] { return ++asked >= stopAt; }));
+        EXPECT_EQ(asked, stopAt);
+        expectSame(sheet::readFirstSheet(file), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_TRUE(sheet::writeTable(t, file, GetParam(), [] { return false; }));
+    EXPECT_EQ(sheet::readFirstSheet(file).rowCount(), 10000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WriterRoundTrip, ::testing::Values(WorkbookType::Xls, WorkbookType::Xlsx),
-                         [](const auto& info) { return info.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
+                         [](const auto& c) { return c.param == WorkbookType::Xls ? "Xls" : "Xlsx"; });
 
 // ---- the .xls layout ------------------------------------------------------------------
 // FreeXL reads these books too, as a second opinion on the container and the records (it

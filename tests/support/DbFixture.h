@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -52,7 +53,7 @@ protected:
             SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLSa"), QStringLiteral("sa"));
             SaveConfig(file, QStringLiteral("SYS"), QStringLiteral("SQLPass"), EncryptPWD(toAnsi(kPassword)));
         }
-        varDBName = kAccountSet;
+        chosenSets().DBName = kAccountSet;
     }
     void TearDown() override { home.reset(); }
 

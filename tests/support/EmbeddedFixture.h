@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "ChosenSets.h"
 #include "TestHome.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
@@ -71,10 +72,10 @@ public:
     // Links a T3 account set and year, as choosing it in the T3 dialog does.
     static void linkT3(const QString& account, int year, const QString& accountName = {})
     {
-        connections::varDBT3Name = embedded::t3DatabaseName(account, year);
-        connections::varZTT3Name = account + QLatin1Char('_') + QString::number(year) + accountName;
-        connections::varZTT3Code = account;
-        connections::varZTT3iYear = QString::number(year);
+        chosenSets().DBT3Name = embedded::t3DatabaseName(account, year);
+        chosenSets().ZTT3Name = account + QLatin1Char('_') + QString::number(year) + accountName;
+        chosenSets().ZTT3Code = account;
+        chosenSets().ZTT3iYear = QString::number(year);
     }
     std::unique_ptr<db::Connection> t3Db(const QString& dbName) const
     {
@@ -92,8 +93,8 @@ public:
     // Makes an account set the current one, as confirming it in the dialog does.
     static void choose(const QString& dbName, const QString& ztName)
     {
-        connections::varDBName = dbName;
-        connections::varZTName = ztName;
+        chosenSets().DBName = dbName;
+        chosenSets().ZTName = ztName;
     }
 
     // Connections to databases of the Vexa server, through the same settings the program uses.
@@ -106,7 +107,7 @@ public:
     // One value of a query on the chosen account set (null when there is no row).
     QVariant scalar(const QString& sql) const
     {
-        const db::QueryResult r = vexaDb(connections::varDBName)->query(sql);
+        const db::QueryResult r = vexaDb(chosenSets().DBName)->query(sql);
         return r.isEmpty() ? QVariant() : r.value(0, 0);
     }
 

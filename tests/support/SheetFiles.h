@@ -220,6 +220,28 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// The least an .xlsx reader opens: bare content types, the package's link to the workbook,
+// and a workbook of the one sheet "数据" at xl/worksheets/sheet1.xml. The caller adds that
+// sheet and any other part; `moreWorkbookRelationships` joins the workbook's relationships
+// (its shared strings, say), for parts the reader should find by link, not by usual name.
+inline void addBareXlsxScaffold(ZipWriter& z, const QByteArray& moreWorkbookRelationships = {})
+{
+    z.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    z.add("_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rId1\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                         "Target=\"xl/workbook.xml\"/></Relationships>");
+    z.add("xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    z.add("xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "Target=\"worksheets/sheet1.xml\"/>"
+              + moreWorkbookRelationships + "</Relationships>");
+}
+
 // An .ods package whose first table is given as the XML of its rows.
 inline QByteArray odsPackage(const QByteArray& tablesXml)
 {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChosenSets.h"
 #include "connections/Encrypt.h"
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
@@ -92,10 +93,10 @@ public:
     // The globals a choice in the T3 dialog sets.
     static void choose(const Account& a, int year)
     {
-        connections::varDBT3Name = dbName(a, year);
-        connections::varZTT3Code = a.id;
-        connections::varZTT3iYear = QString::number(year);
-        connections::varZTT3Name = QStringLiteral("%1_%2%3").arg(a.id).arg(year).arg(a.name);
+        chosenSets().DBT3Name = dbName(a, year);
+        chosenSets().ZTT3Code = a.id;
+        chosenSets().ZTT3iYear = QString::number(year);
+        chosenSets().ZTT3Name = QStringLiteral("%1_%2%3").arg(a.id).arg(year).arg(a.name);
     }
 
 private:

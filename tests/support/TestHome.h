@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "connections/PublicMethod.h"
 #include "core/IniFile.h"
 
@@ -32,12 +33,12 @@ public:
     {
         EXPECT_TRUE(m_dir.isValid());
         qputenv("VEXA_IMPORT_HOME", m_dir.path().toUtf8());
-        connections::clearCurrentAccountSets();
+        chosenSets() = {};
     }
     ~TestHome()
     {
         qunsetenv("VEXA_IMPORT_HOME");
-        connections::clearCurrentAccountSets();
+        chosenSets() = {};
     }
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;

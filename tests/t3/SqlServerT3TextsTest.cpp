@@ -8,6 +8,7 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "SqlServerStandIn.h"
 #include "T3Scripts.h"
@@ -50,14 +51,14 @@ TEST(SqlServerT3Texts, InspectionChecksAndTheOneKeyRunSendTheTSqlScripts)
     };
     attempt("inspection", [&] {
         state.T3Check = true;
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(chosenSets(), state, prompter);
         state.T3Check = false;
     });
     for (const QString& kind : t3::t3CheckKinds())
-        attempt("check", [&] { t3::T3DataVer(kind, prompter); });
+        attempt("check", [&] { t3::T3DataVer(chosenSets(), kind, prompter); });
     sheet::DataTable grid;
     t3::OneKeyObserver observer;
-    attempt("one-key run", [&] { t3::runOneKey({false}, state, grid, prompter, observer); });
+    attempt("one-key run", [&] { t3::runOneKey(chosenSets(), {false}, state, grid, prompter, observer); });
 
     const QStringList& sent = SqlServerStandIn::sent();
     ASSERT_FALSE(sent.isEmpty());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "T3Slice.h"
 #include "TestHome.h"
 #include "core/MainState.h"
@@ -37,7 +38,7 @@ protected:
     {
         server->add(a);
         t3slice::Server::choose(a, year);
-        return t3::IniT3ZTInfo(state, prompter);
+        return t3::IniT3ZTInfo(chosenSets(), state, prompter);
     }
 
     TestHome home;
@@ -152,7 +153,7 @@ TEST_F(T3AccountInfo, FirstPeriodIsTheLedgerStartInTheStartYearAndOneLater)
     };
     for (const Case& c : {Case{2023, "3"}, Case{2024, "1"}}) {
         t3slice::Server::choose(a, c.year);
-        const t3::TT3ZTInfo info = t3::IniT3ZTInfo(state, prompter);
+        const t3::TT3ZTInfo info = t3::IniT3ZTInfo(chosenSets(), state, prompter);
         EXPECT_EQ(info.T3PeriodNo, QString::fromUtf8(c.period)) << c.year;
         EXPECT_EQ(state.T3PeriodNo, QString::fromUtf8(c.period)) << c.year;
         EXPECT_EQ(state.T3iYear, QString::number(c.year));
@@ -165,6 +166,6 @@ TEST_F(T3AccountInfo, AMissingAccountSetDatabaseIsAnError)
     server->add(a);
     t3slice::Server::choose(a, 2030); // no such year on the server
     state.T3AccountKind = QStringLiteral("之前的准则");
-    EXPECT_THROW(t3::IniT3ZTInfo(state, prompter), core::VexaError);
+    EXPECT_THROW(t3::IniT3ZTInfo(chosenSets(), state, prompter), core::VexaError);
     EXPECT_EQ(state.T3AccountKind, QStringLiteral("之前的准则")) << "nothing is taken from a failed reading";
 }

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
@@ -27,7 +28,7 @@ protected:
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
     }
 
-    void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
+    void t3exec(const QString& sql) { fx.t3Db(chosenSets().DBT3Name)->exec(sql); }
 
     // Replaces the embedded script of a kind.
     void script(const QString& kind, const QByteArray& bytes)
@@ -37,7 +38,7 @@ protected:
 
     t3::T3Verdict check(const QString& kind)
     {
-        const std::vector<t3::T3Verdict> v = t3::runT3Checks({kind}, prompter);
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks(chosenSets(), {kind}, prompter);
         EXPECT_EQ(v.size(), 1u);
         return v.empty() ? t3::T3Verdict{} : v.front();
     }
@@ -80,7 +81,7 @@ TEST_F(T3DataVer, TheDemoAccountPassesEveryCheck)
     };
     // Each verdict is handed on as it is known, in the order asked for.
     QStringList seen;
-    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(t3::t3CheckKinds(), prompter,
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(chosenSets(), t3::t3CheckKinds(), prompter,
                                                                 [&](const t3::T3Verdict& v) { seen << v.kind; });
     EXPECT_EQ(seen, t3::t3CheckKinds());
     ASSERT_EQ(verdicts.size(), std::size(cases));
@@ -136,8 +137,8 @@ TEST(T3DataVerSpoiled, SpoiledDataIsFound)
         installT3Scripts(fresh.home());
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
         for (const QString& sql : QString::fromUtf8(c.spoil).split(QLatin1Char(';')))
-            fresh.t3Db(connections::varDBT3Name)->exec(sql);
-        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QString::fromUtf8(c.kind)}, prompter);
+            fresh.t3Db(chosenSets().DBT3Name)->exec(sql);
+        const std::vector<t3::T3Verdict> v = t3::runT3Checks(chosenSets(), {QString::fromUtf8(c.kind)}, prompter);
         ASSERT_EQ(v.size(), 1u);
         expectVerdict(v.front(), {c.kind, c.passes, c.message});
         // Multi-currency management is a value decided where the check runs, not a text
@@ -185,8 +186,8 @@ TEST_F(T3DataVer, CountsAreJudgedAtTheirLimits)
     for (const Verdict& c : levels) {
         SCOPED_TRACE(c.kind);
         script(QStringLiteral("存货级层"), c.kind);
-        const std::vector<t3::T3Verdict> v = t3::runT3Checks({QStringLiteral("往来单位"), QStringLiteral("存货级层")},
-                                                             prompter);
+        const std::vector<t3::T3Verdict> v =
+            t3::runT3Checks(chosenSets(), {QStringLiteral("往来单位"), QStringLiteral("存货级层")}, prompter);
         ASSERT_EQ(v.size(), 2u);
         expectVerdict(v[1], {"存货级层", c.passes, c.message});
     }
@@ -209,7 +210,7 @@ TEST_F(T3DataVer, AMissingScriptIsToldAndTheLaterChecksStillRun)
             ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/") + t3::t3CheckScript(kind))));
         }
 
-    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(t3::t3CheckKinds(), prompter);
+    const std::vector<t3::T3Verdict> verdicts = t3::runT3Checks(chosenSets(), t3::t3CheckKinds(), prompter);
     ASSERT_EQ(verdicts.size(), std::size(messages));
     QStringList told;
     for (size_t i = 0; i < verdicts.size(); ++i) {
@@ -263,7 +264,7 @@ TEST_F(T3DataVer, AnUnknownKindOrAFailingScriptEndsTheRunAfterTheVerdictsBefore)
         if (*bad)
             script(kind, bad);
         QStringList seen;
-        EXPECT_THROW(t3::runT3Checks({QStringLiteral("部门"), kind, QStringLiteral("职员")}, prompter,
+        EXPECT_THROW(t3::runT3Checks(chosenSets(), {QStringLiteral("部门"), kind, QStringLiteral("职员")}, prompter,
                                      [&](const t3::T3Verdict& v) { seen << v.kind; }),
                      core::VexaError);
         EXPECT_EQ(seen, QStringList{QStringLiteral("部门")});
@@ -279,7 +280,7 @@ TEST_F(T3DataVer, TheCommandLineRunsOneKindOrAll)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("请先链接T3账套"))) << r.err.toStdString();
 
-    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), connections::varDBT3Name}, home);
+    r = runProgram(program, {QStringLiteral("use"), QStringLiteral("t3"), chosenSets().DBT3Name}, home);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     // Without a Vexa account set the two account sets are not compared.
@@ -346,10 +347,10 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
                               {6, "币种_CheckT3Code.txt"}};
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.flag);
-        EXPECT_TRUE(t3::CheckBaseInfoValide(c.flag, before));
+        EXPECT_TRUE(t3::CheckBaseInfoValide(chosenSets(), c.flag, before));
         EXPECT_FALSE(QFile::exists(fx.home().file(QString::fromUtf8(c.report))));
     }
-    EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(chosenSets(), 1, before));
     // A header line, then one line a difference: code, what differs, this year's name, the
     // earlier year's.
     const auto name = [&](const QString& db, const QString& sql) {
@@ -361,7 +362,7 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     };
     const QString dept05 = QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='05'");
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
-              report({QStringLiteral("05\t部门名称\t") + name(connections::varDBT3Name, dept05) + QLatin1Char('\t')
+              report({QStringLiteral("05\t部门名称\t") + name(chosenSets().DBT3Name, dept05) + QLatin1Char('\t')
                       + name(before, dept05)}));
 
     t3exec(QStringLiteral(
@@ -383,26 +384,26 @@ TEST_F(T3DataVer, BaseDataRenamedSinceTheYearBeforeIsReported)
     }();
     ASSERT_FALSE(customers.isEmpty());
 
-    EXPECT_FALSE(t3::CheckBaseInfoValide(1, before));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(chosenSets(), 1, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("部门_CheckT3Code.txt")),
               report({dept + QStringLiteral("\t部门名称\t改名部\t")
                       + name(before,
                              QStringLiteral("SELECT cDepName AS n FROM Department WHERE cDepCode='%1'").arg(dept))}));
-    EXPECT_FALSE(t3::CheckBaseInfoValide(3, before));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(chosenSets(), 3, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("往来单位_CheckT3Code.txt")), report(customers));
-    EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(chosenSets(), 6, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
               report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
-    EXPECT_TRUE(t3::CheckBaseInfoValide(2, before));
+    EXPECT_TRUE(t3::CheckBaseInfoValide(chosenSets(), 2, before));
 
     // The report is rewritten each time, not added to.
     t3exec(QStringLiteral("UPDATE foreigncurrency SET cexch_name='美元'"));
     t3exec(QStringLiteral("INSERT INTO foreigncurrency(cexch_code,cexch_name) VALUES('USD','美金')"));
-    EXPECT_FALSE(t3::CheckBaseInfoValide(6, before));
+    EXPECT_FALSE(t3::CheckBaseInfoValide(chosenSets(), 6, before));
     EXPECT_EQ(fx.home().read(QStringLiteral("币种_CheckT3Code.txt")),
               report({QStringLiteral("USD\t币种名称\t美金\t美元")}));
 
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3项目查询.sql"))));
-    EXPECT_THROW(t3::CheckBaseInfoValide(5, before), core::VexaError);
-    EXPECT_THROW(t3::CheckBaseInfoValide(7, before), core::VexaError);
+    EXPECT_THROW(t3::CheckBaseInfoValide(chosenSets(), 5, before), core::VexaError);
+    EXPECT_THROW(t3::CheckBaseInfoValide(chosenSets(), 7, before), core::VexaError);
 }

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "T3Scripts.h"
+#include "core/Cancel.h"
 #include "core/Prompter.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
@@ -39,7 +41,7 @@ protected:
     // The export with the dialog answered by `chosen` (empty: cancelled).
     t3::T3ExportOutcome exportAs(const imports::ImportKind* kind, const QString& chosen)
     {
-        return t3::exportT3Data(kind, state, prompter, [&] {
+        return t3::exportT3Data(chosenSets(), kind, state, prompter, [&] {
             ++dialogs;
             return chosen;
         });
@@ -50,7 +52,7 @@ protected:
     {
         core::TMainState s;
         core::RecordingPrompter p;
-        sheet::DataTable d = t3::T3OneKeyData(kind->oneKeyStep(), s, p);
+        sheet::DataTable d = t3::T3OneKeyData(chosenSets(), kind->oneKeyStep(), s, p);
         EXPECT_EQ(s.T3oneKeyMessage, QString());
         return d;
     }
@@ -119,7 +121,7 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
             }
 
         imports::ImportRequest request;
-        request.sets = connections::chosenAccountSets();
+        request.sets = chosenSets();
         request.kind = &kind;
         request.map = &map;
         request.grid = &grid;
@@ -139,7 +141,7 @@ TEST_F(T3Export, EveryKindReadsBackMapsAndImportsWithEveryRowSuccessful)
 // around a name, a text longer than a short-string field, empty cells; in both types.
 TEST_F(T3Export, CellsReadBackAsTheScriptGaveThem)
 {
-    auto t3db = fx.t3Db(connections::varDBT3Name);
+    auto t3db = fx.t3Db(chosenSets().DBT3Name);
     const QString longName = QString(300, QChar(0x6C47)) + QStringLiteral("ABC");
     t3db->exec(QStringLiteral("UPDATE Department SET cDepName='%1' WHERE cDepCode='01'").arg(longName));
     t3db->exec(QStringLiteral("UPDATE Department SET cDepName='第一行\n第二行' WHERE cDepCode='02'"));
@@ -190,7 +192,7 @@ TEST_F(T3Export, TheStopsBeforeTheFileTellTheirMessageAndWriteNothing)
     };
     const QString script = file(QStringLiteral("T3SQL/embedded/T3部门查询.sql"));
     const std::vector<Case> cases = {
-        {"no T3 link", [] { connections::varDBT3Name.clear(); }, dept, T3ExportEnd::NoT3Link, QStringLiteral("info"),
+        {"no T3 link", [] { chosenSets().DBT3Name.clear(); }, dept, T3ExportEnd::NoT3Link, QStringLiteral("info"),
          QStringLiteral("请先链接T3账套！")},
         {"the period page", [] {}, nullptr, T3ExportEnd::NotImplemented, QStringLiteral("info"),
          QStringLiteral("当前功能未实现！")},
@@ -288,6 +290,38 @@ TEST_F(T3Export, AnExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(workbooks(), QStringList{QStringLiteral("部门.xls")});
 }
 
+// A stop asked for once the data is read (before the dialog) or once the file is chosen (before
+// a row is written): no dialog or no file, an existing file as it was, no file name kept, and
+// no message but the outcome's.
+TEST_F(T3Export, AStopLeavesNoFileAndTheExistingOneAsItWas)
+{
+    fx.home().write(QStringLiteral("部门.xls"), "not yet replaced");
+    for (const bool beforeTheDialog : {true, false}) {
+        SCOPED_TRACE(beforeTheDialog);
+        core::CancelToken stop;
+        if (beforeTheDialog)
+            stop.cancel();
+        dialogs = 0;
+        prompter.clear();
+        prompter.answer(true); // replace the existing file
+        const t3::T3ExportOutcome out = t3::exportT3Data(
+            chosenSets(), kindOf(imports::KindId::Dept), state, prompter,
+            [&] {
+                ++dialogs;
+                stop.cancel();
+                return file(QStringLiteral("部门.xls"));
+            },
+            &stop);
+        EXPECT_EQ(out.end, T3ExportEnd::Stopped);
+        EXPECT_EQ(out.message, core::kCancelledText);
+        EXPECT_EQ(dialogs, beforeTheDialog ? 0 : 1);
+        EXPECT_EQ(fx.home().read(QStringLiteral("部门.xls")), QByteArray("not yet replaced"));
+        EXPECT_EQ(workbooks(), QStringList{QStringLiteral("部门.xls")});
+        EXPECT_TRUE(state.sT3FileName.isEmpty());
+        EXPECT_FALSE(prompter.texts().contains(t3::kExportDone));
+    }
+}
+
 // A file that cannot be written is told as an error; no file and no file name remain.
 TEST_F(T3Export, AFailedWriteLeavesNoFile)
 {
@@ -305,7 +339,7 @@ TEST_F(T3Export, AFailedWriteLeavesNoFile)
 // More voucher lines than an .xls holds: the check's message, and no dialog.
 TEST_F(T3Export, AVoucherYearBeyondAnXlsIsRefusedWithTheCheckMessage)
 {
-    auto t3db = fx.t3Db(connections::varDBT3Name);
+    auto t3db = fx.t3Db(chosenSets().DBT3Name);
     t3db->exec(QStringLiteral(
         "INSERT INTO GL_accvouch(iperiod,csign,isignseq,ino_id,inid,dbill_date,cbill,ccode,cdigest,md,mc) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<70000) "

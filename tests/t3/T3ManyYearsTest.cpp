@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "core/VexaError.h"
 #include "db/Dialects.h"
@@ -18,7 +19,7 @@ class T3ManyYears : public ::testing::Test {
 protected:
     void SetUp() override { EmbeddedFixture::linkT3(QStringLiteral("001"), 2014); }
 
-    void t3exec(const QString& sql) { fx.t3Db(connections::varDBT3Name)->exec(sql); }
+    void t3exec(const QString& sql) { fx.t3Db(chosenSets().DBT3Name)->exec(sql); }
     QString report() const { return fx.home().readText(t3::kCheckT3CodeFile); }
 
     const QString before = embedded::t3DatabaseName(QStringLiteral("001"), 2013);
@@ -30,7 +31,7 @@ protected:
 // The demo's 2014 has an account more than 2013; an account of one year only is no change.
 TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
 {
-    EXPECT_TRUE(t3::CheckT3ManyYearAccount(before));
+    EXPECT_TRUE(t3::CheckT3ManyYearAccount(chosenSets(), before));
     EXPECT_FALSE(QFile::exists(fx.home().file(t3::kCheckT3CodeFile)));
 
     // 1001 renamed and given a sub-account, 1122 no longer kept per customer, 1405 without
@@ -41,7 +42,7 @@ TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
     t3exec(QStringLiteral("UPDATE code SET bcus=0 WHERE ccode='1122'"));
     t3exec(QStringLiteral("UPDATE code SET cmeasure=NULL WHERE ccode='1405'"));
     t3exec(QStringLiteral("UPDATE code SET cass_item=' 01 ' WHERE ccode='1604'"));
-    EXPECT_FALSE(t3::CheckT3ManyYearAccount(before));
+    EXPECT_FALSE(t3::CheckT3ManyYearAccount(chosenSets(), before));
     // A header line, then one difference a line: code, what differs, this year's value, the
     // value imported before.
     EXPECT_EQ(report(), t3::kCheckReportHeader
@@ -53,12 +54,12 @@ TEST_F(T3ManyYears, ChartChangesOfSharedAccountsAreReportedAccountByAccount)
     // Blanks around a text are no change; the report is written anew each time.
     t3exec(QStringLiteral("UPDATE code SET cass_item=' 00 ' WHERE ccode='1604'"));
     t3exec(QStringLiteral("UPDATE code SET bcus=1 WHERE ccode='1122'"));
-    EXPECT_FALSE(t3::CheckT3ManyYearAccount(before));
+    EXPECT_FALSE(t3::CheckT3ManyYearAccount(chosenSets(), before));
     EXPECT_EQ(report(), t3::kCheckReportHeader
                             + QStringLiteral("\n1001\t科目名称\t现金\t库存现金\n1001\t科目级次\t0\t1\n"
                                              "1001\t是否父级\t1\t0\n1405\t计量单位\t\t个\n"));
 
-    EXPECT_THROW(t3::CheckT3ManyYearAccount(QStringLiteral("UFDATA_001_2012")), core::VexaError);
+    EXPECT_THROW(t3::CheckT3ManyYearAccount(chosenSets(), QStringLiteral("UFDATA_001_2012")), core::VexaError);
 }
 
 // The comparison on its own: every attribute in its order and with its way of comparing.
@@ -132,8 +133,8 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
         QStringLiteral("INSERT INTO exch(cexch_name,itype,iperiod,cdate,nflat) VALUES('美元',1,2,'2014.02.30',6.2)"));
     t3exec(QStringLiteral("UPDATE AccInformation SET cValue='3' WHERE cSysID='GL' AND cID='03'"));
 
-    t3::T3ImportRateList();
-    const int t3Rates = fx.t3Db(connections::varDBT3Name)
+    t3::T3ImportRateList(chosenSets());
+    const int t3Rates = fx.t3Db(chosenSets().DBT3Name)
                             ->query(QStringLiteral("SELECT COUNT(*) FROM exch WHERE cexch_name='美元'"))
                             .value(0, 0)
                             .toInt();
@@ -163,7 +164,7 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
     EXPECT_DOUBLE_EQ(fx.scalar(QStringLiteral("SELECT CurrencyRate FROM T_CN_CurrencyTypeRateList WHERE iRateType=1 "
                                               "AND RateMonthNO=2"))
                          .toDouble(),
-                     fx.t3Db(connections::varDBT3Name)
+                     fx.t3Db(chosenSets().DBT3Name)
                          ->query(QStringLiteral("SELECT nflat FROM exch WHERE itype=2 AND iperiod=2"))
                          .value(0, 0)
                          .toDouble());
@@ -175,7 +176,7 @@ TEST_F(T3ManyYears, RatesAndDecimalsGoToTheVexaAccountSetAfterTheCurrencies)
               QStringLiteral("4"));
 
     // A second copy replaces the list.
-    t3::T3ImportRateList();
+    t3::T3ImportRateList(chosenSets());
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM T_CN_CurrencyTypeRateList")).toInt(), t3Rates + 1);
 }
 
@@ -252,10 +253,10 @@ TEST_F(T3ManyYears, TheAccountSetListAndTheChoiceOfTheMainOne)
     ASSERT_TRUE(chosen.entry);
     EXPECT_EQ(chosen.entry->DBName, QStringLiteral("UFDATA_002_2014"));
     for (const QString& text : {QStringLiteral("002"), QString(), QStringLiteral("002_华泰餐饮 ")}) {
-        const t3::TT3ZTChoice none = t3::mainT3AccountChosen(list, text);
-        EXPECT_FALSE(none.img3);
-        EXPECT_EQ(none.letT3AccountKind, QString());
-        EXPECT_FALSE(none.entry);
+        const t3::TT3ZTChoice unmatched = t3::mainT3AccountChosen(list, text);
+        EXPECT_FALSE(unmatched.img3);
+        EXPECT_EQ(unmatched.letT3AccountKind, QString());
+        EXPECT_FALSE(unmatched.entry);
     }
 }
 

@@ -11,17 +11,21 @@
 #include <map>
 #include <optional>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
 #include "connections/PublicMethod.h"
+#include "core/Cancel.h"
 #include "core/Prompter.h"
+#include "import/ImportRun.h"
 #include "core/VexaError.h"
 #include "db/Dialects.h"
 #include "db/Quote.h"
 #include "sheet/DataTable.h"
 #include "t3/CreateVexaAccountSet.h"
 #include "t3/T3MoreZTRun.h"
+#include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
 #include "t3/T3Output.h"
 #include "t3/T3ZTList.h"
@@ -163,8 +167,8 @@ public:
     {
         lines << line;
         if (!chosen)
-            chosen = connections::chosenAccountSets();
-        choiceMoved = choiceMoved || *chosen != connections::chosenAccountSets();
+            chosen = chosenSets();
+        choiceMoved = choiceMoved || *chosen != chosenSets();
     }
     void progressChanged(const t3::TMoreZTProgress& bar) override { positions.push_back(bar.position); }
     bool stopRequested() override { return stopAfter >= 0 && ++asked > stopAfter; }
@@ -203,7 +207,8 @@ protected:
         return t3::inputmoreZT(lookup, name, t3::vexaDBNameOf(name));
     }
 
-    t3::TMoreZTOutcome run(const QString& name = QStringLiteral("测试账套"))
+    // Told to the fixture's observer unless another is given.
+    t3::TMoreZTOutcome run(const QString& name = QStringLiteral("测试账套"), t3::MoreZTObserver* to = nullptr)
     {
         const t3::TMoreZTStart s = start(name);
         EXPECT_TRUE(s) << s.message.toStdString();
@@ -211,7 +216,7 @@ protected:
         request.main = s.main.value_or(t3::TT3ZTEntry{});
         request.ztName = name;
         request.dbName = t3::vexaDBNameOf(name);
-        return t3::CreateTreadDoWork(request, prompter, observer);
+        return t3::CreateTreadDoWork(request, prompter, to ? *to : observer);
     }
 
     QStringList databases() const
@@ -335,10 +340,10 @@ void expectTheYearsData(const QString& vexaDb, const QString& t3Db)
 
     // The opening balances of the year's opening-balance step, account by account, folded into
     // the first period's balance.
-    connections::varDBT3Name = t3Db;
+    chosenSets().DBT3Name = t3Db;
     core::TMainState state;
     core::RecordingPrompter quiet;
-    const sheet::DataTable opening = t3::T3OneKeyData(8, state, quiet);
+    const sheet::DataTable opening = t3::T3OneKeyData(chosenSets(), 8, state, quiet);
     ASSERT_TRUE(state.T3oneKeyMessage.isEmpty()) << state.T3oneKeyMessage.toStdString();
     std::map<QString, double> expected;
     for (int r = 0; r < opening.rowCount(); ++r)
@@ -448,9 +453,9 @@ TEST_F(T3MoreZT, EveryYearGetsItsAccountSetNewestFirst)
 
     // The window's choices are as they were, and never moved while the years were made.
     EXPECT_FALSE(observer.choiceMoved);
-    EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase);
-    EXPECT_EQ(connections::varDBT3Name, QStringLiteral("UFDATA_002_2014"));
-    EXPECT_EQ(connections::varZTT3iYear, QStringLiteral("2014"));
+    EXPECT_EQ(chosenSets().DBName, EmbeddedFixture::kDatabase);
+    EXPECT_EQ(chosenSets().DBT3Name, QStringLiteral("UFDATA_002_2014"));
+    EXPECT_EQ(chosenSets().ZTT3iYear, QStringLiteral("2014"));
 
     expectTheYearsData(QStringLiteral("VexaCCSZT"), QStringLiteral("UFDATA_001_2014"));
     expectTheYearsData(QStringLiteral("VexaCCSZT_2013"), QStringLiteral("UFDATA_001_2013"));
@@ -535,6 +540,70 @@ TEST_F(T3MoreZT, AStopBetweenStepsTakesTheHalfMadeOneAway)
               0);
 }
 
+// The imports' observer asks the run to stop (the window's 取消, Ctrl-C): between two steps, or
+// inside a step's import, whose batches before the stop the half-made account set then takes
+// away with it. The account sets finished before stay; the log says 已取消.
+class CancellingObserver : public RecordingObserver {
+public:
+    class Progress : public core::NullImportProgress {
+    public:
+        explicit Progress(CancellingObserver& to) : m_to(to) {}
+        void buildStarted() override
+        {
+            if (++m_to.imports == m_to.cancelAtImport)
+                m_to.token.cancel();
+        }
+        bool cancelRequested() const override { return m_to.token.cancelled(); }
+
+    private:
+        CancellingObserver& m_to;
+    };
+    void log(const QString& line) override
+    {
+        RecordingObserver::log(line);
+        if (line == cancelAfterLine && ++seen == 2)
+            token.cancel();
+    }
+    core::ImportProgress& importProgress() override { return m_progress; }
+
+    QString cancelAfterLine; // the second time it is logged
+    int cancelAtImport = 0;  // as this import of the run starts
+    int imports = 0, seen = 0;
+    core::CancelToken token;
+
+private:
+    Progress m_progress{*this};
+};
+
+TEST_F(T3MoreZT, ACancelKeepsTheFinishedAccountSetsAndTakesTheHalfMadeOneAway)
+{
+    CancellingObserver between;
+    between.cancelAfterLine = QStringLiteral("部门基本信息导入：完成");
+    const t3::TMoreZTOutcome outcome = run(QStringLiteral("测试账套"), &between);
+    ASSERT_EQ(outcome.end, t3::MoreZTEnd::Stopped) << between.lines.join('\n').toStdString();
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.finished, QStringList{QStringLiteral("VexaCCSZT")});
+    EXPECT_EQ(databases(), QStringList{QStringLiteral("VexaCCSZT")});
+    EXPECT_EQ(between.lines.mid(between.lines.size() - 4),
+              (QStringList{QStringLiteral("部门基本信息导入：完成"), core::kCancelledText,
+                           QStringLiteral("已删除未完成的账套：测试账套数据库：VexaCCSZT_2013"),
+                           QStringLiteral("已完成的账套：VexaCCSZT")}));
+    expectTheYearsData(QStringLiteral("VexaCCSZT"), QStringLiteral("UFDATA_001_2014"));
+
+    // Inside the first account set's second import: nothing of that account set stays.
+    CancellingObserver inside;
+    inside.cancelAtImport = 2;
+    const t3::TMoreZTOutcome first = run(QStringLiteral("测试账套二"), &inside);
+    EXPECT_EQ(first.end, t3::MoreZTEnd::Stopped);
+    EXPECT_TRUE(first.cancelled);
+    EXPECT_TRUE(first.finished.isEmpty());
+    EXPECT_TRUE(inside.lines.contains(t3::t3OneKeyStepPrefix(2) + core::kCancelledText))
+        << inside.lines.join('\n').toStdString();
+    EXPECT_EQ(inside.lines.last(), QStringLiteral("没有已完成的账套。"));
+    EXPECT_EQ(databases(), QStringList{QStringLiteral("VexaCCSZT")});
+    EXPECT_FALSE(imports::importRunning());
+}
+
 // A database error part-way ends the run as a failed step does, then reaches the caller.
 TEST_F(T3MoreZT, ADatabaseErrorTakesTheHalfMadeOneAwayAndIsRaised)
 {
@@ -544,7 +613,7 @@ TEST_F(T3MoreZT, ADatabaseErrorTakesTheHalfMadeOneAwayAndIsRaised)
     EXPECT_TRUE(observer.lines.contains(QStringLiteral("已删除未完成的账套：测试账套数据库：VexaCCSZT_2013")))
         << observer.lines.join('\n').toStdString();
     EXPECT_EQ(observer.lines.last(), QStringLiteral("已完成的账套：VexaCCSZT"));
-    EXPECT_EQ(connections::varDBName, EmbeddedFixture::kDatabase) << "the choices are put back also after an error";
+    EXPECT_EQ(chosenSets().DBName, EmbeddedFixture::kDatabase) << "the choices are put back also after an error";
 }
 
 // vexa-import create-accounts runs the same and prints the log with a progress line.

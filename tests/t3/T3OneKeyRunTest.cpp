@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RunProgram.h"
 #include "T3Scripts.h"
 #include "connections/PublicMethod.h"
 #include "import/ImportHistory.h"
 #include "import/Undo.h"
+#include "core/Cancel.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "sheet/DataTable.h"
@@ -51,13 +53,13 @@ protected:
     {
         EmbeddedFixture::linkT3(account, year);
         state.T3Check = true;
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(chosenSets(), state, prompter);
         state.T3Check = false;
     }
     t3::OneKeyOutcome run(bool multiYear = false)
     {
         observer = RecordingObserver();
-        return t3::runOneKey({multiYear}, state, grid, prompter, observer);
+        return t3::runOneKey(chosenSets(), {multiYear}, state, grid, prompter, observer);
     }
     // A migration of several years goes into an account set that starts in the first of them.
     void startVexaIn(int year) const
@@ -66,7 +68,7 @@ protected:
             QStringLiteral("UPDATE SetSystemInformation SET IfAllow='%1' WHERE s_FullID='0005000003'").arg(year));
     }
     double vexa(const QString& sql) const { return fx.scalar(sql).toDouble(); }
-    double t3(const QString& sql) const { return fx.t3Db(connections::varDBT3Name)->query(sql).value(0, 0).toDouble(); }
+    double t3(const QString& sql) const { return fx.t3Db(chosenSets().DBT3Name)->query(sql).value(0, 0).toDouble(); }
 
     // What the account set holds against what the linked T3 year holds.
     void expectTheT3Year()
@@ -144,6 +146,119 @@ TEST_F(T3OneKeyRun, OneYearEndsWithEveryStepDoneAndTheAccountSetHoldingThatYear)
     ASSERT_EQ(run().labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     expectTheT3Year();
 }
+
+TEST_F(T3OneKeyRun, WorksOnTheAccountSetsItIsHandedWhateverIsChosenMeanwhile)
+{
+    link(QStringLiteral("001"), 2014);
+    fx.addAccountSet(QStringLiteral("另一账套"), QStringLiteral("VexaOther"));
+    auto other = [&](const char* sql) {
+        return fx.vexaDb(QStringLiteral("VexaOther"))->query(QString::fromUtf8(sql)).value(0, 0).toInt();
+    };
+    const int otherDepartments = other("SELECT COUNT(*) FROM Department");
+    const int otherVouchers = other("SELECT COUNT(*) FROM T_Voucher_TallyVoucher");
+    // Midway, before the first step, the choice moves to another Vexa account set and drops the
+    // T3 link, as a front end's dialogs could; the run was handed the choice as it stood.
+    struct Moving : RecordingObserver {
+        void readAccountSets(const connections::AccountSets& sets, core::TMainState& s, core::Prompter& p) override
+        {
+            chosenSets().DBName = QStringLiteral("VexaOther");
+            chosenSets().ZTName = QStringLiteral("另一账套");
+            chosenSets().clearT3();
+            OneKeyObserver::readAccountSets(sets, s, p);
+        }
+    } moving;
+    const connections::AccountSets handed = chosenSets();
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {false}, state, grid, prompter, moving);
+    ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(outcome.labels, allDone({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(outcome.equal) << outcome.reconciliationLine.toStdString();
+    EXPECT_EQ(other("SELECT COUNT(*) FROM Department"), otherDepartments);
+    EXPECT_EQ(other("SELECT COUNT(*) FROM T_Voucher_TallyVoucher"), otherVouchers);
+    EXPECT_EQ(state.sT3PreviousDBName, handed.DBT3Name);
+    chosenSets() = handed;
+    expectTheT3Year();
+}
+
+// A stop asked for between two steps, or as a step's rows are loaded (its import then stops
+// before its first batch): the steps before stand, the stopped step says 已取消, the later ones
+// did not run, and the year is neither told done nor reconciled.
+struct OneKeyStop {
+    const char* name;
+    int afterStep; // the stop is asked for once this step has ended (0: not then)
+    int atLoad;    // or once this step's rows are loaded
+    int lastDone;  // the steps up to this one are done
+};
+
+class CancellingObserver : public RecordingObserver {
+public:
+    explicit CancellingObserver(const OneKeyStop& stop) : m_stop(stop) {}
+    void stepEnded(int step, const QString& label, bool done) override
+    {
+        RecordingObserver::stepEnded(step, label, done);
+        if (step == m_stop.afterStep)
+            m_token.cancel();
+    }
+    void stepLoaded(int step, sheet::DataTable&) override
+    {
+        if (step == m_stop.atLoad)
+            m_token.cancel();
+    }
+    core::ImportProgress& progress() override { return m_progress; }
+
+private:
+    class Progress : public core::NullImportProgress {
+    public:
+        explicit Progress(const core::CancelToken& token) : m_token(token) {}
+        bool cancelRequested() const override { return m_token.cancelled(); }
+
+    private:
+        const core::CancelToken& m_token;
+    };
+    OneKeyStop m_stop;
+    core::CancelToken m_token;
+    Progress m_progress{m_token};
+};
+
+class T3OneKeyStopped : public T3OneKeyRun, public ::testing::WithParamInterface<OneKeyStop> {};
+
+TEST_P(T3OneKeyStopped, KeepsTheStepsBeforeAndRunsNoneAfter)
+{
+    const OneKeyStop& stop = GetParam();
+    link(QStringLiteral("001"), 2014);
+    CancellingObserver stopping(stop);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {}, state, grid, prompter, stopping);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.allDone);
+    EXPECT_FALSE(outcome.reconciled);
+    EXPECT_TRUE(stopping.endedRun);
+    EXPECT_FALSE(prompter.texts().contains(t3::kOneKeyDone)) << prompter.texts().join('\n').toStdString();
+    for (int step = 1; step <= 10; ++step) {
+        QString expected = t3::t3OneKeyStepNotDone(step);
+        if (step <= stop.lastDone)
+            expected = t3::t3OneKeyStepPrefix(step) + t3::kOneKeyStepDone;
+        else if (step == stop.atLoad)
+            expected = t3::t3OneKeyStepPrefix(step) + core::kCancelledText;
+        EXPECT_EQ(outcome.labels.at(step - 1), expected) << step;
+    }
+    // The departments are there as T3 has them; no voucher is, and the rows of a stopped voucher
+    // step read 未导入.
+    EXPECT_DOUBLE_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Department WHERE s_ID>0")),
+                     t3(QStringLiteral("SELECT COUNT(*) FROM Department")));
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM T_Voucher_TallyVoucher")), 0);
+    EXPECT_EQ(vexa(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE s_ID>0")) > 0, stop.lastDone >= 2);
+    if (stop.atLoad == 10) {
+        for (int r = 0; r < grid.rowCount(); ++r)
+            ASSERT_EQ(grid.result(r), QStringLiteral("未导入")) << r;
+    }
+    EXPECT_FALSE(imports::importRunning());
+    EXPECT_NE(state.sT3PreviousDBName, QStringLiteral("UFDATA_001_2014"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, T3OneKeyStopped,
+    ::testing::Values(OneKeyStop{"BetweenTheDepartmentsAndTheEmployees", 1, 0, 1}, OneKeyStop{"AfterTheUnits", 3, 0, 3},
+                      OneKeyStop{"InTheVoucherStep", 0, 10, 9}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(T3OneKeyRun, SeveralYearsCopyTheCalendarOnceKeepTheFirstOpeningBalancesAndAskAboutChangedBaseData)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "EventLog.h"
 #include "T3Scripts.h"
@@ -70,7 +71,7 @@ protected:
 
     sheet::DataTable data(int step)
     {
-        sheet::DataTable d = t3::T3OneKeyData(step, state, prompter);
+        sheet::DataTable d = t3::T3OneKeyData(chosenSets(), step, state, prompter);
         EXPECT_EQ(state.T3oneKeyMessage, QString()) << "step " << step;
         return d;
     }
@@ -93,7 +94,7 @@ TEST_F(T3QueryScripts, EveryStepMapsEveryRequiredFieldByNameOnEveryDemoYear)
     for (const auto& y : years) {
         EmbeddedFixture::linkT3(QString::fromLatin1(y.account), y.year);
         for (int step = 1; step <= 10; ++step) {
-            SCOPED_TRACE(QStringLiteral("%1 第%2步").arg(connections::varDBT3Name).arg(step).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 第%2步").arg(chosenSets().DBT3Name).arg(step).toStdString());
             const sheet::DataTable d = data(step);
             FieldMapTable map = mapOf(step);
             const QStringList names = systemNames(map);
@@ -234,7 +235,7 @@ TEST_F(T3QueryScripts, ValuesAreOnesTheImportsTake)
 TEST_F(T3QueryScripts, ALedgerStartingLaterCarriesTheMovementsBeforeItsFirstPeriod)
 {
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
-    auto t3 = fx.t3Db(connections::varDBT3Name);
+    auto t3 = fx.t3Db(chosenSets().DBT3Name);
     t3->exec(
         QStringLiteral("UPDATE AccInformation SET cValue='2014-03-01' WHERE cSysID='GL' AND cName='dGLStartDate'"));
     const auto t3Number = [&](const QString& sql) { return t3->query(sql).value(0, 0).toDouble(); };
@@ -273,30 +274,30 @@ TEST_F(T3QueryScripts, AMissingOrFailingScriptGivesItsMessageAndNoData)
     EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
     ASSERT_TRUE(QFile::remove(fx.home().file(QStringLiteral("T3SQL/embedded/T3商品查询.sql"))));
     state.T3oneKeyMessage = QStringLiteral("上一步");
-    sheet::DataTable d = t3::T3OneKeyData(4, state, prompter);
+    sheet::DataTable d = t3::T3OneKeyData(chosenSets(), 4, state, prompter);
     EXPECT_EQ(state.T3oneKeyMessage, QStringLiteral("T3导出商品配置脚本不存在，请联系相关人员！"));
     EXPECT_EQ(d.columnCount(), 1);
     EXPECT_EQ(d.rowCount(), 0);
 
     fx.home().write(QStringLiteral("T3SQL/embedded/T3商品查询.sql"), "SELECT nothing FROM nowhere");
-    d = t3::T3OneKeyData(4, state, prompter);
+    d = t3::T3OneKeyData(chosenSets(), 4, state, prompter);
     EXPECT_FALSE(state.T3oneKeyMessage.isEmpty());
     EXPECT_EQ(d.rowCount(), 0);
 
     // No rows is data all the same: its columns come, and the step's check tells of it.
-    fx.t3Db(connections::varDBT3Name)->exec(QStringLiteral("DELETE FROM Department"));
-    d = t3::T3OneKeyData(1, state, prompter);
+    fx.t3Db(chosenSets().DBT3Name)->exec(QStringLiteral("DELETE FROM Department"));
+    d = t3::T3OneKeyData(chosenSets(), 1, state, prompter);
     EXPECT_EQ(state.T3oneKeyMessage, QString());
     EXPECT_EQ(d.columns(), (QStringList{sheet::DataTable::ResultColumn, QStringLiteral("部门编码"),
                                         QStringLiteral("部门名称"), QStringLiteral("上级编码")}));
     EXPECT_EQ(d.rowCount(), 0);
     EXPECT_TRUE(prompter.entries().empty());
 
-    connections::varDBT3Name.clear();
-    d = t3::T3OneKeyData(1, state, prompter);
+    chosenSets().DBT3Name.clear();
+    d = t3::T3OneKeyData(chosenSets(), 1, state, prompter);
     EXPECT_EQ(state.T3oneKeyMessage, QStringLiteral("请先链接T3账套！"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("请先链接T3账套！"));
-    EXPECT_THROW(t3::T3OneKeyData(11, state, prompter), core::VexaError);
+    EXPECT_THROW(t3::T3OneKeyData(chosenSets(), 11, state, prompter), core::VexaError);
 }
 
 // The year 2014 of account 001 imported step by step, as the one-key run does it, into the
@@ -318,16 +319,16 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
         engine::loadMapGridData(map, grid);
         const bool clear = true;
         switch (step) {
-        case 1: basic::ImportDept(map, grid, clear, progress); break;
-        case 2: basic::ImportEmp(map, grid, clear, progress, true); break;
-        case 3: basic::ImportUnits(map, grid, clear, progress); break;
-        case 4: basic::ImportProduct(map, grid, clear, progress); break;
-        case 5: basic::ImportProject(map, grid, clear, progress); break;
-        case 6: basic::ImportCurrency(map, grid, clear, true, progress); break;
-        case 7: accounting::ImportAccounts({}, {}, {}, map, grid, clear, progress); break;
-        case 8: accounting::ImportAccountsTotal(map, grid, clear, progress); break;
-        case 9: accounting::ImportAccountsAssinTotal(map, grid, clear, progress); break;
-        case 10: accounting::ImportVoucher(map, grid, clear, progress); break;
+        case 1: basic::ImportDept(chosenSets(), map, grid, clear, progress); break;
+        case 2: basic::ImportEmp(chosenSets(), map, grid, clear, progress, true); break;
+        case 3: basic::ImportUnits(chosenSets(), map, grid, clear, progress); break;
+        case 4: basic::ImportProduct(chosenSets(), map, grid, clear, progress); break;
+        case 5: basic::ImportProject(chosenSets(), map, grid, clear, progress); break;
+        case 6: basic::ImportCurrency(chosenSets(), map, grid, clear, true, progress); break;
+        case 7: accounting::ImportAccounts(chosenSets(), {}, {}, {}, map, grid, clear, progress); break;
+        case 8: accounting::ImportAccountsTotal(chosenSets(), map, grid, clear, progress); break;
+        case 9: accounting::ImportAccountsAssinTotal(chosenSets(), map, grid, clear, progress); break;
+        case 10: accounting::ImportVoucher(chosenSets(), map, grid, clear, progress); break;
         }
         ASSERT_GT(grid.rowCount(), 0);
         for (int r = 0; r < grid.rowCount(); ++r)
@@ -335,7 +336,7 @@ TEST_F(T3QueryScripts, ACleanT3YearImportsWithEveryRowSuccessful)
                 << "row " << r << ": " << grid.row(r).join(QLatin1Char('|')).toStdString();
     }
 
-    auto t3 = fx.t3Db(connections::varDBT3Name);
+    auto t3 = fx.t3Db(chosenSets().DBT3Name);
     const auto number = [](db::Connection& c, const QString& sql) { return c.query(sql).value(0, 0).toDouble(); };
     // Base data: as many records as T3 holds (inventory and project classes are records too).
     const std::pair<const char*, const char*> counts[] = {

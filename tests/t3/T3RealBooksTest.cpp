@@ -7,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "EmbeddedFixture.h"
 #include "RecordingSqlServer.h"
 #include "RunProgram.h"
@@ -78,11 +79,11 @@ protected:
     {
         installT3Scripts(fx.home());
         EmbeddedFixture::linkT3(QStringLiteral("001"), 2014);
-        auto t3 = fx.t3Db(connections::varDBT3Name);
+        auto t3 = fx.t3Db(chosenSets().DBT3Name);
         for (const char* sql : kRealShapes)
             t3->exec(QString::fromUtf8(sql));
         state.T3Check = true;
-        t3::IniT3ZTInfo(state, prompter);
+        t3::IniT3ZTInfo(chosenSets(), state, prompter);
         state.T3Check = false;
     }
     QString vexaText(const QString& sql) const { return fx.scalar(sql).toString(); }
@@ -140,7 +141,7 @@ TEST(T3CodeMap, EveryListKeepsItsOwnCodes)
 
 TEST_F(T3RealBooks, EveryRecordArrivesEveryLinePointsAtItsOwnAndTheBooksAreEqual)
 {
-    const t3::OneKeyOutcome outcome = t3::runOneKey({}, state, grid, prompter, observer);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {}, state, grid, prompter, observer);
     ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished) << prompter.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(outcome.allDone) << outcome.labels.join(QLatin1Char('\n')).toStdString();
     for (const auto& [step, rows] : observer.refused)
@@ -207,7 +208,7 @@ TEST_F(T3RealBooks, EveryRecordArrivesEveryLinePointsAtItsOwnAndTheBooksAreEqual
               QStringLiteral("收付转"));
 
     // The code map shows where a Vexa code is not the T3 code.
-    const t3::ReconcileReport report = t3::reconcileChosen();
+    const t3::ReconcileReport report = t3::reconcileChosen(chosenSets());
     auto mappedTo = [&](const QString& list, const QString& code) {
         for (const t3::ReconcileCodeMapEntry& e : report.codeMap)
             if (e.list == list && e.t3Code == code)
@@ -223,15 +224,15 @@ TEST_F(T3RealBooks, EveryRecordArrivesEveryLinePointsAtItsOwnAndTheBooksAreEqual
 // cent. The command line names both, writes its workbook and exits with 1.
 TEST_F(T3RealBooks, AChangedAccountSetIsReportedByCodeAndAccount)
 {
-    ASSERT_EQ(t3::runOneKey({}, state, grid, prompter, observer).end, t3::OneKeyEnd::Finished);
-    ASSERT_TRUE(t3::reconcileChosen().equal());
+    ASSERT_EQ(t3::runOneKey(chosenSets(), {}, state, grid, prompter, observer).end, t3::OneKeyEnd::Finished);
+    ASSERT_TRUE(t3::reconcileChosen(chosenSets()).equal());
     auto vexa = fx.vexaDb();
     vexa->exec(QStringLiteral("DELETE FROM Department WHERE u_Code='0302'"));
     vexa->exec(QStringLiteral("UPDATE T_Voucher_TallyVoucherDetail SET debit=debit+0.01 WHERE s_ID=(SELECT d.s_ID "
                               "FROM T_Voucher_TallyVoucherDetail d JOIN T_Accounts_Use a ON a.AccountID=d.CWAccountID "
                               "WHERE a.AccountCode='5302')"));
 
-    const t3::ReconcileReport report = t3::reconcileChosen();
+    const t3::ReconcileReport report = t3::reconcileChosen(chosenSets());
     EXPECT_FALSE(report.equal());
     auto has = [&](const QString& kind, const QString& code, const QString& item, const QString& t3v,
                    const QString& vexav) {
@@ -274,7 +275,7 @@ TEST_F(T3RealBooks, AChangedAccountSetIsReportedByCodeAndAccount)
     EXPECT_EQ(summary.columnName(1), QStringLiteral("类别"));
 
     // Put back, the command line says equal and exits with 0.
-    const t3::OneKeyOutcome again = t3::runOneKey({}, state, grid, prompter, observer);
+    const t3::OneKeyOutcome again = t3::runOneKey(chosenSets(), {}, state, grid, prompter, observer);
     EXPECT_TRUE(again.equal);
     const ProgramRun equal =
         runProgram(builtProgram("vexa-import"),
@@ -290,7 +291,7 @@ TEST_F(T3RealBooks, ABlankScriptSkipsItsStepAndTheRunGoesOn)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("   \n\n  \n");
     f.close();
-    const t3::OneKeyOutcome outcome = t3::runOneKey({}, state, grid, prompter, observer);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {}, state, grid, prompter, observer);
     ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished);
     EXPECT_EQ(outcome.labels[3],
               t3::t3OneKeyStepPrefix(4) + QStringLiteral("脚本“T3商品查询.sql”没有内容，已跳过本步骤。"));
@@ -306,10 +307,10 @@ TEST_F(T3RealBooks, APartlyRefusedStepEndsDoneAndNamesItsRows)
 {
     // A code longer than Vexa keeps.
     const QString tooLong(60, QLatin1Char('9'));
-    fx.t3Db(connections::varDBT3Name)
+    fx.t3Db(chosenSets().DBT3Name)
         ->exec(QStringLiteral("INSERT INTO Person(cPersonCode,cPersonName,cDepCode) VALUES('%1','长编码职员','01')")
                    .arg(tooLong));
-    const t3::OneKeyOutcome outcome = t3::runOneKey({}, state, grid, prompter, observer);
+    const t3::OneKeyOutcome outcome = t3::runOneKey(chosenSets(), {}, state, grid, prompter, observer);
     ASSERT_EQ(outcome.end, t3::OneKeyEnd::Finished);
     EXPECT_EQ(outcome.labels[1], t3::t3OneKeyStepPrefix(2) + t3::kOneKeyStepDone);
     ASSERT_EQ(outcome.refused[1].size(), 1u);
@@ -320,7 +321,7 @@ TEST_F(T3RealBooks, APartlyRefusedStepEndsDoneAndNamesItsRows)
               t3::t3OneKeyStepPrefix(2) + QStringLiteral("完成。（1行未导入）"));
     EXPECT_FALSE(outcome.equal);
     bool named = false;
-    for (const t3::ReconcileDifference& d : t3::reconcileChosen().differences)
+    for (const t3::ReconcileDifference& d : t3::reconcileChosen(chosenSets()).differences)
         named = named || (d.kind == QStringLiteral("职员") && d.code == tooLong);
     EXPECT_TRUE(named);
 

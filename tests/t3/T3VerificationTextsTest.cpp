@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChosenSets.h"
 #include "t3/T3DataVer.h"
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Verification.h"
@@ -186,7 +187,7 @@ TEST(T3Comparison, StandardsAndFirstPeriodsAreWordedForTheirLines)
         state.VexaPeriodNo = QStringLiteral("1");
         state.T3iYear = QStringLiteral("2013");
         state.T3PeriodNo = QString::fromUtf8(c.t3Period);
-        EXPECT_EQ(t3::compareT3PeriodNo(state), (t3::T3Comparison{false, QString::fromUtf8(c.text)}));
+        EXPECT_EQ(t3::compareT3PeriodNo(chosenSets(), state), (t3::T3Comparison{false, QString::fromUtf8(c.text)}));
         EXPECT_EQ(state.T3PeriodNo, QString::fromUtf8(c.t3PeriodAfter));
         EXPECT_EQ(state.iPeriodNoType, QStringLiteral("期间"));
     }

@@ -1,4 +1,5 @@
 #include "app/dialogs/DBServerDialog.h"
+#include "app/ChosenAccountSets.h"
 
 #include <QDir>
 #include <QComboBox>
@@ -38,11 +39,11 @@ enum { ColName = 0, ColDB = 1, ColID = 2 };
 DBServerDialog::DBServerDialog(connections::ZTServer server, Texts texts, const TDBDialogHost& host, QWidget* parent)
     : QDialog(parent), m_server(server), m_texts(std::move(texts)), m_host(host)
 {
+    const connections::AccountSets& chosen = chosenAccountSets();
     if (m_server == connections::ZTServer::Vexa)
-        m_chosenAtOpening = {connections::varDBName, connections::varZTName, {}, {}};
+        m_chosenAtOpening = {chosen.DBName, chosen.ZTName, {}, {}};
     else
-        m_chosenAtOpening = {connections::varDBT3Name, connections::varZTT3Name, connections::varZTT3Code,
-                             connections::varZTT3iYear};
+        m_chosenAtOpening = {chosen.DBT3Name, chosen.ZTT3Name, chosen.ZTT3Code, chosen.ZTT3iYear};
     Q_ASSERT(m_host.prompter && m_host.state);
     setWindowTitle(m_texts.title);
     setModal(true);
@@ -267,7 +268,8 @@ void DBServerDialog::chooseEntry(const QString& ztName)
 
 void DBServerDialog::cxlZTListPropertiesEditValueChanged()
 {
-    connections::chooseZTEntry(m_server, m_entries, m_cxlZTList->currentText());
+    chosenAccountSets() = connections::chooseZTEntry(chosenAccountSets(), m_server, m_entries,
+                                                     m_cxlZTList->currentText());
 }
 
 bool DBServerDialog::runConfirmed()
@@ -293,14 +295,15 @@ void DBServerDialog::reject()
     // what it was when the dialog opened: the label still names that account set, and the
     // imports must not write into another one that was only picked in the list.
     const std::array<QString, 4> restored = neverConfirmed ? std::array<QString, 4>{} : m_chosenAtOpening;
+    AccountSets& chosen = chosenAccountSets();
     if (m_server == ZTServer::Vexa) {
-        varDBName = restored[0];
-        varZTName = restored[1];
+        chosen.DBName = restored[0];
+        chosen.ZTName = restored[1];
     } else {
-        varDBT3Name = restored[0];
-        varZTT3Name = restored[1];
-        varZTT3Code = restored[2];
-        varZTT3iYear = restored[3];
+        chosen.DBT3Name = restored[0];
+        chosen.ZTT3Name = restored[1];
+        chosen.ZTT3Code = restored[2];
+        chosen.ZTT3iYear = restored[3];
     }
     QDialog::reject();
 }

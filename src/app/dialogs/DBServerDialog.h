@@ -62,9 +62,9 @@ public Q_SLOTS:
     virtual void btnSaveConClick() = 0;
     void btnCancelConClick();
     // "取消", Escape and the close box: without a confirmed account set (the window's label
-    // shows its bare caption) the server's current-account-set globals are cleared; otherwise
-    // they go back to what they were when the dialog opened, so a choice made in the list is
-    // never left in use without being confirmed.
+    // shows its bare caption) this server's part of the window's chosen account sets is
+    // cleared; otherwise it goes back to what it was when the dialog opened, so a choice made
+    // in the list is never left in use without being confirmed.
     void reject() override;
 
 protected:
@@ -96,8 +96,8 @@ private:
     bool m_linked = false;
     TDBDialogHost m_host;
     std::vector<connections::TZTEntry> m_entries;
-    // The server's globals when the dialog opened (Vexa: database, name; T3: database, name,
-    // account id, year).
+    // This server's part of the chosen account sets when the dialog opened (Vexa: database,
+    // name; T3: database, name, account id, year).
     std::array<QString, 4> m_chosenAtOpening;
 
     QGroupBox* m_group;

@@ -1,4 +1,5 @@
 #include "app/dialogs/TfrmDBServerConSet.h"
+#include "app/ChosenAccountSets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,7 +29,7 @@ void TfrmDBServerConSet::btnSaveConClick()
         return;
     }
     try {
-        if (connections::vexaVersionCoding(connections::varDBName) < connections::kLowestVersionCoding) {
+        if (connections::vexaVersionCoding(app::chosenAccountSets().DBName) < connections::kLowestVersionCoding) {
             prompter().info(connections::kVersionTooLow);
             return;
         }

@@ -1,4 +1,5 @@
 #include "app/pages/InitResetPage.h"
+#include "app/ChosenAccountSets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -118,7 +119,7 @@ InitResetPage::InitResetPage(core::Prompter& prompter, QWidget* parent) : QWidge
 
 void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* settings)
 {
-    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(connections::chosenAccountSets());
+    const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(app::chosenAccountSets());
     bool yearOk = false;
     const int year = p.YearNO.toInt(&yearOk);
     {
@@ -146,7 +147,7 @@ void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* sett
 void InitResetPage::InitPeriodList(const QString& aYear)
 {
     m_grdPeriods->setRowCount(0);
-    setPeriodRows(connections::InitPeriodList(connections::chosenAccountSets(), aYear));
+    setPeriodRows(connections::InitPeriodList(app::chosenAccountSets(), aYear));
 }
 
 std::vector<connections::TPeriodRow> InitResetPage::periodRows() const
@@ -186,8 +187,7 @@ void InitResetPage::Button1Click()
 {
     try {
         commitOpenEditor(m_grdPeriods);
-        connections::ResetPeriods(connections::chosenAccountSets(), m_sedtYear->text(), m_sedtPeriod->text(),
-                                  periodRows());
+        connections::ResetPeriods(app::chosenAccountSets(), m_sedtYear->text(), m_sedtPeriod->text(), periodRows());
         m_prompter.info(connections::kResetDone);
     } catch (const core::VexaError& e) {
         m_prompter.error(e.message(), e.title());
@@ -198,7 +198,7 @@ void InitResetPage::Button2Click()
 {
     try {
         commitOpenEditor(m_grdPeriods);
-        connections::AppendPeriods(connections::chosenAccountSets(), m_sedtYear->text(), periodRows());
+        connections::AppendPeriods(app::chosenAccountSets(), m_sedtYear->text(), periodRows());
         m_prompter.info(connections::kAppendDone);
     } catch (const core::VexaError& e) {
         m_prompter.error(e.message(), e.title());

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "app/BackgroundRun.h"
+#include "app/ChosenAccountSets.h"
 #include "app/Guard.h"
 #include "app/ImportDispatch.h"
 #include "app/VexaApplication.h"
@@ -727,7 +728,7 @@ void SheetImportPage::bedtLoadExcelRightButtonClick()
             if (kind) {
                 page = pageOfKind(kind);
                 m_oneKeyVerdicts.clear();
-                if (!connections::varDBT3Name.isEmpty() && m_host.runT3Checks) {
+                if (!app::chosenAccountSets().DBT3Name.isEmpty() && m_host.runT3Checks) {
                     m_oneKeyVerdicts = m_host.runT3Checks(t3::t3OneKeyChecks(kind->oneKeyStep()));
                     t3::takeOneKeyVerdicts(m_oneKeyVerdicts, m_state);
                 }
@@ -778,7 +779,7 @@ void SheetImportPage::btnUndoImportClick()
     if (imports::importRunning())
         return;
     try {
-        const imports::UndoPlan plan = imports::undoPlan(connections::chosenAccountSets());
+        const imports::UndoPlan plan = imports::undoPlan(app::chosenAccountSets());
         if (!plan.possible) {
             m_prompter->info(plan.text);
             return;
@@ -788,7 +789,7 @@ void SheetImportPage::btnUndoImportClick()
         QString done;
         {
             WaitCursor wait;
-            done = imports::undoLastImport(connections::chosenAccountSets());
+            done = imports::undoLastImport(app::chosenAccountSets());
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
@@ -820,7 +821,7 @@ void SheetImportPage::importFromPage(bool rehearse)
     QueuedImportProgress progress(*this, this, m_cancel, &work, &m_excel, [this](int built) { rowsBuilt(built); });
     app::ImportContext context{*m_prompter, progress, {}};
     imports::ImportRequest& request = context.request;
-    request.sets = connections::chosenAccountSets();
+    request.sets = app::chosenAccountSets();
     KindPage* shownPage = activeImportPage();
     if (shownPage) {
         request.kind = shownPage->kind;
@@ -848,8 +849,7 @@ void SheetImportPage::importFromPage(bool rehearse)
 
     // While the run goes on, neither a second run, nor a load, nor an edit of the rows, nor
     // another page or account set may start under it; 取消 stays enabled.
-    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse,     m_ui.PageControl1,  m_ui.Panel1,
-                               m_ui.grdExcel,     m_ui.btnOutputFailed, m_ui.btnUndoImport, m_ui.btnTemplate};
+    context.lockedDuringRun = widgetsLockedDuringRun();
     if (m_host.lockedDuringRun)
         context.lockedDuringRun << m_host.lockedDuringRun();
     // The staged rows carry each row's result, and a row that failed before is passed over:
@@ -928,7 +928,22 @@ void SheetImportPage::btnCancelRunClick()
 {
     if (m_running)
         m_cancel.cancel();
+    else if (m_otherCancel)
+        m_otherCancel->cancel();
     m_ui.btnCancelRun->setEnabled(false);
+}
+
+QList<QWidget*> SheetImportPage::widgetsLockedDuringRun() const
+{
+    return {m_ui.btnGOAccount, m_ui.btnRehearse,     m_ui.PageControl1,  m_ui.Panel1,
+            m_ui.grdExcel,     m_ui.btnOutputFailed, m_ui.btnUndoImport, m_ui.btnTemplate};
+}
+
+void SheetImportPage::offerCancel(core::CancelToken* token)
+{
+    m_otherCancel = token;
+    m_ui.btnCancelRun->setEnabled(token != nullptr);
+    m_ui.btnCancelRun->setVisible(token != nullptr);
 }
 
 void SheetImportPage::rowsBuilt(int count)
@@ -970,7 +985,7 @@ void SheetImportPage::btnOutputFailedClick()
     const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
     if (!exporting::mayReplace(file, *m_prompter))
         return;
-    const int rows = exporting::writeFailedRows(m_excel, file, connections::chosenAccountSets());
+    const int rows = exporting::writeFailedRows(m_excel, file, app::chosenAccountSets());
     m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
 }
 

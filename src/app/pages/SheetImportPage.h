@@ -164,6 +164,11 @@ public:
     void btnRehearseClick();
     // "取消": the run going on stops after its current batch.
     void btnCancelRunClick();
+    // The widgets that stay still while a run works on the page's rows (取消 is not one).
+    QList<QWidget*> widgetsLockedDuringRun() const;
+    // Another run of the window over the page (the T3 export): 取消 is shown and sets token;
+    // nullptr hides it again.
+    void offerCancel(core::CancelToken* token);
     // Whether one of the page's imports is going on (its worker has not ended).
     bool running() const { return m_running; }
     // "撤销上次导入": the core's plan, confirmed, then the undo; refusals as plain messages.
@@ -242,6 +247,7 @@ private:
     // The run going on: the worker's own copy of the rows, and the user's stop.
     bool m_running = false;
     core::CancelToken m_cancel;
+    core::CancelToken* m_otherCancel = nullptr;
     // Rows built since buildStarted, as the bar shows them.
     int m_rowsShown = 0;
 };

@@ -67,9 +67,9 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
         m_stepLabels.push_back(label);
         auto* refused = new QLabel(this);
         refused->setObjectName(QString::fromLatin1(kStepLabels[step - 1]) + QStringLiteral("Refused"));
-        QPalette red = refused->palette();
-        red.setColor(QPalette::WindowText, Qt::red);
-        refused->setPalette(red);
+        QPalette refusedRed = refused->palette();
+        refusedRed.setColor(QPalette::WindowText, Qt::red);
+        refused->setPalette(refusedRed);
         refused->hide();
         m_refusedLabels.push_back(refused);
         auto* row = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "app/pages/T3UfoPage.h"
+#include "app/ChosenAccountSets.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -34,8 +35,8 @@ T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports:
     auto* group = new QGroupBox(kOpenGroup, column);
     group->setObjectName(QStringLiteral("gbT3UFOOpen"));
     auto* g = new QVBoxLayout(group);
-    auto button = [this](QWidget* parent, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
+    auto button = [](QWidget* holder, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, holder);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumHeight(30);
         return b;
@@ -66,7 +67,7 @@ T3UfoPage::T3UfoPage(core::Prompter& prompter, core::TMainState& state, reports:
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    directions = [] { return reports::chosenAccountSetDirections(connections::chosenAccountSets()); };
+    directions = [] { return reports::chosenAccountSetDirections(app::chosenAccountSets()); };
 }
 
 T3UfoPage::~T3UfoPage() = default;
@@ -113,7 +114,7 @@ bool T3UfoPage::openReport(const QString& fileName)
 void T3UfoPage::btnT3UFOClick()
 {
     app::guarded(m_prompter, [&] {
-        reports::ImportReportTemplate(m_report, connections::chosenAccountSets(), m_state, m_prompter, m_lock);
+        reports::ImportReportTemplate(m_report, app::chosenAccountSets(), m_state, m_prompter, m_lock);
     });
 }
 

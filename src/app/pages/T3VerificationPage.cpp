@@ -1,4 +1,5 @@
 #include "app/pages/T3VerificationPage.h"
+#include "app/ChosenAccountSets.h"
 
 #include "t3/T3DataVer.h"
 
@@ -31,12 +32,12 @@ T3VerificationPage::T3VerificationPage(core::Prompter& prompter, core::TMainStat
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(redNote(QStringLiteral("说明：基础数据校验功能，只针对用友T3。"), this));
     auto label = [this, l](const char* name, const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->addWidget(label);
-        return label;
+        auto* shown = new QLabel(text, this);
+        shown->setObjectName(QString::fromLatin1(name));
+        shown->setWordWrap(true);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->addWidget(shown);
+        return shown;
     };
     const std::vector<t3::T3ReportLine> before = t3::t3VerificationLines({});
     for (size_t i = 0; i < before.size(); ++i)
@@ -69,7 +70,7 @@ void T3VerificationPage::btnT3VerificationClick()
         m_lock.ImportLock();
     // Dates are compared as yyyy-MM-dd whatever the desktop shows, so the run does not
     // depend on the desktop's short-date format.
-    if (connections::varDBT3Name.isEmpty()) {
+    if (app::chosenAccountSets().DBT3Name.isEmpty()) {
         if (m_lock.ImportUnLock)
             m_lock.ImportUnLock();
         m_prompter.info(t3::kNoT3Link);
@@ -92,7 +93,9 @@ void T3VerificationPage::btnT3VerificationClick()
         }
     } endOfRun{this};
 
-    t3::runT3Checks(t3::t3VerificationKinds(), m_prompter, [this](const t3::T3Verdict& v) {
+    // The checks and the comparison work on the account sets chosen when the run starts.
+    const connections::AccountSets sets = chosenAccountSets();
+    t3::runT3Checks(sets, t3::t3VerificationKinds(), m_prompter, [this](const t3::T3Verdict& v) {
         m_verdicts.push_back(v);
         if (v.kind == QStringLiteral("币种校验"))
             m_state.bISEnabled = v.multiCurrency;
@@ -102,7 +105,7 @@ void T3VerificationPage::btnT3VerificationClick()
     if (m_readAccountSets)
         m_readAccountSets();
     m_vlblT3AccountKind->setText(t3::compareT3AccountKind(m_state).text);
-    m_vlblT3PeriodNo->setText(t3::compareT3PeriodNo(m_state).text);
+    m_vlblT3PeriodNo->setText(t3::compareT3PeriodNo(sets, m_state).text);
 }
 
 } // namespace app

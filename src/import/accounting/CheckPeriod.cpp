@@ -20,11 +20,11 @@ bool startsInFirstPeriod(const QString& vexaPeriodNo, const QString& t3PeriodNo)
     return vexaPeriodNo == t3PeriodNo && (vexaPeriodNo == QLatin1String("1") || vexaPeriodNo == QLatin1String("01"));
 }
 
-bool CheckPeriod(const core::TMainState& state)
+bool CheckPeriod(const connections::AccountSets& sets, const core::TMainState& state)
 {
     if (!startsInFirstPeriod(state.VexaPeriodNo, state.T3PeriodNo))
         return false;
-    auto conn = engine::openAccountSet();
+    auto conn = engine::openAccountSet(sets);
     db::Batch batch;
     batch.sql(openingFoldStatement(QStringLiteral("T_Accounts_Total")));
     batch.sql(openingFoldStatement(QStringLiteral("T_Accounts_AssinTotal")));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "connections/AccountSets.h"
 #include "core/MainState.h"
 
 // The opening balances of an account set that starts in its first period: what was entered
@@ -19,9 +20,9 @@ QString openingFoldStatement(const QString& table);
 bool startsInFirstPeriod(const QString& vexaPeriodNo, const QString& t3PeriodNo);
 
 // After each opening-balance import: when startsInFirstPeriod(state.VexaPeriodNo,
-// state.T3PeriodNo), folds every row of both balance tables of the run's Vexa account set
+// state.T3PeriodNo), folds every row of both balance tables of the Vexa account set of sets
 // (engine::openAccountSet) in one batch; otherwise changes nothing. True when it folded.
 // Database errors raise core::VexaError.
-bool CheckPeriod(const core::TMainState& state);
+bool CheckPeriod(const connections::AccountSets& sets, const core::TMainState& state);
 
 } // namespace accounting

@@ -134,11 +134,11 @@ void ImportAccounts(engine::StagedImport& run, core::ImportProgress& progress, c
     run.finish();
 }
 
-bool ImportAccounts(const QString& szZhunZe, const QString& szCodeRule, const QString& sAccounts,
-                    const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                    core::ImportProgress& progress)
+bool ImportAccounts(const connections::AccountSets& sets, const QString& szZhunZe, const QString& szCodeRule,
+                    const QString& sAccounts, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                    bool bQKAccount, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     ImportAccounts(run, progress, szZhunZe, szCodeRule, sAccounts);
     return true;
 }

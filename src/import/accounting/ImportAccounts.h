@@ -42,9 +42,9 @@ engine::Pass accountsPass(const QString& szZhunZe, const QString& szCodeRule, co
 
 // One run over the data grid; the result carries nothing (callers read the grid and the
 // progress events). Raises the map errors before anything is sent, and database errors.
-bool ImportAccounts(const QString& szZhunZe, const QString& szCodeRule, const QString& sAccounts,
-                    const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                    core::ImportProgress& progress);
+bool ImportAccounts(const connections::AccountSets& sets, const QString& szZhunZe, const QString& szCodeRule,
+                    const QString& sAccounts, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                    bool bQKAccount, core::ImportProgress& progress);
 
 // The same with a run whose key and connection the caller may have set (progress: the run's own).
 void ImportAccounts(engine::StagedImport& run, core::ImportProgress& progress, const QString& szZhunZe,

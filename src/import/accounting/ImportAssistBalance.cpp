@@ -19,10 +19,10 @@ engine::Pass assistBalancePass(const QSet<QString>& leafCodes)
     return pass;
 }
 
-bool ImportAccountsAssinTotal(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                              core::ImportProgress& progress)
+bool ImportAccountsAssinTotal(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                              sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    runLeafBalanceImport(agrdMap, agrdData, bQKAccount, progress, assistBalancePass);
+    runLeafBalanceImport(sets, agrdMap, agrdData, bQKAccount, progress, assistBalancePass);
     return true;
 }
 

@@ -19,7 +19,7 @@ engine::Pass assistBalancePass(const QSet<QString>& leafCodes);
 
 // One run over the data grid; the result carries nothing. Raises the map errors before
 // anything is sent, and database errors.
-bool ImportAccountsAssinTotal(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                              core::ImportProgress& progress);
+bool ImportAccountsAssinTotal(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                              sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace accounting

@@ -21,6 +21,7 @@ public:
                 m_data.setResult(i, kNotLeafAccount);
         m_inner.applyFinished(ok);
     }
+    bool cancelRequested() const override { return m_inner.cancelRequested(); }
 
 private:
     core::ImportProgress& m_inner;
@@ -62,12 +63,12 @@ engine::Pass balancePass(const QSet<QString>& leafCodes)
     return pass;
 }
 
-int runLeafBalanceImport(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                         core::ImportProgress& progress,
+int runLeafBalanceImport(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                         sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
                          const std::function<engine::Pass(const QSet<QString>&)>& makePass)
 {
     MarkingProgress marking(progress, agrdData);
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, marking);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, marking);
     run.start();
     QSet<QString> leaves;
     {
@@ -79,10 +80,10 @@ int runLeafBalanceImport(const engine::FieldMapTable& agrdMap, sheet::DataTable&
     return run.okCount();
 }
 
-bool ImportAccountsTotal(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                         core::ImportProgress& progress)
+bool ImportAccountsTotal(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                         sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    runLeafBalanceImport(agrdMap, agrdData, bQKAccount, progress, balancePass);
+    runLeafBalanceImport(sets, agrdMap, agrdData, bQKAccount, progress, balancePass);
     return true;
 }
 

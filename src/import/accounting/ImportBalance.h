@@ -31,13 +31,13 @@ engine::Pass balancePass(const QSet<QString>& leafCodes);
 // The run both balance imports share: reads the leaf accounts, runs the pass, and marks every
 // row left without a verdict with kNotLeafAccount before the end event, when anything was sent.
 // Returns the success count.
-int runLeafBalanceImport(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                         core::ImportProgress& progress,
+int runLeafBalanceImport(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                         sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
                          const std::function<engine::Pass(const QSet<QString>&)>& makePass);
 
 // One run over the data grid; the result carries nothing. Raises the map errors before
 // anything is sent, and database errors.
-bool ImportAccountsTotal(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                         core::ImportProgress& progress);
+bool ImportAccountsTotal(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                         sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace accounting

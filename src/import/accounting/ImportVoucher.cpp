@@ -3,6 +3,8 @@
 #include "import/engine/AccountSetConnection.h"
 
 #include <QDate>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "connections/PublicMethod.h"
@@ -21,9 +23,9 @@ bool is(const QString& field, const char* name) { return field.compare(QLatin1St
 
 } // namespace
 
-engine::StagingRow VoucherStatement::staging(int key) const
+engine::StagingRow VoucherStatement::staging(int runKey) const
 {
-    return engine::StagingRow{key,
+    return engine::StagingRow{runKey,
                               number,
                               statement,
                               references,
@@ -135,6 +137,16 @@ QString VoucherBuilder::keyOf(int row) const
         return col < 0 ? QString() : engine::trimmed(m_data.cell(row, col));
     };
     return keyText(value("VoucherTypeID"), value("VoucherNo"), value("VoucherDate"));
+}
+
+int VoucherBuilder::voucherCount() const
+{
+    QSet<QString> keys;
+    for (int row = 0; row < m_data.rowCount(); ++row) {
+        if (!engine::trimmed(m_data.cell(row, 1)).isEmpty())
+            keys.insert(keyOf(row));
+    }
+    return int(keys.size());
 }
 
 QHash<QString, QString> unbalancedVouchers(const engine::FieldMap& map, const sheet::DataTable& data)
@@ -385,13 +397,14 @@ void VoucherBuilder::buildRow(int row, std::vector<VoucherStatement>& out)
 
 // ---- one run --------------------------------------------------------------------------
 
-int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress, const std::function<std::unique_ptr<db::Connection>()>& connect)
+int importVouchers(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
+                   const std::function<std::unique_ptr<db::Connection>()>& connect)
 {
     const engine::FieldMap map = engine::buildFieldMap(agrdMap, agrdData);
     // What the sheet itself tells is told before anything is sent.
     const QHash<QString, QString> unbalanced = unbalancedVouchers(map, agrdData);
-    const std::unique_ptr<db::Connection> connection = connect ? connect() : engine::openAccountSet();
+    const std::unique_ptr<db::Connection> connection = connect ? connect() : engine::openAccountSet(sets);
     const bool sqlServer = connection->backend() == db::Backend::SqlServer;
 
     progress.buildStarted();
@@ -400,10 +413,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     // inside it, on its own connection (another would wait for this one's lock).
     engine::RunTransaction runTransaction(*connection);
     const int key = runTransaction.held() ? connections::GetSysID(*connection, engine::kStagingTable)
-                                          : engine::nextSysID(engine::kStagingTable);
+                                          : engine::nextSysID(sets, engine::kStagingTable);
 
     // A linked T3 account set: its voucher types come along, and the ids are reserved here.
-    const QString t3Database = engine::runAccountSets().DBT3Name;
+    const QString t3Database = sets.DBT3Name;
     const bool reserved = !t3Database.isEmpty();
     std::vector<QString> typeStatements;
     int firstVoucher = 0, firstLine = 0;
@@ -418,7 +431,12 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
         typeStatements = voucherTypeStatements(types, sqlServer,
                                                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         const db::QueryResult counted = t3->query(kT3VoucherCount);
-        const int vouchers = counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0;
+        // The block is as large as T3's vouchers, as the migration needs; a sheet of more
+        // vouchers than T3 holds (one put together by hand, or T3 changed since) numbers its
+        // vouchers past that block, into ids the next import is handed, so the block grows to
+        // the sheet's own count.
+        const int vouchers = std::max(counted.rowCount() > 0 ? counted.value(0, 0).toInt() : 0,
+                                      VoucherBuilder(map, agrdData, QString()).voucherCount());
         const int lines = agrdData.rowCount();
         auto reserve = [&](const QString& table, int n) {
             if (!sqlServer) {
@@ -498,11 +516,17 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     bool walked = false; // the walk has come to the end of the grid
     std::vector<VoucherStatement> statements;
     std::optional<core::VexaError> failure;
+    bool cancelled = false;
     while (!walked) {
         boundary = false;
         if (!seek()) {
             walked = true;
             progress.applyStarted();
+            break;
+        }
+        // Between two batches, where a stop leaves every voucher sent whole.
+        if (progress.cancelRequested()) {
+            cancelled = true;
             break;
         }
         db::Batch batch;
@@ -624,6 +648,8 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     }
     tell();
     engine::markNotImported(agrdData);
+    if (cancelled)
+        throw engine::RunCancelled{};
     if (walked && !placed.empty())
         progress.applyFinished(imported);
     if (failure)
@@ -631,10 +657,10 @@ int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdD
     return imported;
 }
 
-bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress)
+bool ImportVoucher(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    importVouchers(agrdMap, agrdData, bQKAccount, progress);
+    importVouchers(sets, agrdMap, agrdData, bQKAccount, progress);
     return false;
 }
 

@@ -43,7 +43,7 @@ struct VoucherStatement {
     QString result;
 
     // Its staging row under the run's key (the staged protocol's, with the voucher columns).
-    engine::StagingRow staging(int key) const;
+    engine::StagingRow staging(int runKey) const;
 };
 
 // The staging insert of one statement, as text.
@@ -68,6 +68,9 @@ public:
     int vouchers() const { return m_voucher; }
     // The voucher key of a grid row (type@number@date, trimmed, lower-cased).
     QString keyOf(int row) const;
+    // How many vouchers the grid's rows start (distinct keys of its rows that are not blank):
+    // the most ids the grid can use.
+    int voucherCount() const;
 
 private:
     // What a mapped field gives the header and the line.
@@ -146,12 +149,12 @@ inline const QString kT3VoucherCount = QStringLiteral(
 // headers and lines go to the rows that produced them; rows with data that nothing took read
 // 未导入. The statements are made a chunk at a time as the server takes them. Returns the
 // number of rows imported.
-int importVouchers(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress,
+int importVouchers(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress,
                    const std::function<std::unique_ptr<db::Connection>()>& connect = {});
 
 // The call-table form; the result carries nothing.
-bool ImportVoucher(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress);
+bool ImportVoucher(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace accounting

@@ -63,10 +63,10 @@ engine::Pass currencyPass(bool bEnabled)
     return pass;
 }
 
-bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled,
-                    core::ImportProgress& progress)
+bool ImportCurrency(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                    sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     run.run({currencyPass(bEnabled)});
     return true;
 }

@@ -33,7 +33,7 @@ engine::Pass currencyPass(bool bEnabled);
 
 // One run over the data grid; the result carries nothing (callers read the grid and the
 // progress events). Raises the map errors before anything is sent, and database errors.
-bool ImportCurrency(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled,
-                    core::ImportProgress& progress);
+bool ImportCurrency(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                    sheet::DataTable& agrdData, bool bQKAccount, bool bEnabled, core::ImportProgress& progress);
 
 } // namespace basic

@@ -15,10 +15,10 @@ engine::Pass deptPass()
     return pass;
 }
 
-bool ImportDept(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                core::ImportProgress& progress)
+bool ImportDept(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                bool bQKAccount, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     run.run({deptPass()});
     return true;
 }

@@ -18,7 +18,7 @@ engine::Pass deptPass();
 
 // One run over the data grid; the result carries nothing (callers read the grid and the
 // progress events). Raises the map errors before anything is sent, and database errors.
-bool ImportDept(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                core::ImportProgress& progress);
+bool ImportDept(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace basic

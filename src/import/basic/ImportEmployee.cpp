@@ -57,10 +57,10 @@ engine::Pass usersPass(bool T3oneKey)
     return pass;
 }
 
-bool ImportEmp(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-               core::ImportProgress& progress, bool T3oneKey)
+bool ImportEmp(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+               bool bQKAccount, core::ImportProgress& progress, bool T3oneKey)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     // An error of the employees' batch leaves the run before the users are built.
     run.run({employeePass(), usersPass(T3oneKey)});
     return true;

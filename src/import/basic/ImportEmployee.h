@@ -30,7 +30,7 @@ engine::Pass usersPass(bool T3oneKey);
 // One run over the data grid (employees, then users); the result carries nothing. Raises the
 // map errors before anything is sent, and database errors; when the employees' batch fails the
 // users are not staged.
-bool ImportEmp(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-               core::ImportProgress& progress, bool T3oneKey = false);
+bool ImportEmp(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+               bool bQKAccount, core::ImportProgress& progress, bool T3oneKey = false);
 
 } // namespace basic

@@ -91,10 +91,10 @@ engine::Pass productPricePass()
     return pass;
 }
 
-bool ImportProduct(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress)
+bool ImportProduct(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     run.run({productUnitPass(run.fieldMap().columnOf(QStringLiteral("ProdDW"))), productPass(), productPricePass()});
     return true;
 }

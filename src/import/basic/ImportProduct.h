@@ -33,7 +33,7 @@ engine::Pass productPricePass();
 
 // One run over the data grid; the result carries nothing. Raises the map errors before
 // anything is sent, and database errors (the later passes then do not run).
-bool ImportProduct(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress);
+bool ImportProduct(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace basic

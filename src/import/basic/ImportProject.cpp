@@ -60,10 +60,10 @@ engine::Pass projectPass()
     return pass;
 }
 
-bool ImportProject(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress)
+bool ImportProject(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     run.run({projectPass()});
     return true;
 }

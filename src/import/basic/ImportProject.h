@@ -23,7 +23,7 @@ engine::Pass projectPass();
 
 // One run over the data grid; the result carries nothing. Raises the map errors before
 // anything is sent, and database errors.
-bool ImportProject(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                   core::ImportProgress& progress);
+bool ImportProject(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap,
+                   sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace basic

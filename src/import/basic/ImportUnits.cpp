@@ -17,10 +17,10 @@ engine::Pass unitsPass()
     return pass;
 }
 
-bool ImportUnits(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                 core::ImportProgress& progress)
+bool ImportUnits(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                 bool bQKAccount, core::ImportProgress& progress)
 {
-    engine::StagedImport run(agrdMap, agrdData, bQKAccount, progress);
+    engine::StagedImport run(sets, agrdMap, agrdData, bQKAccount, progress);
     run.run({unitsPass()});
     return true;
 }

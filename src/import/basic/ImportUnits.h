@@ -18,7 +18,7 @@ engine::Pass unitsPass();
 
 // One run over the data grid; the result carries nothing. Raises the map errors before
 // anything is sent, and database errors.
-bool ImportUnits(const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                 core::ImportProgress& progress);
+bool ImportUnits(const connections::AccountSets& sets, const engine::FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                 bool bQKAccount, core::ImportProgress& progress);
 
 } // namespace basic

@@ -11,47 +11,21 @@ namespace {
 // Per thread: an import on a worker thread (the multi-account-set run) does not see the
 // window's rehearsal.
 thread_local AccountSetScope::Provider t_provider;
-thread_local const connections::AccountSets* t_sets = nullptr;
-
-std::function<connections::AccountSets()>& outsideARun()
-{
-    static std::function<connections::AccountSets()> source;
-    return source;
-}
 
 } // namespace
 
-connections::AccountSets runAccountSets()
-{
-    if (t_sets)
-        return *t_sets;
-    return outsideARun() ? outsideARun()() : connections::AccountSets{};
-}
-
-bool runHasAccountSets() { return t_sets != nullptr; }
-
-void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source) { outsideARun() = std::move(source); }
-
-RunAccountSets::RunAccountSets(const connections::AccountSets& sets) : m_sets(sets), m_previous(t_sets)
-{
-    t_sets = &m_sets;
-}
-
-RunAccountSets::~RunAccountSets() { t_sets = m_previous; }
-
-std::unique_ptr<db::Connection> openAccountSet()
+std::unique_ptr<db::Connection> openAccountSet(const connections::AccountSets& sets)
 {
     if (t_provider)
         return t_provider();
-    const connections::AccountSets sets = runAccountSets();
     if (!sets.hasVexa())
         throw core::VexaError(connections::kNoAccountSetChosen);
     return db::Connection::open(connections::VexaConStr(sets.DBName));
 }
 
-int nextSysID(const QString& table)
+int nextSysID(const connections::AccountSets& sets, const QString& table)
 {
-    const std::unique_ptr<db::Connection> connection = openAccountSet();
+    const std::unique_ptr<db::Connection> connection = openAccountSet(sets);
     return connections::GetSysID(*connection, table);
 }
 

@@ -9,43 +9,20 @@ namespace db {
 class Connection;
 } // namespace db
 
-// How the steps of an import reach the chosen account set. Each step opens a connection of
-// its own and releases it at its end, unless a run holds one connection for all its steps
+// How the steps of an import reach the account set they are handed. Each step opens a
+// connection of its own and releases it at its end, unless a run holds one connection for all its steps
 // (a rehearsal, whose one transaction is rolled back at the end): then every step is handed
 // that connection instead, the batch keys and ids taken through it too.
 namespace engine {
 
-// The account sets the import running on this thread was handed (RunAccountSets). Outside
-// a run, what the source set by setAccountSetsOutsideARun gives; empty without one.
-connections::AccountSets runAccountSets();
-// Whether a run on this thread was handed account sets (a RunAccountSets lives).
-bool runHasAccountSets();
-// Where a step called outside any run (a kind's import called on its own, as the tests call
-// them) takes its account sets from. The front ends set none: they always start a run.
-void setAccountSetsOutsideARun(std::function<connections::AccountSets()> source);
+// A connection to the Vexa account set of sets on the stored Vexa server, or the held one's
+// stand-in while a rehearsal on this thread holds one (AccountSetScope). Raises
+// core::VexaError "请先选择需要导入的账套!" when sets name no Vexa account set.
+std::unique_ptr<db::Connection> openAccountSet(const connections::AccountSets& sets);
 
-// While it lives, the import steps on this thread work on sets: runImport sets up one for the
-// request's account sets, so a run on a worker thread never sees what the window chooses.
-class RunAccountSets {
-public:
-    explicit RunAccountSets(const connections::AccountSets& sets);
-    ~RunAccountSets();
-    RunAccountSets(const RunAccountSets&) = delete;
-    RunAccountSets& operator=(const RunAccountSets&) = delete;
-
-private:
-    connections::AccountSets m_sets;
-    const connections::AccountSets* m_previous;
-};
-
-// A connection to the Vexa account set of runAccountSets() on the stored Vexa server, or the
-// held one's stand-in when a run holds one. Raises core::VexaError "请先选择需要导入的账套!"
-// when the run names no account set.
-std::unique_ptr<db::Connection> openAccountSet();
-
-// The next id of a table through P_GetSysID on openAccountSet(); raises core::VexaError
+// The next id of a table through P_GetSysID on openAccountSet(sets); raises core::VexaError
 // when the procedure gives none.
-int nextSysID(const QString& table);
+int nextSysID(const connections::AccountSets& sets, const QString& table);
 
 // The one transaction of an import's run on a server that makes one (db::Connection::beginRun):
 // every batch of the run inside it, the verdicts read back and the staged rows removed inside
@@ -74,7 +51,7 @@ private:
 };
 
 // While it lives, openAccountSet() on this thread gives what the provider gives; the one it
-// replaced comes back afterwards.
+// replaced comes back afterwards. Only a rehearsal sets one up, for the steps of its own run.
 class AccountSetScope {
 public:
     using Provider = std::function<std::unique_ptr<db::Connection>()>;

@@ -39,4 +39,14 @@ RowVerdict rowVerdict(const sheet::DataTable& data, int row)
     return result.isEmpty() ? rowVerdict(result, rowHasData(data, row)) : rowVerdict(result, false);
 }
 
+bool anyVerdictTold(const sheet::DataTable& data)
+{
+    for (int r = 0; r < data.rowCount(); ++r) {
+        const QStringView result = data.cellView(r, 0);
+        if (!result.isEmpty() && result != kNotImported)
+            return true;
+    }
+    return false;
+}
+
 } // namespace engine

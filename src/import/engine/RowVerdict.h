@@ -42,4 +42,9 @@ RowVerdict rowVerdict(const sheet::DataTable& data, int row);
 // Whether the summary counts the row as failed: it failed or nothing took it.
 inline bool countsAsFailed(RowVerdict v) { return v == RowVerdict::Failed || v == RowVerdict::NotImported; }
 
+// Whether a run told any row of the grid more than 未导入: a verdict read back from the server,
+// or a reason found before sending (a blank cell the kind needs, a voucher that does not
+// balance). A run that ended early without one has nothing to show row by row.
+bool anyVerdictTold(const sheet::DataTable& data);
+
 } // namespace engine

@@ -454,23 +454,17 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
 
 // ---- one run --------------------------------------------------------------------------
 
-namespace {
-
-std::unique_ptr<db::Connection> connectChosenAccountSet() { return openAccountSet(); }
-
-int takeBatchKey() { return nextSysID(kStagingTable); }
-
-} // namespace
-
-StagedImport::StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                           core::ImportProgress& progress)
-    : StagedImport(buildFieldMap(agrdMap, agrdData), agrdData, bQKAccount, progress)
+StagedImport::StagedImport(const connections::AccountSets& sets, const FieldMapTable& agrdMap,
+                           sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
+    : StagedImport(sets, buildFieldMap(agrdMap, agrdData), agrdData, bQKAccount, progress)
 {
 }
 
-StagedImport::StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress)
-    : nextKey(takeBatchKey), connect(connectChosenAccountSet), m_map(std::move(map)), m_data(agrdData),
-      m_clear(bQKAccount), m_update(UpdateExisting::active() && !bQKAccount), m_progress(progress)
+StagedImport::StagedImport(const connections::AccountSets& sets, FieldMap map, sheet::DataTable& agrdData,
+                           bool bQKAccount, core::ImportProgress& progress)
+    : nextKey([sets] { return nextSysID(sets, kStagingTable); }), connect([sets] { return openAccountSet(sets); }),
+      m_sets(sets), m_map(std::move(map)), m_data(agrdData), m_clear(bQKAccount),
+      m_update(UpdateExisting::active() && !bQKAccount), m_progress(progress)
 {
 }
 
@@ -528,6 +522,10 @@ void StagedImport::runPass(const Pass& pass)
         m_progress.applyStarted();
         return;
     }
+    // Every pass is a batch of its own: a stop asked for during an earlier one ends the run here,
+    // with what that one stored kept.
+    if (m_progress.cancelRequested())
+        throw RunCancelled{};
     const int key = nextKey();
     const std::unique_ptr<db::Connection> connection = connect();
     const bool withText = connection->backend() == db::Backend::SqlServer;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "connections/AccountSets.h"
 #include "core/ImportProgress.h"
 #include "db/Batch.h"
 #include "import/engine/FieldMap.h"
@@ -44,6 +45,11 @@ QString trimmed(const QString& text);
 // What a failure's message is followed by when the run's transaction was rolled back with it,
 // so nothing of the run is stored.
 inline const QString kNothingStored = QStringLiteral("（本次导入没有保存任何数据。）");
+
+// Raised between two batches when the run's observer asks it to stop (cancelRequested). What
+// the batches before stored is committed and its verdicts are in the grid; the rows not reached
+// have none yet. imports::runImport takes it and tells the run as cancelled.
+struct RunCancelled {};
 
 // What the summary of a run tells, counted from the result column: every row of the grid;
 // the rows that succeeded; the rows that failed or that nothing took (engine::rowVerdict). A row
@@ -283,11 +289,13 @@ db::Batch passBatch(const Pass& pass, const StagedRows& rows, bool clear, const 
 // One run of an import over the data grid.
 class StagedImport {
 public:
-    // Runs the map step (its errors are raised before anything else happens).
-    StagedImport(const FieldMapTable& agrdMap, sheet::DataTable& agrdData, bool bQKAccount,
-                 core::ImportProgress& progress);
+    // Runs the map step (its errors are raised before anything else happens). The batches go
+    // to the Vexa account set of sets.
+    StagedImport(const connections::AccountSets& sets, const FieldMapTable& agrdMap, sheet::DataTable& agrdData,
+                 bool bQKAccount, core::ImportProgress& progress);
     // With a map already made.
-    StagedImport(FieldMap map, sheet::DataTable& agrdData, bool bQKAccount, core::ImportProgress& progress);
+    StagedImport(const connections::AccountSets& sets, FieldMap map, sheet::DataTable& agrdData, bool bQKAccount,
+                 core::ImportProgress& progress);
 
     // The whole run: the start event, then each pass in order, then finish(). Returns the
     // success count.
@@ -309,12 +317,13 @@ public:
     bool takes(const Pass& pass, int row) const;
 
     int okCount() const { return m_okCount; }
+    const connections::AccountSets& accountSets() const { return m_sets; }
     const FieldMap& fieldMap() const { return m_map; }
     sheet::DataTable& data() { return m_data; }
     bool clear() const { return m_clear; }
 
-    // Where batch keys come from and where batches go: by default GetSysID and the run's
-    // account set (engine::openAccountSet).
+    // Where batch keys come from and where batches go: by default GetSysID and the account
+    // set the run was handed (engine::openAccountSet).
     std::function<int()> nextKey;
     std::function<std::unique_ptr<db::Connection>()> connect;
 
@@ -330,6 +339,7 @@ private:
     // is done: later passes pass it over).
     QSet<QString> existingCodes(db::Connection& connection, const Pass& pass) const;
 
+    connections::AccountSets m_sets;
     FieldMap m_map;
     sheet::DataTable& m_data;
     bool m_clear;

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{3, "importresult"}},
                 {},
                 {"u_Code=1", "u_Name=2", "s_ParentID=3", "cDepName=0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(MapStep, ReadsTypesLengthsAndFlagsOfTheRows)
 {

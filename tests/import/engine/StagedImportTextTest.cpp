@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ChosenSets.h"
 #include "EventLog.h"
 #include "RecordingSqlServer.h"
 #include "core/VexaError.h"
@@ -45,7 +46,7 @@ struct OfflineImport {
 
     explicit OfflineImport(const std::vector<QStringList>& rows, bool clear = false) : data(deptSheet(rows))
     {
-        run = std::make_unique<StagedImport>(map, data, clear, log);
+        run = std::make_unique<StagedImport>(chosenSets(), map, data, clear, log);
         run->nextKey = [this] {
             ++keysTaken;
             return 42;
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("05"), QStringLiteral("\u3000部\u3000"), QString()},
                     QStringLiteral("@Department@,1,'05','\u3000部\u3000','00000'"),
                     QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The batch of a pass with the clear flag: the clear-first statement, the staging inserts in
 // grid order (each also in its bound form with the same values), the apply call; as one
@@ -258,7 +259,7 @@ TEST(StagedImportText, MapErrorsComeBeforeAnyEvent)
     data.appendRow({QStringLiteral("01"), QString()});
     EventLog log;
     try {
-        basic::ImportDept(deptMap(), data, false, log);
+        basic::ImportDept(chosenSets(), deptMap(), data, false, log);
         FAIL() << "a sheet without 部门名称 was imported";
     } catch (const core::VexaError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("缺少必须的列——部门名称"));
@@ -278,7 +279,7 @@ TEST(StagedImportText, RulesByNameWithoutCaseAndTheGenericRule)
                  {QStringLiteral("Remark"), 3},
                  {QString(), 3}};
     EventLog log;
-    StagedImport run(map, data, false, log);
+    StagedImport run(chosenSets(), map, data, false, log);
     const engine::RowStatement row = run.buildRow(basic::deptPass(), 0);
     EXPECT_EQ(row.columnList(), QStringLiteral("s_ID,s_Syb,U_CODE,s_ParentID,Remark"));
     EXPECT_EQ(row.valueList(), QStringLiteral("@Department@,1,'A1',@s_ParentID@,'x''y'"));

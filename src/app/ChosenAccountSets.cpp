@@ -1,0 +1,11 @@
+#include "app/ChosenAccountSets.h"
+
+namespace app {
+
+connections::AccountSets& chosenAccountSets()
+{
+    static connections::AccountSets chosen;
+    return chosen;
+}
+
+} // namespace app

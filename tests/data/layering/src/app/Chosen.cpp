@@ -1,0 +1,2 @@
+// The window keeps its own choice here.
+QString varZTName;
