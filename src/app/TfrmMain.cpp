@@ -905,6 +905,9 @@ void TfrmMain::btnT3ImportClick()
         app::runInBackground([&] { outcome = t3::runOneKey(sets, options, runState, runGrid, prompter, relay); });
     }
     setReconcileReport(std::move(outcome.report));
+    // Stopped between two steps, no label tells it.
+    if (outcome.cancelled)
+        m_prompter->info(core::kCancelledText);
     // The rows any step refused, with their reasons, take the grid after the run and are shown
     // on the page; the last step's rows, all in, stay in the grid unshown there.
     sheet::DataTable refused = t3::refusedRowsTable(outcome);

@@ -177,6 +177,9 @@ TEST_F(HeldBatchWindowTest, TheWindowRepaintsWhileABatchWaitsAndCancelKeepsWhatW
         EXPECT_FALSE(verdicts[r].isEmpty()) << codes[r].toStdString();
         stored += there;
     }
+    // No batch after the one that waited ran: the products were not sent, their rows read 未导入.
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(verdicts, QStringList(3, QStringLiteral("未导入")));
     EXPECT_TRUE(summary().startsWith(QStringLiteral("已取消："))) << summary().toStdString();
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("总计：(\\d+)行;成功导入：(\\d+)行;失败：(\\d+)行")).match(summary());

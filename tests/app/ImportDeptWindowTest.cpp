@@ -114,7 +114,8 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
         if (during.isEmpty()) {
             during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
                    << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
-                   << (imports::importRunning() ? "running" : "idle") << (window->close() ? "closed" : "stays open");
+                   << (window->ui().SheetImportPage->running() ? "running" : "idle")
+                   << (window->close() ? "closed" : "stays open");
             window->btnGOAccountClick(); // a click that slipped through does nothing
         }
     });

@@ -888,15 +888,16 @@ void SheetImportPage::importFromPage(bool rehearse)
         const QStringList& before;
         sheet::DataTable& work;
         const bool& started;
+        const imports::ImportOutcome& outcome;
         ~RunEnd()
         {
             // The rows as the run left them, its verdicts read back, whichever way it ended.
             if (started)
                 w->m_excel = std::move(work);
-            // A stopped run may end before its last batch tells a summary: the one shown is
-            // counted from the verdicts the run read back, after "已取消". Its rows count as
-            // imported, as those of a finished run do.
-            if (started && w->m_cancel.cancelled()) {
+            // A run stopped between batches ends before its last batch tells a summary: the
+            // one shown is counted from the verdicts the run read back, after "已取消". Its rows
+            // count as imported, as those of a finished run do.
+            if (started && outcome.cancelled) {
                 w->m_ui.lblMsgInfo->setText(
                     core::kCancelledText + QStringLiteral("：")
                     + (w->m_rehearsing ? imports::rehearsalSummary(w->m_excel) : imports::importSummary(w->m_excel)));
@@ -913,7 +914,7 @@ void SheetImportPage::importFromPage(bool rehearse)
             if (started)
                 Q_EMIT w->runEnded();
         }
-    } runEnd{this, before, work, started};
+    } runEnd{this, before, work, started, context.outcome};
     const bool ran = app::btnGOAccountClick(context);
     // The map grid shows the order each date column was read in.
     if (ran && shownPage && shownPage->model) {
