@@ -119,7 +119,7 @@ protected:
         auto* painted = new PaintCounter(window->ui().lblMsgInfo);
         QPushButton* cancel = find<QPushButton>(QStringLiteral("btnCancelRun"));
         EXPECT_FALSE(cancel->isVisible()) << "取消 shows only during a run";
-        QTimer::singleShot(400, window.get(), [&] {
+        const auto pressCancel = [&] {
             held.during << (cancel->isVisible() && cancel->isEnabled() ? "cancel offered" : "no cancel")
                         << (window->ui().btnGOAccount->isEnabled() ? "import on" : "import off")
                         << (window->ui().btnRehearse->isEnabled() ? "rehearse on" : "rehearse off")
@@ -133,7 +133,26 @@ protected:
                 held.paints = painted->paints - paintsAtClick;
                 release();
             });
+        };
+        // The run has begun its first batch once the page shows its rows being built; a moment
+        // later that batch waits for the lock.
+        bool seen = false;
+        QObject::connect(&ticker, &QTimer::timeout, window.get(), [&] {
+            if (seen || summary() != QStringLiteral("正在组织数据..."))
+                return;
+            seen = true;
+            QTimer::singleShot(200, window.get(), pressCancel);
         });
+        // Should the page never show it, the lock is let go all the same and the checks tell.
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, window.get(), [&] {
+            if (!seen) {
+                seen = true;
+                pressCancel();
+            }
+        });
+        fallback.start(5000);
         ticker.start();
         button->click();
         ticker.stop();
