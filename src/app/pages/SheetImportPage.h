@@ -244,12 +244,11 @@ private:
     bool m_rehearsing = false;
     // The grid's results before the last rehearsal, while the grid shows its verdicts.
     std::optional<QStringList> m_resultsBeforeRehearsal;
-    // The run going on: the worker's own copy of the rows, and the user's stop.
+    // An import of the page is on its worker; the user's stop of it, or of the window's run
+    // that offerCancel named.
     bool m_running = false;
     core::CancelToken m_cancel;
     core::CancelToken* m_otherCancel = nullptr;
-    // Rows built since buildStarted, as the bar shows them.
-    int m_rowsShown = 0;
 };
 
 } // namespace app
