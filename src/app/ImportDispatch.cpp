@@ -26,7 +26,11 @@ bool btnGOAccountClick(ImportContext& context)
     const RunLock lock(context.lockedDuringRun);
     if (context.beforeRun)
         context.beforeRun();
-    context.outcome = imports::runImport(context.request, context.progress);
+    const auto run = [&context] { context.outcome = imports::runImport(context.request, context.progress); };
+    if (context.runner)
+        context.runner(run);
+    else
+        run();
     return context.outcome.ran;
 }
 

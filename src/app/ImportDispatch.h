@@ -25,6 +25,9 @@ struct ImportContext {
     QList<QWidget*> lockedDuringRun = {};
     // Called once the checks let the import start, right before it runs.
     std::function<void()> beforeRun = {};
+    // Runs the import it is handed (on a worker thread, returning when it has ended); unset,
+    // the import runs right here.
+    std::function<void(const std::function<void()>&)> runner = {};
     // What the run gave (left as it is when the import did not start).
     imports::ImportOutcome outcome = {};
     // The page's map grid: an order of day and month asked for a date column goes there.

@@ -3,53 +3,42 @@
 #include "t3/T3OneKeyRun.h"
 #include "app/VexaApplication.h"
 
-#include "app/ImportDispatch.h"
-
-#include <algorithm>
-
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/BackgroundRun.h"
+#include "app/DesktopChoices.h"
 #include "app/MessageBoxPrompter.h"
-#include "app/models/ChoiceDelegate.h"
+#include "app/OneKeyRelay.h"
+#include "app/ImportDispatch.h"
 #include "app/models/ExcelTableModel.h"
-#include "app/models/FieldMapModel.h"
-#include "app/dialogs/ImportHistoryDialog.h"
 #include "app/dialogs/ShowDBConfig.h"
 #include "app/pages/AccountSettings.h"
 #include "app/pages/InitResetPage.h"
 #include "app/pages/RedNote.h"
+#include "app/pages/SheetImportPage.h"
 #include "app/pages/T3ImportFields.h"
 #include "app/pages/T3MoreZTPage.h"
 #include "app/pages/T3OneKeyPage.h"
@@ -61,24 +50,14 @@
 #include "t3/T3OneKeySteps.h"
 #include "t3/T3Reconcile.h"
 #include "core/VexaError.h"
-#include "export/FailedRows.h"
 #include "export/Template.h"
 #include "export/WorkbookFile.h"
 #include "import/ImportRun.h"
-#include "import/engine/StagedImport.h"
 #include "help/HelpColumns.h"
-#include "import/MapChoices.h"
-#include "import/Undo.h"
-#include "import/engine/FieldDefinitions.h"
-#include "sheet/WorkbookReader.h"
 #include "t3/T3Export.h"
 
 namespace {
 
-// The width PageControl1 has at the window's design size; the two check boxes that keep
-// their design places are put where the others stand at that size.
-constexpr int kDesignPageControl1Width = 800;
-constexpr int kCheckBoxTop = 3;
 constexpr int kMoreZTItem = 3;
 
 const QString kMoreZTCaption = QStringLiteral("T3一键导入多账套");
@@ -114,38 +93,6 @@ const QStringList& TfrmMain::publicItems()
     return items;
 }
 
-// The pages of PageControl1 in navigation order: the period page, then one per import kind.
-static std::vector<TfrmMain::ImportPage> importPageTable()
-{
-    using P = TfrmMain::ImportPage;
-    auto page = [](const char* name, const char* check, imports::KindId id, bool keeps) {
-        P p;
-        p.kind = &imports::importKind(id);
-        p.caption = p.kind->caption;
-        p.pageName = QString::fromLatin1(name);
-        p.checkName = QString::fromLatin1(check);
-        p.keepsDesignPlace = keeps;
-        return p;
-    };
-    using K = imports::KindId;
-    std::vector<P> pages;
-    P period;
-    period.caption = TfrmMain::kPeriodPage;
-    period.pageName = QStringLiteral("tshInitReset");
-    pages.push_back(period);
-    pages.push_back(page("tshDepartment", "cbDept", K::Dept, false));
-    pages.push_back(page("tshEmployee", "cbEmp", K::Emp, false));
-    pages.push_back(page("tshUnits", "cbUnits", K::Units, false));
-    pages.push_back(page("tshProduct", "cbProduct", K::Product, false));
-    pages.push_back(page("tshProject", "cbQKProject", K::Project, false));
-    pages.push_back(page("tshCurrency", "cbCurrency", K::Currency, true));
-    pages.push_back(page("tshAccount", "cbkQKAccount", K::Account, true));
-    pages.push_back(page("tshAccountQC", "cbkQKAccountQC", K::AccountsTotal, false));
-    pages.push_back(page("tshAssinTotal", "cbkQKAccountAssin", K::AccountsAssinTotal, false));
-    pages.push_back(page("tshVoucher", "cbVoucher", K::Voucher, false));
-    return pages;
-}
-
 // ---- creation -----------------------------------------------------------------------------
 
 TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(parent)
@@ -159,37 +106,9 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
         m_prompter = m_ownPrompter.get();
     }
     chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
-        QFileDialog dlg(this, title, QFileInfo(proposed).absolutePath(), filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        // A workbook's save asks about an existing file itself, in the product's words; the
-        // dialog asking first would make the person answer twice.
-        if (filter.contains(QLatin1String("*.xls")))
-            dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        // A name typed without extension gets the one of the type shown in the dialog.
-        const auto suffixOf = [](const QString& f) {
-            const qsizetype dot = f.indexOf(QLatin1String("*."));
-            return dot < 0 ? QString() : f.mid(dot + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
-        };
-        dlg.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
-        connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                [&dlg, suffixOf](const QString& f) { dlg.setDefaultSuffix(suffixOf(f)); });
-        dlg.selectFile(QFileInfo(proposed).fileName());
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
-                   ? dlg.selectedFiles().constFirst()
-                   : QString();
+        return app::chooseSaveFileInDialog(this, title, proposed, filter);
     };
-    openUrl = [](const QUrl& url) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-        // Without any of the programs Qt hands a file to, Qt only prints an English line on
-        // the error output; the caller tells the person instead.
-        static const char* const launchers[] = {"xdg-open", "gio", "gnome-open", "kde-open5", "kde-open", "kfmclient"};
-        if (std::none_of(std::begin(launchers), std::end(launchers), [](const char* name) {
-                return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-            }))
-            return false;
-#endif
-        return QDesktopServices::openUrl(url);
-    };
+    openUrl = &app::openWithDesktop;
     chooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
@@ -199,7 +118,7 @@ TfrmMain::TfrmMain(core::Prompter* prompter, QWidget* parent) : QMainWindow(pare
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
-    m_pages = importPageTable();
+    m_excelModel = new app::ExcelTableModel(m_excel, this);
     buildLayout();
     setUpGrids();
     FormCreate();
@@ -322,6 +241,10 @@ QWidget* TfrmMain::buildMainArea()
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
     m_ui.gpnlMain = buildGeneralImportPage();
+    connect(m_ui.SheetImportPage, &app::SheetImportPage::runEnded, this, [this] {
+        if (m_closeAfterRun)
+            close();
+    });
     const reports::NavigationLock lock{[this] { ImportLock(); }, [this] { ImportUnLock(); }};
 
     auto* verification = new app::T3VerificationPage(*m_prompter, m_state, lock, [this] {
@@ -395,200 +318,42 @@ QWidget* TfrmMain::buildMainArea()
 
 QFrame* TfrmMain::buildGeneralImportPage()
 {
-    auto* page = named(new QFrame, "gpnlMain");
-    auto* g = new QGridLayout(page);
-    m_ui.gpnlMainLayout = g;
-    g->setContentsMargins(2, 2, 2, 2);
-    g->setVerticalSpacing(2);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(1, 1);
-    // Rows 1 and 2 share the free height about 40 : 60 with row 3 and the data grid's row.
-    g->setRowStretch(1, 2);
-    g->setRowStretch(2, 3);
-    g->setRowStretch(3, 6);
-    g->setRowStretch(6, 8);
-    m_ui.Panel1 = buildFileStrip();
-    m_ui.PageControl1 = buildImportPages();
-    m_ui.cxGrid2 = buildDataGrid();
-    m_ui.gpnlBottom = buildBottomStrip();
-    m_ui.Panel1->setParent(page);
-    g->addWidget(m_ui.Panel1, 0, 0, 1, 2);
-    g->addWidget(m_ui.PageControl1, 1, 0, 3, 2);
-    g->addWidget(m_ui.cxGrid2, 6, 0, 1, 2);
-    g->addWidget(m_ui.gpnlBottom, 9, 0, 1, 2);
+    app::SheetImportPage::Host host;
+    host.chooseOpenFile = [this](const QString& filter) { return chooseOpenFile ? chooseOpenFile(filter) : QString(); };
+    host.chooseSaveFile = [this](const QString& title, const QString& proposed, const QString& filter) {
+        return chooseSaveFile ? chooseSaveFile(title, proposed, filter) : QString();
+    };
+    host.runT3Checks = [this](const QStringList& kinds) {
+        return runT3Checks ? runT3Checks(kinds) : std::vector<t3::T3Verdict>();
+    };
+    host.lockedDuringRun = [this] { return QList<QWidget*>{m_ui.PageControl2, m_ui.PnlZT}; };
+    auto* page = new app::SheetImportPage(*m_prompter, m_state, m_excel, *m_excelModel, std::move(host));
+    m_ui.SheetImportPage = page;
+    static_cast<app::SheetImportPage::Controls&>(m_ui) = page->ui();
+    connect(page, &app::SheetImportPage::excelTableReset, this, &TfrmMain::excelTableReset);
+    connect(page, &app::SheetImportPage::fieldMapReset, this, &TfrmMain::fieldMapReset);
     return page;
 }
 
-QFrame* TfrmMain::buildFileStrip()
+void TfrmMain::setUpGrids()
 {
-    auto* strip = named(new QFrame, "Panel1");
-    strip->setFrameShape(QFrame::StyledPanel);
-    strip->setFixedHeight(50);
-    auto* h = new QHBoxLayout(strip);
-    h->setContentsMargins(8, 4, 8, 4);
-    auto* label = named(new QLabel(QStringLiteral("请选择要导入的Excel文档    "), strip), "lblLoadExcel");
-    m_ui.bedtLoadExcel = named(new QLineEdit(strip), "bedtLoadExcel");
-    m_ui.bedtLoadExcel->setReadOnly(true);
-    m_ui.bedtLoadExcel->setPlaceholderText(QStringLiteral("请选择要导入的Excel文件"));
-    m_ui.bedtLoadExcel->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
-    m_ui.bedtLoadExcelButton = m_ui.bedtLoadExcel->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                                             QLineEdit::TrailingPosition);
-    m_ui.bedtLoadExcelButton->setObjectName(QStringLiteral("bedtLoadExcelButton"));
-    m_ui.bedtLoadExcelButton->setToolTip(QStringLiteral("请选择要导入的Excel文件"));
-    m_ui.cbSheet = named(new QComboBox(strip), "cbSheet");
-    m_ui.cbSheet->setToolTip(QStringLiteral("要导入的工作表（默认第一张）"));
-    m_ui.cbSheet->setMinimumWidth(120);
-    m_ui.edtHeaderRow = named(new QSpinBox(strip), "edtHeaderRow");
-    m_ui.edtHeaderRow->setRange(1, 1000);
-    m_ui.edtHeaderRow->setValue(1);
-    m_ui.edtHeaderRow->setToolTip(QStringLiteral("列名所在的行；其上的行不导入"));
-    h->addWidget(label);
-    h->addWidget(m_ui.bedtLoadExcel, 1);
-    h->addWidget(named(new QLabel(QStringLiteral("工作表"), strip), "lblSheet"));
-    h->addWidget(m_ui.cbSheet);
-    h->addWidget(named(new QLabel(QStringLiteral("标题行"), strip), "lblHeaderRow"));
-    h->addWidget(m_ui.edtHeaderRow);
-    return strip;
+    // The one-key page reads the data grid's rows, read-only, while they concern it; an
+    // emptied grid concerns no page.
+    QTableView* oneKeyRows = m_ui.T3OneKeyPage->grdT3Rows();
+    app::SheetImportPage::setUpGridView(oneKeyRows);
+    oneKeyRows->setModel(m_excelModel);
+    connect(this, &TfrmMain::excelTableReset, m_ui.T3OneKeyPage, &app::T3OneKeyPage::hideRows);
 }
 
-QTabWidget* TfrmMain::buildImportPages()
-{
-    auto* pc = named(new QTabWidget, "PageControl1");
-    pc->tabBar()->hide();
-    pc->setMinimumHeight(150);
-    for (ImportPage& p : m_pages) {
-        QWidget* w = nullptr;
-        if (!p.kind) {
-            // The period page: its grid, spinners and buttons are added into this layout.
-            w = new QWidget;
-            auto* l = new QVBoxLayout(w);
-            l->setContentsMargins(2, 2, 2, 2);
-            m_ui.InitResetPage = new app::InitResetPage(*m_prompter, w);
-            l->addWidget(m_ui.InitResetPage);
-        } else if (p.pageName == QStringLiteral("tshAccount")) {
-            w = buildAccountPage(p);
-        } else {
-            w = buildImportPage(p);
-        }
-        w->setObjectName(p.pageName);
-        p.page = w;
-        pc->addTab(w, p.caption);
-    }
-    pc->setCurrentIndex(0);
-    pc->installEventFilter(this);
-    return pc;
-}
+void TfrmMain::refreshExcelGrid() { m_ui.SheetImportPage->refreshExcelGrid(); }
 
-// A map grid with its clear-first check box over its top right corner; FormResize keeps the
-// box at the right edge.
-QWidget* TfrmMain::buildImportPage(ImportPage& p)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(2, 24, 2, 2);
-    p.grid = new QTableView(w);
-    p.grid->setObjectName(p.kind->mapGridName);
-    l->addWidget(p.grid);
-    p.check = new QCheckBox(p.kind->clearCaption, w);
-    p.check->setObjectName(p.checkName);
-    p.check->setChecked(true);
-    p.check->adjustSize();
-    p.check->move(kDesignPageControl1Width - p.check->width() - 4, kCheckBoxTop);
-    if (p.kind->updatesByCode) {
-        p.update = new QCheckBox(imports::kUpdateCaption, w);
-        p.update->setObjectName(QStringLiteral("cbUpdate") + p.pageName.mid(3));
-        p.update->setToolTip(QStringLiteral("编码已存在的行更新该记录的已对应字段，新编码照常导入"));
-        p.update->adjustSize();
-        p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
-        QCheckBox* clear = p.check;
-        QCheckBox* update = p.update;
-        connect(update, &QCheckBox::toggled, clear, [clear](bool on) {
-            if (on)
-                clear->setChecked(false);
-        });
-        connect(clear, &QCheckBox::toggled, update, [update](bool on) {
-            if (on)
-                update->setChecked(false);
-        });
-    }
-    // Across from the check box, in the strip the layout leaves free above the grid.
-    p.restoreDefault = new QPushButton(QStringLiteral("恢复默认"), w);
-    p.restoreDefault->setObjectName(QStringLiteral("btnMapDefault") + p.pageName.mid(3));
-    p.restoreDefault->setToolTip(QStringLiteral("忘记为这些列名记住的字段对应，按列名重新对应"));
-    p.restoreDefault->setFixedHeight(22);
-    p.restoreDefault->adjustSize();
-    p.restoreDefault->move(2, 1);
-    return w;
-}
+void TfrmMain::bedtLoadExcelRightButtonClick() { m_ui.SheetImportPage->bedtLoadExcelRightButtonClick(); }
 
-QWidget* TfrmMain::buildAccountPage(ImportPage& p)
-{
-    auto* w = buildImportPage(p);
-    auto* l = static_cast<QVBoxLayout*>(w->layout());
-    // The standard, code rule and T3 fields of the chart of accounts go in here.
-    m_ui.accountSettingsArea = named(new QWidget(w), "pnlAccountSettings");
-    auto* sl = new QVBoxLayout(m_ui.accountSettingsArea);
-    sl->setContentsMargins(0, 0, 0, 0);
-    m_ui.AccountSettings = new app::AccountSettings(m_ui.accountSettingsArea);
-    sl->addWidget(m_ui.AccountSettings);
-    l->insertWidget(0, m_ui.accountSettingsArea);
-    return w;
-}
+TfrmMain::ImportPage* TfrmMain::activeImportPage() { return m_ui.SheetImportPage->activeImportPage(); }
 
-QFrame* TfrmMain::buildDataGrid()
+void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
 {
-    auto* frame = named(new QFrame, "cxGrid2");
-    frame->setMinimumHeight(120);
-    auto* l = new QVBoxLayout(frame);
-    l->setContentsMargins(0, 0, 0, 0);
-    m_ui.grdExcel = named(new QTableView(frame), "grdExcel");
-    m_ui.grdExcel->verticalHeader()->setFixedWidth(24);
-    l->addWidget(m_ui.grdExcel);
-    return frame;
-}
-
-QFrame* TfrmMain::buildBottomStrip()
-{
-    auto* strip = named(new QFrame, "gpnlBottom");
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto* h = new QHBoxLayout(strip);
-    h->setContentsMargins(6, 4, 6, 4);
-    auto* icon = named(new QLabel(strip), "imgBottom");
-    icon->setFixedSize(30, 30);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(30, 30));
-    auto* bars = new QVBoxLayout;
-    bars->setSpacing(2);
-    m_ui.ProgressBar1 = named(new QProgressBar(strip), "ProgressBar1");
-    m_ui.ProgressBar1->setTextVisible(false);
-    m_ui.ProgressBar1->setRange(0, 100);
-    m_ui.ProgressBar1->setValue(0);
-    m_ui.ProgressBar1->setFixedHeight(16);
-    m_ui.lblMsgInfo = named(new QLabel(strip), "lblMsgInfo");
-    bars->addWidget(m_ui.ProgressBar1);
-    bars->addWidget(m_ui.lblMsgInfo);
-    m_ui.btnOutputFailed = named(new QPushButton(QStringLiteral("导出失败行"), strip), "btnOutputFailed");
-    m_ui.btnTemplate = named(new QPushButton(QStringLiteral("下载模板"), strip), "btnTemplate");
-    m_ui.btnRehearse = named(new QPushButton(QStringLiteral("试导入"), strip), "btnRehearse");
-    m_ui.btnRehearse->setToolTip(QStringLiteral("照常导入并显示每行结果，然后撤销对账套的全部改动"));
-    m_ui.btnGOAccount = named(new QPushButton(QStringLiteral("导入"), strip), "btnGOAccount");
-    m_ui.btnImportHistory = named(new QPushButton(QStringLiteral("导入记录"), strip), "btnImportHistory");
-    m_ui.btnImportHistory->setToolTip(QStringLiteral("每次导入、试导入、一键导入和撤销的记录"));
-    m_ui.btnUndoImport = named(new QPushButton(QStringLiteral("撤销上次导入"), strip), "btnUndoImport");
-    m_ui.btnUndoImport->setToolTip(QStringLiteral("把所选账套恢复到上次导入之前"));
-    for (QPushButton* b : {m_ui.btnOutputFailed, m_ui.btnTemplate, m_ui.btnRehearse, m_ui.btnGOAccount,
-                           m_ui.btnImportHistory, m_ui.btnUndoImport})
-        b->setFixedSize(100, 34);
-    h->addWidget(icon);
-    h->addLayout(bars, 1);
-    h->addWidget(m_ui.btnImportHistory);
-    h->addWidget(m_ui.btnUndoImport);
-    h->addWidget(m_ui.btnTemplate);
-    h->addWidget(m_ui.btnOutputFailed);
-    h->addWidget(m_ui.btnRehearse);
-    h->addWidget(m_ui.btnGOAccount);
-    m_ui.Timer1 = named(new QTimer(this), "Timer1");
-    m_ui.Timer1->setInterval(1000);
-    return strip;
+    app::SheetImportPage::fitColumnsToContent(view, onlyColumn);
 }
 
 QFrame* TfrmMain::buildT3UfoPage()
@@ -608,37 +373,19 @@ void TfrmMain::connectHandlers()
     on(m_ui.ButtonGroup1, &NavButtonGroup::clicked, &TfrmMain::ButtonGroup1Click);
     on(m_ui.ButtonGroup2, &NavButtonGroup::clicked, &TfrmMain::ButtonGroup1Click);
     on(m_ui.PageControl2, &QTabWidget::currentChanged, &TfrmMain::PageControl2Change);
-    on(m_ui.PageControl1, &QTabWidget::currentChanged, &TfrmMain::PageControl1Change);
-    on(m_ui.Timer1, &QTimer::timeout, &TfrmMain::Timer1Timer);
     on(m_ui.btnHelp, &QPushButton::clicked, &TfrmMain::btnHelpClick);
     on(m_ui.Button3, &QPushButton::clicked, &TfrmMain::Button3Click);
     on(m_ui.btnQHZT, &QPushButton::clicked, &TfrmMain::btnQHZTClick);
     on(m_ui.btnT3, &QPushButton::clicked, &TfrmMain::btnT3Click);
-    on(m_ui.bedtLoadExcelButton, &QAction::triggered, &TfrmMain::bedtLoadExcelRightButtonClick);
-    connect(m_ui.cbSheet, &QComboBox::activated, this, [this](int) { sheetChoiceChanged(); });
-    connect(m_ui.edtHeaderRow, &QSpinBox::valueChanged, this, [this](int) { sheetChoiceChanged(); });
-    on(m_ui.btnGOAccount, &QPushButton::clicked, &TfrmMain::btnGOAccountClick);
-    on(m_ui.btnRehearse, &QPushButton::clicked, &TfrmMain::btnRehearseClick);
-    on(m_ui.btnImportHistory, &QPushButton::clicked, &TfrmMain::btnImportHistoryClick);
-    on(m_ui.btnUndoImport, &QPushButton::clicked, &TfrmMain::btnUndoImportClick);
-    for (ImportPage& p : m_pages) {
-        if (!p.restoreDefault)
-            continue;
-        const QString pageName = p.pageName;
-        connect(p.restoreDefault, &QPushButton::clicked, this, [this, pageName] {
-            guarded([&] {
-                if (ImportPage* page = importPage(pageName))
-                    btnMapDefaultClick(*page);
-            });
-        });
-    }
     on(m_ui.btnT3Import, &QPushButton::clicked, &TfrmMain::btnT3ImportClick);
+    connect(m_ui.T3OneKeyPage->btnT3Cancel(), &QPushButton::clicked, this, [this] {
+        m_oneKeyCancel.cancel();
+        m_ui.T3OneKeyPage->btnT3Cancel()->setEnabled(false);
+    });
     on(m_ui.T3OneKeyPage->btnT3Reconcile(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileClick);
     on(m_ui.T3OneKeyPage->btnT3ReconcileExport(), &QPushButton::clicked, &TfrmMain::btnT3ReconcileExportClick);
     on(m_ui.btnCreateT3, &QPushButton::clicked, &TfrmMain::btnCreateT3Click);
     on(m_ui.btnOutputT3, &QPushButton::clicked, &TfrmMain::btnOutputT3Click);
-    on(m_ui.btnOutputFailed, &QPushButton::clicked, &TfrmMain::btnOutputFailedClick);
-    on(m_ui.btnTemplate, &QPushButton::clicked, &TfrmMain::btnTemplateClick);
     connect(m_ui.ButtonGroup1, &NavButtonGroup::itemMoved, this,
             [this](int from, int to) { onItemMoved(m_ui.ButtonGroup1, from, to); });
     connect(m_ui.ButtonGroup2, &NavButtonGroup::itemMoved, this,
@@ -666,31 +413,6 @@ void TfrmMain::FormCreate()
 }
 
 // ---- lookups ------------------------------------------------------------------------------
-
-TfrmMain::ImportPage* TfrmMain::importPage(const QString& pageName)
-{
-    for (ImportPage& p : m_pages)
-        if (p.pageName == pageName)
-            return &p;
-    return nullptr;
-}
-
-TfrmMain::ImportPage* TfrmMain::importPageByCaption(const QString& caption)
-{
-    for (ImportPage& p : m_pages)
-        if (p.caption == caption)
-            return &p;
-    return nullptr;
-}
-
-TfrmMain::ImportPage* TfrmMain::activeImportPage()
-{
-    QWidget* current = m_ui.PageControl1->currentWidget();
-    for (ImportPage& p : m_pages)
-        if (p.page == current)
-            return &p;
-    return nullptr;
-}
 
 bool TfrmMain::isT3TabActive() const { return m_ui.PageControl2->currentWidget() == m_ui.tsT3; }
 bool TfrmMain::isPublicTabActive() const { return m_ui.PageControl2->currentWidget() == m_ui.tsPublic; }
@@ -744,28 +466,6 @@ void TfrmMain::prepareMoreZTPage()
     m_ui.pgMoreZT->raise();
 }
 
-void TfrmMain::clearExcelGrid()
-{
-    m_excel.clear();
-    m_gridImported = false;
-    m_resultsBeforeRehearsal.reset();
-    Q_EMIT excelTableReset();
-}
-
-void TfrmMain::placePageControl1()
-{
-    QGridLayout* g = m_ui.gpnlMainLayout;
-    const int at = g->indexOf(m_ui.PageControl1);
-    int row = -1, col = -1, rowSpan = 0, colSpan = 0;
-    if (at >= 0)
-        g->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
-    if (row != 1 || col != 0 || rowSpan != 3 || colSpan != 2) {
-        if (at >= 0)
-            g->removeWidget(m_ui.PageControl1);
-        g->addWidget(m_ui.PageControl1, 1, 0, 3, 2);
-    }
-}
-
 void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 {
     if (app::chosenAccountSets().ZTName.isEmpty()) {
@@ -774,7 +474,7 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
     }
     if (Index < 0)
         return;
-    clearExcelGrid();
+    m_ui.SheetImportPage->clearExcelGrid();
     m_ui.lblMsgInfo->clear();
 
     if (isT3TabActive()) {
@@ -811,46 +511,9 @@ void TfrmMain::ButtonGroup1ButtonClicked(int Index)
 
     if (!isPublicTabActive())
         return;
-    m_ui.Panel1->show();
-    placePageControl1();
-    const QString caption = m_ui.ButtonGroup2->caption(Index);
-    if (ImportPage* p = importPageByCaption(caption)) {
-        m_ui.PageControl1->setCurrentWidget(p->page);
-        if (p->caption != kPeriodPage) {
-            // The map is rebuilt from the field definition on every opening, so choices made
-            // on an earlier visit are gone.
-            if (p->kind)
-                p->kind->fill(p->map);
-            else
-                p->map.clear();
-            Q_EMIT fieldMapReset(p->pageName);
-        }
+    if (m_ui.SheetImportPage->openPage(m_ui.ButtonGroup2->caption(Index)))
         visibleShow(3);
-        if (p->caption == kPeriodPage)
-            m_ui.Panel1->hide();
-    }
-    const ImportPage* active = activeImportPage();
-    if (active && active->caption == kPeriodPage) {
-        m_ui.cxGrid2->hide();
-        m_ui.Panel1->hide();
-        m_ui.gpnlBottom->hide();
-    } else if (m_ui.PageControl1->currentIndex() >= 0) {
-        m_ui.cxGrid2->show();
-        m_ui.Panel1->show();
-        m_ui.gpnlBottom->show();
-    } else {
-        m_ui.PageControl1->hide();
-        m_ui.cxGrid2->hide();
-        m_ui.Panel1->hide();
-        m_ui.gpnlBottom->hide();
-    }
-    m_ui.bedtLoadExcel->clear();
-    {
-        const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
-        m_ui.cbSheet->clear();
-        m_ui.edtHeaderRow->setValue(1);
-        m_sheetsOf.clear();
-    }
+    m_ui.SheetImportPage->showPartsOfPage();
     setBgIndex(m_ui.ButtonGroup2, Index);
     FormResize();
 }
@@ -870,12 +533,6 @@ void TfrmMain::PageControl2Change()
         return;
     }
     ButtonGroup1ButtonClicked(qMax(group->itemIndex(), 0));
-}
-
-void TfrmMain::PageControl1Change()
-{
-    const ImportPage* active = activeImportPage();
-    m_ui.cxGrid2->setVisible(!(active && active->caption == kPeriodPage));
 }
 
 void TfrmMain::setBgIndex(NavButtonGroup* group, int index)
@@ -944,13 +601,7 @@ bool TfrmMain::clickItem(const QString& caption)
 
 void TfrmMain::FormResize()
 {
-    const int width = m_ui.PageControl1->width();
-    for (ImportPage& p : m_pages) {
-        if (p.check && !p.keepsDesignPlace)
-            p.check->move(width - p.check->width() - 4, kCheckBoxTop);
-        if (p.update && p.check)
-            p.update->move(p.check->x() - p.update->width() - 12, kCheckBoxTop);
-    }
+    m_ui.SheetImportPage->placeCheckBoxes();
     m_ui.T3OneKeyPage->placePicture();
 }
 
@@ -971,61 +622,35 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
         return;
     }
+    // An import on the general page stops after its current batch; the window closes once it
+    // has, so no worker is left running as the program ends.
+    if (m_ui.SheetImportPage->running()) {
+        event->ignore();
+        if (!m_closeAfterRun && m_prompter->ask(kCloseDuringImport, QStringLiteral("询问"))) {
+            m_closeAfterRun = true;
+            m_ui.SheetImportPage->btnCancelRunClick();
+        }
+        return;
+    }
+    // An export cannot be stopped halfway: the window closes once it has ended.
+    if (m_exportRunning) {
+        event->ignore();
+        m_closeAfterRun = true;
+        return;
+    }
+    if (m_oneKeyRunning) {
+        event->ignore();
+        if (!m_closeAfterRun && m_prompter->ask(kCloseDuringImport, QStringLiteral("询问"))) {
+            m_closeAfterRun = true;
+            m_oneKeyCancel.cancel();
+        }
+        return;
+    }
     if (imports::importRunning()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // The pages get their final sizes from the layouts after the window's own resize (the
-    // one-key page places its picture itself).
-    if (event->type() == QEvent::Resize && watched == m_ui.PageControl1)
-        FormResize();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- progress -----------------------------------------------------------------------------
-
-void TfrmMain::Account_Ready(int WParam)
-{
-    m_ui.lblMsgInfo->setText(QStringLiteral("正在组织数据..."));
-    if (WParam == 0) {
-        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
-        m_ui.ProgressBar1->setValue(0);
-    } else if (WParam == 1) {
-        m_ui.ProgressBar1->setValue(qMin(m_ui.ProgressBar1->value() + 1, m_ui.ProgressBar1->maximum()));
-    }
-    QCoreApplication::processEvents();
-}
-
-void TfrmMain::Account_Import(int WParam, int LParam)
-{
-    // The success count the event carries is not what the summary tells: that counts the
-    // grid's rows by their results, so a row two passes applied cannot hide a failed one.
-    Q_UNUSED(LParam);
-    if (WParam == 0) {
-        m_ui.ProgressBar1->setValue(0);
-        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
-        m_ui.ProgressBar1->setValue(0);
-        m_ui.Timer1->start();
-    } else if (WParam == 1) {
-        m_ui.Timer1->stop();
-        m_ui.lblMsgInfo->setText(m_rehearsing ? imports::rehearsalSummary(m_excel) : imports::importSummary(m_excel));
-        m_ui.ProgressBar1->setRange(0, qMax(m_excel.rowCount(), 1));
-        m_ui.ProgressBar1->setValue(0);
-        // After a rehearsal the rows are still to be imported.
-        if (!m_rehearsing)
-            m_state.IfImport = true;
-    }
-    QCoreApplication::processEvents();
-}
-
-void TfrmMain::Timer1Timer()
-{
-    m_ui.ProgressBar1->setValue(qMin(m_ui.ProgressBar1->value() + 1, m_ui.ProgressBar1->maximum()));
 }
 
 // ---- buttons ------------------------------------------------------------------------------
@@ -1115,402 +740,12 @@ void TfrmMain::IniT3ZTInfo()
     app::showT3ZTInfo(info, m_state.T3oneKey, *m_ui.T3ImportFields, *m_ui.AccountSettings);
 }
 
-// ---- the data grid and the map grids --------------------------------------------------------
-
-namespace {
-
-const QString kLoading = QStringLiteral("正在加载文档...");
-const QString kLoaded = QStringLiteral("文档加载完毕...");
-const QString kLoadFailed = QStringLiteral("打开Excel失败,错误信息：\r\n");
-const QString kSGroup = QStringLiteral("sGroup");
-constexpr QAbstractItemView::EditTriggers kGridEditTriggers =
-    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-    | QAbstractItemView::AnyKeyPressed;
-
-void setUpGridView(QTableView* view)
-{
-    view->setSortingEnabled(false);
-    view->setWordWrap(false);
-    view->horizontalHeader()->setSectionsMovable(false);
-    // Each column as wide as its content (within a cap) and the grid scrolling sideways: a
-    // wide sheet squeezed into the window reads "201…" for its dates.
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->horizontalHeader()->setHighlightSections(false);
-    // Rows of one height let the view lay out 100,000 rows without measuring them.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-}
-
-} // namespace
-
-int TfrmMain::gridColumnCap(const QTableView* view) { return view->fontMetrics().averageCharWidth() * 40; }
-
-void TfrmMain::fitColumnsToContent(QTableView* view, int onlyColumn)
-{
-    const QAbstractItemModel* model = view->model();
-    if (!model)
-        return;
-    QHeaderView* header = view->horizontalHeader();
-    // The rows in sight and a few hundred more are measured, not all of a 100,000-row sheet.
-    header->setResizeContentsPrecision(300);
-    const int cap = gridColumnCap(view);
-    const int least = view->fontMetrics().averageCharWidth() * 4;
-    // A sheet may have thousands of columns; those beyond the first few hundred keep the
-    // default width rather than be measured one by one.
-    constexpr int kMeasuredColumns = 256;
-    for (int c = 0; c < qMin(model->columnCount(), kMeasuredColumns); ++c) {
-        if ((onlyColumn >= 0 && c != onlyColumn) || view->isColumnHidden(c))
-            continue;
-        const int wanted = qMax(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c))
-                           + 4;
-        header->resizeSection(c, qBound(least, wanted, cap));
-    }
-}
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
-void TfrmMain::setUpGrids()
-{
-    m_excelModel = new app::ExcelTableModel(m_excel, this);
-    QTableView* grid = m_ui.grdExcel;
-    setUpGridView(grid);
-    grid->setModel(m_excelModel);
-    grid->setEditTriggers(kGridEditTriggers);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid())
-            grdExcelFocusedRecordChanged(current.row());
-    });
-    connect(this, &TfrmMain::excelTableReset, m_excelModel, &app::ExcelTableModel::reload);
-    connect(m_excelModel, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToContent(grid); });
-    // The one-key page reads the same rows, read-only, while they concern it; an emptied grid
-    // concerns no page.
-    QTableView* oneKeyRows = m_ui.T3OneKeyPage->grdT3Rows();
-    setUpGridView(oneKeyRows);
-    oneKeyRows->setModel(m_excelModel);
-    connect(this, &TfrmMain::excelTableReset, m_ui.T3OneKeyPage, &app::T3OneKeyPage::hideRows);
-
-    for (ImportPage& p : m_pages) {
-        if (!p.grid)
-            continue;
-        setUpGridView(p.grid);
-        p.model = new app::FieldMapModel(p.map, p.grid);
-        p.grid->setModel(p.model);
-        p.grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-        engine::FieldMapTable* map = &p.map;
-        p.grid->setItemDelegateForColumn(app::FieldMapModel::ChoiceColumn,
-                                         new app::ChoiceDelegate([map] { return map->choices; }, p.grid));
-        p.grid->setItemDelegateForColumn(app::FieldMapModel::DateOrderColumn,
-                                         new app::ChoiceDelegate([] { return app::FieldMapModel::dateOrderChoices(); },
-                                                                 p.grid));
-        // Resetting a model shows every column again, so the hidden ones are hidden anew; the
-        // column of date orders shows only on a page with a date field.
-        QTableView* view = p.grid;
-        app::FieldMapModel* model = p.model;
-        auto hideInner = [view, model] {
-            for (int c = 2; c < engine::FieldMapTable::ColumnCount; ++c)
-                view->setColumnHidden(c, true);
-            view->setColumnHidden(app::FieldMapModel::DateOrderColumn, !model->hasDateField());
-        };
-        connect(p.model, &QAbstractItemModel::modelReset, view, hideInner);
-        connect(p.model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToContent(view); });
-        hideInner();
-    }
-    connect(this, &TfrmMain::fieldMapReset, this, [this](const QString& pageName) {
-        if (ImportPage* p = importPage(pageName); p && p->model)
-            p->model->reload();
-    });
-}
-
-void TfrmMain::grdExcelFocusedRecordChanged(int row)
-{
-    if (row < 0)
-        return;
-    const bool hasResult = m_excel.columnCount() > 0 && m_excel.columnName(0) == sheet::DataTable::ResultColumn;
-    const bool editable = !hasResult || engine::rowVerdict(m_excel, row) != engine::RowVerdict::Succeeded;
-    m_ui.grdExcel->setEditTriggers(editable ? kGridEditTriggers : QAbstractItemView::NoEditTriggers);
-}
-
-void TfrmMain::refreshExcelGrid()
-{
-    if (m_excelModel)
-        m_excelModel->refresh();
-    // The verdicts just written may be wider than the empty result column was.
-    fitColumnsToContent(m_ui.grdExcel, 0);
-    const QModelIndex current = m_ui.grdExcel->currentIndex();
-    if (current.isValid())
-        grdExcelFocusedRecordChanged(current.row());
-}
-
-void TfrmMain::hideSGroupColumn()
-{
-    for (int c = 0; c < m_excel.columnCount(); ++c)
-        if (m_excel.columnName(c) == kSGroup)
-            m_ui.grdExcel->setColumnHidden(c, true);
-}
-
-void TfrmMain::loadMapGridData(ImportPage& page)
-{
-    // The one-key steps' data are named by the product itself: nothing of a person's to recall.
-    if (page.kind)
-        imports::preselectMap(*page.kind, page.map, m_excel,
-                              m_state.T3oneKey ? imports::MapChoices()
-                                               : imports::rememberedChoices(*page.kind, m_excel));
-    if (page.model)
-        page.model->reload();
-}
-
-void TfrmMain::bedtLoadExcelRightButtonClick()
-{
-    // An import run works on the grid's table while it pumps events; a load then would pull
-    // the rows from under it.
-    if (imports::importRunning())
-        return;
-    const bool oneKey = m_state.T3oneKey;
-    QString file;
-    if (!oneKey) {
-        if (!m_state.T3Load) {
-            const QString chosen = chooseOpenFile ? chooseOpenFile(sheet::workbookFileFilter()) : QString();
-            if (chosen.isEmpty())
-                return;
-            m_ui.bedtLoadExcel->setText(chosen);
-        }
-        m_ui.lblMsgInfo->setText(kLoading);
-        m_ui.lblMsgInfo->repaint();
-        file = m_ui.bedtLoadExcel->text().trimmed();
-        m_state.T3Load = false;
-    }
-
-    // The grid is emptied first; in one-key mode its table is the step's prepared data, which
-    // is shown anew rather than thrown away.
-    if (!oneKey)
-        m_excel.clear();
-    m_excelModel->setPreviousVerdicts({});
-    m_excelModel->reload();
-
-    try {
-        WaitCursor wait;
-        QStringList previous;
-        if (!oneKey) {
-            if (file != m_sheetsOf) {
-                // Another workbook: its sheets, and the sheet and header row last used with it.
-                const QSignalBlocker blockSheet(m_ui.cbSheet), blockRow(m_ui.edtHeaderRow);
-                m_ui.cbSheet->clear();
-                m_sheetsOf.clear();
-                const QStringList names = sheet::sheetNames(file);
-                m_ui.cbSheet->addItems(names);
-                m_sheetsOf = file;
-                const ImportPage* shown = activeImportPage();
-                const sheet::SheetChoice remembered =
-                    shown && shown->kind ? imports::rememberedSheet(*shown->kind, file) : sheet::SheetChoice{};
-                int at = 0;
-                try {
-                    at = sheet::chooseSheet(names, remembered.sheet, file);
-                } catch (const core::VexaError&) {
-                    at = 0; // the sheet remembered is gone from the workbook
-                }
-                m_ui.cbSheet->setCurrentIndex(at);
-                m_ui.edtHeaderRow->setValue(remembered.headerRow);
-            }
-            m_excel = sheet::readSheet(file, currentSheetChoice());
-            previous = exporting::takePreviousVerdicts(m_excel);
-        }
-        m_excelModel->setPreviousVerdicts(std::move(previous));
-        m_excelModel->reload();
-        for (int c = 0; c < m_excel.columnCount(); ++c)
-            m_ui.grdExcel->setColumnHidden(c, false);
-
-        const imports::ImportKind* kind = nullptr;
-        ImportPage* page = nullptr;
-        if (!oneKey) {
-            page = activeImportPage();
-            if (page)
-                kind = page->kind;
-        } else {
-            kind = imports::importKindOfStep(m_state.T3oneKeyType);
-            if (kind) {
-                for (ImportPage& p : m_pages)
-                    if (p.kind == kind)
-                        page = &p;
-                m_oneKeyVerdicts.clear();
-                if (!app::chosenAccountSets().DBT3Name.isEmpty() && runT3Checks) {
-                    m_oneKeyVerdicts = runT3Checks(t3::t3OneKeyChecks(kind->oneKeyStep()));
-                    t3::takeOneKeyVerdicts(m_oneKeyVerdicts, m_state);
-                }
-            }
-        }
-        if (page && kind) {
-            loadMapGridData(*page);
-            if (kind->hidesSGroup)
-                hideSGroupColumn();
-        }
-    } catch (const core::VexaError& e) {
-        m_prompter->error(kLoadFailed + e.message(), QStringLiteral("错误信息"));
-    } catch (const std::exception& e) {
-        m_prompter->error(kLoadFailed + QString::fromLocal8Bit(e.what()), QStringLiteral("错误信息"));
-    }
-    m_ui.lblMsgInfo->setText(kLoaded);
-    m_state.IfImport = false;
-    m_gridImported = false;
-    m_resultsBeforeRehearsal.reset();
-}
-
-sheet::SheetChoice TfrmMain::currentSheetChoice() const
-{
-    sheet::SheetChoice choice;
-    // The first sheet is the default and is not named, so a workbook whose first sheet is
-    // renamed still loads as before.
-    if (m_ui.cbSheet->currentIndex() > 0)
-        choice.sheet = m_ui.cbSheet->currentText();
-    choice.headerRow = m_ui.edtHeaderRow->value();
-    return choice;
-}
-
-void TfrmMain::sheetChoiceChanged()
-{
-    if (m_state.T3oneKey || m_sheetsOf.isEmpty() || m_ui.bedtLoadExcel->text().trimmed() != m_sheetsOf)
-        return;
-    m_state.T3Load = true;
-    bedtLoadExcelRightButtonClick();
-}
-
-void TfrmMain::btnGOAccountClick() { importFromPage(false); }
-
-void TfrmMain::btnRehearseClick() { importFromPage(true); }
-
-void TfrmMain::btnUndoImportClick()
-{
-    // The restore would pull the account set from under a run.
-    if (imports::importRunning())
-        return;
-    try {
-        const imports::UndoPlan plan = imports::undoPlan(app::chosenAccountSets());
-        if (!plan.possible) {
-            m_prompter->info(plan.text);
-            return;
-        }
-        if (!m_prompter->ask(plan.text, QStringLiteral("请确认")))
-            return;
-        QString done;
-        {
-            WaitCursor wait;
-            done = imports::undoLastImport(app::chosenAccountSets());
-        }
-        m_prompter->info(done);
-    } catch (const core::VexaError& e) {
-        m_prompter->error(e.message());
-    }
-    if (m_historyDialog)
-        m_historyDialog->reload();
-}
-
-void TfrmMain::btnImportHistoryClick()
-{
-    if (!m_historyDialog)
-        m_historyDialog = new app::ImportHistoryDialog(this);
-    m_historyDialog->reload();
-    m_historyDialog->show();
-    m_historyDialog->raise();
-}
-
-void TfrmMain::importFromPage(bool rehearse)
-{
-    // A click that reaches the handler while a run is going on (queued before the lock) does
-    // nothing: the two runs would share the data grid.
-    if (imports::importRunning())
-        return;
-    app::ImportContext context{*m_prompter, *this, {}};
-    imports::ImportRequest& request = context.request;
-    request.sets = app::chosenAccountSets();
-    ImportPage* shownPage = activeImportPage();
-    if (shownPage) {
-        request.kind = shownPage->kind;
-        request.map = shownPage->grid ? &shownPage->map : nullptr;
-        context.map = shownPage->grid ? &shownPage->map : nullptr;
-        request.clear = shownPage->check && shownPage->check->isChecked();
-        request.update = shownPage->update && shownPage->update->isChecked();
-    }
-    request.grid = &m_excel;
-    request.chart = {m_ui.AccountSettings->cmbZhunZe()->currentText(), m_ui.AccountSettings->edtCodeRule()->text(),
-                     m_ui.AccountSettings->edtAccounts()->text()};
-    request.bISEnabled = m_state.bISEnabled;
-    request.vexaPeriodNo = m_state.VexaPeriodNo;
-    request.t3PeriodNo = m_state.T3PeriodNo;
-    request.fileName = m_ui.bedtLoadExcel->text().trimmed();
-    request.sheet = currentSheetChoice();
-    request.T3oneKey = m_state.T3oneKey;
-    request.IfImport = m_state.IfImport;
-    request.rememberMap = !m_state.T3oneKey;
-    request.rehearse = rehearse;
-    context.focus = [this](imports::RefusalField field) {
-        if (field == imports::RefusalField::StandardConfiguration)
-            m_ui.AccountSettings->edtAccounts()->setFocus();
-    };
-
-    // While the run pumps events, neither a second run, nor a load, nor another page or
-    // account set may start under it.
-    context.lockedDuringRun = {m_ui.btnGOAccount, m_ui.btnRehearse, m_ui.PageControl2,
-                               m_ui.PageControl1, m_ui.Panel1,      m_ui.PnlZT};
-    // The staged rows carry each row's result, and a row that failed before is passed over:
-    // a run after a rehearsal starts from the results the rows had before it, and a rehearsal
-    // after one does too.
-    QStringList before;
-    context.beforeRun = [this, &before, rehearse] {
-        if (m_resultsBeforeRehearsal && int(m_resultsBeforeRehearsal->size()) == m_excel.rowCount())
-            for (int r = 0; r < m_excel.rowCount(); ++r)
-                m_excel.setResult(r, m_resultsBeforeRehearsal->at(r));
-        m_resultsBeforeRehearsal.reset();
-        for (int r = 0; r < m_excel.rowCount(); ++r)
-            before << m_excel.result(r);
-        m_rehearsing = rehearse;
-    };
-    struct RehearsalEnd {
-        TfrmMain* w;
-        const QStringList& before;
-        ~RehearsalEnd()
-        {
-            if (w->m_rehearsing)
-                w->m_resultsBeforeRehearsal = before;
-            w->m_rehearsing = false;
-        }
-    } rehearsalEnd{this, before};
-    // When the run ends without its summary (a database error, or no row to send), the
-    // bar must not go on creeping as if the server were still at work.
-    struct GridRefresh {
-        TfrmMain* w;
-        ~GridRefresh()
-        {
-            w->m_ui.Timer1->stop();
-            w->refreshExcelGrid();
-        }
-    } refresh{this};
-    const bool ran = app::btnGOAccountClick(context);
-    // The map grid shows the order each date column was read in.
-    if (ran && shownPage && shownPage->model) {
-        shownPage->map.dateOrders.insert(context.outcome.dateOrders);
-        shownPage->model->reload();
-    }
-    if (ran && !context.outcome.rehearsed)
-        m_gridImported = true;
-}
-
 // ---- workbooks written from the window -----------------------------------------------------
 
 namespace {
 
 const QString kT3ExportFilter = QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)");
-const QString kFailedRowsFilter = QStringLiteral("Excel文件(*.xlsx);;Excel文件(*.xls)");
-const QString kTemplateFilter = QStringLiteral("Excel文件(*.xlsx)");
-const QString& kReconcileFilter = kTemplateFilter;
+const QString kReconcileFilter = QStringLiteral("Excel文件(*.xlsx)");
 // The product's plain boxes carry 提示; only the T3 export's own "数据导出完毕！" is titled 系统提示.
 const QString& kDoneTitle = app::kApplicationTitle;
 
@@ -1519,84 +754,53 @@ const QString& kDoneTitle = app::kApplicationTitle;
 void TfrmMain::btnOutputT3Click()
 {
     // The loader that follows would pull the rows from under a run.
-    if (imports::importRunning())
+    if (imports::importRunning() || m_exportRunning)
         return;
     const ImportPage* page = activeImportPage();
     const imports::ImportKind* kind = page ? page->kind : nullptr;
-    const t3::T3ExportOutcome outcome = t3::exportT3Data(app::chosenAccountSets(), kind, m_state, *m_prompter, [&] {
-        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
-                                 + QStringLiteral(".xls");
-        return chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
-    });
+    // The query and the writing go on a worker with their own state; the file is chosen and
+    // the questions asked on the UI thread. The page, the navigation and the servers are still
+    // meanwhile.
+    core::TMainState runState = m_state;
+    app::UiThreadPrompter prompter(*m_prompter, this);
+    t3::T3ExportOutcome outcome;
+    core::CancelToken cancel;
+    {
+        const app::RunLock lock(
+            QList<QWidget*>{m_ui.PnlZT, m_ui.PageControl2} + m_ui.SheetImportPage->widgetsLockedDuringRun());
+        m_exportRunning = true;
+        m_ui.SheetImportPage->offerCancel(&cancel);
+        const QScopeGuard ended([this] {
+            m_ui.SheetImportPage->offerCancel(nullptr);
+            m_exportRunning = false;
+        });
+        app::runInBackground([&] {
+            outcome = t3::exportT3Data(
+                app::chosenAccountSets(), kind, runState, prompter,
+                [&] {
+                    QString chosen;
+                    app::callOnUiThread(this, [&] {
+                        const QString proposed = core::GetApplicationPath() + QStringLiteral("T3") + kind->alias
+                                                 + QStringLiteral(".xls");
+                        chosen = chooseSaveFile(QStringLiteral("导出T3数据"), proposed, kT3ExportFilter);
+                    });
+                    return chosen;
+                },
+                &cancel);
+        });
+    }
+    m_state = runState;
+    if (outcome.end == t3::T3ExportEnd::Stopped)
+        m_prompter->info(core::kCancelledText);
+    if (m_closeAfterRun) {
+        close();
+        return;
+    }
     if (!outcome.written())
         return;
     m_ui.bedtLoadExcel->setText(m_state.sT3FileName);
     m_state.T3Load = true;
     bedtLoadExcelRightButtonClick();
-}
-
-void TfrmMain::btnOutputFailedClick()
-{
-    if (imports::importRunning())
-        return;
-    if (!m_gridImported) {
-        m_prompter->info(exporting::kNoImportRun);
-        return;
-    }
-    if (exporting::failedRowCount(m_excel) == 0) {
-        m_prompter->info(exporting::kNoFailedRows);
-        return;
-    }
-    // Beside the workbook the rows came from, named after it.
-    const QFileInfo loaded(m_ui.bedtLoadExcel->text().trimmed());
-    const QString proposed =
-        loaded.fileName().isEmpty()
-            ? core::GetApplicationPath() + QStringLiteral("失败行.xlsx")
-            : loaded.absoluteDir().filePath(loaded.completeBaseName() + QStringLiteral("_失败行.xlsx"));
-    const QString chosen = chooseSaveFile(QStringLiteral("导出失败行"), proposed, kFailedRowsFilter);
-    if (chosen.isEmpty())
-        return;
-    const QString file = exporting::workbookFileName(chosen, sheet::WorkbookType::Xlsx);
-    if (!exporting::mayReplace(file, *m_prompter))
-        return;
-    const int rows = exporting::writeFailedRows(m_excel, file, app::chosenAccountSets());
-    m_prompter->info(exporting::failedRowsWritten(rows, file), kDoneTitle);
-}
-
-void TfrmMain::btnTemplateClick()
-{
-    const ImportPage* page = activeImportPage();
-    if (!page || !page->kind) {
-        m_prompter->info(t3::kExportNotImplemented);
-        return;
-    }
-    const QString proposed = core::GetApplicationPath() + page->kind->alias + QStringLiteral("导入模板.xlsx");
-    const QString chosen = chooseSaveFile(QStringLiteral("下载模板"), proposed, kTemplateFilter);
-    if (chosen.isEmpty())
-        return;
-    const QString file = exporting::templateFileName(chosen);
-    if (!exporting::mayReplace(file, *m_prompter))
-        return;
-    m_prompter->info(exporting::templateWritten(
-                         exporting::writeTemplate(QString::fromUtf8(page->kind->definition), file)),
-                     kDoneTitle);
-}
-
-void TfrmMain::btnMapDefaultClick(ImportPage& page)
-{
-    if (imports::importRunning() || !page.kind)
-        return;
-    if (m_excel.columnCount() > 1) {
-        if (!imports::forgetChoices(*page.kind, m_excel))
-            throw core::VexaError(QStringLiteral("无法写入字段对应文件：")
-                                  + QDir::toNativeSeparators(core::GetApplicationPath() + imports::kFieldMapsFile));
-        page.kind->fill(page.map);
-        imports::preselectMap(*page.kind, page.map, m_excel);
-    } else {
-        page.kind->fill(page.map);
-    }
-    if (page.model)
-        page.model->reload();
 }
 
 void TfrmMain::IniT3ZTList() { m_ui.T3MoreZTPage->IniT3ZTList(); }
@@ -1623,7 +827,6 @@ public:
         m_page.showRunning(multiYear);
         m_window.ImportLock();
         m_locked = true;
-        QCoreApplication::processEvents();
     }
     void stepLoaded(int, sheet::DataTable&) override { m_loaded(); }
     void stepRefused(int step, const std::vector<t3::RefusedRow>& rows) override
@@ -1635,7 +838,6 @@ public:
     {
         m_page.stepLabel(step)->setText(label);
         m_window.refreshExcelGrid();
-        QCoreApplication::processEvents();
     }
     void runEnded() override
     {
@@ -1645,7 +847,7 @@ public:
             m_window.ImportUnLock();
         m_window.refreshExcelGrid();
     }
-    core::ImportProgress& progress() override { return m_window; }
+    core::ImportProgress& progress() override { return *m_window.ui().SheetImportPage; }
 
 private:
     TfrmMain& m_window;
@@ -1659,7 +861,7 @@ private:
 
 void TfrmMain::btnT3ImportClick()
 {
-    if (imports::importRunning() || m_state.T3Check)
+    if (imports::importRunning() || m_state.T3Check || m_oneKeyRunning)
         return;
     app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
     WindowOneKeyObserver observer(
@@ -1668,21 +870,44 @@ void TfrmMain::btnT3ImportClick()
             IniYearPeriod();
             IniT3ZTInfo();
         },
-        [this] {
-            m_excelModel->reload();
-            for (int c = 0; c < m_excel.columnCount(); ++c)
-                m_ui.grdExcel->setColumnHidden(c, false);
-            if (const imports::ImportKind* kind = imports::importKindOfStep(m_state.T3oneKeyType);
-                kind && kind->hidesSGroup)
-                hideSGroupColumn();
-        });
+        [this] { m_ui.SheetImportPage->showStepRows(imports::importKindOfStep(m_state.T3oneKeyType)); });
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
     // The report of an earlier run or "核对" no longer holds once the books are written again.
     setReconcileReport(std::nullopt);
-    // The run works on the account sets chosen when it starts.
+    // The run works on the account sets chosen when it starts, on a worker with its own
+    // state and rows; the window shows them as each
+    // step's events hand them over, and takes them when the run has ended.
     const connections::AccountSets sets = app::chosenAccountSets();
-    t3::OneKeyOutcome outcome = t3::runOneKey(sets, options, m_state, m_excel, *m_prompter, observer);
+    core::TMainState runState = m_state;
+    sheet::DataTable runGrid = m_excel;
+    m_oneKeyCancel.reset();
+    app::QueuedImportProgress progress(*m_ui.SheetImportPage, this, m_oneKeyCancel, &runGrid, &m_excel,
+                                       [this](int built) { m_ui.SheetImportPage->rowsBuilt(built); });
+    app::UiThreadOneKeyObserver relay(observer, this, m_state, runState, m_excel, runGrid, progress);
+    app::UiThreadPrompter prompter(*m_prompter, this);
+    t3::OneKeyOutcome outcome;
+    m_oneKeyRunning = true;
+    {
+        struct Running {
+            TfrmMain* w;
+            sheet::DataTable& grid;
+            core::TMainState& state;
+            ~Running()
+            {
+                w->m_state = std::move(state);
+                w->m_excel = std::move(grid);
+                w->m_excelModel->reload();
+                w->m_oneKeyRunning = false;
+                if (w->m_closeAfterRun)
+                    QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+            }
+        } running{this, runGrid, runState};
+        app::runInBackground([&] { outcome = t3::runOneKey(sets, options, runState, runGrid, prompter, relay); });
+    }
     setReconcileReport(std::move(outcome.report));
+    // Stopped between two steps, no label tells it.
+    if (outcome.cancelled)
+        m_prompter->info(core::kCancelledText);
     // The rows any step refused, with their reasons, take the grid after the run and are shown
     // on the page; the last step's rows, all in, stay in the grid unshown there.
     sheet::DataTable refused = t3::refusedRowsTable(outcome);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/Guard.h"
-#include "core/ImportProgress.h"
+#include "core/Cancel.h"
+#include "app/pages/SheetImportPage.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "import/ImportRun.h"
@@ -45,16 +46,16 @@ class T3VerificationPage;
 } // namespace app
 
 // The main window: the top strip with the two account-set servers, the navigation column
-// with its two tabs, and the five page groups of the main area. It owns the shared state,
-// the data grid's table and one field-map table per import page, and turns the import
-// progress events into its progress bar and summary line.
-class TfrmMain : public QMainWindow, public core::ImportProgress {
+// with its two tabs, and the five page groups of the main area (the general import page is
+// app::SheetImportPage). It owns the shared state and the data grid's table, which the
+// general import page and the one-key page show.
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QString kCaption = QStringLiteral("Vexa通用财务版Excel导入工具【15.0.1.8】");
     static inline const QString kT3Tab = QStringLiteral("T3专用导入");
     static inline const QString kPublicTab = QStringLiteral("Vexa通用导入");
-    static inline const QString kPeriodPage = QStringLiteral("期间重置");
+    static inline const QString& kPeriodPage = app::SheetImportPage::kPeriodPage;
     static inline const QString& kNoAccountSet = imports::kNoAccountSetChosen;
     static inline const QString kNoT3AccountSet = QStringLiteral("请先选择需要导入的T3账套!");
     static inline const QString kHelpFile = QStringLiteral("Excel导入帮助.CHM");
@@ -63,34 +64,20 @@ public:
     // Gives each shown column of a grid the width of its content and caption, within
     // gridColumnCap (only that column when one is named); the grid scrolls sideways beyond.
     static void fitColumnsToContent(QTableView* view, int onlyColumn = -1);
-    static int gridColumnCap(const QTableView* view);
+    static int gridColumnCap(const QTableView* view) { return app::SheetImportPage::gridColumnCap(view); }
+    static inline const QString kCloseDuringImport = QStringLiteral(
+        "导入正在进行，是否在当前批次完成后停止导入并关闭程序？（已导入的数据保留。）");
     static inline const QString kCloseDuringMoreZT = QStringLiteral(
         "多账套导入正在进行，是否在当前步骤完成后停止导入并关闭程序？（已完成的账套保留，未完成的账套将被删除。）");
 
     static const QStringList& t3Items();     // ButtonGroup1, in design order
     static const QStringList& publicItems(); // ButtonGroup2, in design order
 
-    // One page of PageControl1. The period page has no kind, map grid, check box or table
-    // content.
-    struct ImportPage {
-        QString caption;                           // its navigation item
-        QString pageName;                          // tsh...
-        const imports::ImportKind* kind = nullptr; // what it imports: map grid, fill, caption of the check box
-        QString checkName;                         // its clear-first check box
-        bool keepsDesignPlace = false;             // check box not moved by FormResize
-        QWidget* page = nullptr;
-        QTableView* grid = nullptr;
-        QCheckBox* check = nullptr;
-        // "更新已有记录", left of the clear-first box, on the pages of kinds that update by code:
-        // cbUpdate<page name without tsh>. It and the clear-first box exclude each other.
-        QCheckBox* update = nullptr;
-        QPushButton* restoreDefault = nullptr; // "恢复默认": btnMapDefault<page name without tsh>
-        engine::FieldMapTable map;
-        app::FieldMapModel* model = nullptr; // the grid's view of map
-    };
+    using ImportPage = app::KindPage;
 
-    // The named controls, each carrying its name as object name too.
-    struct Controls {
+    // The named controls, each carrying its name as object name too; those of the general
+    // import page are its own (app::SheetImportPage::Controls).
+    struct Controls : app::SheetImportPage::Controls {
         // top strip
         QFrame* PnlZT = nullptr;
         QPushButton* btnQHZT = nullptr;
@@ -108,30 +95,9 @@ public:
         QWidget* tsPublic = nullptr;
         NavButtonGroup* ButtonGroup1 = nullptr;
         NavButtonGroup* ButtonGroup2 = nullptr;
-        // general-import page
+        // general-import page: gpnlMain, with its controls as the base holds them
         QFrame* gpnlMain = nullptr;
-        QGridLayout* gpnlMainLayout = nullptr;
-        QFrame* Panel1 = nullptr;
-        QLineEdit* bedtLoadExcel = nullptr;
-        QAction* bedtLoadExcelButton = nullptr; // the button at the file field's right end
-        QComboBox* cbSheet = nullptr;           // the workbook's sheets, the first by default
-        QSpinBox* edtHeaderRow = nullptr;       // the sheet row of the column names
-        QTabWidget* PageControl1 = nullptr;
-        QWidget* accountSettingsArea = nullptr;          // tshAccount: the rows above its map grid
-        app::AccountSettings* AccountSettings = nullptr; // cmbZhunZe, edtCodeRule, edtAccounts, edtT3…
-        app::InitResetPage* InitResetPage = nullptr;     // the content of tshInitReset
-        QFrame* cxGrid2 = nullptr;
-        QTableView* grdExcel = nullptr;
-        QFrame* gpnlBottom = nullptr;
-        QProgressBar* ProgressBar1 = nullptr;
-        QLabel* lblMsgInfo = nullptr;
-        QPushButton* btnOutputFailed = nullptr;  // 导出失败行
-        QPushButton* btnTemplate = nullptr;      // 下载模板
-        QPushButton* btnRehearse = nullptr;      // 试导入
-        QPushButton* btnImportHistory = nullptr; // 导入记录
-        QPushButton* btnUndoImport = nullptr;    // 撤销上次导入
-        QPushButton* btnGOAccount = nullptr;
-        QTimer* Timer1 = nullptr;
+        app::SheetImportPage* SheetImportPage = nullptr;
         // T3 pages
         app::T3VerificationPage* T3VerificationPage = nullptr; // pT3Verification
         app::T3OneKeyPage* T3OneKeyPage = nullptr;             // pT3Import
@@ -191,9 +157,8 @@ public:
     sheet::DataTable& excelTable() { return m_excel; }
     const Controls& ui() const { return m_ui; }
 
-    std::vector<ImportPage>& importPages() { return m_pages; }
-    ImportPage* importPage(const QString& pageName);
-    ImportPage* importPageByCaption(const QString& caption);
+    std::vector<ImportPage>& importPages() { return m_ui.SheetImportPage->importPages(); }
+    ImportPage* importPage(const QString& pageName) { return m_ui.SheetImportPage->importPage(pageName); }
     ImportPage* activeImportPage(); // the active page of PageControl1
 
     // Runs an event handler and shows what it throws in the error box.
@@ -208,11 +173,7 @@ public:
     void ButtonGroup1ButtonClicked(int Index);
     void ButtonGroup1Click();
     void PageControl2Change();
-    void PageControl1Change();
     void FormResize();
-    void Account_Ready(int WParam);
-    void Account_Import(int WParam, int LParam);
-    void Timer1Timer();
     void btnHelpClick();
     void Button3Click();
     void btnQHZTClick();
@@ -223,27 +184,10 @@ public:
     // Reads the linked T3 account set into the one-key page, the chart page and the state.
     void IniT3ZTInfo();
     void bedtLoadExcelRightButtonClick();
-    // The sheet or header row changed: the loaded workbook is read again with them.
-    void sheetChoiceChanged();
-    sheet::SheetChoice currentSheetChoice() const;
-    // Editing of grdExcel follows the focused row: a row imported with "成功" is locked.
-    void grdExcelFocusedRecordChanged(int row);
     // Redraws grdExcel after its table's texts changed in place (import results).
     void refreshExcelGrid();
     app::ExcelTableModel* excelModel() const { return m_excelModel; }
-    void btnGOAccountClick();
-    // "试导入": the import of the page as "导入" runs it, every verdict in the grid and the
-    // summary after "试导入：", then undone in the account set. The grid keeps those verdicts
-    // for reading; the next "导入" starts from the results the rows had before.
-    void btnRehearseClick();
-    // "撤销上次导入": the core's plan, confirmed, then the undo; refusals as plain messages.
-    void btnUndoImportClick();
-    // "导入记录": the history of imports in a window of its own (shown, not waited for).
-    void btnImportHistoryClick();
-    app::ImportHistoryDialog* importHistoryDialog() const { return m_historyDialog; }
-    // "恢复默认" of an import page: forgets the choices remembered for its kind and the loaded
-    // sheet's headers, and pre-selects the map anew from the sheet's names alone.
-    void btnMapDefaultClick(ImportPage& page);
+    void btnGOAccountClick() { m_ui.SheetImportPage->btnGOAccountClick(); }
     // "一键导入" on the one-key page: the one-key run of the linked T3 year, the window locked
     // meanwhile, each step's rows in the data grid and its result on its label; after the run
     // the rows any step refused, with their reasons, in the grid and shown on the page.
@@ -262,10 +206,6 @@ public:
     // "导出T3数据": the T3 data of the page shown written to a workbook the person chooses, then
     // loaded into the grid without asking again.
     void btnOutputT3Click();
-    // "导出失败行": the rows of the last import run that did not go in, for correcting.
-    void btnOutputFailedClick();
-    // "下载模板": the blank workbook of the page's kind.
-    void btnTemplateClick();
     void picImportClick() {}
     void vlblProjectClick() {}
     // Empty when a login to the server's master database succeeds, else the reason.
@@ -285,21 +225,12 @@ public:
     bool CheckT3AccountKind();
     // The verdicts of the checks that the last one-key load ran (empty outside one-key mode
     // or without a linked T3 account set).
-    const std::vector<t3::T3Verdict>& oneKeyVerdicts() const { return m_oneKeyVerdicts; }
+    const std::vector<t3::T3Verdict>& oneKeyVerdicts() const { return m_ui.SheetImportPage->oneKeyVerdicts(); }
+    app::ImportHistoryDialog* importHistoryDialog() const { return m_ui.SheetImportPage->importHistoryDialog(); }
 
     // Navigation by the visible texts, as a person does it (used by the screenshot mode).
     bool selectTab(const QString& caption);
     bool clickItem(const QString& caption);
-
-    // ---- progress events of an import run ------------------------------------------------
-    void buildStarted() override { Account_Ready(0); }
-    void rowBuilt() override { Account_Ready(1); }
-    void applyStarted() override { Account_Import(0, 1); }
-    void applyFinished(int okCount) override
-    {
-        refreshExcelGrid();
-        Account_Import(1, okCount);
-    }
 
     // ---- the front end's own choices, replaceable by tests -------------------------------
     // Asks for a file to save to; empty when cancelled.
@@ -320,11 +251,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Closing is refused while an import runs: the run pumps events and still works on the
-    // window's grid and state. During a multi-account run it asks, and closes once the run has
-    // stopped after its current step.
+    // During an import or a multi-account run closing asks, and the window closes once the
+    // run has stopped after its current batch or step.
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -333,23 +262,13 @@ private:
     QWidget* buildNavigation();
     QWidget* buildMainArea();
     QFrame* buildGeneralImportPage();
-    QFrame* buildFileStrip();
-    QTabWidget* buildImportPages();
-    QWidget* buildImportPage(ImportPage& p);
-    QWidget* buildAccountPage(ImportPage& p);
-    QFrame* buildDataGrid();
-    QFrame* buildBottomStrip();
     QFrame* buildT3UfoPage();
     void connectHandlers();
 
     bool isT3TabActive() const;
     bool isPublicTabActive() const;
-    void placePageControl1();
     void prepareMoreZTPage();
-    void clearExcelGrid();
     void setUpGrids();
-    void loadMapGridData(ImportPage& page);
-    void hideSGroupColumn();
     void onItemMoved(NavButtonGroup* group, int from, int to);
     void setBgIndex(NavButtonGroup* group, int index);
 
@@ -357,29 +276,21 @@ private:
     core::Prompter* m_prompter = nullptr;
     core::TMainState m_state;
     sheet::DataTable m_excel;
-    std::vector<ImportPage> m_pages;
     app::ExcelTableModel* m_excelModel = nullptr;
-    std::vector<t3::T3Verdict> m_oneKeyVerdicts;
     // The last reconciliation of the one-key page, for "导出核对结果".
     std::optional<t3::ReconcileReport> m_reconcileReport;
     void setReconcileReport(std::optional<t3::ReconcileReport> report);
     // The one-key page shows the grid's rows under that caption, or hides them when there are
     // none.
     void showOneKeyRows(const QString& caption);
-    // An import ran over the rows the grid holds (their verdicts are in it).
-    bool m_gridImported = false;
-    // The workbook whose sheets cbSheet lists: choosing another file lists its sheets anew
-    // (and what was remembered for it), another sheet or header row reloads the same file.
-    QString m_sheetsOf;
-    app::ImportHistoryDialog* m_historyDialog = nullptr;
-    // The import of the page shown, as "导入" or as "试导入" starts it.
-    void importFromPage(bool rehearse);
-    bool m_rehearsing = false;
-    // The grid's results before the last rehearsal, while the grid shows its verdicts.
-    std::optional<QStringList> m_resultsBeforeRehearsal;
     Controls m_ui;
     // The group whose item bgIndex counts in; the two groups share the one index.
     NavButtonGroup* m_bgGroup = nullptr;
-    // Closing was confirmed during a multi-account run: the window goes when the run has ended.
+    // Closing was confirmed during a run: the window goes when the run has ended.
     bool m_closeAfterRun = false;
+    // The one-key run is going on (on its worker), and the user's stop of it.
+    bool m_oneKeyRunning = false;
+    // "导出T3数据" is going on (on its worker).
+    bool m_exportRunning = false;
+    core::CancelToken m_oneKeyCancel;
 };

@@ -70,20 +70,17 @@ private:
     core::ImportProgress& m_next;
 };
 
-ImportKind kind(KindId id, const char* name, const char* alias, const char* caption, const char* grid,
-                const char* definition, void (*fill)(engine::FieldMapTable&), ImportOperation run,
-                const char* clearCaption, bool hidesSGroup = false)
+ImportKind kind(KindId id, const char* name, const char* alias, const char* caption, const char* definition,
+                void (*fill)(engine::FieldMapTable&), ImportOperation run, const char* clearCaption)
 {
     return {id,
             QString::fromLatin1(name),
             QString::fromUtf8(alias),
             QString::fromUtf8(caption),
-            QString::fromLatin1(grid),
             definition,
             fill,
             run,
             QString::fromUtf8(clearCaption),
-            hidesSGroup,
             {}};
 }
 
@@ -130,46 +127,46 @@ const std::vector<ImportKind>& importKinds()
     using P = core::ImportProgress&;
     // clang-format off
     static const std::vector<ImportKind> kinds = withSynonyms({
-        kind(KindId::Dept, "dept", "部门", "部门基本信息导入", "grdDeptFieldColMap",
+        kind(KindId::Dept, "dept", "部门", "部门基本信息导入",
              basic::DeptFieldDefinition, &basic::InitDeptFieldMapGrid,
              [](R r, P p) { basic::ImportDept(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空部门数据"),
-        kind(KindId::Emp, "emp", "职员", "职员基本信息导入", "grdEmpFieldColMap",
+        kind(KindId::Emp, "emp", "职员", "职员基本信息导入",
              basic::EmpFieldDefinition, &basic::InitEmpFieldMapGrid,
              [](R r, P p) { basic::ImportEmp(r.sets, *r.map, *r.grid, r.clear, p, r.T3oneKey); },
-             "清空职员、用户数据", true),
-        kind(KindId::Units, "units", "往来单位", "往来单位基本信息导入", "grdUnitsFieldColMap",
+             "清空职员、用户数据"),
+        kind(KindId::Units, "units", "往来单位", "往来单位基本信息导入",
              basic::UnitsFieldDefinition, &basic::InitUnitsFieldMapGrid,
              [](R r, P p) { basic::ImportUnits(r.sets, *r.map, *r.grid, r.clear, p); },
-             "清空往来单位", true),
-        kind(KindId::Product, "product", "存货", "存货基本信息导入", "grdProductFieldColMap",
+             "清空往来单位"),
+        kind(KindId::Product, "product", "存货", "存货基本信息导入",
              basic::ProductFieldDefinition, &basic::InitProductFieldMapGrid,
              [](R r, P p) { basic::ImportProduct(r.sets, *r.map, *r.grid, r.clear, p); },
-             "清空存货信息", true),
-        kind(KindId::Project, "project", "项目", "项目基本信息导入", "grdProjectFieldColMap",
+             "清空存货信息"),
+        kind(KindId::Project, "project", "项目", "项目基本信息导入",
              basic::ProjectFieldDefinition, &basic::InitProjectFieldMapGrid,
              [](R r, P p) { basic::ImportProject(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空项目数据"),
-        kind(KindId::Currency, "currency", "币种", "多币种导入", "cxGridCurrencyMap",
+        kind(KindId::Currency, "currency", "币种", "多币种导入",
              basic::CurrencyFieldDefinition, &basic::InitCurrencyFieldMapGrid,
              [](R r, P p) { basic::ImportCurrency(r.sets, *r.map, *r.grid, r.clear, r.bISEnabled, p); },
              "清空币种信息"),
-        kind(KindId::Account, "account", "科目", "会计科目导入", "grdFieldColMap",
+        kind(KindId::Account, "account", "科目", "会计科目导入",
              accounting::AccountFieldDefinition, &accounting::InitAccountFieldMapGrid,
              [](R r, P p) {
                  accounting::ImportAccounts(r.sets, r.chart.zhunZe, r.chart.codeRule, r.chart.accounts, *r.map, *r.grid,
                                             r.clear, p);
              },
              "清空科目导入"),
-        kind(KindId::AccountsTotal, "accounttotal", "科目期初", "科目期初导入", "grdQCFieldColMap",
+        kind(KindId::AccountsTotal, "accounttotal", "科目期初", "科目期初导入",
              accounting::AccountsTotalFieldDefinition, &accounting::InitAccountsTotalFieldMapGrid,
              [](R r, P p) { accounting::ImportAccountsTotal(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空科目期初数据导入"),
-        kind(KindId::AccountsAssinTotal, "assintotal", "期初辅助", "科目期初辅助核算导入", "grdQCAssinFieldColMap",
+        kind(KindId::AccountsAssinTotal, "assintotal", "期初辅助", "科目期初辅助核算导入",
              accounting::AccountsAssinTotalFieldDefinition, &accounting::InitAccountsAssinTotalFieldMapGrid,
              [](R r, P p) { accounting::ImportAccountsAssinTotal(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空科目期初辅助核算数据导入"),
-        kind(KindId::Voucher, "voucher", "凭证", "会计凭证导入", "grdVoucherFieldColMap",
+        kind(KindId::Voucher, "voucher", "凭证", "会计凭证导入",
              accounting::VoucherFieldDefinition, &accounting::InitVoucherFieldMapGrid,
              [](R r, P p) { accounting::ImportVoucher(r.sets, *r.map, *r.grid, r.clear, p); },
              "清空凭证数据"),

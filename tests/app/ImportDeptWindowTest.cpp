@@ -114,7 +114,8 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
         if (during.isEmpty()) {
             during << (window->ui().btnGOAccount->isEnabled() ? "button on" : "button off")
                    << (window->ui().PageControl2->isEnabled() ? "navigation on" : "navigation off")
-                   << (imports::importRunning() ? "running" : "idle") << (window->close() ? "closed" : "stays open");
+                   << (window->ui().SheetImportPage->running() ? "running" : "idle")
+                   << (window->close() ? "closed" : "stays open");
             window->btnGOAccountClick(); // a click that slipped through does nothing
         }
     });
@@ -124,7 +125,9 @@ TEST_F(ImportDeptWindowTest, ImportShowsEachVerdictTheSummaryAndWritesTheDepartm
     EXPECT_GT(progressMoves, 0);
     EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    // Closing during the run asked whether to stop it; the recorded answer was No.
+    EXPECT_EQ(prompter.texts(), QStringList{TfrmMain::kCloseDuringImport});
+    prompter.clear();
 
     const QStringList want = {QStringLiteral("成功"),           QStringLiteral("成功"),
                               QStringLiteral("成功"),           QStringLiteral("成功"),

@@ -164,6 +164,12 @@ TEST_F(MainWindowTest, EveryImportPageHasItsMapGridAndTickedClearBox)
         EXPECT_TRUE(check->isChecked()) << r.check;
         EXPECT_NE(window->importPage(QString::fromLatin1(r.page)), nullptr);
     }
+    // The loader hides the sheet column sGroup on these pages only.
+    QStringList hiding;
+    for (const TfrmMain::ImportPage& p : window->importPages())
+        if (p.hidesSGroup)
+            hiding << p.pageName;
+    EXPECT_EQ(hiding, (QStringList{"tshEmployee", "tshUnits", "tshProduct"}));
 }
 
 TEST_F(MainWindowTest, StartsOnTheT3TabWithEveryPageHiddenAndTheStateAtItsInitialValues)
@@ -272,7 +278,7 @@ TEST_F(MainWindowTest, SummaryLineCountsRowsImportedAndFailedNeverBelowZero)
     for (const auto& c : cases) {
         fillRows(w.excelTable(), c.rows, c.ok);
         w.state().IfImport = false;
-        core::ImportProgress& progress = w;
+        core::ImportProgress& progress = *w.ui().SheetImportPage;
         progress.applyStarted();
         progress.applyFinished(c.ok * 2);
         EXPECT_EQ(status->text(), QString::fromUtf8(c.text));
@@ -291,7 +297,7 @@ TEST_F(MainWindowTest, ProgressEventsMoveTheBarAndTheTimerCreepsItWhileTheServer
     fillRows(w.excelTable(), 10, 10);
     auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar1"));
     auto* status = find<QLabel>(QStringLiteral("lblMsgInfo"));
-    core::ImportProgress& progress = w;
+    core::ImportProgress& progress = *w.ui().SheetImportPage;
 
     progress.buildStarted();
     EXPECT_EQ(status->text(), QStringLiteral("正在组织数据..."));
@@ -305,17 +311,17 @@ TEST_F(MainWindowTest, ProgressEventsMoveTheBarAndTheTimerCreepsItWhileTheServer
     EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(w.ui().Timer1->isActive());
     EXPECT_EQ(w.ui().Timer1->interval(), 1000);
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.ui().SheetImportPage->Timer1Timer();
+    w.ui().SheetImportPage->Timer1Timer();
     EXPECT_EQ(bar->value(), 2);
     for (int i = 0; i < 20; ++i)
-        w.Timer1Timer();
+        w.ui().SheetImportPage->Timer1Timer();
     EXPECT_EQ(bar->value(), 10) << "the creeping stops at the end of the bar";
     EXPECT_FALSE(w.state().IfImport);
 
     // Messages with other numbers change nothing.
-    w.Account_Import(7, 1);
-    w.Account_Ready(5);
+    w.ui().SheetImportPage->Account_Import(7, 1);
+    w.ui().SheetImportPage->Account_Ready(5);
     EXPECT_EQ(bar->value(), 10);
     EXPECT_TRUE(w.ui().Timer1->isActive());
 

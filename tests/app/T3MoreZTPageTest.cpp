@@ -314,3 +314,27 @@ TEST_F(T3MoreZTPageTest, ClosingDuringARunAsksAndWaitsForTheStep)
         EXPECT_TRUE(logLines().contains(QStringLiteral("程序关闭，导入已停止。")));
     }
 }
+
+TEST_F(T3MoreZTPageTest, CancelShowsDuringTheRunAndStopsItAfterTheStep)
+{
+    choose(QStringLiteral("001_华泰贸易"), QStringLiteral("测试账套"));
+    QPushButton* cancel = page->btnCancel();
+    EXPECT_FALSE(cancel->isVisible());
+    bool pressed = false;
+    QObject::connect(window->ui().Memo1, &QPlainTextEdit::textChanged, window.get(), [&] {
+        if (pressed || !page->running() || !window->ui().Memo1->toPlainText().contains(QStringLiteral("开始创建账套")))
+            return;
+        pressed = true;
+        EXPECT_TRUE(cancel->isVisible() && cancel->isEnabled());
+        EXPECT_FALSE(window->ui().btnImport->isEnabled());
+        cancel->click();
+    });
+    window->ui().btnImport->click();
+    waitForTheRun();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    const t3::TMoreZTOutcome& outcome = page->lastOutcome();
+    EXPECT_TRUE(outcome.end == t3::MoreZTEnd::Stopped || outcome.end == t3::MoreZTEnd::Finished);
+    EXPECT_EQ(vexaDatabases(), outcome.finished);
+}

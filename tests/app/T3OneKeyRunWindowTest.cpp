@@ -84,15 +84,22 @@ QStringList sheetNames(const QString& path)
 TEST_F(T3OneKeyRunWindow, OneKeyEndsWithEveryLabelDoneAndTheWindowUnlocked)
 {
     app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
-    // While the steps go on, the navigation and the button are locked: the run lets the
-    // window handle its events, and a timer due at once fires then.
+    // While the steps go on on their worker, the window handles its events: a timer of its own
+    // keeps firing and finds the navigation and the button locked, the note and 取消 shown.
     bool fired = false, locked = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, window.get(), [&] {
         fired = true;
-        locked = !window->ui().PageControl2->isEnabled() && !window->ui().btnT3Import->isEnabled()
-                 && page->picImport()->isVisible();
+        locked = locked
+                 || (!window->ui().PageControl2->isEnabled() && !window->ui().btnT3Import->isEnabled()
+                     && page->picImport()->isVisible() && page->btnT3Cancel()->isVisible()
+                     && page->btnT3Cancel()->isEnabled());
     });
+    sampler.start();
     window->ui().btnT3Import->click();
+    sampler.stop();
+    EXPECT_FALSE(page->btnT3Cancel()->isVisible());
 
     EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyDone});
     for (int step = 1; step <= 10; ++step)
@@ -115,6 +122,40 @@ TEST_F(T3OneKeyRunWindow, OneKeyEndsWithEveryLabelDoneAndTheWindowUnlocked)
 }
 
 // "核对" on demand: the verdict beside the steps and in a message, the differences in the grid.
+// 取消 pressed once the first step is done: the run stops before the next one, says 已取消 and
+// neither finishes nor reconciles; what the first step stored stays.
+TEST_F(T3OneKeyRunWindow, CancelStopsTheRunAfterTheStepUnderWay)
+{
+    app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
+    QPushButton* cancel = page->btnT3Cancel();
+    bool pressed = false;
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, window.get(), [&] {
+        if (!pressed && page->stepLabel(1)->text() == t3::t3OneKeyStepPrefix(1) + t3::kOneKeyStepDone) {
+            pressed = true;
+            cancel->click();
+        }
+    });
+    sampler.start();
+    window->ui().btnT3Import->click();
+    sampler.stop();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(prompter.texts(), QStringList{core::kCancelledText});
+    EXPECT_EQ(page->stepLabel(1)->text(), t3::t3OneKeyStepPrefix(1) + t3::kOneKeyStepDone);
+    EXPECT_EQ(page->stepLabel(10)->text(), t3::t3OneKeyStepNotDone(10));
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(window->ui().btnT3Import->isEnabled());
+    EXPECT_TRUE(window->ui().PageControl2->isEnabled());
+    EXPECT_FALSE(page->btnT3ReconcileExport()->isEnabled()) << "nothing was reconciled";
+    const auto db = db::Connection::open(connections::VexaConStr(demo::kDemoDatabase));
+    const db::QueryResult r = db->query(QStringLiteral("SELECT COUNT(*) AS n FROM Department WHERE s_ID>0"));
+    EXPECT_GT(r.text(0, QStringLiteral("n")).toInt(), 0) << "the departments of the first step stay";
+    const db::QueryResult v = db->query(QStringLiteral("SELECT COUNT(*) AS n FROM T_Voucher_TallyVoucher"));
+    EXPECT_EQ(v.text(0, QStringLiteral("n")).toInt(), 0) << "no voucher step ran";
+}
+
 TEST_F(T3OneKeyRunWindow, TheReconcileButtonTellsAndListsTheDifferences)
 {
     app::T3OneKeyPage* page = window->ui().T3OneKeyPage;

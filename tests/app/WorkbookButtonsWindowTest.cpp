@@ -69,6 +69,30 @@ protected:
 
 } // namespace
 
+// 取消 shows beside 导入 while the export runs; pressed before the rows are written, it leaves
+// no file, loads nothing and says so.
+TEST_F(WorkbookButtons, CancellingTheT3ExportLeavesNoFile)
+{
+    openPage(QStringLiteral("会计凭证导入"));
+    saveAs = file(QStringLiteral("凭证"));
+    QPushButton* cancel = window->findChild<QPushButton*>(QStringLiteral("btnCancelRun"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+    bool offered = false;
+    window->chooseSaveFile = [&](const QString&, const QString&, const QString&) {
+        offered = cancel->isVisible() && cancel->isEnabled() && !window->ui().btnGOAccount->isEnabled();
+        cancel->click();
+        return saveAs;
+    };
+    click("btnOutputT3");
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已取消")});
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("凭证.xls"))));
+    EXPECT_TRUE(loadedName().isEmpty());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
+}
+
 // A name typed as 凭证 is saved as 凭证.xls and loaded under that name, mapped by names; an
 // existing file is replaced only after Yes, and a refusal loads nothing.
 TEST_F(WorkbookButtons, TheT3ExportSavesAsXlsAndLoadsTheFileWithoutAsking)

@@ -74,11 +74,6 @@ TEST(ImportKinds, EveryKindIsFoundByEitherNameByCaptionAndByStep)
         EXPECT_EQ(imports::importKindByName(QString::fromUtf8(unknown)), nullptr) << unknown;
     EXPECT_EQ(imports::importKindByCaption(QStringLiteral("期间重置")), nullptr);
 
-    QStringList hiding;
-    for (const imports::ImportKind& k : imports::importKinds())
-        if (k.hidesSGroup)
-            hiding << k.name;
-    EXPECT_EQ(hiding, (QStringList{"emp", "units", "product"}));
     EXPECT_TRUE(imports::importKindNames().startsWith(QStringLiteral("dept(部门), emp(职员), units(往来单位)")));
 }
 

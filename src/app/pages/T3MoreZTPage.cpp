@@ -122,7 +122,13 @@ T3MoreZTPage::T3MoreZTPage(core::Prompter& prompter, core::TMainState& state, re
     m_btnImport->setMinimumSize(110, 30);
     m_progressBar2 = named(new QProgressBar(this), "ProgressBar2");
     m_progressBar2->setValue(0);
+    // Shown while the run goes on: it stops after the step under way.
+    m_btnCancel = named(new QPushButton(QStringLiteral("取消"), this), "btnMoreZTCancel");
+    m_btnCancel->setMinimumSize(80, 30);
+    m_btnCancel->setToolTip(QStringLiteral("当前步骤完成后停止导入（已完成的账套保留，未完成的账套将被删除）"));
+    m_btnCancel->hide();
     run->addWidget(m_btnImport);
+    run->addWidget(m_btnCancel);
     run->addWidget(m_progressBar2, 1);
     v->addLayout(run);
 
@@ -144,6 +150,10 @@ T3MoreZTPage::T3MoreZTPage(core::Prompter& prompter, core::TMainState& state, re
     on(m_edtVexaZTName, &QLineEdit::textChanged, [this] { edtVexaZTNameChange(); });
     on(m_cxLookupComboBox1, &QComboBox::currentTextChanged, [this] { cxLookupComboBox1Change(); });
     on(m_btnImport, &QPushButton::clicked, [this] { btnImportClick(); });
+    on(m_btnCancel, &QPushButton::clicked, [this] {
+        requestStop();
+        m_btnCancel->setEnabled(false);
+    });
     showSubList = [](TSHowT3ListDBListFrom& window) { window.exec(); };
 }
 
@@ -453,6 +463,8 @@ void T3MoreZTPage::setLocked(bool locked)
     m_cxLookupComboBox1->setEnabled(!locked && !m_img1->isHidden());
     m_edtVexaZTName->setEnabled(!locked && !m_img2->isHidden());
     m_state.T3Check = locked;
+    m_btnCancel->setEnabled(locked);
+    m_btnCancel->setVisible(locked);
     if (locked) {
         if (m_lock.ImportLock)
             m_lock.ImportLock();

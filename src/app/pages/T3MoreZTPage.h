@@ -64,6 +64,8 @@ public:
     QLabel* img4() const { return m_img4; }
     // the run
     QPushButton* btnImport() const { return m_btnImport; }
+    // "取消" (btnMoreZTCancel): shown while the run goes on; it stops after the current step.
+    QPushButton* btnCancel() const { return m_btnCancel; }
     QProgressBar* ProgressBar2() const { return m_progressBar2; }
     QPlainTextEdit* Memo1() const { return m_memo1; }
     QPushButton* Button3() const { return m_button3; }
@@ -151,6 +153,7 @@ private:
     QLineEdit* m_letVexaDBName = nullptr;
     QLabel* m_img4 = nullptr;
     QPushButton* m_btnImport = nullptr;
+    QPushButton* m_btnCancel = nullptr;
     QProgressBar* m_progressBar2 = nullptr;
     QPlainTextEdit* m_memo1 = nullptr;
     QPushButton* m_button3 = nullptr;

@@ -95,6 +95,12 @@ T3OneKeyPage::T3OneKeyPage(core::TMainState& state, QWidget* parent) : QFrame(pa
     m_exportButton->setToolTip(QStringLiteral("把最近一次核对的结果保存为Excel工作簿（每类一个工作表）"));
     m_exportButton->setEnabled(false);
     buttons->addWidget(m_exportButton);
+    // Shown while a run goes on: it stops after the current batch of the step under way.
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("btnT3Cancel"));
+    m_cancelButton->setToolTip(QStringLiteral("当前批次完成后停止一键导入，已导入的数据保留"));
+    m_cancelButton->hide();
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
     l->addLayout(buttons);
     m_rowsCaption = new QLabel(this);
@@ -195,12 +201,15 @@ void T3OneKeyPage::showRunning(bool multiYear)
     placePicture();
     m_picture->show();
     m_note->show();
+    m_cancelButton->setEnabled(true);
+    m_cancelButton->show();
 }
 
 void T3OneKeyPage::hideRunning()
 {
     m_picture->hide();
     m_note->hide();
+    m_cancelButton->hide();
 }
 
 void T3OneKeyPage::placePicture()

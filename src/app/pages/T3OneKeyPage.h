@@ -49,6 +49,8 @@ public:
     // "导出核对结果" (btnT3ReconcileExport): saves the last reconciliation's report as a
     // workbook; disabled until there is a report.
     QPushButton* btnT3ReconcileExport() const { return m_exportButton; }
+    // "取消" (btnT3Cancel): shown with the running note, it stops the run after its batch.
+    QPushButton* btnT3Cancel() const { return m_cancelButton; }
     // Under the buttons: the rows the window's data grid holds when they concern this page
     // (the rows a run refused with their reasons, the reconciliation's differences), read-only,
     // under a caption (lblT3Rows) saying what they are. Hidden until showRows; the window
@@ -88,6 +90,7 @@ private:
     QLabel* m_reconcile = nullptr;
     QPushButton* m_reconcileButton = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     QVBoxLayout* m_column = nullptr;
     QLabel* m_rowsCaption = nullptr;
     QTableView* m_rows = nullptr;
