@@ -72,7 +72,13 @@ struct Report {
 Report reportOf(const QString& out, int first)
 {
     Report r;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
+    QStringList lines = out.split(QLatin1Char('\n'));
+    // What follows the last line end is a line a killed run was cut off in (mid-character, as
+    // seen under Wine): it was never told.
+    lines.removeLast();
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() == 3) {
             const int row = f[0].toInt(); // the sheet's row; the header is row 1
