@@ -786,10 +786,17 @@ void SheetImportPage::btnUndoImportClick()
         }
         if (!m_prompter->ask(plan.text, QStringLiteral("请确认")))
             return;
+        // The copy back goes on a worker: the window stays live while it waits for the server,
+        // and what could start another run or change the rows is still until it has ended.
         QString done;
         {
+            QList<QWidget*> still = widgetsLockedDuringRun();
+            if (m_host.lockedDuringRun)
+                still << m_host.lockedDuringRun();
+            const RunLock lock(still);
             WaitCursor wait;
-            done = imports::undoLastImport(app::chosenAccountSets());
+            const connections::AccountSets sets = app::chosenAccountSets();
+            runInBackground([&] { done = imports::undoLastImport(sets); });
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
