@@ -898,6 +898,8 @@ void TfrmMain::btnT3ImportClick()
                     QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             }
         } running{this, runGrid, runState};
+        // Still from the start: the account sets are read again on the worker before the steps lock.
+        const app::RunLock still({m_ui.PnlZT, m_ui.PageControl2, m_ui.btnT3Import});
         app::runInBackground([&] { outcome = t3::runOneKey(sets, options, runState, runGrid, prompter, relay); });
     }
     setReconcileReport(std::move(outcome.report));
