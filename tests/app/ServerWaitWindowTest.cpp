@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "app/TfrmMain.h"
 #include "app/pages/T3UfoPage.h"
 #include "core/Prompter.h"
+#include "app/models/ExcelTableModel.h"
 #include "app/pages/InitResetPage.h"
 #include "demo/DemoReports.h"
 
@@ -131,6 +133,44 @@ TEST_F(ServerWaitWindowTest, StoringAReportWaitsForAHeldAccountSetWithTheWindowL
               before + 1);
     EXPECT_TRUE(store->isEnabled());
     EXPECT_TRUE(window->ui().PageControl2->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A big workbook is read on a worker: the window's timers go on while it loads, the file strip
+// and the rows are still, and the rows are all shown once it has loaded.
+TEST_F(ServerWaitWindowTest, ABigWorkbookLoadsWithTheWindowLive)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 40000; ++i)
+        rows.push_back({QString::number(100000 + i), QStringLiteral("部门%1").arg(i), QString()});
+    const QString workbook = fx.home().file(QStringLiteral("big.xlsx"));
+    ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, deptfiles::kHeaders));
+    window->chooseOpenFile = [&](const QString&) { return workbook; };
+    ASSERT_TRUE(window->selectTab(QStringLiteral("Vexa通用导入")));
+    ASSERT_TRUE(window->clickItem(QStringLiteral("部门基本信息导入")));
+
+    int ticks = 0;
+    bool still = false;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, window.get(), [&] {
+        ++ticks;
+        still = still || (!window->ui().grdExcel->isEnabled() && !window->ui().btnGOAccount->isEnabled());
+    });
+    ticker.start();
+    window->ui().bedtLoadExcelButton->trigger();
+    ticker.stop();
+
+    EXPECT_GT(ticks, 0) << "the window's timers ran while the workbook loaded";
+    EXPECT_TRUE(still);
+    EXPECT_TRUE(prompter.entries().empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(window->excelTable().rowCount(), 40000);
+    EXPECT_EQ(window->excelModel()->rowCount(), 40000);
+    EXPECT_TRUE(window->ui().grdExcel->isEnabled());
+    EXPECT_TRUE(window->ui().btnGOAccount->isEnabled());
 }
 
 } // namespace
