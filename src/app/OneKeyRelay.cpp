@@ -4,11 +4,12 @@
 
 namespace app {
 
-UiThreadOneKeyObserver::UiThreadOneKeyObserver(t3::OneKeyObserver& ui, QObject* uiObject, core::TMainState& uiState,
-                                               core::TMainState& runState, sheet::DataTable& uiGrid,
-                                               const sheet::DataTable& runGrid, core::ImportProgress& progress)
+UiThreadOneKeyObserver::UiThreadOneKeyObserver(
+    t3::OneKeyObserver& ui, QObject* uiObject, core::TMainState& uiState, core::TMainState& runState,
+    sheet::DataTable& uiGrid, const sheet::DataTable& runGrid, core::ImportProgress& progress,
+    std::function<void(const AccountSetsRead&)> show)
     : m_ui(ui), m_uiObject(uiObject), m_uiState(uiState), m_runState(runState), m_uiGrid(uiGrid), m_runGrid(runGrid),
-      m_progress(progress)
+      m_progress(progress), m_show(std::move(show))
 {
 }
 
@@ -35,9 +36,10 @@ void UiThreadOneKeyObserver::labelsReset()
 void UiThreadOneKeyObserver::readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
                                              core::Prompter& prompter)
 {
-    // The run hands its own state; the window reads into its state, which goes back to the run.
-    (void)state;
-    onUi([&] { m_ui.readAccountSets(sets, m_uiState, prompter); });
+    // The run hands its own state: read into it here, on the worker; the window then shows what
+    // was read and sets its state from it, which goes back to the run.
+    const AccountSetsRead read = app::readAccountSets(sets, state, prompter);
+    onUi([&] { m_show(read); });
 }
 
 void UiThreadOneKeyObserver::stepsStarted(bool multiYear, const QString& note)

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/AccountSetsRead.h"
 #include "core/ImportProgress.h"
 #include "core/MainState.h"
 #include "sheet/DataTable.h"
@@ -14,11 +15,13 @@ namespace app {
 // and rows only while the run stands still. Before each event the window's state and (when the
 // event concerns them) its rows take the run's; what the window changed in the state goes back
 // to the run afterwards. The steps' import progress goes through the progress given (queued).
+// The account sets are read again on the worker; only showing what was read (show) goes to the
+// UI thread.
 class UiThreadOneKeyObserver : public t3::OneKeyObserver {
 public:
     UiThreadOneKeyObserver(t3::OneKeyObserver& ui, QObject* uiObject, core::TMainState& uiState,
                            core::TMainState& runState, sheet::DataTable& uiGrid, const sheet::DataTable& runGrid,
-                           core::ImportProgress& progress);
+                           core::ImportProgress& progress, std::function<void(const AccountSetsRead&)> show);
     void labelsReset() override;
     void readAccountSets(const connections::AccountSets& sets, core::TMainState& state,
                          core::Prompter& prompter) override;
@@ -40,6 +43,7 @@ private:
     sheet::DataTable& m_uiGrid;
     const sheet::DataTable& m_runGrid;
     core::ImportProgress& m_progress;
+    std::function<void(const AccountSetsRead&)> m_show;
 };
 
 } // namespace app

@@ -247,10 +247,7 @@ QWidget* TfrmMain::buildMainArea()
     });
     const reports::NavigationLock lock{[this] { ImportLock(); }, [this] { ImportUnLock(); }};
 
-    auto* verification = new app::T3VerificationPage(*m_prompter, m_state, lock, [this] {
-        IniYearPeriod();
-        IniT3ZTInfo();
-    });
+    auto* verification = new app::T3VerificationPage(*m_prompter, m_state, lock, showAccountSets());
     m_ui.T3VerificationPage = verification;
     m_ui.pT3Verification = verification;
     m_ui.btnT3Verification = verification->btnT3Verification();
@@ -815,13 +812,16 @@ namespace {
 // The one-key run as the window shows it.
 class WindowOneKeyObserver : public t3::OneKeyObserver {
 public:
-    WindowOneKeyObserver(TfrmMain& window, app::T3OneKeyPage& page, std::function<void()> readAccountSets,
+    WindowOneKeyObserver(TfrmMain& window, app::T3OneKeyPage& page, TfrmMain::ShowRead show,
                          std::function<void()> gridLoaded)
-        : m_window(window), m_page(page), m_read(std::move(readAccountSets)), m_loaded(std::move(gridLoaded))
+        : m_window(window), m_page(page), m_show(std::move(show)), m_loaded(std::move(gridLoaded))
     {
     }
     void labelsReset() override { m_page.resetStepLabels(); }
-    void readAccountSets(const connections::AccountSets&, core::TMainState&, core::Prompter&) override { m_read(); }
+    void readAccountSets(const connections::AccountSets& sets, core::TMainState& state, core::Prompter& p) override
+    {
+        m_show(app::readAccountSets(sets, state, p));
+    }
     void stepsStarted(bool multiYear, const QString&) override
     {
         m_page.showRunning(multiYear);
@@ -852,7 +852,7 @@ public:
 private:
     TfrmMain& m_window;
     app::T3OneKeyPage& m_page;
-    std::function<void()> m_read;
+    TfrmMain::ShowRead m_show;
     std::function<void()> m_loaded;
     bool m_locked = false;
 };
@@ -864,13 +864,9 @@ void TfrmMain::btnT3ImportClick()
     if (imports::importRunning() || m_state.T3Check || m_oneKeyRunning)
         return;
     app::T3OneKeyPage& page = *m_ui.T3OneKeyPage;
-    WindowOneKeyObserver observer(
-        *this, page,
-        [this] {
-            IniYearPeriod();
-            IniT3ZTInfo();
-        },
-        [this] { m_ui.SheetImportPage->showStepRows(imports::importKindOfStep(m_state.T3oneKeyType)); });
+    WindowOneKeyObserver observer(*this, page, showAccountSets(), [this] {
+        m_ui.SheetImportPage->showStepRows(imports::importKindOfStep(m_state.T3oneKeyType));
+    });
     const t3::OneKeyOptions options{page.cbT3YearsOfAccounts()->isChecked()};
     // The report of an earlier run or "核对" no longer holds once the books are written again.
     setReconcileReport(std::nullopt);
@@ -883,7 +879,7 @@ void TfrmMain::btnT3ImportClick()
     m_oneKeyCancel.reset();
     app::QueuedImportProgress progress(*m_ui.SheetImportPage, this, m_oneKeyCancel, &runGrid, &m_excel,
                                        [this](int built) { m_ui.SheetImportPage->rowsBuilt(built); });
-    app::UiThreadOneKeyObserver relay(observer, this, m_state, runState, m_excel, runGrid, progress);
+    app::UiThreadOneKeyObserver relay(observer, this, m_state, runState, m_excel, runGrid, progress, showAccountSets());
     app::UiThreadPrompter prompter(*m_prompter, this);
     t3::OneKeyOutcome outcome;
     m_oneKeyRunning = true;
@@ -902,6 +898,8 @@ void TfrmMain::btnT3ImportClick()
                     QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             }
         } running{this, runGrid, runState};
+        // Still from the start: the account sets are read again on the worker before the steps lock.
+        const app::RunLock still({m_ui.PnlZT, m_ui.PageControl2, m_ui.btnT3Import});
         app::runInBackground([&] { outcome = t3::runOneKey(sets, options, runState, runGrid, prompter, relay); });
     }
     setReconcileReport(std::move(outcome.report));

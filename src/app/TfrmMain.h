@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AccountSetsRead.h"
 #include "app/Guard.h"
 #include "core/Cancel.h"
 #include "app/pages/SheetImportPage.h"
@@ -183,6 +184,14 @@ public:
     void IniYearPeriod();
     // Reads the linked T3 account set into the one-key page, the chart page and the state.
     void IniT3ZTInfo();
+    // Shows what app::readAccountSets read (on a worker) as the two above would have.
+    using ShowRead = std::function<void(const app::AccountSetsRead&)>;
+    ShowRead showAccountSets()
+    {
+        return [this](const app::AccountSetsRead& r) {
+            app::showAccountSets(r, m_state, *m_ui.InitResetPage, *m_ui.AccountSettings, *m_ui.T3ImportFields);
+        };
+    }
     void bedtLoadExcelRightButtonClick();
     // Redraws grdExcel after its table's texts changed in place (import results).
     void refreshExcelGrid();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "DeptFiles.h"
+#include "HeldDatabase.h"
 #include "MainWindowFixture.h"
 #include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
@@ -19,21 +20,6 @@
 #include "embedded/Sqlite.h"
 
 namespace {
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) : QObject(w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class HeldBatchWindowTest : public MainWindowTest {
 protected:
@@ -72,18 +58,8 @@ protected:
     }
     QString summary() const { return window->ui().lblMsgInfo->text(); }
     // Another program's write lock on the demo account set, until release().
-    void hold()
-    {
-        other = std::make_unique<embedded::sqlite::Handle>(home.file(QStringLiteral("demo/VexaDemo.db")),
-                                                           embedded::sqlite::Handle::Mode::ReadWrite);
-        embedded::sqlite::run(other->get(), QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    void release()
-    {
-        if (other)
-            embedded::sqlite::run(other->get(), QStringLiteral("ROLLBACK"));
-        other.reset();
-    }
+    void hold() { other.hold(home.file(QStringLiteral("demo/VexaDemo.db"))); }
+    void release() { other.release(); }
     void TearDown() override { release(); }
 
     void loadProducts()
@@ -161,7 +137,7 @@ protected:
     }
 
     QString workbook;
-    std::unique_ptr<embedded::sqlite::Handle> other;
+    HeldDatabase other;
 };
 
 // The three product batches: the units, the products, their prices. The first waits for the

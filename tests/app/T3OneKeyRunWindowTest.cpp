@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "ChosenSets.h"
+#include "HeldDatabase.h"
 #include "MainWindowFixture.h"
 #include "T3Scripts.h"
 #include "app/dialogs/ShowDBConfig.h"
@@ -23,6 +24,7 @@
 #include "connections/PublicMethod.h"
 #include "db/Connection.h"
 #include "demo/Demo.h"
+#include "embedded/Server.h"
 #include "export/WorkbookFile.h"
 #include "sheet/WorkbookReader.h"
 #include "sheet/ZipPackage.h"
@@ -302,3 +304,30 @@ TEST_F(T3OneKeyRunWindow, TheReconciliationIsSavedAsAWorkbookOfItsKinds)
     EXPECT_TRUE(staleDisabled);
     EXPECT_TRUE(save->isEnabled());
 }
+
+namespace {
+
+// The run reads both account sets again before its steps; with the T3 database held by another
+// program that reading waits on the run's worker, the window's timers going on meanwhile, and
+// the run goes on once the lock is let go.
+TEST_F(T3OneKeyRunWindow, ReadingTheAccountSetsAgainWaitsOffTheWindowsThread)
+{
+    app::T3OneKeyPage* page = window->ui().T3OneKeyPage;
+    HeldDatabase other;
+    const QString t3File = embedded::Server(home.file(QStringLiteral("demo/T3"))).databaseFile(chosenSets().DBT3Name);
+    const WhileHeld held = pressWhileHeld(
+        other, t3File, true, window.get(), [&] { window->ui().btnT3Import->click(); },
+        [&] { return !window->ui().btnT3Import->isEnabled(); });
+
+    EXPECT_TRUE(held.during) << "一键导入 is still while the run waits";
+    EXPECT_GT(held.ticks, 10) << "the window's timers ran while the reading waited";
+    EXPECT_EQ(prompter.texts(), QStringList{t3::kOneKeyDone});
+    for (int step = 1; step <= 10; ++step)
+        EXPECT_EQ(page->stepLabel(step)->text(), t3::t3OneKeyStepPrefix(step) + t3::kOneKeyStepDone) << step;
+    // What was read is shown as before: the year on the period page and in the state.
+    EXPECT_EQ(window->state().T3iYear, QStringLiteral("2014"));
+    EXPECT_FALSE(window->ui().AccountSettings->edtT3AccountKind()->text().isEmpty());
+    EXPECT_TRUE(window->ui().btnT3Import->isEnabled());
+}
+
+} // namespace

@@ -122,6 +122,18 @@ void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* sett
     const connections::TVexaYearPeriod p = connections::ReadVexaYearPeriod(app::chosenAccountSets());
     bool yearOk = false;
     const int year = p.YearNO.toInt(&yearOk);
+    std::vector<connections::TPeriodRow> periods;
+    if (yearOk && year >= m_sedtYear->minimum() && year <= m_sedtYear->maximum())
+        periods = connections::InitPeriodList(app::chosenAccountSets(), QString::number(year));
+    showYearPeriod(p, periods, state, settings);
+}
+
+void InitResetPage::showYearPeriod(const connections::TVexaYearPeriod& p,
+                                   const std::vector<connections::TPeriodRow>& periods, core::TMainState& state,
+                                   AccountSettings* settings)
+{
+    bool yearOk = false;
+    const int year = p.YearNO.toInt(&yearOk);
     {
         // The list is rebuilt once below; the year field's own change handling would do it twice.
         const QSignalBlocker block(m_sedtYear);
@@ -141,7 +153,14 @@ void InitResetPage::IniYearPeriod(core::TMainState& state, AccountSettings* sett
         m_grdPeriods->setRowCount(0);
         throw core::VexaError(QStringLiteral("当前账套的会计年度[%1]不是有效的整数。").arg(p.YearNO));
     }
-    InitPeriodList(m_sedtYear->text());
+    // The periods were read for the year as stored; one outside the field's range shows the
+    // field's own year.
+    if (m_sedtYear->text() != QString::number(year)) {
+        InitPeriodList(m_sedtYear->text());
+        return;
+    }
+    m_grdPeriods->setRowCount(0);
+    setPeriodRows(periods);
 }
 
 void InitResetPage::InitPeriodList(const QString& aYear)

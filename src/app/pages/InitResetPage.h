@@ -34,6 +34,10 @@ public:
     // settings rows; then shows the periods of the year. Raises core::VexaError on database
     // errors or a stored year that is not a whole number.
     void IniYearPeriod(core::TMainState& state, AccountSettings* settings);
+    // The same with what was read already (p, and the periods of its year): no server call
+    // unless the year lies outside the year field's range.
+    void showYearPeriod(const connections::TVexaYearPeriod& p, const std::vector<connections::TPeriodRow>& periods,
+                        core::TMainState& state, AccountSettings* settings);
 
     // Fills the grid with the periods of the year (stored, or twelve months proposed). The grid
     // is emptied first, so it stays empty when this raises core::VexaError.

@@ -709,8 +709,18 @@ void SheetImportPage::bedtLoadExcelRightButtonClick()
                 m_ui.cbSheet->setCurrentIndex(at);
                 m_ui.edtHeaderRow->setValue(remembered.headerRow);
             }
-            m_excel = sheet::readSheet(file, currentSheetChoice());
-            previous = exporting::takePreviousVerdicts(m_excel);
+            // The rows are read on a worker into a table of its own, the window live meanwhile
+            // (a big workbook takes a while) and what could start a run or load again still.
+            sheet::DataTable read;
+            const sheet::SheetChoice choice = currentSheetChoice();
+            {
+                const RunLock lock(widgetsStillDuringRun());
+                runInBackground([&] {
+                    read = sheet::readSheet(file, choice);
+                    previous = exporting::takePreviousVerdicts(read);
+                });
+            }
+            m_excel = std::move(read);
         }
         m_excelModel->setPreviousVerdicts(std::move(previous));
         m_excelModel->reload();
@@ -786,10 +796,14 @@ void SheetImportPage::btnUndoImportClick()
         }
         if (!m_prompter->ask(plan.text, QStringLiteral("请确认")))
             return;
+        // The copy back goes on a worker: the window stays live while it waits for the server,
+        // and what could start another run or change the rows is still until it has ended.
         QString done;
         {
+            const RunLock lock(widgetsStillDuringRun());
             WaitCursor wait;
-            done = imports::undoLastImport(app::chosenAccountSets());
+            const connections::AccountSets sets = app::chosenAccountSets();
+            runInBackground([&] { done = imports::undoLastImport(sets); });
         }
         m_prompter->info(done);
     } catch (const core::VexaError& e) {
@@ -849,9 +863,7 @@ void SheetImportPage::importFromPage(bool rehearse)
 
     // While the run goes on, neither a second run, nor a load, nor an edit of the rows, nor
     // another page or account set may start under it; 取消 stays enabled.
-    context.lockedDuringRun = widgetsLockedDuringRun();
-    if (m_host.lockedDuringRun)
-        context.lockedDuringRun << m_host.lockedDuringRun();
+    context.lockedDuringRun = widgetsStillDuringRun();
     // The staged rows carry each row's result, and a row that failed before is passed over:
     // a run after a rehearsal starts from the results the rows had before it, and a rehearsal
     // after one does too.
@@ -938,6 +950,14 @@ QList<QWidget*> SheetImportPage::widgetsLockedDuringRun() const
 {
     return {m_ui.btnGOAccount, m_ui.btnRehearse,     m_ui.PageControl1,  m_ui.Panel1,
             m_ui.grdExcel,     m_ui.btnOutputFailed, m_ui.btnUndoImport, m_ui.btnTemplate};
+}
+
+QList<QWidget*> SheetImportPage::widgetsStillDuringRun() const
+{
+    QList<QWidget*> still = widgetsLockedDuringRun();
+    if (m_host.lockedDuringRun)
+        still << m_host.lockedDuringRun();
+    return still;
 }
 
 void SheetImportPage::offerCancel(core::CancelToken* token)

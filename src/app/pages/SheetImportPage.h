@@ -166,6 +166,8 @@ public:
     void btnCancelRunClick();
     // The widgets that stay still while a run works on the page's rows (取消 is not one).
     QList<QWidget*> widgetsLockedDuringRun() const;
+    // Those and what the window adds (the server strip, the navigation).
+    QList<QWidget*> widgetsStillDuringRun() const;
     // Another run of the window over the page (the T3 export): 取消 is shown and sets token;
     // nullptr hides it again.
     void offerCancel(core::CancelToken* token);

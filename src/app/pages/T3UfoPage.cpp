@@ -1,5 +1,7 @@
 #include "app/pages/T3UfoPage.h"
+#include "app/BackgroundRun.h"
 #include "app/ChosenAccountSets.h"
+#include "app/ImportDispatch.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -113,8 +115,22 @@ bool T3UfoPage::openReport(const QString& fileName)
 
 void T3UfoPage::btnT3UFOClick()
 {
+    // The store goes on a worker with its own copy of the report and the state; the lock and
+    // the messages are the UI thread's, and the page's buttons are still until it has ended.
     app::guarded(m_prompter, [&] {
-        reports::ImportReportTemplate(m_report, app::chosenAccountSets(), m_state, m_prompter, m_lock);
+        const app::RunLock still({m_btnZC, m_btnXJ, m_btnLR, m_btnT3UFO});
+        const reports::ReportSheet report = m_report;
+        const core::TMainState state = m_state;
+        const connections::AccountSets sets = app::chosenAccountSets();
+        app::UiThreadPrompter prompter(m_prompter, this);
+        const auto onUi = [this](const std::function<void()>& fn) {
+            return [this, fn] {
+                if (fn)
+                    app::callOnUiThread(this, fn);
+            };
+        };
+        const reports::NavigationLock lock{onUi(m_lock.ImportLock), onUi(m_lock.ImportUnLock)};
+        app::runInBackground([&] { reports::ImportReportTemplate(report, sets, state, prompter, lock); });
     });
 }
 

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/BackgroundRun.h"
 #include "app/Guard.h"
+#include "app/ImportDispatch.h"
 #include "app/pages/RedNote.h"
 #include "connections/PublicMethod.h"
 
@@ -23,9 +25,9 @@ const char* const kCheckLabels[] = {"vlblDept",     "vlblEmp",     "vlblUnits", 
 } // namespace
 
 T3VerificationPage::T3VerificationPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock,
-                                       std::function<void()> readAccountSets, QWidget* parent)
+                                       std::function<void(const AccountSetsRead&)> showAccountSets, QWidget* parent)
     : QFrame(parent), m_prompter(prompter), m_state(state), m_lock(std::move(lock)),
-      m_readAccountSets(std::move(readAccountSets))
+      m_showAccountSets(std::move(showAccountSets))
 {
     setObjectName(QStringLiteral("pT3Verification"));
     auto* l = new QVBoxLayout(this);
@@ -93,19 +95,43 @@ void T3VerificationPage::btnT3VerificationClick()
         }
     } endOfRun{this};
 
-    // The checks and the comparison work on the account sets chosen when the run starts.
+    // The checks and the comparison work on the account sets chosen when the run starts, on a
+    // worker with its own state; each verdict is shown by the UI thread as it comes, the worker
+    // waiting, and the window's state takes the run's once the account sets are read again.
     const connections::AccountSets sets = chosenAccountSets();
-    t3::runT3Checks(sets, t3::t3VerificationKinds(), m_prompter, [this](const t3::T3Verdict& v) {
-        m_verdicts.push_back(v);
-        if (v.kind == QStringLiteral("币种校验"))
-            m_state.bISEnabled = v.multiCurrency;
-        showVerdicts();
+    core::TMainState runState = m_state;
+    UiThreadPrompter prompter(m_prompter, this);
+    AccountSetsRead read;
+    t3::T3Comparison kind, periodNo;
+    {
+        const RunLock still({m_button});
+        runInBackground([&] {
+            t3::runT3Checks(sets, t3::t3VerificationKinds(), prompter, [&](const t3::T3Verdict& v) {
+                if (v.kind == QStringLiteral("币种校验"))
+                    runState.bISEnabled = v.multiCurrency;
+                callOnUiThread(this, [&] {
+                    m_verdicts.push_back(v);
+                    if (v.kind == QStringLiteral("币种校验"))
+                        m_state.bISEnabled = v.multiCurrency;
+                    showVerdicts();
+                });
+            });
+            read = readAccountSets(sets, runState, prompter);
+        });
+    }
+    m_state = runState;
+    if (m_showAccountSets)
+        m_showAccountSets(read);
+    // What the comparison reads of the period calendars is short and goes after the showing,
+    // which sets the state's numbers as the period page shows them.
+    runState = m_state;
+    runInBackground([&] {
+        kind = t3::compareT3AccountKind(runState);
+        periodNo = t3::compareT3PeriodNo(sets, runState);
     });
-
-    if (m_readAccountSets)
-        m_readAccountSets();
-    m_vlblT3AccountKind->setText(t3::compareT3AccountKind(m_state).text);
-    m_vlblT3PeriodNo->setText(t3::compareT3PeriodNo(sets, m_state).text);
+    m_state = runState;
+    m_vlblT3AccountKind->setText(kind.text);
+    m_vlblT3PeriodNo->setText(periodNo.text);
 }
 
 } // namespace app

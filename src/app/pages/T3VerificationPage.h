@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/AccountSetsRead.h"
 #include "core/MainState.h"
 #include "core/Prompter.h"
 #include "reports/UfoReport.h"
@@ -19,10 +20,10 @@ namespace app {
 class T3VerificationPage : public QFrame {
     Q_OBJECT
 public:
-    // readAccountSets reads the chosen Vexa and the linked T3 account set again into the
-    // state (and into the window's pages that show them) before they are compared.
+    // Before they are compared the chosen Vexa and the linked T3 account set are read again
+    // (on the run's worker); showAccountSets shows what was read on the window's pages.
     T3VerificationPage(core::Prompter& prompter, core::TMainState& state, reports::NavigationLock lock,
-                       std::function<void()> readAccountSets, QWidget* parent = nullptr);
+                       std::function<void(const AccountSetsRead&)> showAccountSets, QWidget* parent = nullptr);
 
     QPushButton* btnT3Verification() const { return m_button; }
     QLabel* vlblDept() const { return m_checkLabels[0]; }
@@ -40,7 +41,8 @@ public:
 
     // "校验": refused without a linked T3 account set; otherwise the navigation is locked,
     // each verdict goes on its label as it comes, and the run ends unlocked with T3Check
-    // false however it ends. Database errors propagate as core::VexaError after that.
+    // false however it ends. The checks and the reading run on a worker while the window stays
+    // live; the button is still meanwhile. Database errors propagate as core::VexaError after that.
     void btnT3VerificationClick();
 
     // The verdicts of the last run (as far as it got).
@@ -52,7 +54,7 @@ private:
     core::Prompter& m_prompter;
     core::TMainState& m_state;
     reports::NavigationLock m_lock;
-    std::function<void()> m_readAccountSets;
+    std::function<void(const AccountSetsRead&)> m_showAccountSets;
     std::vector<t3::T3Verdict> m_verdicts;
     std::vector<QLabel*> m_checkLabels; // top to bottom, as t3VerificationLines gives them
     QLabel* m_vlblT3AccountKind = nullptr;
