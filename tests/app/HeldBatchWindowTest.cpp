@@ -21,42 +21,21 @@
 
 namespace {
 
-class HeldBatchWindowTest : public MainWindowTest {
+class HeldBatchWindowTest : public DemoWindowTest {
 protected:
     void SetUp() override
     {
-        demo::buildDemo(home.file(QStringLiteral("demo")));
-        open();
-        window->chooseOpenFile = [this](const QString&) { return workbook; };
+        openOnTheDemo();
         chooseAccountSet();
         selectTab(QStringLiteral("Vexa通用导入"));
     }
 
-    std::unique_ptr<db::Connection> db() const
-    {
-        return db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")));
-    }
     int count(const QString& sql) const
     {
         const db::QueryResult r = db()->query(sql);
         return r.isEmpty() ? 0 : r.text(0, r.columns.value(0)).toInt();
     }
-    void load(const std::vector<QStringList>& rows, const QStringList& headers)
-    {
-        workbook = home.file(QStringLiteral("sheet.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
-        window->ui().bedtLoadExcelButton->trigger();
-        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
-    }
-    QStringList results() const
-    {
-        const app::ExcelTableModel& model = *window->excelModel();
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r)
-            out << model.data(model.index(r, 0)).toString();
-        return out;
-    }
-    QString summary() const { return window->ui().lblMsgInfo->text(); }
+    void load(const std::vector<QStringList>& rows, const QStringList& headers) { loadWorkbook(rows, headers); }
     // Another program's write lock on the demo account set, until release().
     void hold() { other.hold(home.file(QStringLiteral("demo/VexaDemo.db"))); }
     void release() { other.release(); }
@@ -135,8 +114,6 @@ protected:
         delete painted;
         return held;
     }
-
-    QString workbook;
     HeldDatabase other;
 };
 

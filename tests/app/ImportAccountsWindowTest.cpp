@@ -28,19 +28,10 @@ const QString k2007Configuration = QStringLiteral("资产=0;负债=1;共同=0;�
 const QStringList kHeaders = {QStringLiteral("类型"),     QStringLiteral("科目编码"), QStringLiteral("科目名称"),
                               QStringLiteral("余额方向"), QStringLiteral("助记码"),   QStringLiteral("计量单位")};
 
-class ImportAccountsWindowTest : public MainWindowTest {
+class ImportAccountsWindowTest : public DemoWindowTest {
 protected:
-    void SetUp() override
-    {
-        demo::buildDemo(home.file(QStringLiteral("demo")));
-        open();
-        window->chooseOpenFile = [this](const QString&) { return workbook; };
-    }
+    void SetUp() override { openOnTheDemo(); }
 
-    std::unique_ptr<db::Connection> db() const
-    {
-        return db::Connection::open(connections::VexaConStr(demo::kDemoDatabase));
-    }
     QString value(const QString& sql) const
     {
         const db::QueryResult r = db()->query(sql);
@@ -80,13 +71,7 @@ protected:
         selectTab(QStringLiteral("Vexa通用导入"));
         click(QStringLiteral("会计科目导入"));
     }
-    void load(const std::vector<QStringList>& rows)
-    {
-        workbook = home.file(QStringLiteral("chart.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, kHeaders));
-        window->ui().bedtLoadExcelButton->trigger();
-        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
-    }
+    void load(const std::vector<QStringList>& rows) { loadWorkbook(rows, kHeaders, QStringLiteral("chart.xlsx")); }
 
     app::AccountSettings& page() const { return *window->ui().AccountSettings; }
     // As the user picks an item of the list.
@@ -110,8 +95,6 @@ protected:
             out << model.data(model.index(r, 0)).toString();
         return out;
     }
-
-    QString workbook;
 };
 
 QStringList account(const QString& type, const QString& code, const QString& name, const QString& direction,

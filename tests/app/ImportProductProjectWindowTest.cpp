@@ -15,44 +15,21 @@
 
 namespace {
 
-class ImportProductWindowTest : public MainWindowTest {
+class ImportProductWindowTest : public DemoWindowTest {
 protected:
     void SetUp() override
     {
-        demo::buildDemo(home.file(QStringLiteral("demo")));
-        open();
-        window->chooseOpenFile = [this](const QString&) { return workbook; };
+        openOnTheDemo();
         chooseAccountSet();
         selectTab(QStringLiteral("Vexa通用导入"));
     }
 
-    std::unique_ptr<db::Connection> db() const
-    {
-        return db::Connection::open(connections::VexaConStr(QStringLiteral("VexaDemo")));
-    }
     QString value(const QString& sql) const
     {
         const db::QueryResult r = db()->query(sql);
         return r.isEmpty() ? QString() : r.text(0, r.columns.value(0));
     }
-    void load(const std::vector<QStringList>& rows, const QStringList& headers)
-    {
-        workbook = home.file(QStringLiteral("sheet.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
-        window->ui().bedtLoadExcelButton->trigger();
-        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
-    }
-    QStringList results() const
-    {
-        const app::ExcelTableModel& model = *window->excelModel();
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r)
-            out << model.data(model.index(r, 0)).toString();
-        return out;
-    }
-    QString summary() const { return window->ui().lblMsgInfo->text(); }
-
-    QString workbook;
+    void load(const std::vector<QStringList>& rows, const QStringList& headers) { loadWorkbook(rows, headers); }
 };
 
 TEST_F(ImportProductWindowTest, ProductsTheirUnitsAndAuxiliaryUnits)

@@ -45,7 +45,7 @@ const QString kJi = QStringLiteral("记");
 const QString kUsd = QStringLiteral("美元");
 const QString kExchange = QStringLiteral("汇兑损益结转");
 
-class ImportVoucherWindowTest : public MainWindowTest {
+class ImportVoucherWindowTest : public DemoWindowTest {
 protected:
     void SetUp() override
     {
@@ -85,10 +85,6 @@ protected:
         chosenSets().ZTT3iYear.clear();
     }
 
-    std::unique_ptr<db::Connection> db() const
-    {
-        return db::Connection::open(connections::VexaConStr(demo::kDemoDatabase));
-    }
     QString value(const QString& sql) const
     {
         const db::QueryResult r = db()->query(sql);
@@ -139,23 +135,11 @@ protected:
     }
     void load(const std::vector<QStringList>& rows, const QStringList& headers = kHeaders)
     {
-        workbook = home.file(QStringLiteral("vouchers.xlsx"));
-        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
-        window->ui().bedtLoadExcelButton->trigger();
-        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
+        loadWorkbook(rows, headers, QStringLiteral("vouchers.xlsx"));
     }
 
     void press() { window->ui().btnGOAccount->click(); }
-    QString summary() const { return window->ui().lblMsgInfo->text(); }
     QCheckBox* clearBox() const { return find<QCheckBox>(QStringLiteral("cbVoucher")); }
-    QStringList results() const
-    {
-        const app::ExcelTableModel& model = *window->excelModel();
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r)
-            out << model.data(model.index(r, 0)).toString();
-        return out;
-    }
     QString summaryFor(const QStringList& verdicts) const
     {
         const int ok = int(verdicts.count(kOk));
@@ -164,8 +148,6 @@ protected:
             .arg(ok)
             .arg(int(verdicts.size()) - ok);
     }
-
-    QString workbook;
 };
 
 // Several vouchers, a foreign-currency line, an exchange-gain line in that currency, a voucher

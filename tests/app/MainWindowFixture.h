@@ -11,11 +11,15 @@
 #include <memory>
 
 #include "ChosenSets.h"
+#include "DeptFiles.h"
 #include "TestHome.h"
 #include "app/NavButtonGroup.h"
 #include "app/TfrmMain.h"
+#include "app/models/ExcelTableModel.h"
 #include "connections/PublicMethod.h"
 #include "core/Prompter.h"
+#include "db/Connection.h"
+#include "demo/Demo.h"
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -66,4 +70,41 @@ protected:
     TestHome home;
     core::RecordingPrompter prompter;
     std::unique_ptr<TfrmMain> window;
+};
+
+// The window over the demo account sets, loading the workbook the test writes.
+class DemoWindowTest : public MainWindowTest {
+protected:
+    // Builds the demo servers and opens the window; its load button opens `workbook`.
+    void openOnTheDemo()
+    {
+        demo::buildDemo(home.file(QStringLiteral("demo")));
+        open();
+        window->chooseOpenFile = [this](const QString&) { return workbook; };
+    }
+    std::unique_ptr<db::Connection> db(const QString& name = demo::kDemoDatabase) const
+    {
+        return db::Connection::open(connections::VexaConStr(name));
+    }
+    // Writes the rows as the workbook and loads it through the window's button.
+    void loadWorkbook(const std::vector<QStringList>& rows, const QStringList& headers,
+                      const QString& fileName = QStringLiteral("sheet.xlsx"))
+    {
+        workbook = home.file(fileName);
+        ASSERT_TRUE(deptfiles::writeXlsx(workbook, rows, headers));
+        window->ui().bedtLoadExcelButton->trigger();
+        ASSERT_EQ(window->excelTable().rowCount(), int(rows.size()));
+    }
+    // The grid's result column, row by row.
+    QStringList results() const
+    {
+        const app::ExcelTableModel& model = *window->excelModel();
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.data(model.index(r, 0)).toString();
+        return out;
+    }
+    QString summary() const { return window->ui().lblMsgInfo->text(); }
+
+    QString workbook;
 };
